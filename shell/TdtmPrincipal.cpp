@@ -1,0 +1,165 @@
+#include "shell/TdtmPrincipal.h"
+
+#include "shell/AppPaths.h"
+#include "shell/CLLang.h"
+#include "shell/Error.h"
+#include "shell/IniFile.h"
+#include "shell/StrUtil.h"
+#include "shell/WindowPresence.h"
+
+#include <filesystem>
+
+namespace varnel {
+
+namespace {
+
+// A port must read as a number; the first failure is remembered and the
+// reading goes on, so every other value is still taken.
+int portNumber(CLLang& lang, const std::string& key, std::string& failure) {
+    const std::string text = lang.getConfig(key);
+    auto n = parseInt32(text);
+    if (!n && failure.empty())
+        failure = "The setting " + key + " of config.ini is \"" + text + "\", which is not a number.";
+    return n.value_or(0);
+}
+
+// Numbers the snapshot keeps but does not insist on; users of each value decide.
+template <class T> T lenientNumber(CLLang& lang, const std::string& key) {
+    auto n = parseInt(lang.getConfig(key));
+    return n ? static_cast<T>(*n) : T{};
+}
+
+} // namespace
+
+void readSettingsSnapshot(CLLang& lang, SettingsSnapshot& s) {
+    std::string failure;
+    s.exportPath = lang.getConfig("Export_Path");
+    s.textPath = lang.getConfig("Text_Path");
+    s.maxSize = lenientNumber<long long>(lang, "Max_Size");
+    s.maxError = lenientNumber<int>(lang, "Max_Error");
+    s.httpTimeOut = lenientNumber<int>(lang, "Http_Time_Out");
+    s.searchKeyName = lang.getConfig("Search_Key_Name");
+    s.simProcessLack = lenientNumber<int>(lang, "SimProcess_Lack");
+    s.simProcessCapture = lenientNumber<int>(lang, "SimProcess_Capture");
+    s.proxyBasicAuthentication = asciiUpper(lang.getConfig("Proxy_Basic_Authentication")) != "FALSE";
+    s.proxyServer = lang.getConfig("Proxy_Server");
+    s.proxyPort = portNumber(lang, "Proxy_Port", failure);
+    s.proxyPortSocks5 = portNumber(lang, "Proxy_Port_Socks5", failure);
+    s.proxyUsername = lang.getConfig("Proxy_Username");
+    s.proxyPassword = lang.getConfig("Proxy_Password");
+    if (!failure.empty())
+        throw Error(failure);
+}
+
+TdtmPrincipal::TdtmPrincipal(std::string programDir, UserPrompt& prompt, const std::string& firstArgument,
+                             Hooks hooks)
+    : programDir_(std::move(programDir)), prompt_(prompt), hooks_(std::move(hooks)) {
+    language_ = "en";
+    firstRunSetup();
+    facade_ = std::make_unique<CLFacade>(programDir_, prompt_);
+    loadSettings();
+    // A text that is not a number is ignored.
+    if (auto id = parseInt32(firstArgument))
+        resumeId_ = *id;
+}
+
+TdtmPrincipal::~TdtmPrincipal() = default;
+
+CLLang& TdtmPrincipal::lang() {
+    if (facade_)
+        return facade_->lang();
+    if (!fallbackLang_)
+        fallbackLang_ = std::make_unique<CLLang>(programDir_, prompt_);
+    return *fallbackLang_;
+}
+
+void TdtmPrincipal::firstRunSetup() {
+    // Nothing needs registering on this platform: the first run only leaves its marker.
+    const std::string marker = programDir_ + "registry.txt";
+    if (fileExists(marker))
+        return;
+    try {
+        writeFileAtomically(marker, "ok\r\n");
+    } catch (const std::exception& e) {
+        prompt_.information("Mernix", e.what());
+    }
+}
+
+void TdtmPrincipal::ensureConfigBackup() {
+    try {
+        if (fileExists(programDir_ + "backup/config.ini"))
+            return;
+        std::filesystem::create_directories(programDir_ + "backup");
+        copyFile(programDir_ + "config.ini", programDir_ + "backup/config.ini", false);
+        copyFile(programDir_ + "config/text.ini", programDir_ + "backup/text.ini", false);
+    } catch (...) {
+    }
+}
+
+void TdtmPrincipal::restoreConfiguration() {
+    if (!fileExists(programDir_ + "backup/config.ini"))
+        return;
+    copyFile(programDir_ + "backup/config.ini", programDir_ + "config.ini", true);
+    if (fileExists(programDir_ + "backup/text.ini")) {
+        std::filesystem::create_directories(programDir_ + "config");
+        copyFile(programDir_ + "backup/text.ini", programDir_ + "config/text.ini", true);
+    }
+}
+
+void TdtmPrincipal::loadSettings() {
+    settingsError_.clear();
+    try {
+        ensureConfigBackup();
+        readSettingsSnapshot(lang(), settings_);
+        return;
+    } catch (const std::exception&) {
+    }
+    try {
+        restoreConfiguration();
+        readSettingsSnapshot(lang(), settings_);
+    } catch (const std::exception& e) {
+        // Once only: the backup itself is damaged. Say so and go on with what
+        // could be read; the settings window can mend the file.
+        settingsError_ = e.what();
+        lang().showError(settingsError_ + "\n" + lang().getText(5000, 124));
+    }
+}
+
+void TdtmPrincipal::handleUncaughtError(const std::string& message) {
+    try {
+        const std::string lower = asciiLower(message);
+        bool quiet = false;
+        for (const char* fragment : {"violation", "invalid", "xternal", "erro"})
+            quiet = quiet || lower.find(fragment) != std::string::npos;
+        if (!quiet)
+            lang().showError(message);
+        if (lower.find("cannot change visible") != std::string::npos) {
+            if (hooks_.restoreTables)
+                hooks_.restoreTables();
+            restoreConfiguration();
+        }
+    } catch (...) {
+    }
+}
+
+bool TdtmPrincipal::restartPending() const { return false; }
+
+TdtmPrincipal::CloseDecision TdtmPrincipal::requestClose() {
+    if (restartPending()) {
+        facade_.reset();
+        return CloseDecision::Close;
+    }
+    if (!lang().ask(lang().getText(5000, 3)))
+        return CloseDecision::Stay;
+    if (hooks_.backupTables) {
+        try {
+            hooks_.backupTables();
+        } catch (...) {
+        }
+    }
+    facade_.reset();
+    cancelRestart(kHelperTitle, programDir_);
+    return CloseDecision::Close;
+}
+
+} // namespace varnel

@@ -1,0 +1,110 @@
+#pragma once
+#include "shell/CLFacade.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace varnel {
+
+class CLLang;
+class UserPrompt;
+
+// The SYS CONFIG values the program works with, read at start and again after
+// the settings window saves.
+struct SettingsSnapshot {
+    std::string exportPath;
+    std::string textPath;
+    long long maxSize = 0;
+    int maxError = 0;
+    int httpTimeOut = 0;
+    std::string searchKeyName;
+    int simProcessLack = 0;
+    int simProcessCapture = 0;
+    bool proxyBasicAuthentication = true;
+    std::string proxyServer;
+    int proxyPort = 0;
+    int proxyPortSocks5 = 0;
+    std::string proxyUsername;
+    std::string proxyPassword;
+};
+
+// Reads the snapshot in its fixed order into s. Throws varnel::Error naming
+// the setting when a port does not read as a number (typically a missing key,
+// which reads as "not found text"); every other value is read all the same.
+void readSettingsSnapshot(CLLang& lang, SettingsSnapshot& s);
+
+// The main controller: language code, facade, settings snapshot, list sort
+// state, and the start-up and shutdown rules of the main program. Window
+// thread only unless a member says otherwise.
+class TdtmPrincipal {
+public:
+    struct Hooks {
+        // Restores the six table files from backup/ (after "cannot change visible").
+        std::function<void()> restoreTables;
+        // Backs the six table files up at exit.
+        std::function<void()> backupTables;
+    };
+
+    // Runs the create handler: language, first-run setup, facade, settings
+    // snapshot (with its recovery from backup/), the research to resume from
+    // the first command-line argument (empty for none).
+    TdtmPrincipal(std::string programDir, UserPrompt& prompt, const std::string& firstArgument,
+                  Hooks hooks = {});
+    ~TdtmPrincipal();
+
+    const std::string& language() const { return language_; }
+    const std::string& programDir() const { return programDir_; }
+    // Null after shutdown destroyed it.
+    CLFacade* facade() { return facade_.get(); }
+    CLLang& lang();
+    const SettingsSnapshot& settings() const { return settings_; }
+    // The error of the last settings read that failed twice, or empty.
+    const std::string& settingsError() const { return settingsError_; }
+    int resumeId() const { return resumeId_; }
+    void setResumeId(int id) { resumeId_ = id; }
+
+    int sortColumn = 0;
+    bool sortDescending = false;
+    bool noStopQuestion = false;
+
+    // Reads the snapshot; when that fails, restores the configuration from
+    // backup/ and reads once more. A second failure is reported in the error
+    // box and the values read so far are kept.
+    void loadSettings();
+    // Copies config.ini and config/text.ini into backup/ unless backup/config.ini exists.
+    void ensureConfigBackup();
+    // Copies backup/config.ini and backup/text.ini over the live files (only
+    // when backup/config.ini exists).
+    void restoreConfiguration();
+
+    // The application-wide handler for an error that reached the event loop.
+    void handleUncaughtError(const std::string& message);
+
+    bool restartPending() const;
+
+    enum class CloseDecision { Stay, Close };
+    // What closing the main window does: no question and no backup while a
+    // restart is pending; otherwise ask 5000/3, back the tables up, destroy the
+    // facade and call off the restart helper.
+    CloseDecision requestClose();
+
+    static constexpr const char* kHelperTitle = "Kestrov - Varnel";
+
+private:
+    void firstRunSetup();
+
+    std::string programDir_;
+    UserPrompt& prompt_;
+    Hooks hooks_;
+    std::string language_;
+    std::unique_ptr<CLFacade> facade_;
+    // Keeps texts and boxes working after the facade is gone (late errors at exit).
+    std::unique_ptr<CLLang> fallbackLang_;
+    SettingsSnapshot settings_;
+    std::string settingsError_;
+    int resumeId_ = 0;
+};
+
+} // namespace varnel
