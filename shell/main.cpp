@@ -1,1 +1,68 @@
-int main() { return 0; }
+// Mernix: the main program. Start-up runs in a fixed order: main window, table
+// store, main controller, progress windows, splash, then the event loop.
+#include "capture/TfrmProgress.h"
+#include "capture/TfrmProgressType2.h"
+#include "shell/AppPaths.h"
+#include "shell/CLLang.h"
+#include "shell/SignalWatcher.h"
+#include "shell/TdtmPrincipal.h"
+#include "shell/TfrmMain.h"
+#include "shell/VarnelApplication.h"
+#include "shell/WidgetPrompt.h"
+#include "windows/settings/TfrmSplash.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+
+#include <csignal>
+#include <curl/curl.h>
+#include <memory>
+
+using namespace varnel;
+
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    VarnelApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Mernix"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    std::unique_ptr<UserPrompt> prompt;
+    if (nonInteractive())
+        prompt = std::make_unique<NonInteractivePrompt>();
+    else
+        prompt = std::make_unique<WidgetPrompt>();
+    const std::string dir = programDir();
+    const std::string firstArgument = argc > 1 ? argv[1] : "";
+
+    // The windows' own reader of texts: it outlives the facade, which shutdown destroys.
+    CLLang windowLang(dir, *prompt);
+
+    TfrmMain mainWindow(windowLang);
+    TdtmPrincipal::Hooks hooks;
+    TdtmPrincipal controller(dir, *prompt, firstArgument, hooks);
+    mainWindow.setController(&controller);
+    app.setErrorHandler([&controller](const std::string& message) { controller.handleUncaughtError(message); });
+    TfrmProgress progress(windowLang);
+    TfrmProgressType2 progressType2(windowLang);
+
+    QPointer<TfrmSplash> splash =
+        new TfrmSplash(windowLang, [&controller] { controller.restoreConfiguration(); });
+    if (firstArgument.empty())
+        splash->show();
+    {
+        QEventLoop wait;
+        QTimer::singleShot(2000, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    delete splash.data();
+
+    SignalWatcher signalWatcher;
+    QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, &mainWindow, &QWidget::close);
+    QObject::connect(&mainWindow, &TfrmMain::closedForGood, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    mainWindow.show();
+    const int rc = app.exec();
+    curl_global_cleanup();
+    return rc;
+}

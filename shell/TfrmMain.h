@@ -1,0 +1,67 @@
+#pragma once
+#include <QMainWindow>
+
+#include <map>
+#include <memory>
+#include <string>
+
+class QLabel;
+class QToolBar;
+class QToolButton;
+
+namespace varnel {
+
+class CLLang;
+class TdtmPrincipal;
+class WindowAnnouncer;
+
+// The main window: menus, tool bar and status bar around the program's other
+// windows. It holds no data; its entries call the main controller's commands.
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // lang lives as long as the process (windows translate after the facade is gone).
+    explicit TfrmMain(CLLang& lang, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    void setController(TdtmPrincipal* controller) { controller_ = controller; }
+
+    // Every menu entry and tool button by its object name (e.g. "NovaPesquisa1", "ToolButton6").
+    QAction* action(const std::string& name) const;
+    QMenu* menu(const std::string& name) const;
+    QLabel* hintPanel() const { return hintPanel_; }
+    QToolBar* toolBar() const { return toolBar_; }
+
+signals:
+    // The window has closed for good (after the confirmation).
+    void closedForGood();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    QAction* addEntry(QMenu* menu, const char* name, int tag, const char* caption, const QKeySequence& key,
+                      const char* hint);
+    QAction* addButton(const char* name, int tag, const char* caption, const char* hint);
+    void buildMenus();
+    void buildToolBar();
+    void wireCommands();
+    void openHelp();
+    void showAbout();
+    void openMakerPage(const std::string& page);
+
+    CLLang& lang_;
+    TdtmPrincipal* controller_ = nullptr;
+    std::map<std::string, QAction*> actions_;
+    std::map<std::string, QMenu*> menus_;
+    QToolBar* toolBar_ = nullptr;
+    QToolButton* aboutButton_ = nullptr;
+    QLabel* firstPanel_ = nullptr;
+    QLabel* hintPanel_ = nullptr;
+    std::unique_ptr<WindowAnnouncer> announcer_;
+    bool closing_ = false;
+};
+
+} // namespace varnel

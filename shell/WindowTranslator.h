@@ -1,0 +1,20 @@
+#pragma once
+class QObject;
+class QWidget;
+
+namespace varnel {
+
+class CLLang;
+
+// The "tag" of a window, widget or action: an int dynamic property.
+void setTag(QObject* object, int tag);
+int tagOf(const QObject* object);
+
+// Translates a window from the language file: section = the window's tag; key
+// "1" is the caption; every other owned object with a non-zero tag different
+// from the window's gets getText(section, tag, current caption) if it is a kind
+// that has a caption (label, button, check/radio box, action, menu, group box,
+// edit box, tab page). Objects are visited in creation order.
+void translateWindow(QWidget* window, CLLang& lang);
+
+} // namespace varnel

@@ -1,0 +1,41 @@
+#pragma once
+#include <string>
+
+class QCheckBox;
+class QLineEdit;
+class QTreeWidget;
+class QWidget;
+
+namespace varnel {
+
+class CLLang;
+
+// Looks among the open windows built on TfrmMatrizChild, TfrmMatrizCadastro or
+// TfrmMatrizSDI for one with this object name; brings it to the front and
+// returns true when there is one.
+bool activateOpenWindow(const std::string& name);
+
+// Folder picker rooted at root; the chosen folder, or "/" when cancelled (also
+// when nobody is at the screen).
+std::string pickFolder(CLLang& lang, const std::string& root);
+
+// The editor dialogs' field checks: on failure the control gets the focus and
+// varnel::Error carries the message to show.
+void checkText(QWidget* control, CLLang& lang, const std::string& text, bool emptyAllowed,
+               const std::string& label);
+void checkNumber(QLineEdit* edit, CLLang& lang, const std::string& text, long long maximum,
+                 const std::string& label, long long minimum);
+void requireSelection(QTreeWidget* list, CLLang& lang);
+
+// List helpers: addListItem makes the new item the current list item, which
+// addListSubItem appends to (window thread only).
+void addListColumn(QTreeWidget* list, const std::string& caption, int width);
+void addListItem(QTreeWidget* list, const std::string& caption, int imageIndex);
+void addListSubItem(const std::string& text);
+
+// Ticks the check box when the edit holds "0".
+void zeroChecks(QLineEdit* edit, QCheckBox* check);
+// Sets the edit to "0" and switches it between enabled and disabled.
+void toggleZero(QLineEdit* edit);
+
+} // namespace varnel

@@ -1,0 +1,93 @@
+#include "windows/settings/TfrmSplash.h"
+
+#include "shell/AppPaths.h"
+#include "shell/CLLang.h"
+#include "shell/ConfigFile.h"
+
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace varnel {
+
+TfrmSplash::TfrmSplash(CLLang& lang, std::function<void()> onMissingLanguageFile, QWidget* parent)
+    : TfrmPrincipal(lang, 2400, parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      onMissingLanguageFile_(std::move(onMissingLanguageFile)) {
+    setObjectName(QStringLiteral("frmSplash"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(kDesignWidth, kDesignHeight);
+    setStyleSheet(QStringLiteral("TfrmSplash, varnel--TfrmSplash { background: #14324a; }"
+                                 "QLabel { color: #e8f0f6; }"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0x14, 0x32, 0x4a));
+    setPalette(pal);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* picture = new QLabel(this);
+    picture->setText(QStringLiteral("<a href='site' style='text-decoration:none; color:#e8f0f6;'>"
+                                    "<div style='font-size:40pt; font-weight:bold;'>Varnel "
+                                    "<span style='color:#f2a541;'>PRO</span></div>"
+                                    "<div style='font-size:11pt;'>web harvester</div></a>"));
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setCursor(Qt::PointingHandCursor);
+    lbVersion = new QLabel(QStringLiteral("v2.5"), this);
+    lbBuild = new QLabel(QStringLiteral("Build: 524"), this);
+    lbSite = new QLabel(this);
+    lbSite->setCursor(Qt::PointingHandCursor);
+    const std::string site = lang.getConfig("Maker_Site");
+    lbSite->setText(QStringLiteral("<a href='site' style='color:#9fd3ff;'>%1</a>")
+                        .arg(QString::fromStdString(site).toHtmlEscaped()));
+    for (QLabel* link : {picture, lbSite})
+        connect(link, &QLabel::linkActivated, this, [this] { openSite(); });
+    layout->addWidget(picture, 1);
+    layout->addWidget(lbVersion, 0, Qt::AlignRight);
+    layout->addWidget(lbBuild, 0, Qt::AlignRight);
+    layout->addWidget(lbSite, 0, Qt::AlignCenter);
+}
+
+void TfrmSplash::showEvent(QShowEvent* event) {
+    if (!fileExists(lang().programDir() + "config/text.ini") && onMissingLanguageFile_)
+        onMissingLanguageFile_();
+    TfrmPrincipal::showEvent(event);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TfrmSplash::showAsAbout() {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFixedSize(kDesignWidth + 5, kDesignHeight + 23);
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(this, &TfrmSplash::closed, &loop, &QEventLoop::quit);
+    show();
+    loop.exec();
+}
+
+void TfrmSplash::closeEvent(QCloseEvent* event) {
+    emit closed();
+    TfrmPrincipal::closeEvent(event);
+}
+
+void TfrmSplash::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    TfrmPrincipal::keyPressEvent(event);
+}
+
+void TfrmSplash::openSite() {
+    const std::string site = lang().getConfig("Maker_Site");
+    if (site.empty() || site == kNotFoundText)
+        return;
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(site)));
+}
+
+} // namespace varnel
