@@ -1,0 +1,715 @@
+#include "capture/CLPageExtractor.h"
+
+#include "shell/AppPaths.h"
+#include "shell/CLLang.h"
+#include "shell/StrUtil.h"
+#include "shell/UrlText.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace varnel {
+
+namespace {
+
+constexpr size_t npos = std::string::npos;
+
+// The e-mail delimiters: 29 ASCII characters plus C cedilla (both cases) and
+// the acute accent, which are two bytes each in UTF-8.
+constexpr std::array<bool, 128> makeAsciiDelimiters() {
+    std::array<bool, 128> t{};
+    for (char c : std::string_view(" )([]{}%$#!|\\/<>:;,*+\"'&?`\r\n"))
+        t[static_cast<unsigned char>(c)] = true;
+    return t;
+}
+constexpr std::array<bool, 128> kAsciiDelimiter = makeAsciiDelimiters();
+
+// Length of the delimiter that starts at i (0 when none).
+inline size_t delimiterAt(std::string_view s, size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80)
+        return kAsciiDelimiter[c] ? 1 : 0;
+    if (i + 1 < s.size()) {
+        const auto d = static_cast<unsigned char>(s[i + 1]);
+        if ((c == 0xC3 && (d == 0x87 || d == 0xA7)) || (c == 0xC2 && d == 0xB4))
+            return 2;
+    }
+    return 0;
+}
+
+// Whether a delimiter ends at i, not starting before lo.
+inline bool delimiterEndsAt(std::string_view s, size_t i, size_t lo) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80)
+        return kAsciiDelimiter[c];
+    if (i == lo)
+        return false;
+    const auto b = static_cast<unsigned char>(s[i - 1]);
+    return (b == 0xC3 && (c == 0x87 || c == 0xA7)) || (b == 0xC2 && c == 0xB4);
+}
+
+inline bool isPhoneChar(char c) {
+    return (c >= '0' && c <= '9') || c == '(' || c == ')' || c == '/' || c == '-' || c == '.' ||
+           c == ':' || c == ' ';
+}
+
+// The text of a string list after its Text was assigned: lines joined by
+// CR LF, with a CR LF after the last one; an empty text stays empty.
+std::string listText(std::string_view text) {
+    std::string out;
+    for (const std::string& line : splitLines(text)) {
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::vector<std::string> listOf(std::string_view text) { return splitLines(text); }
+
+// First position at or after pos where needle starts, for positions that never
+// decrease: a search is redone only when the last hit lies behind pos, so a
+// whole scan costs one pass over the text.
+class ForwardFinder {
+public:
+    ForwardFinder(std::string_view hay, std::string_view needle) : hay_(hay), needle_(needle) {}
+    size_t next(size_t pos) {
+        if (!(searchedFrom_ <= pos && hit_ >= pos)) {
+            hit_ = hay_.find(needle_, pos);
+            searchedFrom_ = pos;
+        }
+        return hit_;
+    }
+    // Whether needle occurs inside [from, to).
+    bool within(size_t from, size_t to) {
+        const size_t h = next(from);
+        return h != npos && h + needle_.size() <= to;
+    }
+
+private:
+    std::string_view hay_;
+    std::string_view needle_;
+    size_t searchedFrom_ = npos;
+    size_t hit_ = 0;
+};
+
+// Characters of a quoted attribute value are collected from `from` until a
+// stop character, the window's last character, or the closing quote.
+template <typename IsStop>
+std::string_view collectValue(std::string_view text, size_t from, size_t windowEnd, IsStop isStop) {
+    int doubles = 0;
+    int singles = 0;
+    size_t i = from;
+    while (i < windowEnd) {
+        const char c = text[i];
+        if (isStop(c) || i == windowEnd - 1)
+            break;
+        if (c == '"')
+            ++doubles;
+        else if (c == '\'')
+            ++singles;
+        ++i;
+        if (i < windowEnd) {
+            const char next = text[i];
+            if ((next == '"' && doubles == 1) || (next == '\'' && singles == 1))
+                break;
+        }
+    }
+    return text.substr(from, i - from);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Pure rules
+
+std::string CLPageExtractor::SiteRoot(std::string_view address) {
+    if (ifind(address, "http://") == npos && ifind(address, "https://") == npos)
+        return std::string();
+    return siteRoot(address);
+}
+
+std::string CLPageExtractor::FolderOf(std::string_view address) { return urlFolder(address); }
+
+bool CLPageExtractor::IsExternalLink(std::string_view pageRoot, std::string_view link) {
+    const std::string root = SiteRoot(link);
+    return !root.empty() && root != pageRoot;
+}
+
+std::string CLPageExtractor::CleanLink(std::string_view link) {
+    // The passes are applied to buf[b, e). Most steps only cut the text at one
+    // end; a pattern known to be absent stays absent under such cuts, so its
+    // search is not repeated until a step rewrites the text. This keeps the
+    // repeated passes cheap on long runs of dots or equals signs.
+    enum Pattern { SpaceQuote, Amp, Http, DoubleSlash, Hash, Semicolon, DotDotSlash, Target,
+                   Class, Pct3A, Pct2F, Marker, Mailto, HttpSlash, PatternCount };
+    std::string buf(link);
+    size_t b = 0;
+    size_t e = buf.size();
+    // absentFrom[k]: the pattern does not occur in buf at or after this index
+    // (up to e); npos when unknown.
+    std::array<size_t, PatternCount> absentFrom;
+    absentFrom.fill(npos);
+
+    auto view = [&] { return std::string_view(buf).substr(b, e - b); };
+    auto known = [&](Pattern k, size_t from) { return absentFrom[k] != npos && from >= absentFrom[k]; };
+    auto rewrite = [&](std::string next) {
+        buf = std::move(next);
+        b = 0;
+        e = buf.size();
+        absentFrom.fill(npos);
+    };
+    // Replaces every occurrence of from (case-insensitive when noCase); true
+    // when the text changed.
+    auto replace = [&](Pattern k, std::string_view from, std::string_view to, bool noCase) {
+        if (known(k, b))
+            return false;
+        const std::string_view v = view();
+        size_t hit = noCase ? ifind(v, from) : v.find(from);
+        if (hit == npos) {
+            absentFrom[k] = b;
+            return false;
+        }
+        std::string out;
+        out.reserve(v.size());
+        size_t pos = 0;
+        while (hit != npos) {
+            out.append(v.substr(pos, hit - pos));
+            out += to;
+            pos = hit + from.size();
+            hit = noCase ? ifind(v, from, pos) : v.find(from, pos);
+        }
+        out.append(v.substr(pos));
+        rewrite(std::move(out));
+        return true;
+    };
+    // Cuts the text before the first occurrence of what; true when cut.
+    auto cutAt = [&](Pattern k, std::string_view what) {
+        if (known(k, b))
+            return false;
+        const size_t hit = view().find(what);
+        if (hit == npos) {
+            absentFrom[k] = b;
+            return false;
+        }
+        e = b + hit;
+        return true;
+    };
+
+    try {
+        bool again = true;
+        while (again) {
+            again = false;
+            // 1. No blanks or quotes; "&amp;" is "&".
+            if (!known(SpaceQuote, b)) {
+                const std::string_view v = view();
+                if (v.find_first_of(" \"'") != npos) {
+                    std::string out;
+                    out.reserve(v.size());
+                    for (char c : v)
+                        if (c != ' ' && c != '"' && c != '\'')
+                            out += c;
+                    rewrite(std::move(out));
+                }
+                absentFrom[SpaceQuote] = b;
+            }
+            if (replace(Amp, "&amp;", "&", true))
+                absentFrom[SpaceQuote] = 0;
+            // 2. An absolute address starts at "http"; otherwise "//" is "/".
+            if (!known(Http, b)) {
+                const size_t hit = ifind(view(), "http");
+                if (hit == npos)
+                    absentFrom[Http] = b;
+                else
+                    b += hit;
+            }
+            if (known(Http, b))
+                replace(DoubleSlash, "//", "/", false);
+            // 3. A dot before the last character drops the last one.
+            if (e - b >= 2 && buf[e - 2] == '.') {
+                --e;
+                again = true;
+            }
+            // 4. No fragment.
+            if (cutAt(Hash, "#"))
+                again = true;
+            // 5. No leading "=".
+            if (e > b && buf[b] == '=') {
+                ++b;
+                again = true;
+            }
+            // 6. Nothing from the first ";".
+            cutAt(Semicolon, ";");
+            // 7.
+            replace(DotDotSlash, "../", "/", false);
+            // 8. TARGET and CLASS attributes run into the value when it is
+            // unquoted: mark them, and step 10 cuts there.
+            replace(Target, "TARGET", "#QVD#", true);
+            replace(Class, "CLASS", "#QVD#", true);
+            // 9.
+            replace(Pct3A, "%3A", ":", true);
+            replace(Pct2F, "%2F", "/", true);
+            // 10.
+            cutAt(Marker, "#QVD#");
+            // 11. Mail addresses are the e-mail scan's business.
+            if (!known(Mailto, b)) {
+                if (ifind(view(), "MAILTO") != npos) {
+                    e = b;
+                    again = true;
+                } else {
+                    absentFrom[Mailto] = b;
+                }
+            }
+            // 12. A link that carries another absolute address after its start
+            // becomes that address.
+            if (e - b > 5 && !known(HttpSlash, b + 5)) {
+                const std::string_view t = view().substr(5);
+                const size_t j = ifind(t, "http://");
+                if (j == npos) {
+                    absentFrom[HttpSlash] = b + 5;
+                } else {
+                    b += 5 + (j > 0 ? j - 1 : 0);
+                    again = true;
+                }
+            }
+        }
+    } catch (...) {
+        // The text reached so far stands.
+    }
+    return std::string(view());
+}
+
+bool CLPageExtractor::CheckEmail(std::string& e) {
+    const size_t eq = e.find('=');
+    if (eq != npos)
+        e.erase(0, eq + 1);
+    std::erase_if(e, [](char c) { return c == '=' || c == '"' || c == '\'' || c == ' '; });
+    const size_t firstDot = e.find('.');
+    if (!e.empty() && firstDot == e.size() - 1)
+        e.pop_back();
+    if (!e.empty() && (e.back() == '.' || e.back() == ':' || e.back() == ';'))
+        e.pop_back();
+
+    if (e.find("@.") != npos || e == "@" || e.find("..") != npos || e.find(".@") != npos)
+        return false;
+    if (!e.empty() && (e.front() == '.' || e.front() == '@'))
+        return false;
+    if (e.find("@@") != npos || e.find('\x7F') != npos)
+        return false;
+    const size_t at = e.find('@');
+    if (at != npos && at == e.size() - 1)
+        return false;
+    if (e.find('.') == npos)
+        return false;
+    const std::string_view domain = at == npos ? std::string_view(e) : std::string_view(e).substr(at + 1);
+    if (domain.find('.') == npos)
+        return false;
+    return e.size() >= 5;
+}
+
+std::string CLPageExtractor::CleanPhone(std::string_view run) {
+    std::string s = trim(run);
+    std::erase_if(s, [](char c) { return c == ':' || c == ' '; });
+    if (s.size() < 6)
+        return std::string();
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// The extractor
+
+bool CLPageExtractor::LinkList::add(std::string item) {
+    if (!keys.insert(asciiLower(item)).second)
+        return false;
+    items.push_back(std::move(item));
+    return true;
+}
+
+void CLPageExtractor::LinkList::clear() {
+    items.clear();
+    keys.clear();
+}
+
+CLPageExtractor::CLPageExtractor(CLLang& lang) : lang_(lang) {}
+CLPageExtractor::~CLPageExtractor() = default;
+
+void CLPageExtractor::setPageText(std::string_view text) {
+    page_.clear();
+    page_.reserve(text.size() + text.size() / 32 + 2);
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        page_.append(text.substr(start, i - start));
+        page_ += "\r\n";
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) {
+        page_.append(text.substr(start));
+        page_ += "\r\n";
+    }
+    upper_.clear();
+    upperReady_ = false;
+}
+
+const std::string& CLPageExtractor::upper() {
+    if (!upperReady_) {
+        upper_.resize(page_.size());
+        const char* src = page_.data();
+        char* dst = upper_.data();
+        for (size_t i = 0; i < page_.size(); ++i) {
+            const char c = src[i];
+            dst[i] = static_cast<char>(c - ((c >= 'a' && c <= 'z') ? 32 : 0));
+        }
+        upperReady_ = true;
+    }
+    return upper_;
+}
+
+std::unique_ptr<EntPageData> CLPageExtractor::Extract(const std::string& url, bool wantEmails,
+                                                       bool wantTitle, bool wantLinks, bool wantMeta,
+                                                       bool wantPhones) {
+    emails_.clear();
+    emailKeys_.clear();
+    internal_.clear();
+    external_.clear();
+    title_.clear();
+    description_.clear();
+    keywords_.clear();
+    phonesText_.clear();
+    faxesText_.clear();
+    try {
+        auto record = std::make_unique<EntPageData>();
+        record->setUrl(url);
+        if (wantEmails)
+            ExtractEmails();
+        if (wantLinks) {
+            if (searchEngineMode_) {
+                try {
+                    ExtractResultLinks(engine_.get());
+                } catch (...) {
+                }
+            } else {
+                ExtractLinks(url, false);
+            }
+        }
+        if (wantTitle)
+            ExtractTitle();
+        if (wantMeta)
+            ExtractMetaTags();
+        if (wantPhones) {
+            ExtractPhones();
+            record->setPhones(listOf(phonesText_));
+            record->setFaxes(listOf(faxesText_));
+        }
+        record->setInternalLinks(internal_.items);
+        record->setExternalLinks(external_.items);
+        record->setEmails(emails_);
+        record->setDescription(description_);
+        record->setKeywords(keywords_);
+        record->setTitle(title_);
+        return record;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void CLPageExtractor::addEmail(std::string email, bool dropRepeats) {
+    if (dropRepeats && !emailKeys_.insert(asciiLower(email)).second)
+        return;
+    emails_.push_back(std::move(email));
+}
+
+void CLPageExtractor::ExtractEmails() {
+    bool dropRepeats = false;
+    try {
+        dropRepeats = trim(lang_.getConfig("Repeated_emails")) == "0";
+        const std::string_view t(page_);
+        const size_t n = t.size();
+        size_t start = 0; // the text before start counts as deleted
+        // The first delimiter at or after delimFrom is delimHit; reused while
+        // the "@" positions stay before it, so the right parts cost one pass.
+        size_t delimFrom = npos, delimHit = 0;
+        for (size_t at; (at = t.find('@', start)) != npos;) {
+            if (isCancelled())
+                break;
+            size_t leftStart = at;
+            bool tooLong = false;
+            while (leftStart > start && !delimiterEndsAt(t, leftStart - 1, start)) {
+                --leftStart;
+                if (at - leftStart > kMaxEmailCandidate) {
+                    tooLong = true;
+                    break;
+                }
+            }
+            if (!(delimFrom <= at + 1 && delimHit >= at + 1)) {
+                delimFrom = at + 1;
+                delimHit = at + 1;
+                while (delimHit < n && delimiterAt(t, delimHit) == 0)
+                    ++delimHit;
+            }
+            const size_t rightEnd = std::max(at + 1, std::min(delimHit, n - 1));
+            start = std::min(at + 3, n);
+            if (tooLong || rightEnd - leftStart > kMaxEmailCandidate)
+                continue;
+
+            std::string candidate(t.substr(leftStart, rightEnd - leftStart));
+            if (candidate.find('=') != npos)
+                candidate.erase(0, 1);
+            if (CheckEmail(candidate) && !candidate.empty())
+                addEmail(std::move(candidate), dropRepeats);
+        }
+    } catch (...) {
+    }
+    if (dropRepeats)
+        std::sort(emails_.begin(), emails_.end(), [](const std::string& a, const std::string& b) {
+            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                return static_cast<unsigned char>(asciiLowerChar(x)) <
+                       static_cast<unsigned char>(asciiLowerChar(y));
+            });
+        });
+}
+
+void CLPageExtractor::ExtractLinks(const std::string& url, bool refreshPass) {
+    std::string word;
+    try {
+        const std::string& u = upper();
+        const std::string_view t(page_);
+        if (u.find("<FRAME") != npos)
+            word = "SRC";
+        else if (!refreshPass && u.find("EQUIV=\"REFRESH\"") != npos)
+            word = "URL";
+        else
+            word = "HREF";
+
+        const std::string pageRoot = SiteRoot(url);
+        const std::string folder = FolderOf(url);
+        // Pages repeat the same value under many attributes (and hostile pages
+        // repeat it thousands of times): the last raw value is not cleaned twice.
+        std::string lastRaw;
+        bool haveLast = false;
+        auto isStop = [](char c) { return c == '>' || c == '\r' || c == '\n'; };
+
+        for (size_t from = 0, p; (p = u.find(word, from)) != npos; from = p + 3) {
+            if (isCancelled())
+                break;
+            const size_t windowEnd = std::min(p + kLinkWindow, t.size());
+            const void* eqPtr = std::memchr(t.data() + p, '=', windowEnd - p);
+            if (!eqPtr)
+                continue; // no value inside the window: nothing to collect
+            const size_t eq = static_cast<const char*>(eqPtr) - t.data();
+            const std::string_view raw = collectValue(t, eq, windowEnd, isStop);
+            if (haveLast && raw == lastRaw)
+                continue;
+            lastRaw.assign(raw);
+            haveLast = true;
+
+            std::string link = CleanLink(raw);
+            if (link.empty())
+                continue;
+            if (IsExternalLink(pageRoot, link)) {
+                external_.add(std::move(link));
+                continue;
+            }
+            if (link.find("http") == npos) {
+                if (link.front() == '/')
+                    link = pageRoot + link.substr(1);
+                else
+                    link = folder + link;
+            }
+            internal_.add(std::move(link));
+        }
+    } catch (...) {
+        return;
+    }
+    // A refresh target is followed by the page's ordinary links.
+    if (word == "URL")
+        ExtractLinks(url, true);
+}
+
+void CLPageExtractor::ExtractResultLinks(const EntSearchEngine* engine) {
+    if (!engine)
+        return;
+    const std::string_view page(page_);
+    size_t begin = 0;
+    size_t end = page.size();
+    const std::string& beginText = engine->beginSearchText();
+    if (!beginText.empty()) {
+        const size_t hit = page.find(beginText);
+        if (hit != npos)
+            begin = hit > 0 ? hit - 1 : 0;
+    }
+    const std::string& endText = engine->endSearchText();
+    if (!endText.empty()) {
+        const size_t hit = page.find(endText, begin);
+        // Ends one character after the end marker; without the marker only a
+        // marker's length of text is left.
+        const size_t keep = hit != npos ? hit - begin + endText.size() + 1 : endText.size();
+        end = begin + std::min(keep, end - begin);
+    }
+    if (begin >= end)
+        return;
+    const std::string tag = asciiUpper(engine->tagBuscaLink());
+    if (tag.empty())
+        return;
+    std::vector<std::string> mustNot;
+    for (std::string& line : splitLines(engine->mustNotHave()))
+        if (!line.empty())
+            mustNot.push_back(std::move(line));
+
+    const std::string_view o = page.substr(0, end);
+    const std::string_view u = std::string_view(upper()).substr(0, end);
+    auto isStop = [](char c) { return c == '>' || c == '\r' || c == '\n' || c == '<' || c == ' '; };
+    for (size_t from = begin, p; (p = u.find(tag, from)) != npos; from = p + 3) {
+        if (isCancelled())
+            break;
+        const size_t windowEnd = std::min(p + kLinkWindow, o.size());
+        const size_t valueStart = p + tag.size();
+        std::string_view raw;
+        if (valueStart < windowEnd)
+            raw = collectValue(o, valueStart, windowEnd, isStop);
+        bool dropped = false;
+        for (const std::string& word : mustNot)
+            if (raw.find(word) != npos) {
+                dropped = true;
+                break;
+            }
+        std::string link = CleanLink(dropped ? std::string_view() : raw);
+        if (link.size() >= 3 && asciiUpper(link.substr(0, 3)) == "WWW")
+            link.insert(0, "http://");
+        if (!link.empty())
+            internal_.add(std::move(link));
+    }
+}
+
+void CLPageExtractor::ExtractTitle() {
+    try {
+        if (page_.empty())
+            return;
+        const size_t p = upper().find("<TITLE>");
+        if (p == npos)
+            return;
+        const size_t from = p + 7;
+        const size_t last = page_.size() - 1;
+        const size_t to = std::min(page_.find('<', from), last);
+        if (to > from)
+            title_ = listText(std::string_view(page_).substr(from, to - from));
+    } catch (...) {
+    }
+}
+
+void CLPageExtractor::ExtractMetaTags() {
+    try {
+        const std::string_view u(upper());
+        ForwardFinder gt(u, ">");
+        ForwardFinder description(u, "DESCRIPTION");
+        ForwardFinder keywords(u, "KEYWORDS");
+        ForwardFinder content(u, "CONTENT=");
+        ForwardFinder contentSpaced(u, "CONTENT =");
+        // Values are kept as ranges of the page and copied once at the end, so
+        // a run of unclosed tags costs no copies.
+        Range last, descriptionValue, keywordsValue;
+        bool haveDescription = false, haveKeywords = false;
+
+        auto metaContent = [&](size_t tagStart, size_t tagLen) {
+            const size_t tagEnd = tagStart + tagLen;
+            auto valueAt = [&](size_t hit, size_t skip, size_t tail) {
+                const size_t q = hit - tagStart;
+                const size_t from = q + skip;
+                Range r;
+                if (tagLen > q + tail && from < tagLen) {
+                    r.pos = tagStart + from;
+                    r.len = std::min(tagLen - q - tail, tagLen - from);
+                }
+                return r;
+            };
+            if (content.within(tagStart, tagEnd))
+                last = valueAt(content.next(tagStart), 9, 11);
+            else if (contentSpaced.within(tagStart, tagEnd))
+                last = valueAt(contentSpaced.next(tagStart), 10, 12);
+            return last;
+        };
+
+        for (size_t from = 0, m; (m = u.find("<META", from)) != npos; from = m + 5) {
+            const size_t close = gt.next(m);
+            if (close == npos)
+                continue;
+            const size_t tagLen = close - m + 1;
+            if (description.within(m, close + 1)) {
+                descriptionValue = metaContent(m, tagLen);
+                haveDescription = true;
+            } else if (keywords.within(m, close + 1)) {
+                keywordsValue = metaContent(m, tagLen);
+                haveKeywords = true;
+            }
+        }
+        if (haveDescription)
+            description_ = listText(std::string_view(page_).substr(descriptionValue.pos, descriptionValue.len));
+        if (haveKeywords)
+            keywords_ = listText(std::string_view(page_).substr(keywordsValue.pos, keywordsValue.len));
+    } catch (...) {
+    }
+}
+
+void CLPageExtractor::ExtractPhones() {
+    std::string textPath = lang_.getConfig("Text_Path");
+    const size_t sep = textPath.find_last_of("/\\");
+    const std::string folder = sep == npos ? std::string() : textPath.substr(0, sep + 1);
+    // A missing list is an error that fails the whole page.
+    const std::string phones = asciiUpper(readWholeFile(folder + "phones.txt"));
+    const std::string fax = asciiUpper(readWholeFile(folder + "fax.txt"));
+
+    std::vector<std::string> labels = splitLines(phones);
+    std::vector<std::string> faxWords;
+    for (std::string& line : splitLines(fax)) {
+        std::string word = trim(line);
+        if (!word.empty())
+            faxWords.push_back(std::move(word));
+        labels.push_back(std::move(line));
+    }
+    auto isFaxLabel = [&](const std::string& label) {
+        return std::any_of(faxWords.begin(), faxWords.end(),
+                           [&](const std::string& w) { return label.find(w) != npos; });
+    };
+
+    const std::string_view t(page_);
+    const std::string_view u(upper());
+    for (const std::string& label : labels) {
+        if (label.empty())
+            continue;
+        const bool faxLabel = isFaxLabel(label);
+        bool stopped = false;
+        for (size_t from = 0, p; (p = u.find(label, from)) != npos; from = p + 3) {
+            if (isCancelled()) {
+                stopped = true;
+                break;
+            }
+            const size_t windowEnd = std::min(p + kPhoneWindow, t.size());
+            const size_t runStart = std::min(p + label.size(), windowEnd);
+            size_t i = runStart;
+            while (i < windowEnd && isPhoneChar(t[i]))
+                ++i;
+            const std::string number = CleanPhone(t.substr(runStart, i - runStart));
+            if (number.empty())
+                continue;
+            std::string& target = faxLabel ? faxesText_ : phonesText_;
+            target += label;
+            target += ": ";
+            target += number;
+            target += " / ";
+        }
+        if (stopped)
+            break;
+    }
+    for (std::string* text : {&phonesText_, &faxesText_}) {
+        *text = trim(*text);
+        if (!text->empty())
+            text->pop_back();
+    }
+}
+
+} // namespace varnel

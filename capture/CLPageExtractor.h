@@ -1,0 +1,126 @@
+#pragma once
+#include "capture/EntPageData.h"
+#include "engines/EntSearchEngine.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace varnel {
+
+class CLLang;
+
+// Turns the text of one fetched page into an EntPageData: e-mail addresses,
+// title, meta description and keywords, phone and fax numbers, and the links
+// inside and outside the page's site (or, on a search engine's result page,
+// the result links cut out with the engine's markers).
+//
+// Nothing here parses HTML: every rule is a substring search over the page
+// text, case-insensitive searches map ASCII letters only (so offsets agree
+// between the text and its upper-cased copy). Each scan visits every
+// occurrence once, in page order, resuming at the third character after the
+// occurrence it handled; the scans are linear in the page size.
+//
+// One extractor serves one page and one thread at a time. The capture engine
+// runs Extract on the window thread, so at most one extraction runs at once.
+class CLPageExtractor {
+public:
+    // Longest raw e-mail candidate (left part, "@" and right part) that is
+    // checked at all; no address is that long, and the cap keeps the time
+    // and the number of bytes kept linear on text full of "@".
+    static constexpr size_t kMaxEmailCandidate = 256;
+    // Attribute values are read from windows of this many characters.
+    static constexpr size_t kLinkWindow = 500;
+    static constexpr size_t kPhoneWindow = 100;
+
+    // lang supplies the settings Repeated_emails and Text_Path (the folder of
+    // phones.txt and fax.txt). Not owned; must outlive the extractor.
+    explicit CLPageExtractor(CLLang& lang);
+    ~CLPageExtractor();
+    CLPageExtractor(const CLPageExtractor&) = delete;
+    CLPageExtractor& operator=(const CLPageExtractor&) = delete;
+
+    // The page: kept as lines joined by CR LF with a CR LF after the last line,
+    // so a lone CR or LF becomes CR LF and a non-empty text ends in LF.
+    void setPageText(std::string_view text);
+    const std::string& pageText() const { return page_; }
+
+    void setSearchEngineMode(bool on) { searchEngineMode_ = on; }
+    bool searchEngineMode() const { return searchEngineMode_; }
+    // The engine whose markers cut the result links; owned from here on. May be
+    // null (the result-link scan then finds nothing).
+    void setEngine(std::unique_ptr<EntSearchEngine> engine) { engine_ = std::move(engine); }
+    const EntSearchEngine* engine() const { return engine_.get(); }
+
+    // The run's cancel flag, read before every occurrence a scan handles; a set
+    // flag ends the scan and keeps what it found. Not owned; may be null.
+    void setCancelled(const std::atomic<bool>* cancelled) { cancelled_ = cancelled; }
+
+    // Extracts what the flags ask for. Returns null when the extraction failed:
+    // with wantPhones, a missing phones.txt or fax.txt fails the whole page.
+    std::unique_ptr<EntPageData> Extract(const std::string& url, bool wantEmails, bool wantTitle,
+                                         bool wantLinks, bool wantMeta, bool wantPhones);
+
+    // The text rules, each a pure function.
+    // Cleans a collected attribute value into a link; empty when nothing is left.
+    static std::string CleanLink(std::string_view link);
+    // Cleans an e-mail candidate in place and tells whether it is accepted.
+    static bool CheckEmail(std::string& candidate);
+    // The number of a collected run of phone characters; empty under 6 characters.
+    static std::string CleanPhone(std::string_view run);
+    // Scheme, host and "/" in lower case; empty when the address has no
+    // "http://" or "https://".
+    static std::string SiteRoot(std::string_view address);
+    // The folder of a page address, ending in "/".
+    static std::string FolderOf(std::string_view address);
+    // Whether the link is absolute and on another site than pageRoot.
+    static bool IsExternalLink(std::string_view pageRoot, std::string_view link);
+
+private:
+    // A list that keeps the first of items equal without regard to ASCII case.
+    struct LinkList {
+        std::vector<std::string> items;
+        std::unordered_set<std::string> keys;
+        bool add(std::string item);
+        void clear();
+    };
+    struct Range {
+        size_t pos = 0;
+        size_t len = 0;
+    };
+
+    bool isCancelled() const { return cancelled_ && cancelled_->load(std::memory_order_relaxed); }
+    const std::string& upper();
+
+    void ExtractEmails();
+    void ExtractLinks(const std::string& url, bool refreshPass);
+    void ExtractResultLinks(const EntSearchEngine* engine);
+    void ExtractTitle();
+    void ExtractMetaTags();
+    void ExtractPhones();
+    void addEmail(std::string email, bool dropRepeats);
+
+    CLLang& lang_;
+    const std::atomic<bool>* cancelled_ = nullptr;
+    bool searchEngineMode_ = false;
+    std::unique_ptr<EntSearchEngine> engine_;
+
+    std::string page_;
+    std::string upper_;
+    bool upperReady_ = false;
+
+    std::vector<std::string> emails_;
+    std::unordered_set<std::string> emailKeys_;
+    LinkList internal_;
+    LinkList external_;
+    std::string title_;
+    std::string description_;
+    std::string keywords_;
+    std::string phonesText_;
+    std::string faxesText_;
+};
+
+} // namespace varnel
