@@ -2,6 +2,8 @@
 // store, main controller, progress windows, splash, then the event loop.
 #include "capture/TfrmProgress.h"
 #include "capture/TfrmProgressType2.h"
+#include "research/TdtmConsultas.h"
+#include "research/TdtmInitialTables.h"
 #include "shell/AppPaths.h"
 #include "shell/CLLang.h"
 #include "shell/SignalWatcher.h"
@@ -40,11 +42,23 @@ int main(int argc, char** argv) {
     CLLang windowLang(dir, *prompt);
 
     TfrmMain mainWindow(windowLang);
+    TdtmInitialTables tables(dir, windowLang);
+    tables.openStore();
+
+    // The progress window comes after the controller; its hooks only run later.
+    TfrmProgress* progressWindow = nullptr;
+    NullProgress noProgress;
+    auto progressOrNone = [&]() -> ProgressReporter& {
+        return progressWindow ? static_cast<ProgressReporter&>(*progressWindow) : noProgress;
+    };
     TdtmPrincipal::Hooks hooks;
+    hooks.restoreTables = [&] { tables.restoreTables(progressOrNone()); };
+    hooks.backupTables = [&] { tables.backupTables(progressOrNone()); };
     TdtmPrincipal controller(dir, *prompt, firstArgument, hooks);
     mainWindow.setController(&controller);
     app.setErrorHandler([&controller](const std::string& message) { controller.handleUncaughtError(message); });
     TfrmProgress progress(windowLang);
+    progressWindow = &progress;
     TfrmProgressType2 progressType2(windowLang);
 
     QPointer<TfrmSplash> splash =
@@ -56,6 +70,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(2000, &wait, &QEventLoop::quit);
         wait.exec();
     }
+    TdtmConsultas consultas(dir, windowLang);
     delete splash.data();
 
     SignalWatcher signalWatcher;

@@ -73,10 +73,11 @@ QTreeWidgetItem* g_currentItem = nullptr;
 } // namespace
 
 void addListColumn(QTreeWidget* list, const std::string& caption, int width) {
-    QTreeWidgetItem* header = list->headerItem();
-    const int n = list->columnCount() == 1 && header->text(0).isEmpty() ? 0 : list->columnCount();
+    // A new tree already has one unnamed column: count the columns added here.
+    const int n = list->property("addedColumns").toInt();
+    list->setProperty("addedColumns", n + 1);
     list->setColumnCount(n + 1);
-    header->setText(n, QString::fromStdString(caption));
+    list->headerItem()->setText(n, QString::fromStdString(caption));
     list->setColumnWidth(n, width);
 }
 

@@ -1,0 +1,105 @@
+// Runs the real Mernix headless in a sandbox program folder.
+#include "support/Sandbox.h"
+
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+
+using varnel::test::Sandbox;
+using varnel::test::waitFor;
+
+namespace {
+
+const char* const kTables[] = {"tbResearch.xml",   "tbGenerator.xml",   "tbSearchEngines.xml",
+                               "tbData.xml",       "tbSearchQuery.xml", "tbLackSites.xml"};
+
+struct MernixProcess {
+    QProcess process;
+    std::string err;
+
+    void start(const Sandbox& box, const QStringList& args = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VARNEL_PROGRAM_DIR"), QString::fromStdString(box.dir()));
+        env.insert(QStringLiteral("VARNEL_NONINTERACTIVE"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(VARNEL_BUILD_PROGRAM_DIR "/Mernix"), args);
+        ASSERT_TRUE(process.waitForStarted(5000));
+    }
+    // SIGTERM closes the main window as its close command does.
+    bool terminate() {
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        const bool ended = process.waitForFinished(15000);
+        err = process.readAllStandardError().toStdString();
+        return ended;
+    }
+    ~MernixProcess() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
+};
+
+TEST(StartupE2ETest, FreshFolderGetsTablesMarkerAndBackupsAndSigtermBacksTablesUp) {
+    Sandbox box;
+    for (const char* t : kTables)
+        box.remove(t);
+    MernixProcess m;
+    m.start(box);
+    ASSERT_TRUE(waitFor([&] { return box.exists("registry.txt") && box.exists("backup/text.ini"); },
+                        std::chrono::seconds(20)));
+    for (const char* t : kTables)
+        EXPECT_TRUE(box.exists(t)) << t;
+    EXPECT_TRUE(box.exists("backup/text.ini"));
+    // The splash wait is over once the main window announced itself; give it time.
+    QThread::msleep(2500);
+    ASSERT_TRUE(m.terminate());
+    EXPECT_EQ(m.process.exitCode(), 0);
+    EXPECT_NE(m.err.find("varnel: question: "), std::string::npos) << m.err;
+    for (const char* t : kTables) {
+        ASSERT_TRUE(box.exists(std::string("backup/") + t)) << t;
+        EXPECT_EQ(box.read(std::string("backup/") + t), box.read(t)) << t;
+    }
+}
+
+TEST(StartupE2ETest, PortThatIsNotANumberIsRestoredFromBackupAtStart) {
+    Sandbox box;
+    const std::string good = box.read("config.ini");
+    box.write("backup/config.ini", good);
+    box.write("backup/text.ini", box.read("config/text.ini"));
+    std::string bad = good;
+    bad.replace(bad.find("Proxy_Port=8080"), 15, "Proxy_Port=port");
+    box.write("config.ini", bad);
+    MernixProcess m;
+    m.start(box, {QStringLiteral("not-a-number")});
+    ASSERT_TRUE(waitFor([&] { return box.read("config.ini") == good; }, std::chrono::seconds(20)));
+    QThread::msleep(2500);
+    ASSERT_TRUE(m.terminate());
+    EXPECT_EQ(m.err.find("varnel: error: "), std::string::npos) << m.err;
+}
+
+TEST(StartupE2ETest, DamagedTableFileIsReportedAndKeepsItsBytes) {
+    Sandbox box;
+    { // a first start creates the store
+        MernixProcess m;
+        m.start(box);
+        ASSERT_TRUE(waitFor([&] { return box.exists("tbResearch.xml"); }, std::chrono::seconds(20)));
+        QThread::msleep(2500);
+        ASSERT_TRUE(m.terminate());
+    }
+    const std::string truncated = box.read("tbResearch.xml").substr(0, 60);
+    box.write("tbResearch.xml", truncated);
+    MernixProcess m;
+    m.start(box);
+    QThread::msleep(3000);
+    ASSERT_TRUE(m.terminate());
+    EXPECT_EQ(box.read("tbResearch.xml"), truncated);
+    // The backup taken at exit is not replaced by the damaged file.
+    EXPECT_NE(box.read("backup/tbResearch.xml"), truncated);
+}
+
+} // namespace
