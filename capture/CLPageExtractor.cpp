@@ -515,7 +515,9 @@ void CLPageExtractor::ExtractLinks(const std::string& url, bool refreshPass) {
                 external_.add(std::move(link));
                 continue;
             }
-            if (link.find("http") == npos) {
+            // CleanLink has cut everything before a "http", so this asks
+            // whether the link is absolute; the scheme may be in capitals.
+            if (ifind(link, "http") == npos) {
                 if (link.front() == '/')
                     link = pageRoot + link.substr(1);
                 else

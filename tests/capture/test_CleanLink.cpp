@@ -1,0 +1,198 @@
+#include "capture/CLPageExtractor.h"
+#include "shell/StrUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace varnel {
+namespace {
+
+struct Case {
+    std::string in;
+    std::string out;
+};
+
+TEST(CleanLink, EachRule) {
+    const std::vector<Case> cases = {
+        // 1. blanks and quotes go, &amp; is &
+        {"=\"a b.html\"", "ab.html"},
+        {"' x'", "x"},
+        {"a.php?x=1&AMP;y=2", "a.php?x=1&y=2"},
+        // 2. an absolute address starts at "http"; otherwise "//" is "/"
+        {"=\"http://example.com/", "http://example.com/"},
+        {"a//b///c", "a/b//c"},
+        {"http://example.com//x", "http://example.com//x"},
+        // 3. a dot before the last character drops that character, repeatedly
+        {"file.c", "file."},
+        {"x....", "x."},
+        {"a.b.c", "a.b."},
+        // 4. no fragment
+        {"page.html#top", "page.html"},
+        {"#top", ""},
+        // 5. no leading "="
+        {"===a", "a"},
+        // 6. nothing from ";"
+        {"a.jsp;jsessionid=1", "a.jsp"},
+        // 7.
+        {"../up.html", "/up.html"},
+        {"../../a.html", "//a.html"},
+        // 8 and 10. TARGET and CLASS cut the value
+        {"http://example.com/classes/x.html", "http://example.com/"},
+        {"http://example.com/target.htm", "http://example.com/"},
+        {"x.html target=_blank", "x.html"},
+        // 9.
+        {"http%3A%2F%2Fexample.org%2fx", "http://example.org/x"},
+        // 11. mail addresses never become links
+        {"MailTo:joe@example.com", ""},
+        {"http://x.com/?mailto", ""},
+        // 12. an address carried inside another becomes the link
+        {"http://example.com/go?u=http://example.org/x", "http://example.org/x"},
+        {"http://a.com/r?1=http://b.com/r?2=http://c.com/", "http://c.com/"},
+        {"", ""},
+        {"=", ""},
+        {"=#", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CLPageExtractor::CleanLink(c.in), c.out) << c.in;
+}
+
+// The passes written out plainly, as the rules read; the extractor's version
+// skips searches it knows to be fruitless and must give the same text.
+std::string cleanLinkPlain(std::string s) {
+    auto replaceNoCase = [](std::string t, const std::string& from, const std::string& to) {
+        std::string out;
+        size_t pos = 0;
+        for (size_t hit; (hit = ifind(t, from, pos)) != std::string::npos; pos = hit + from.size())
+            out += t.substr(pos, hit - pos) + to;
+        return out + t.substr(pos);
+    };
+    bool again = true;
+    while (again) {
+        again = false;
+        std::string t;
+        for (char c : s)
+            if (c != ' ' && c != '"' && c != '\'')
+                t += c;
+        s = replaceNoCase(t, "&amp;", "&");
+        if (size_t h = ifind(s, "http"); h != std::string::npos)
+            s.erase(0, h);
+        else
+            s = replaceAll(s, "//", "/");
+        if (s.size() >= 2 && s[s.size() - 2] == '.') {
+            s.pop_back();
+            again = true;
+        }
+        if (size_t h = s.find('#'); h != std::string::npos) {
+            s.resize(h);
+            again = true;
+        }
+        if (!s.empty() && s[0] == '=') {
+            s.erase(0, 1);
+            again = true;
+        }
+        if (size_t h = s.find(';'); h != std::string::npos)
+            s.resize(h);
+        s = replaceAll(s, "../", "/");
+        s = replaceNoCase(s, "TARGET", "#QVD#");
+        s = replaceNoCase(s, "CLASS", "#QVD#");
+        s = replaceNoCase(s, "%3A", ":");
+        s = replaceNoCase(s, "%2F", "/");
+        if (size_t h = s.find("#QVD#"); h != std::string::npos)
+            s.resize(h);
+        if (ifind(s, "MAILTO") != std::string::npos) {
+            s.clear();
+            again = true;
+        }
+        if (s.size() > 5) {
+            const std::string t5 = s.substr(5);
+            if (size_t j = ifind(t5, "http://"); j != std::string::npos) {
+                s = t5.substr(j > 0 ? j - 1 : 0);
+                again = true;
+            }
+        }
+    }
+    return s;
+}
+
+TEST(CleanLink, AgreesWithThePlainPassesOnGeneratedLinks) {
+    const std::vector<std::string> pieces = {
+        "http://", "HTTP", "ht", "tp://", "https://", "=", "==", ".", "..", "#", ";", "../", "//", "/",
+        "&amp;", "&AMP;amp;", "&am", "p;", "TARGET", "tar", "get", "class", "CL", "ASS", "%3A", "%2f",
+        "%3", "mailto", "MAIL", "to", " ", "\"", "'", "a", "b.", "x", "#QVD#", "www.", "c.com",
+    };
+    std::mt19937 rng(20260415);
+    std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> length(0, 24);
+    for (int n = 0; n < 30000; ++n) {
+        std::string link;
+        for (int k = length(rng); k > 0; --k)
+            link += pieces[pick(rng)];
+        ASSERT_EQ(CLPageExtractor::CleanLink(link), cleanLinkPlain(link)) << link;
+    }
+}
+
+struct EmailCase {
+    std::string in;
+    bool accepted;
+    std::string out; // the cleaned candidate when accepted
+};
+
+TEST(CheckEmail, CleansThenJudges) {
+    const std::vector<EmailCase> cases = {
+        {"joe@example.com", true, "joe@example.com"},
+        {"joe@example.com.", true, "joe@example.com"},  // trailing full stop
+        {"joe@example.com;", true, "joe@example.com"},
+        {"name=joe@example.com", true, "joe@example.com"},
+        {"b=example.com", true, "example.com"},           // no "@" needed once cut
+        {"\"joe\"@example.com", true, "joe@example.com"},
+        {"a@b.c", true, "a@b.c"},                         // five characters
+        {"a@b.", false, ""},                              // the dot goes, then no dot is left
+        {"joe@example", false, ""},
+        {"joe@.example.com", false, ""},
+        {"joe..x@example.com", false, ""},
+        {"joe.@example.com", false, ""},
+        {".joe@example.com", false, ""},
+        {"@example.com", false, ""},
+        {"joe@@example.com", false, ""},
+        {"jo\x7F@example.com", false, ""},
+        {"joe.x@", false, ""},
+        {"a.b@c", false, ""},                             // no dot after the "@"
+        {"@", false, ""},
+        {"", false, ""},
+        {"a@.b", false, ""},
+    };
+    for (const EmailCase& c : cases) {
+        std::string e = c.in;
+        EXPECT_EQ(CLPageExtractor::CheckEmail(e), c.accepted) << c.in;
+        if (c.accepted)
+            EXPECT_EQ(e, c.out) << c.in;
+    }
+}
+
+TEST(CleanPhone, KeepsSixOrMoreCharacters) {
+    const std::vector<Case> cases = {
+        {": (11) 5555-1234 ", "(11)5555-1234"},
+        {": 12 34", ""},
+        {"  12:34:56 ", "123456"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CLPageExtractor::CleanPhone(c.in), c.out) << c.in;
+}
+
+TEST(SiteRootAndLinks, ExternalTest) {
+    EXPECT_EQ(CLPageExtractor::SiteRoot("HTTP://WWW.Example.com/a"), "http://www.example.com/");
+    EXPECT_EQ(CLPageExtractor::SiteRoot("example.com/a"), "");
+    const std::string root = "http://www.example.com/";
+    EXPECT_FALSE(CLPageExtractor::IsExternalLink(root, "HTTP://WWW.EXAMPLE.COM/A"));
+    EXPECT_TRUE(CLPageExtractor::IsExternalLink(root, "http://example.com/x"));
+    EXPECT_TRUE(CLPageExtractor::IsExternalLink(root, "https://www.example.com/"));
+    EXPECT_FALSE(CLPageExtractor::IsExternalLink(root, "/relative.html"));
+    EXPECT_EQ(CLPageExtractor::FolderOf("http://example.com/dir/page.html"), "http://example.com/dir/");
+}
+
+} // namespace
+} // namespace varnel
