@@ -114,11 +114,17 @@ void TfrmMain::buildToolBar() {
     addButton("ToolButton1", 15, "&Dados Exportados", "Browse, clean and export the harvested data");
     addButton("ToolButton3", 17, "&Configurações", "Edit the settings");
     addButton("ToolButton2", 18, "&Sair", "Close Varnel");
-    QAction* about = addButton("ToolButton9", 27, "&Sobre -", "About Varnel");
-    about->setMenu(menus_["Sobre1"]);
-    aboutButton_ = qobject_cast<QToolButton*>(toolBar_->widgetForAction(about));
-    if (aboutButton_)
-        aboutButton_->setPopupMode(QToolButton::MenuButtonPopup);
+    // A button of its own: an action given the menu would take over the menu's
+    // title in the menu bar.
+    aboutButton_ = new QToolButton(toolBar_);
+    aboutButton_->setObjectName(QStringLiteral("ToolButton9"));
+    setTag(aboutButton_, 27);
+    aboutButton_->setText(QStringLiteral("&Sobre -"));
+    aboutButton_->setStatusTip(QStringLiteral("About Varnel"));
+    aboutButton_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    aboutButton_->setMenu(menus_["Sobre1"]);
+    aboutButton_->setPopupMode(QToolButton::MenuButtonPopup);
+    toolBar_->addWidget(aboutButton_);
     const auto& icons = style();
     actions_["ToolButton4"]->setIcon(icons->standardIcon(QStyle::SP_DialogHelpButton));
     actions_["ToolButton6"]->setIcon(icons->standardIcon(QStyle::SP_FileDialogDetailedView));
@@ -126,7 +132,7 @@ void TfrmMain::buildToolBar() {
     actions_["ToolButton1"]->setIcon(icons->standardIcon(QStyle::SP_DialogSaveButton));
     actions_["ToolButton3"]->setIcon(icons->standardIcon(QStyle::SP_FileDialogContentsView));
     actions_["ToolButton2"]->setIcon(icons->standardIcon(QStyle::SP_DialogCloseButton));
-    about->setIcon(icons->standardIcon(QStyle::SP_MessageBoxInformation));
+    aboutButton_->setIcon(icons->standardIcon(QStyle::SP_MessageBoxInformation));
 }
 
 void TfrmMain::wireCommands() {
@@ -147,7 +153,7 @@ void TfrmMain::wireCommands() {
     connect(actions_["Indiqueestesoftwareparaumamigo1"], &QAction::triggered, this,
             [this] { openMakerPage("redirect/indic_mernix.htm"); });
     // Releasing the mouse on the about button itself (not its arrow) shows 5000/87.
-    connect(actions_["ToolButton9"], &QAction::triggered, this,
+    connect(aboutButton_, &QToolButton::clicked, this,
             [this] { lang_.showInformation(lang_.getText(5000, 87)); });
 }
 

@@ -31,6 +31,7 @@ public:
     QMenu* menu(const std::string& name) const;
     QLabel* hintPanel() const { return hintPanel_; }
     QToolBar* toolBar() const { return toolBar_; }
+    QToolButton* aboutButton() const { return aboutButton_; }
 
 signals:
     // The window has closed for good (after the confirmation).

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
 #include <QStatusTipEvent>
 #include <gtest/gtest.h>
 
@@ -48,7 +50,7 @@ TEST_F(MainWindowTest, MenusAndButtonsAreTranslatedWithTheirKeysAndShortcuts) {
         {"ConfiguraesdoSistema1", 10, ""}, {"extosdoSistema1", 11, ""}, {"LogdeProcessamento1", 12, ""},
         {"Ajuda1", 28, "F1"},          {"VerificarUpdates1", 26, ""},  {"Sugestes1", 22, ""},
         {"Bugs1", 23, ""},             {"Indiqueestesoftwareparaumamigo1", 24, ""},
-        {"Quobit1", 25, ""},           {"Sobre2", 20, ""},             {"ToolButton9", 27, ""},
+        {"Quobit1", 25, ""},           {"Sobre2", 20, ""},
     };
     for (const auto& e : entries) {
         QAction* a = window->action(e.name);
@@ -56,9 +58,13 @@ TEST_F(MainWindowTest, MenusAndButtonsAreTranslatedWithTheirKeysAndShortcuts) {
         EXPECT_EQ(a->text(), text(100, e.key)) << e.name;
         EXPECT_EQ(a->shortcut().toString(), QString::fromLatin1(e.shortcut)) << e.name;
     }
-    EXPECT_EQ(window->menu("Pesquisa1")->title(), text(100, 2));
-    EXPECT_EQ(window->menu("Configuraes1")->title(), text(100, 7));
-    EXPECT_EQ(window->menu("Sobre1")->title(), text(100, 19));
+    // What the menu bar shows, not only what the menus hold.
+    const auto bar = window->menuBar()->actions();
+    ASSERT_EQ(bar.size(), 3);
+    EXPECT_EQ(bar[0]->text(), text(100, 2));
+    EXPECT_EQ(bar[1]->text(), text(100, 7));
+    EXPECT_EQ(bar[2]->text(), text(100, 19));
+    EXPECT_EQ(window->aboutButton()->text(), text(100, 27));
     // The six tool buttons take 6000/183..188 after the window's own texts.
     const char* buttons[] = {"ToolButton6", "ToolButton4", "ToolButton7", "ToolButton1", "ToolButton3", "ToolButton2"};
     for (int i = 0; i < 6; ++i)
@@ -99,7 +105,7 @@ TEST_F(MainWindowTest, AnnouncesItsTitleAndAnswerNoKeepsItOpen) {
 }
 
 TEST_F(MainWindowTest, AboutButtonShowsItsMessage) {
-    window->action("ToolButton9")->trigger();
+    window->aboutButton()->click();
     ASSERT_EQ(prompt.texts("information").size(), 1u);
     EXPECT_EQ(prompt.texts("information")[0], lang->getText(5000, 87));
 }
