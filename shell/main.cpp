@@ -2,6 +2,7 @@
 // store, main controller, progress windows, splash, then the event loop.
 #include "capture/TfrmProgress.h"
 #include "capture/TfrmProgressType2.h"
+#include "capture/WindowThread.h"
 #include "research/TdtmConsultas.h"
 #include "research/TdtmInitialTables.h"
 #include "shell/AppPaths.h"
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
     QObject::connect(&mainWindow, &TfrmMain::closedForGood, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     mainWindow.show();
     const int rc = app.exec();
+    // Threads still waiting for the window thread give up instead of hanging.
+    stopServingWindowCalls();
     curl_global_cleanup();
     return rc;
 }
