@@ -1,6 +1,10 @@
 #pragma once
+#include "engines/EntSearchQuery.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace varnel {
 
@@ -59,6 +63,18 @@ public:
     int16_t tipoKeywordFormat() const { return tipoKeywordFormat_; }
     void setTipoKeywordFormat(int16_t v) { tipoKeywordFormat_ = v; }
 
+    // The engine's query templates, in table order: filled when the engine is
+    // read by id, empty for a new engine, absent when the engine was found by
+    // its identification text.
+    bool hasQueries() const { return queries_.has_value(); }
+    const std::vector<EntSearchQuery>& queries() const { return queries_.value(); }
+    std::vector<EntSearchQuery>& queries() {
+        if (!queries_)
+            queries_.emplace();
+        return *queries_;
+    }
+    void setQueries(std::optional<std::vector<EntSearchQuery>> v) { queries_ = std::move(v); }
+
 private:
     int32_t idSearchEngines_ = 0;
     std::string searchEngineName_;
@@ -70,6 +86,7 @@ private:
     std::string tagBuscaLink_;
     std::string textoIdentificacao_;
     int16_t tipoKeywordFormat_ = 0;
+    std::optional<std::vector<EntSearchQuery>> queries_ = std::vector<EntSearchQuery>{};
 };
 
 } // namespace varnel

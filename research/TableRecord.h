@@ -28,10 +28,7 @@ public:
     const std::vector<std::pair<std::string, FieldValue>>& values() const { return values_; }
 
 private:
-    TableRecord& put(std::string field, FieldValue value) {
-        values_.emplace_back(std::move(field), std::move(value));
-        return *this;
-    }
+    TableRecord& put(std::string field, FieldValue value);
 
     std::vector<std::pair<std::string, FieldValue>> values_;
 };

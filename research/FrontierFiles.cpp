@@ -1,0 +1,177 @@
+#include "research/FrontierFiles.h"
+
+#include "capture/CLLogEnvio.h"
+#include "research/EntResearch.h"
+#include "research/FrontierEvents.h"
+#include "research/SubstringMatcher.h"
+#include "shell/AppPaths.h"
+#include "shell/Error.h"
+#include "shell/ProgressReporter.h"
+#include "shell/StrUtil.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace varnel {
+
+namespace {
+
+constexpr std::string_view kMark1 = "#%1";
+constexpr std::string_view kMark2 = "#%2";
+constexpr std::string_view kMark3 = "#%3";
+constexpr size_t kShortestStruck = 17; // 16 characters or fewer are never struck out
+
+} // namespace
+
+FrontierFiles::FrontierFiles(std::string programDir, CLLogEnvio& processedLog,
+                             ProgressReporter& progress)
+    : programDir_(std::move(programDir)), processedLog_(processedLog), progress_(progress) {}
+
+std::string FrontierFiles::frontierPath(int id) const {
+    return programDir_ + "d" + std::to_string(id) + "-lack.dat";
+}
+
+std::string FrontierFiles::visitedPath(int id) const {
+    return programDir_ + "d" + std::to_string(id) + "-lack_p.dat";
+}
+
+std::string FrontierFiles::formatLine(const EntLackSites& e) {
+    std::string line = std::to_string(e.idLackSites());
+    line += kMark1;
+    line += e.lackSites();
+    line += kMark2;
+    line += std::to_string(e.nivel());
+    line += kMark3;
+    line += std::to_string(e.tipoLackSite());
+    return line;
+}
+
+std::optional<EntLackSites> FrontierFiles::parseLine(std::string_view line, int idResearch) {
+    const size_t m1 = line.find(kMark1);
+    if (m1 == std::string_view::npos)
+        return std::nullopt;
+    const size_t m2 = line.find(kMark2, m1 + kMark1.size());
+    if (m2 == std::string_view::npos)
+        return std::nullopt;
+    const size_t m3 = line.find(kMark3, m2 + kMark2.size());
+    if (m3 == std::string_view::npos)
+        return std::nullopt;
+    const auto id = parseInt32(line.substr(0, m1));
+    const auto level = parseInt32(line.substr(m2 + kMark2.size(), m3 - m2 - kMark2.size()));
+    const auto type = parseInt32(line.substr(m3 + kMark3.size()));
+    if (!id || !level || !type)
+        return std::nullopt;
+    const std::string_view address = line.substr(m1 + kMark1.size(), m2 - m1 - kMark1.size());
+    if (address.size() > kMaxAddress)
+        return std::nullopt;
+    const bool control = std::any_of(address.begin(), address.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return (b < 0x20 && b != '\t') || b == 0x7F;
+    });
+    if (control)
+        return std::nullopt;
+    return EntLackSites(idResearch, std::string(address), *level, *type, *id);
+}
+
+void FrontierFiles::save(const EntResearch& research) const {
+    std::string text;
+    if (research.hasLackSites()) {
+        for (const auto& item : research.lackSites().items()) {
+            text += formatLine(item.second);
+            text += "\r\n";
+        }
+    }
+    writeFileAtomically(frontierPath(research.idResearch()), text);
+    std::remove(visitedPath(research.idResearch()).c_str()); // a failure here is of no account
+}
+
+std::string_view FrontierFiles::strikeOutAddress(std::string_view line) {
+    const size_t http = line.find("http");
+    std::string_view address = http == std::string_view::npos ? line : line.substr(http);
+    const size_t hash = address.find('#');
+    if (hash != std::string_view::npos)
+        address = address.substr(0, hash);
+    return address;
+}
+
+std::vector<std::string> FrontierFiles::strikeOut(std::vector<std::string> lines,
+                                                  std::string_view visitedText,
+                                                  const std::function<void(size_t)>& onStruck) {
+    // One pass of a multi-pattern matcher over the visited text answers
+    // "occurs anywhere" for every frontier address at once.
+    SubstringMatcher matcher;
+    std::vector<int> keys(lines.size(), -1);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view address = strikeOutAddress(lines[i]);
+        // An address longer than the visited text cannot occur in it.
+        if (address.size() >= kShortestStruck && address.size() <= visitedText.size())
+            keys[i] = matcher.add(address);
+    }
+    matcher.scan(visitedText);
+    std::vector<std::string> kept;
+    kept.reserve(lines.size());
+    size_t struck = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (keys[i] >= 0 && matcher.occurs(keys[i])) {
+            ++struck;
+            if (onStruck)
+                onStruck(struck);
+        } else {
+            kept.push_back(std::move(lines[i]));
+        }
+    }
+    return kept;
+}
+
+std::vector<std::string> FrontierFiles::strikeOutVisited(int id, std::vector<std::string> lines) {
+    if (events_)
+        events_->pauseTimers();
+    const std::string visited = visitedPath(id);
+    try {
+        if (fileExists(visited)) {
+            const std::string text = readWholeFile(visited);
+            const auto steps = std::count(text.begin(), text.end(), '\n');
+            progress_.resetAndShow(static_cast<int>(std::min<long>(steps, 0x7fffffff)), 0);
+            progress_.setTotal(0, "Processando...");
+            // Struck out into a copy: an error leaves the frontier as read.
+            lines = strikeOut(lines, text, [this](size_t count) {
+                progress_.setTotal(static_cast<int>(count),
+                                   "Identificando links processados...(" + std::to_string(count) + ")");
+            });
+        }
+    } catch (...) {
+        // The frontier stays as read.
+    }
+    if (events_)
+        events_->resumeTimers();
+    progress_.hide();
+    std::remove(visited.c_str());
+    processedLog_.open(visited); // the visited file starts empty for the new run
+    return lines;
+}
+
+void FrontierFiles::load(EntResearch& research) {
+    const int id = research.idResearch();
+    const std::string path = frontierPath(id);
+    if (!fileExists(path)) {
+        research.setResearchStep(EntResearch::Finished);
+        research.setLackSites(std::nullopt);
+        return;
+    }
+    std::string text;
+    try {
+        text = readWholeFile(path);
+    } catch (const Error& e) {
+        throw Error("The frontier file " + path + " cannot be read: " + e.what());
+    }
+    std::vector<std::string> lines = strikeOutVisited(id, splitLines(text));
+    LackSiteList list;
+    for (const std::string& line : lines)
+        if (auto entry = parseLine(line, id)) {
+            std::string address = entry->lackSites();
+            list.add(std::move(address), std::move(*entry));
+        }
+    research.setLackSites(std::move(list));
+}
+
+} // namespace varnel

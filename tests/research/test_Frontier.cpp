@@ -1,0 +1,373 @@
+#include "ResearchFixture.h"
+
+#include "research/SubstringMatcher.h"
+#include "shell/Error.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+namespace varnel {
+namespace {
+
+using test::ResearchFixture;
+
+TEST(FrontierLine, Parsing) {
+    struct Case {
+        const char* line;
+        bool ok;
+        int id, level, type;
+        const char* address;
+    };
+    const std::array<Case, 11> cases{{
+        {"0#%1http://host.name/page.html#%22#%31", true, 0, 2, 1, "http://host.name/page.html"},
+        {"0#%1x#%2-1#%32", true, 0, -1, 2, "x"},
+        {"5#%1#%20#%30", true, 5, 0, 0, ""},
+        {"0#%1http://a.example/#%1x#%20#%30", true, 0, 0, 0, "http://a.example/#%1x"},
+        {"0#%1http://a.example/#%20", false, 0, 0, 0, ""},   // no "#%3"
+        {"0http://a.example/#%20#%30", false, 0, 0, 0, ""},  // no "#%1"
+        {"0#%1http://a.example/#%30#%20", false, 0, 0, 0, ""}, // markers out of order
+        {"x#%1http://a.example/#%20#%30", false, 0, 0, 0, ""},
+        {"0#%1http://a.example/#%2one#%30", false, 0, 0, 0, ""},
+        {"0#%1http://a.example/#%20#%3", false, 0, 0, 0, ""},
+        {"0#%1http://a\x01.example/#%20#%30", false, 0, 0, 0, ""}, // binary bytes
+    }};
+    for (const Case& c : cases) {
+        auto e = FrontierFiles::parseLine(c.line, 42);
+        ASSERT_EQ(e.has_value(), c.ok) << c.line;
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(e->idLackSites(), c.id) << c.line;
+        EXPECT_EQ(e->lackSites(), c.address) << c.line;
+        EXPECT_EQ(e->nivel(), c.level) << c.line;
+        EXPECT_EQ(e->tipoLackSite(), c.type) << c.line;
+        EXPECT_EQ(e->idResearch(), 42);
+        EXPECT_EQ(FrontierFiles::formatLine(*e), c.line);
+    }
+}
+
+TEST(StrikeOut, ExactRule) {
+    const std::string visited = "http://shop.example.com/catalog/item?id=77\r\n"
+                                "http://redirect.example/go?u=http://target.example.org/deep/page\r\n"
+                                "http://sixt.ch/xyz\r\n";
+    struct Case {
+        const char* line;
+        bool struck;
+    };
+    const std::array<Case, 10> cases{{
+        {"0#%1http://shop.example.com/catalog/item?id=77#%21#%30", true},   // the same address
+        {"0#%1http://shop.example.com/catalog/#%21#%30", true},             // the start of a visited one
+        {"0#%1http://target.example.org/deep/page#%21#%31", true},          // a piece in the middle
+        {"0#%1http://shop.example.com/catalog/item?id=777#%21#%30", false}, // longer than any visited one
+        {"0#%1http://sixt.ch/x#%21#%30", false},                            // 16 characters: never
+        {"0#%1http://sixt.ch/xy#%21#%30", true},                            // 17 characters
+        {"0#%1HTTP://SHOP.EXAMPLE.COM/catalog/#%21#%30", false},             // case counts
+        {"0#%1http://shop.example.com/catalog/item?id=77#frag#%21#%30", true}, // cut at the first "#"
+        {"0#%1shop.example.com/catalog/item?id=77#%21#%30", false},         // no "http": the whole line, cut at "#"
+        {"garbage without markers http://redirect.example/go?u=", true},    // examined as any line
+    }};
+    std::vector<std::string> lines;
+    for (const Case& c : cases)
+        lines.push_back(c.line);
+    std::vector<size_t> counts;
+    const auto kept = FrontierFiles::strikeOut(lines, visited, [&](size_t n) { counts.push_back(n); });
+    std::vector<std::string> expected;
+    size_t struck = 0;
+    for (const Case& c : cases) {
+        if (c.struck)
+            ++struck;
+        else
+            expected.push_back(c.line);
+    }
+    EXPECT_EQ(kept, expected);
+    ASSERT_EQ(counts.size(), struck);
+    EXPECT_EQ(counts.back(), struck);
+}
+
+// The matcher against the plain definition, on texts from a small alphabet
+// where patterns overlap, nest and share prefixes and suffixes a lot.
+TEST(StrikeOut, MatcherAgreesWithThePlainSearch) {
+    std::mt19937 rng(1234);
+    const std::string alphabet = "ab/:h";
+    const auto random = [&](size_t len) {
+        std::string s;
+        for (size_t i = 0; i < len; ++i)
+            s.push_back(alphabet[rng() % alphabet.size()]);
+        return s;
+    };
+    for (int round = 0; round < 50; ++round) {
+        const std::string text = random(400);
+        SubstringMatcher m;
+        std::vector<std::string> patterns;
+        std::vector<int> keys;
+        for (int i = 0; i < 60; ++i) {
+            std::string p = (i % 3 == 0) ? text.substr(rng() % 390, 1 + rng() % 10) : random(1 + rng() % 6);
+            keys.push_back(m.add(p));
+            patterns.push_back(p);
+        }
+        m.scan(text);
+        for (size_t i = 0; i < patterns.size(); ++i)
+            EXPECT_EQ(m.occurs(keys[i]), text.find(patterns[i]) != std::string::npos)
+                << "round " << round << " pattern " << patterns[i];
+    }
+}
+
+TEST_F(ResearchFixture, TakingIsNewestFirstWithResultPagesBeforeAll) {
+    EntResearch r = make(3, "r", EntResearch::InProgress);
+    research->addSiteList(r, "http://a.example/\r\nhttp://b.example/\r\nhttp://c.example/\r\n");
+    research->addQueryPage(r, "https://search.example/?q=x");
+    research->movePendingPages(r);
+    EXPECT_EQ(research->remaining(r), 4);
+    std::vector<std::string> taken;
+    for (int i = 0; i < 5; ++i)
+        taken.push_back(research->takeNextEntry(r).lackSites());
+    EXPECT_EQ(taken, (std::vector<std::string>{"https://search.example/?q=x", "http://c.example/",
+                                               "http://b.example/", "http://a.example/", ""}));
+    EXPECT_EQ(events.remaining, (std::vector<int>{3, 2, 1, 0, 0}));
+    // The entry that emptied its list is passed on: the result page, then the last site.
+    EXPECT_EQ(events.lastAddresses,
+              (std::vector<std::string>{"https://search.example/?q=x", "http://a.example/"}));
+}
+
+TEST_F(ResearchFixture, SiteListEntriesAreJournaled) {
+    ASSERT_TRUE(frontierLog.open(box.path("d3-lack.dat")));
+    EntResearch r = make(3, "r");
+    research->addSiteList(r, " http://a.example/ \r\n\r\nhttp://a.example/\r\n");
+    ASSERT_EQ(addresses(r), (std::vector<std::string>{" http://a.example/ ", "http://a.example/"}));
+    EXPECT_EQ(r.lackSites().items()[0].second, EntLackSites(3, " http://a.example/ ", 0, 0));
+    EXPECT_EQ(box.read("d3-lack.dat"), "0#%1http://a.example/#%20#%30\r\n0#%1http://a.example/#%20#%30\r\n");
+}
+
+TEST_F(ResearchFixture, QueryPagesAreAddedOnce) {
+    EntResearch r = make(3, "r");
+    research->addQueryPage(r, "https://Search.example/?q=A");
+    research->addQueryPage(r, "https://search.example/?q=a"); // same address in another case
+    research->addQueryPage(r, "https://search.example/?q=b");
+    EXPECT_EQ(addresses(r), (std::vector<std::string>{"https://Search.example/?q=A", "https://search.example/?q=b"}));
+    EXPECT_EQ(r.lackSites().items()[0].second, EntLackSites(3, "https://Search.example/?q=A", -1, 2));
+}
+
+TEST_F(ResearchFixture, FoundLinksFollowTheLevelsAndTheSeenLists) {
+    ASSERT_TRUE(frontierLog.open(box.path("d3-lack.dat")));
+    EntResearch r = make(3, "r", EntResearch::InProgress);
+    r.setFollowIndoorLinks(2);
+    r.setFollowExternalLinks(1);
+    struct Case {
+        int level;
+        std::vector<std::string> internal, external;
+        std::vector<std::string> recorded; // "address level type"
+    };
+    const std::vector<Case> cases = {
+        // A result page (level -1): its result links at level 0.
+        {-1, {"http://a.example/", "http://b.example/"}, {"http://x.example/"}, {"http://a.example/ 0 0", "http://b.example/ 0 0", "http://x.example/ 0 1"}},
+        // Level 0: both kinds; already seen links and blanks are skipped.
+        {0, {"http://A.example/", " ", "http://c.example/"}, {"http://x.example/", "http://y.example/"}, {"http://c.example/ 1 0", "http://y.example/ 1 1"}},
+        // Level 1: inside links only (external depth 1 reached).
+        {1, {"http://d.example/"}, {"http://z.example/"}, {"http://d.example/ 2 0"}},
+        // Level 2: nothing.
+        {2, {"http://e.example/"}, {"http://w.example/"}, {}},
+    };
+    for (const Case& c : cases) {
+        const size_t before = r.hasLackSites() ? r.lackSites().size() : 0;
+        const auto errors = research->recordFoundLinks(r, EntLackSites(3, "page", c.level, 0), c.internal, c.external);
+        EXPECT_TRUE(errors.empty());
+        std::vector<std::string> got;
+        for (size_t i = before; i < r.lackSites().size(); ++i) {
+            const auto& e = r.lackSites().items()[i].second;
+            got.push_back(e.lackSites() + " " + std::to_string(e.nivel()) + " " + std::to_string(e.tipoLackSite()));
+        }
+        EXPECT_EQ(got, c.recorded) << "level " << c.level;
+    }
+    EXPECT_EQ(box.read("d3-lack.dat"),
+              "0#%1http://a.example/#%20#%30\r\n0#%1http://b.example/#%20#%30\r\n0#%1http://x.example/#%20#%31\r\n"
+              "0#%1http://c.example/#%21#%30\r\n0#%1http://y.example/#%21#%31\r\n0#%1http://d.example/#%22#%30\r\n");
+}
+
+TEST_F(ResearchFixture, SeenListsKeepTheLast2000OfEachKind) {
+    using Kind = NegResearch::LinkKind;
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_FALSE(research->alreadySeen("http://s.example/" + std::to_string(i), Kind::Internal));
+    EXPECT_TRUE(research->alreadySeen("HTTP://S.EXAMPLE/0", Kind::Internal)); // 0 moves to the end
+    EXPECT_FALSE(research->alreadySeen("http://s.example/0", Kind::External)); // the other kind is apart
+    EXPECT_FALSE(research->alreadySeen("http://s.example/new", Kind::Internal)); // 2001st: evicts 1
+    const auto seen = research->seenAddresses(Kind::Internal);
+    ASSERT_EQ(seen.size(), 2000u);
+    EXPECT_EQ(seen.front(), "http://s.example/2");
+    EXPECT_EQ(seen.back(), "http://s.example/new");
+    EXPECT_FALSE(research->alreadySeen("http://s.example/1", Kind::Internal));
+    EXPECT_TRUE(research->alreadySeen("http://s.example/0", Kind::Internal));
+}
+
+TEST_F(ResearchFixture, PendingPagesMoveAndMerge) {
+    EntResearch r = make(3, "r", EntResearch::InProgress);
+    research->addQueryPage(r, " https://search.example/?q=a ");
+    research->addSiteList(r, "http://a.example/");
+    research->addQueryPage(r, "https://search.example/?q=b");
+    research->movePendingPages(r);
+    EXPECT_EQ(addresses(r), std::vector<std::string>{"http://a.example/"});
+    auto pending = research->pendingPages();
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending[0].first, "https://search.example/?q=a"); // under the trimmed address
+    EXPECT_EQ(pending[0].second.lackSites(), " https://search.example/?q=a ");
+
+    research->mergePendingPages(r);
+    research->mergePendingPages(r); // a second save adds nothing more
+    EXPECT_EQ(addresses(r), (std::vector<std::string>{"http://a.example/", " https://search.example/?q=a ",
+                                                      "https://search.example/?q=b"}));
+    EXPECT_EQ(research->pendingPages().size(), 2u);
+    EXPECT_EQ(research->remaining(r), 5);
+}
+
+TEST_F(ResearchFixture, SaveThenLoadGivesTheFrontierBack) {
+    EntResearch r = make(4, "r", EntResearch::InProgress);
+    research->addSiteList(r, "http://a.example/one.html\r\nhttp://b.example/");
+    research->addQueryPage(r, "https://search.example/?q=x");
+    research->recordFoundLinks(r, EntLackSites(4, "p", 0, 0), {}, {});
+    box.write("d4-lack_p.dat", "");
+    ASSERT_TRUE(research->saveFrontier(r));
+    EXPECT_EQ(box.read("d4-lack.dat"),
+              "0#%1http://a.example/one.html#%20#%30\r\n0#%1http://b.example/#%20#%30\r\n"
+              "0#%1https://search.example/?q=x#%2-1#%32\r\n");
+    EXPECT_FALSE(box.exists("d4-lack_p.dat"));
+
+    EntResearch back = make(4, "r", EntResearch::InProgress);
+    research->loadFrontier(back);
+    ASSERT_TRUE(back.hasLackSites());
+    ASSERT_EQ(back.lackSites().size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(back.lackSites().items()[i].second, r.lackSites().items()[i].second);
+    EXPECT_EQ(back.researchStep(), EntResearch::InProgress);
+}
+
+TEST_F(ResearchFixture, AResumeStrikesOutWhatWasVisited) {
+    ASSERT_TRUE(research->insertResearch(make(7, "resume", EntResearch::InProgress)));
+    box.write("d7-lack.dat",
+              "0#%1http://site.example/a.html#%20#%30\r\n"
+              "0#%1http://site.example/b.html#%21#%30\r\n"          // visited
+              "0#%1http://site.example/c.html#%21#%30\r\n"          // visited, right after another
+              "damaged line\r\n"
+              "0#%1http://other.example/#%21#%31\r\n"
+              "0#%1http://site.example/d#%21#%30\r\n"               // start of a visited address
+              "0#%1http://x.ex/#%21#%30\r\n"                        // short: kept though visited
+              "0#%1https://search.example/?q=s%C3%A3o+paulo#%2-1#%32\r\n"
+              "0#%1http://site.example/e.html#%2x#%30\r\n"          // bad level
+              "0#%1http://site.example/f.html#%22#%30");            // last line without a break
+    box.write("d7-lack_p.dat", "http://site.example/b.html\r\nhttp://site.example/c.html\r\n"
+                               "http://site.example/deep/page.html\r\nhttp://x.ex/\r\n");
+    auto r = research->getResearchWithFrontier(7);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(addresses(*r), (std::vector<std::string>{"http://site.example/a.html", "http://other.example/",
+                                                       "http://x.ex/", "https://search.example/?q=s%C3%A3o+paulo",
+                                                       "http://site.example/f.html"}));
+    const auto& items = r->lackSites().items();
+    EXPECT_EQ(items[1].second, EntLackSites(7, "http://other.example/", 1, 1));
+    EXPECT_EQ(items[3].second, EntLackSites(7, "https://search.example/?q=s%C3%A3o+paulo", -1, 2));
+    EXPECT_EQ(items[4].second, EntLackSites(7, "http://site.example/f.html", 2, 0));
+    // Newest first on resume as well.
+    EXPECT_EQ(research->takeNextEntry(*r).lackSites(), "http://site.example/f.html");
+
+    // The visited file starts empty for the new run, its writer open on it.
+    EXPECT_TRUE(box.exists("d7-lack_p.dat"));
+    EXPECT_EQ(box.read("d7-lack_p.dat"), "");
+    EXPECT_TRUE(processedLog.isOpen());
+    EXPECT_EQ(processedLog.path(), box.path("d7-lack_p.dat"));
+    // Timers paused and resumed around it; progress shown and hidden.
+    EXPECT_EQ(events.paused, 1);
+    EXPECT_EQ(events.resumed, 1);
+    EXPECT_EQ(progress.totalMax, 4);
+    EXPECT_EQ(progress.texts, (std::vector<std::string>{"Processando...", "Identificando links processados...(1)",
+                                                        "Identificando links processados...(2)",
+                                                        "Identificando links processados...(3)"}));
+    EXPECT_FALSE(progress.visible);
+}
+
+TEST_F(ResearchFixture, AMissingFrontierFileMarksTheResearchFinished) {
+    ASSERT_TRUE(research->insertResearch(make(8, "r", EntResearch::InProgress)));
+    auto r = research->getResearchWithFrontier(8);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->researchStep(), EntResearch::Finished);
+    EXPECT_FALSE(r->hasLackSites());
+}
+
+TEST_F(ResearchFixture, AnUnreadableVisitedFileLeavesTheFrontierAsRead) {
+    box.write("d9-lack.dat", "0#%1http://site.example/a.html#%20#%30\r\n");
+    std::filesystem::create_directory(box.path("d9-lack_p.dat")); // exists, cannot be read as a file
+    EntResearch r = make(9, "r", EntResearch::InProgress);
+    research->loadFrontier(r);
+    EXPECT_EQ(addresses(r), std::vector<std::string>{"http://site.example/a.html"});
+    EXPECT_EQ(events.resumed, 1);
+    EXPECT_FALSE(progress.visible);
+}
+
+TEST_F(ResearchFixture, DamagedFrontierFilesLoadTheirGoodLines) {
+    std::string bytes = "0#%1http://good.example/1#%20#%30\r\n";
+    bytes += std::string("\x00\xff\xfe binary\x01#%1\x02", 16) + "\r\n";
+    bytes += "0#%1http://good.example/2#%20#%30\n";
+    bytes += std::string(5 * 1024 * 1024, 'k') + "\r\n"; // a line of several megabytes
+    bytes += "0#%1http://" + std::string(70000, 'l') + "#%20#%30\r\n"; // an address no page has
+    bytes += "0#%1http://good.example/3#%20#%30\r";
+    box.write("d5-lack.dat", bytes);
+    EntResearch r = make(5, "r", EntResearch::InProgress);
+    research->loadFrontier(r);
+    EXPECT_EQ(addresses(r), (std::vector<std::string>{"http://good.example/1", "http://good.example/2",
+                                                      "http://good.example/3"}));
+}
+
+TEST_F(ResearchFixture, ClosingTheFilesWritesTheWholeFrontier) {
+    ASSERT_TRUE(frontierLog.open(box.path("d6-lack.dat")));
+    ASSERT_TRUE(processedLog.open(box.path("d6-lack_p.dat")));
+    EntResearch r = make(6, "r", EntResearch::InProgress);
+    research->addSiteList(r, "http://a.example/\r\nhttp://b.example/");
+    processedLog.append(research->takeNextEntry(r).lackSites());
+    research->closeFrontierFiles(r);
+    EXPECT_FALSE(frontierLog.isOpen());
+    EXPECT_FALSE(processedLog.isOpen());
+    EXPECT_EQ(box.read("d6-lack.dat"), "0#%1http://a.example/#%20#%30\r\n");
+    EXPECT_FALSE(box.exists("d6-lack_p.dat"));
+}
+
+TEST_F(ResearchFixture, RemovingEntriesByAddress) {
+    EntResearch r = make(3, "r");
+    research->addSiteList(r, "http://e.example/shop/a\r\nhttp://e.example/about\r\nhttp://e.example/shop/b");
+    EXPECT_EQ(research->removeLackSites(r, [](const EntLackSites& e) {
+        return e.lackSites().find("http://e.example/shop/") != std::string::npos;
+    }), 2u);
+    EXPECT_EQ(addresses(r), std::vector<std::string>{"http://e.example/about"});
+}
+
+// Capture threads take and record at once; every entry is taken exactly once.
+TEST_F(ResearchFixture, ConcurrentTakesAndRecordsLoseNothing) {
+    EntResearch r = make(3, "r", EntResearch::InProgress);
+    r.setFollowIndoorLinks(5);
+    std::string sites;
+    for (int i = 0; i < 2000; ++i)
+        sites += "http://site.example/" + std::to_string(i) + "\r\n";
+    research->addSiteList(r, sites);
+    research->setFrontierEvents(nullptr);
+    std::vector<std::vector<std::string>> taken(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (;;) {
+                EntLackSites e = research->takeNextEntry(r);
+                if (e.lackSites().empty())
+                    return;
+                taken[t].push_back(e.lackSites());
+                if (e.nivel() == 0)
+                    research->recordFoundLinks(r, e, {e.lackSites() + "/child"}, {});
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    std::vector<std::string> all;
+    for (auto& v : taken)
+        all.insert(all.end(), v.begin(), v.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all.size(), 4000u);
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+    EXPECT_EQ(research->remaining(r), 0);
+}
+
+} // namespace
+} // namespace varnel
