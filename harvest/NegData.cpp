@@ -1,0 +1,125 @@
+#include "harvest/NegData.h"
+
+#include "capture/EntPageData.h"
+#include "harvest/RepData.h"
+#include "shell/AppPaths.h"
+#include "shell/CLLang.h"
+#include "shell/Error.h"
+#include "shell/IniFile.h"
+#include "shell/StrUtil.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace varnel {
+
+namespace {
+
+// An INI value is one line; a line break in a description would split it and
+// leave its tail as stray lines (or keys) of the file.
+std::string oneLine(std::string s) {
+    for (char& c : s)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return s;
+}
+
+std::string indexText(int index) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%03d", index);
+    return buf;
+}
+
+} // namespace
+
+NegData::NegData(RepData& repository, CLLang& lang) : rep_(repository), lang_(lang) {}
+
+std::string NegData::ResearchFolderPath(const std::string& shortName) {
+    return lang_.getConfig("Export_Path") + shortName;
+}
+
+std::string NegData::DataFileBase(const std::string& shortName) {
+    return ResearchFolderPath(shortName) + "/" + shortName.substr(0, 15);
+}
+
+void NegData::CreateResearchFolder(const std::string& shortName, const std::string& description,
+                                   int researchId) {
+    try {
+        const std::string folder = ResearchFolderPath(shortName);
+        if (!dirExists(folder))
+            ::mkdir(folder.c_str(), 0777); // one level only, as intended
+        WriteResearchInfo(folder + "/info.ini", shortName, researchId, description);
+    } catch (...) {
+    }
+}
+
+void NegData::WriteResearchInfo(const std::string& iniPath, const std::string& shortName,
+                                int researchId, const std::string& description) {
+    IniFile ini(iniPath);
+    ini.writeString("INFO", "RESEARCH_ID", std::to_string(researchId));
+    ini.writeString("INFO", "NOME_PESQUISA", oneLine(shortName));
+    ini.writeString("INFO", "DESCRIÇÃO", oneLine(description));
+    ini.writeString("INFO", "DATA_ATUALIZACAO",
+                    QDateTime::currentDateTime()
+                        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                        .toStdString());
+}
+
+std::string NegData::NextDataFileName(const std::string& base, const std::string& extension) {
+    for (int index = 0; index < INT_MAX; ++index) {
+        const std::string date =
+            QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+        std::string candidate =
+            base + ".[" + date + "].[file " + indexText(index) + "]." + extension;
+        struct stat st;
+        if (::lstat(candidate.c_str(), &st) == 0)
+            continue;
+        if (errno == ENOENT)
+            return candidate;
+        break; // the folder cannot be searched: no name can be told free
+    }
+    throw Error("Erro ao criar arquivo de Exportação");
+}
+
+std::vector<EntData> NegData::RowsFromPage(const EntPageData& page) {
+    try {
+        const std::string title = trim(page.title());
+        const std::string description = trim(page.description());
+        const std::string keywords = trim(page.keywords());
+        const std::string& url = page.url();
+        const std::string fone = trim(joinLines(page.phones(), "\r\n"));
+        const std::string fax = trim(joinLines(page.faxes(), "\r\n"));
+
+        auto row = [&](const std::string& email, const std::string& rowUrl) {
+            return EntData(0, 0, "", "", email, title, description, keywords, rowUrl, fone, fax);
+        };
+
+        std::vector<EntData> rows;
+        if (!page.emails().empty()) {
+            rows.reserve(page.emails().size());
+            for (const std::string& email : page.emails())
+                rows.push_back(row(email, url));
+            return rows;
+        }
+        if (url.empty() && title.empty() && description.empty() && keywords.empty())
+            return rows;
+        rows.push_back(row("", url));
+        // A page that is nothing but an address still tells where it leads; its
+        // link rows carry the page's values, which are all empty but the fax.
+        if (!url.empty() && title.empty() && description.empty() && keywords.empty() &&
+            fone.empty()) {
+            for (const std::string& link : page.externalLinks())
+                rows.push_back(row("", link));
+        }
+        return rows;
+    } catch (...) {
+        return {};
+    }
+}
+
+} // namespace varnel

@@ -1,0 +1,55 @@
+#pragma once
+#include "harvest/EntData.h"
+
+#include <string>
+#include <vector>
+
+namespace varnel {
+
+class CLLang;
+class EntPageData;
+class RepData;
+
+// The business object of the harvested data: research data folders, their
+// info.ini, the names of the research data files, and the rows of a page.
+// Window thread only.
+class NegData {
+public:
+    // Neither is owned; both must outlive this object. lang supplies the
+    // Export_Path setting, read afresh on every call.
+    NegData(RepData& repository, CLLang& lang);
+
+    RepData& repository() { return rep_; }
+
+    // Makes the research data folder (one level: a missing export folder is
+    // not created) and writes its info.ini. Every failure is swallowed.
+    void CreateResearchFolder(const std::string& shortName, const std::string& description,
+                              int researchId);
+    // Writes the four keys of section INFO. Throws varnel::Error when the file
+    // cannot be written.
+    void WriteResearchInfo(const std::string& iniPath, const std::string& shortName,
+                           int researchId, const std::string& description);
+    // Export_Path followed directly by the short name (Export_Path is expected
+    // to end with "/"; nothing is inserted).
+    std::string ResearchFolderPath(const std::string& shortName);
+    // The base of the research's data file names: the research data folder,
+    // "/" and the first 15 characters of the short name.
+    std::string DataFileBase(const std::string& shortName);
+
+    // The first name base + ".[yyyy-mm-dd].[file NNN]." + extension that does
+    // not exist yet, NNN counting up from 000 (at least three digits), the
+    // date being today's, taken anew for every candidate. Throws varnel::Error
+    // "Erro ao criar arquivo de Exportação" when no name can be formed.
+    static std::string NextDataFileName(const std::string& base, const std::string& extension);
+
+    // The rows one processed page yields: one per e-mail; without e-mails one
+    // row for the page (when it has any value) and, for a page that is only an
+    // address, one more per external link. Empty on an internal failure.
+    static std::vector<EntData> RowsFromPage(const EntPageData& page);
+
+private:
+    RepData& rep_;
+    CLLang& lang_;
+};
+
+} // namespace varnel

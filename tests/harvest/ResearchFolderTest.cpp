@@ -1,0 +1,149 @@
+#include "capture/CLLogEnvio.h"
+#include "harvest/NegData.h"
+#include "harvest/RepData.h"
+#include "harvest/RowIntake.h"
+#include "shell/CLLang.h"
+#include "shell/Error.h"
+#include "shell/IniFile.h"
+#include "support/RecordingPrompt.h"
+#include "support/Sandbox.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace varnel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RecordingPrompt;
+using test::Sandbox;
+
+std::string today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString(); }
+
+struct ResearchFolderTest : ::testing::Test {
+    Sandbox box;
+    RecordingPrompt prompt;
+    std::unique_ptr<CLLang> lang;
+    RepData rep;
+    std::unique_ptr<NegData> data;
+
+    void SetUp() override {
+        lang = std::make_unique<CLLang>(box.dir(), prompt);
+        data = std::make_unique<NegData>(rep, *lang);
+    }
+    std::string exportDir() const { return box.path("export/"); }
+};
+
+TEST_F(ResearchFolderTest, FolderIsExportPathAndShortNameWithInfoIni) {
+    fs::create_directory(exportDir());
+    EXPECT_EQ(data->ResearchFolderPath("shops"), exportDir() + "shops");
+
+    const std::string description = "Lojas de caf\xc3\xa9\r\nsecond line";
+    data->CreateResearchFolder("shops", description, 42);
+    ASSERT_TRUE(fs::is_directory(exportDir() + "shops"));
+    IniFile::clearCache();
+    IniFile info(exportDir() + "shops/info.ini");
+    EXPECT_EQ(info.value("INFO", "RESEARCH_ID"), "42");
+    EXPECT_EQ(info.value("INFO", "NOME_PESQUISA"), "shops");
+    // The description stays one value of the file, its line break folded.
+    EXPECT_EQ(info.value("INFO", "DESCRI\xc3\x87\xc3\x83O"), "Lojas de caf\xc3\xa9  second line");
+    EXPECT_THAT(info.keys("INFO"), ::testing::ElementsAre("RESEARCH_ID", "NOME_PESQUISA",
+                                                          "DESCRI\xc3\x87\xc3\x83O", "DATA_ATUALIZACAO"));
+    const QString stamp = QString::fromStdString(info.value("INFO", "DATA_ATUALIZACAO").value_or(""));
+    EXPECT_TRUE(QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())
+        << stamp.toStdString();
+    EXPECT_EQ(box.read("export/shops/info.ini").substr(0, 3), "[IN"); // no byte-order mark
+
+    // A new start rewrites the keys in place.
+    data->CreateResearchFolder("shops", "other", 43);
+    IniFile::clearCache();
+    EXPECT_EQ(info.value("INFO", "RESEARCH_ID"), "43");
+    EXPECT_EQ(info.value("INFO", "DESCRI\xc3\x87\xc3\x83O"), "other");
+    EXPECT_EQ(info.keys("INFO").size(), 4u);
+}
+
+TEST_F(ResearchFolderTest, MissingExportFolderIsNotCreatedAndNothingIsReported) {
+    data->CreateResearchFolder("shops", "d", 1);
+    EXPECT_FALSE(fs::exists(exportDir()));
+    EXPECT_TRUE(prompt.boxes().empty());
+}
+
+TEST_F(ResearchFolderTest, ExportPathIsAPlainPrefix) {
+    IniFile(box.path("config.ini")).writeString("SYS CONFIG", "Export_Path", "<APP_PATH>/out-");
+    IniFile::clearCache();
+    EXPECT_EQ(data->ResearchFolderPath("shops"), box.path("out-shops"));
+}
+
+TEST_F(ResearchFolderTest, DataFileNamesCountUpPerDay) {
+    fs::create_directory(exportDir());
+    const std::string name20 = "abcdefghijklmnopqrst";
+    data->CreateResearchFolder(name20, "", 7);
+    const std::string base = data->DataFileBase(name20);
+    EXPECT_EQ(base, exportDir() + name20 + "/abcdefghijklmno");
+
+    const std::string prefix = base + ".[" + today() + "].[file ";
+    EXPECT_EQ(NegData::NextDataFileName(base, "csv"), prefix + "000].csv");
+    for (int i = 0; i < 10; ++i)
+        box.write("export/" + name20 + "/abcdefghijklmno.[" + today() + "].[file " +
+                      "00" + std::to_string(i) + "].csv",
+                  "x");
+    EXPECT_EQ(NegData::NextDataFileName(base, "csv"), prefix + "010].csv");
+    // Another extension or another day's files do not count.
+    EXPECT_EQ(NegData::NextDataFileName(base, "txt"), prefix + "000].txt");
+}
+
+TEST_F(ResearchFolderTest, IndexPassesThreeDigitsWhenNeeded) {
+    const std::string folder = box.path("many/");
+    fs::create_directory(folder);
+    for (int i = 0; i < 1000; ++i) {
+        char idx[8];
+        std::snprintf(idx, sizeof idx, "%03d", i);
+        std::ofstream(folder + "r.[" + today() + "].[file " + idx + "].csv");
+    }
+    EXPECT_EQ(NegData::NextDataFileName(folder + "r", "csv"),
+              folder + "r.[" + today() + "].[file 1000].csv");
+}
+
+TEST_F(ResearchFolderTest, ThreeRunsOfADayAndARunThatStoredNothing) {
+    // The start of processing as the processing commands do it, a row stored
+    // through the intake, and the end of the run closing the data file.
+    fs::create_directory(exportDir());
+    CLLogEnvio dataLog;
+    auto run = [&](bool storeARow) {
+        data->CreateResearchFolder("shops", "", 3);
+        const std::string file = NegData::NextDataFileName(data->DataFileBase("shops"), "csv");
+        EXPECT_TRUE(dataLog.open(file));
+        RowIntake intake{RowIntake::Callbacks{
+            {}, [&](const std::string& line) { dataLog.append(line); }, {}}};
+        if (storeARow)
+            intake.storeRows({EntData(0, 0, "", "", "a@x.test", "T", "", "", "http://s.test/", "", "")},
+                             true);
+        dataLog.finish();
+        return file;
+    };
+    const std::string prefix = exportDir() + "shops/shops.[" + today() + "].[file ";
+    EXPECT_EQ(run(true), prefix + "000].csv");
+    EXPECT_EQ(run(true), prefix + "001].csv");
+    EXPECT_EQ(run(true), prefix + "002].csv");
+    EXPECT_EQ(box.read("export/shops/shops.[" + today() + "].[file 001].csv"),
+              "\"http://s.test/\";\"a@x.test\";\"T\";\"\";\"\";\"\";\"\"\r\n");
+    EXPECT_EQ(run(false), prefix + "003].csv");
+    EXPECT_FALSE(fs::exists(prefix + "003].csv"));
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(exportDir() + "shops"))
+        files += e.path().extension() == ".csv";
+    EXPECT_EQ(files, 3);
+}
+
+} // namespace
+} // namespace varnel

@@ -1,0 +1,231 @@
+#include "capture/EntPageData.h"
+#include "harvest/RecentEmails.h"
+#include "harvest/RowIntake.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace varnel {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+TEST(RecentEmailsTest, CaseInsensitiveMoveToNewestAndDropOldest) {
+    RecentEmails list(3);
+    EXPECT_FALSE(list.touch("a@x.test"));
+    EXPECT_FALSE(list.touch("b@x.test"));
+    EXPECT_FALSE(list.touch("c@x.test"));
+    EXPECT_TRUE(list.touch("A@X.TEST")); // found, becomes the newest
+    EXPECT_THAT(list.oldestFirst(), ElementsAre("b@x.test", "c@x.test", "a@x.test"));
+    EXPECT_FALSE(list.touch("d@x.test")); // drops b, the oldest
+    EXPECT_THAT(list.oldestFirst(), ElementsAre("c@x.test", "a@x.test", "d@x.test"));
+    EXPECT_FALSE(list.contains("b@x.test"));
+    EXPECT_TRUE(list.contains("C@x.test"));
+    EXPECT_FALSE(list.touch("")); // the empty text is an entry like any other
+    EXPECT_TRUE(list.touch(""));
+    EXPECT_EQ(list.size(), 3u);
+}
+
+// A processing window's side of the intake: the grid, the data file and the
+// event pump, recorded.
+struct IntakeFixture : ::testing::Test {
+    std::vector<DataRowValues> grid;
+    std::vector<std::string> lines;
+    int pumps = 0;
+    bool failWrites = false;
+    RowIntake intake{RowIntake::Callbacks{
+        [this](const DataRowValues& v) { grid.push_back(v); },
+        [this](const std::string& line) {
+            if (failWrites)
+                throw std::runtime_error("disk full");
+            lines.push_back(line);
+        },
+        [this] { ++pumps; }}};
+
+    static EntData mail(const std::string& email, const std::string& title = "T") {
+        return EntData(0, 0, "", "", email, title, "", "", "http://s.test/", "", "");
+    }
+    std::vector<std::string> storedEmails() const {
+        std::vector<std::string> out;
+        for (const auto& v : grid)
+            out.push_back(v[1]);
+        return out;
+    }
+};
+
+TEST_F(IntakeFixture, RepeatedEMailsFollowTheSettingAndIgnoreCase) {
+    struct Case {
+        const char* name;
+        std::string repeated;
+        bool capturesEmail;
+        std::vector<std::string> emails;
+        std::vector<std::string> stored;
+    };
+    const std::vector<Case> cases = {
+        {"Repeated_emails 0 drops the same address in other letters", "0", true,
+         {"Ann@X.test", "ann@x.TEST", "bob@x.test", "ANN@x.test"}, {"Ann@X.test", "bob@x.test"}},
+        {"Repeated_emails 1 stores every repeat", "1", true,
+         {"ann@x.test", "ANN@X.TEST"}, {"ann@x.test", "ANN@X.TEST"}},
+        {"without e-mail capture the stored-list still drops repeats", "0", false,
+         {"ann@x.test", "Ann@x.test"}, {"ann@x.test"}},
+        {"without e-mail capture and Repeated_emails 1 repeats are stored", "1", false,
+         {"ann@x.test", "Ann@x.test"}, {"ann@x.test", "Ann@x.test"}},
+        {"a cut e-mail is the same address", "0", false,
+         {" ann@x.test", "ann@x.test\t"}, {"ann@x.test"}},
+    };
+    for (const Case& c : cases) {
+        grid.clear();
+        RowIntake fresh{RowIntake::Callbacks{
+            [this](const DataRowValues& v) { grid.push_back(v); }, {}, {}}};
+        fresh.setRepeatedEmails(c.repeated);
+        for (const auto& e : c.emails)
+            fresh.storeRows({mail(e)}, c.capturesEmail);
+        EXPECT_EQ(storedEmails(), c.stored) << c.name;
+        EXPECT_EQ(fresh.storedRows(), static_cast<long long>(c.stored.size())) << c.name;
+    }
+}
+
+TEST_F(IntakeFixture, AnEMailIsForgottenAfterAThousandOthers) {
+    intake.setRepeatedEmails("0");
+    auto other = [](int i) { return "u" + std::to_string(i) + "@x.test"; };
+    intake.storeRows({mail("first@x.test")}, true);
+    for (int i = 0; i < 999; ++i)
+        intake.storeRows({mail(other(i))}, true);
+    intake.storeRows({mail("FIRST@x.test")}, true); // still among the last 1000
+    EXPECT_EQ(intake.storedRows(), 1000);
+    for (int i = 999; i < 1999; ++i)
+        intake.storeRows({mail(other(i))}, true);
+    EXPECT_EQ(intake.recentEmails().size(), RowIntake::kRecentLimit);
+    EXPECT_EQ(intake.storedEmails().size(), RowIntake::kStoredRecentLimit);
+    intake.storeRows({mail("first@x.test")}, true);
+    EXPECT_EQ(grid.back()[1], "first@x.test");
+    EXPECT_EQ(intake.storedRows(), 2001);
+}
+
+TEST_F(IntakeFixture, TheStoredListForgetsAfterFiveHundred) {
+    // Without e-mail capture only the list of stored e-mails holds repeats back.
+    intake.setRepeatedEmails("0");
+    auto other = [](int i) { return "u" + std::to_string(i) + "@x.test"; };
+    intake.storeRows({mail("first@x.test")}, false);
+    for (int i = 0; i < 499; ++i)
+        intake.storeRows({mail(other(i))}, false);
+    intake.storeRows({mail("first@x.test")}, false); // found: dropped, now the newest
+    EXPECT_EQ(intake.storedRows(), 500);
+    for (int i = 499; i < 999; ++i) // 500 more push it out
+        intake.storeRows({mail(other(i))}, false);
+    intake.storeRows({mail("First@x.test")}, false);
+    EXPECT_EQ(intake.storedRows(), 1001);
+    EXPECT_EQ(grid.back()[1], "First@x.test");
+}
+
+TEST_F(IntakeFixture, PageWithoutEMailsInAnEMailResearchStoresNothing) {
+    EntPageData page;
+    page.setUrl("http://s.test/");
+    page.setTitle("Title");
+    page.setExternalLinks({"http://o.test/"});
+    EXPECT_EQ(intake.storePage(page, true), 0);
+    EXPECT_THAT(grid, IsEmpty());
+    EXPECT_THAT(lines, IsEmpty());
+
+    // The same page where e-mail is not captured: the page row only.
+    EXPECT_EQ(intake.storePage(page, false), 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "\"http://s.test/\";\"\";\"Title\";\"\";\"\";\"\";\"\"");
+
+    // A bare address with links: every row has nothing but an address.
+    EntPageData bare;
+    bare.setUrl("http://s.test/bare");
+    bare.setExternalLinks({"http://o.test/", "http://p.test/"});
+    EXPECT_EQ(intake.storePage(bare, false), 3);
+    EXPECT_EQ(lines.size(), 4u);
+    EXPECT_EQ(intake.storePage(bare, true), 3); // nothing worth storing, no stop
+    EXPECT_EQ(lines.size(), 4u);
+}
+
+TEST_F(IntakeFixture, RowWithoutEMailStopsThePageInAnEMailResearch) {
+    const std::vector<EntData> rows = {mail("a@x.test"), mail(""), mail("b@x.test")};
+    EXPECT_EQ(intake.storeRows(rows, true), 1);
+    EXPECT_EQ(storedEmails(), std::vector<std::string>{"a@x.test"});
+    EXPECT_EQ(pumps, 1);
+}
+
+TEST_F(IntakeFixture, WhatMakesARowWorthStoring) {
+    // Without e-mail capture a row goes in even with only a description;
+    // with it, a row without e-mail ends the page.
+    struct Case {
+        const char* name;
+        EntData row;
+        bool capturesEmail;
+        int handled;
+        bool stored;
+    };
+    const std::vector<Case> cases = {
+        {"e-mail", mail("a@x.test", ""), true, 1, true},
+        {"no e-mail capture, only a description",
+         EntData(0, 0, "", "", "", "", "desc", "", "", "", ""), false, 1, true},
+        {"e-mail capture, no e-mail, a title", mail("", "Title"), true, 0, false},
+        {"e-mail capture, e-mail made only of quotes", mail("\"\"", "Title"), true, 0, false},
+        {"e-mail capture, nothing but a description",
+         EntData(0, 0, "", "", "", "", "desc", "", "http://s.test/", "", ""), true, 1, false},
+        {"e-mail capture, a fax only",
+         EntData(0, 0, "", "", "", "", "", "", "", "", "555"), true, 0, false},
+    };
+    for (const Case& c : cases) {
+        grid.clear();
+        RowIntake fresh{RowIntake::Callbacks{
+            [this](const DataRowValues& v) { grid.push_back(v); }, {}, {}}};
+        EXPECT_EQ(fresh.storeRows({c.row}, c.capturesEmail), c.handled) << c.name;
+        EXPECT_EQ(grid.size(), c.stored ? 1u : 0u) << c.name;
+    }
+}
+
+TEST_F(IntakeFixture, ShownRowIsWrittenAndCountedEvenWhenTheWriteFails) {
+    intake.storeRows({mail("a@x.test", "My; \"Shop\"")}, true);
+    ASSERT_EQ(grid.size(), 1u);
+    EXPECT_EQ(grid[0][2], "My Shop");
+    EXPECT_EQ(lines.at(0), "\"http://s.test/\";\"a@x.test\";\"My Shop\";\"\";\"\";\"\";\"\"");
+    failWrites = true;
+    intake.storeRows({mail("b@x.test")}, true);
+    EXPECT_EQ(grid.size(), 2u);
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(intake.storedRows(), 2);
+}
+
+TEST_F(IntakeFixture, ARowThatCannotBeShownIsNotWritten) {
+    RowIntake failing{RowIntake::Callbacks{
+        [](const DataRowValues&) { throw std::runtime_error("grid"); },
+        [this](const std::string& line) { lines.push_back(line); }, [this] { ++pumps; }}};
+    EXPECT_EQ(failing.storeRows({mail("a@x.test"), mail("b@x.test")}, true), 2);
+    EXPECT_THAT(lines, IsEmpty());
+    EXPECT_EQ(failing.storedRows(), 0);
+    EXPECT_EQ(pumps, 2);
+}
+
+TEST_F(IntakeFixture, EventsRunAfterEveryRowAndMayStoreAnotherPage) {
+    // While one page's rows are stored, the window may run another capture's
+    // intake from its event pump; the lists must stay consistent.
+    bool nested = false;
+    RowIntake* self = nullptr;
+    RowIntake reentrant{RowIntake::Callbacks{
+        [this](const DataRowValues& v) { grid.push_back(v); }, {},
+        [&] {
+            ++pumps;
+            if (!nested) {
+                nested = true;
+                self->storeRows({mail("other@x.test"), mail("a@x.test")}, true);
+            }
+        }}};
+    self = &reentrant;
+    EXPECT_EQ(reentrant.storeRows({mail("a@x.test"), mail("b@x.test"), mail("c@x.test")}, true), 3);
+    EXPECT_EQ(storedEmails(),
+              (std::vector<std::string>{"a@x.test", "other@x.test", "b@x.test", "c@x.test"}));
+    EXPECT_EQ(pumps, 5);
+}
+
+} // namespace
+} // namespace varnel
