@@ -1,0 +1,18 @@
+#pragma once
+#include <array>
+#include <string>
+
+namespace varnel {
+
+class CLLang;
+class EntResearch;
+
+// The six cells of a research's row in the research list: creation time,
+// name, state text, kind text, description (hidden), id (hidden).
+std::array<std::string, 6> researchListRow(const EntResearch& research, CLLang& lang);
+
+// How a row's cells after the first are drawn, decided by its state text.
+enum class ResearchRowStyle { Normal, Finished, NotProcessed };
+ResearchRowStyle researchRowStyle(const std::string& stateText, CLLang& lang);
+
+} // namespace varnel

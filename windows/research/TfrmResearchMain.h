@@ -1,0 +1,59 @@
+#pragma once
+#include "shell/TfrmPrincipal.h"
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QToolBar;
+class QTreeWidget;
+
+namespace varnel {
+
+class NegResearch;
+class ProgressReporter;
+class TdtmPrincipal;
+
+// The research list: every research with its creation time, name, state and
+// kind, and the commands that manage and process them. Frees itself when closed.
+class TfrmResearchMain : public TfrmMatrizChild {
+    Q_OBJECT
+public:
+    struct Commands {
+        // Processes the research with this id (the processing window's start).
+        std::function<void(int id)> process;
+        // Opens a help topic by name.
+        std::function<void(const std::string& topic)> help;
+    };
+
+    TfrmResearchMain(TdtmPrincipal& controller, CLLang& lang, NegResearch& research, ProgressReporter& progress,
+                     Commands commands, QWidget* parent = nullptr);
+
+    // Rows again from the table; writes firstExecute.dat the first time a research exists.
+    void loadList();
+    // The id of the focused row; throws varnel::Error (5000/42) without one.
+    int selectedId();
+
+    void deleteSelected();
+    void processSelected();
+
+    QTreeWidget* lvResearch = nullptr;
+    QLabel* lbDescricaoJanela = nullptr;
+    QAction* action(const char* name) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildColumns();
+    void sortByColumn(int column);
+
+    TdtmPrincipal& controller_;
+    NegResearch& research_;
+    ProgressReporter& progress_;
+    Commands commands_;
+    QToolBar* toolBar_ = nullptr;
+    bool resumeHandled_ = false;
+};
+
+} // namespace varnel
