@@ -1,0 +1,173 @@
+#include "capture/TfrLogProcessamento.h"
+#include "shell/CLLang.h"
+#include "shell/IniFile.h"
+#include "shell/TfrmPrincipal.h"
+#include "shell/WindowTranslator.h"
+#include "support/RecordingPrompt.h"
+#include "support/Sandbox.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QToolBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace varnel {
+namespace {
+
+using test::RecordingPrompt;
+using test::Sandbox;
+
+struct LogFrameTest : ::testing::Test {
+    Sandbox box;
+    RecordingPrompt prompt;
+    std::unique_ptr<CLLang> lang;
+    std::unique_ptr<TfrLogProcessamento> frame;
+
+    void SetUp() override {
+        lang = std::make_unique<CLLang>(box.dir(), prompt);
+        frame = std::make_unique<TfrLogProcessamento>(*lang);
+        frame->buildColumns();
+    }
+    QAbstractItemModel* model() const { return frame->lvLog->model(); }
+    std::string cell(int row, int column) const {
+        return model()->index(row, column).data().toString().toStdString();
+    }
+    void setLogSetting(const std::string& key, const std::string& value) {
+        IniFile(box.path("config.ini")).writeString("LOG", key, value);
+        IniFile::clearCache();
+    }
+};
+
+TEST_F(LogFrameTest, ColumnsComeFromTheLanguageFileAndTheKindIsHidden) {
+    const int widths[] = {130, 180, 300, 300};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(model()->headerData(i, Qt::Horizontal).toString().toStdString(),
+                  lang->getText(6000, 12 + i))
+            << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(frame->lvLog->columnWidth(i), widths[i]) << i;
+    EXPECT_TRUE(frame->lvLog->isColumnHidden(4));
+}
+
+TEST_F(LogFrameTest, EntriesAreListedWithTheirKindAndCounted) {
+    frame->AddEntry("2024-01-02 03:04:05", "accepted", "http://s.test/", "Address", 0);
+    frame->AddEntry("", "failed", "d", "Capture", 1);
+    frame->AddEntry("", "refused", "d", "E-mail", 2);
+    frame->AddEntry("", "refused again", "d", "E-mail", 2);
+    ASSERT_EQ(model()->rowCount(), 4);
+    EXPECT_EQ(cell(0, 0), "2024-01-02 03:04:05");
+    EXPECT_EQ(cell(0, 1), "accepted");
+    EXPECT_EQ(cell(0, 2), "http://s.test/");
+    EXPECT_EQ(cell(0, 3), "Address");
+    EXPECT_EQ(cell(1, 4), "1");
+    for (int row = 0; row < 3; ++row) {
+        const QIcon icon = model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>();
+        EXPECT_EQ(icon.cacheKey(), frame->kindIcon(row).cacheKey()) << row;
+    }
+    EXPECT_EQ(frame->lbOK->text(), "1");
+    EXPECT_EQ(frame->lbAlert->text(), "1");
+    EXPECT_EQ(frame->lbError->text(), "2");
+    EXPECT_EQ(frame->lbTotalRegistros->text(), "4");
+}
+
+TEST_F(LogFrameTest, LimitOfTwentyKeepsTheNewestRowsInTheList) {
+    setLogSetting("LIMPAR_LOG", "20");
+    for (int i = 1; i <= 21; ++i)
+        frame->AddEntry("", "entry " + std::to_string(i), "", "", 0);
+    EXPECT_EQ(model()->rowCount(), 20);
+    EXPECT_EQ(cell(0, 1), "entry 2");
+    EXPECT_EQ(cell(19, 1), "entry 21");
+    EXPECT_EQ(frame->lbTotalRegistros->text(), "20");
+    EXPECT_EQ(frame->lbOK->text(), "21");
+}
+
+TEST_F(LogFrameTest, ToolbarIsHiddenButItsCommandsWork) {
+    frame->show();
+    EXPECT_FALSE(frame->tlbBarra->isVisible());
+
+    frame->AddEntry("", "accepted", "", "", 0);
+    frame->AddEntry("", "failed", "", "", 1);
+    const std::string file = box.path("saved.txt");
+    frame->setFileChooser([&](bool) { return std::optional<std::string>(file); });
+    frame->tlbSalvar->trigger();
+    ASSERT_TRUE(box.exists("saved.txt"));
+
+    frame->tlbLimpar->trigger();
+    EXPECT_EQ(model()->rowCount(), 0);
+    EXPECT_EQ(frame->lbTotalRegistros->text(), "0");
+
+    frame->tlbAbrir->trigger();
+    EXPECT_EQ(model()->rowCount(), 2);
+    EXPECT_EQ(cell(1, 1), "failed");
+    EXPECT_EQ(frame->lbTotalRegistros->text(), "2");
+    EXPECT_EQ(frame->lbOK->text(), "1");
+    EXPECT_EQ(frame->lbAlert->text(), "1");
+}
+
+TEST_F(LogFrameTest, FileDialogsAnswerCancelledWithoutAPerson) {
+    frame->AddEntry("", "accepted", "", "", 0);
+    frame->tlbSalvarClick();
+    frame->tlbAbrirClick();
+    EXPECT_EQ(model()->rowCount(), 1);
+}
+
+TEST_F(LogFrameTest, EnabledFollowsTheSettingAndIsReadAgainAfterConfigure) {
+    setLogSetting("PROCESSAR_LOGS", "0");
+    frame->readEnabledSetting();
+    frame->AddEntry("", "ignored", "", "", 0);
+    EXPECT_EQ(model()->rowCount(), 0);
+
+    frame->setConfigureHandler([&] { setLogSetting("PROCESSAR_LOGS", "1"); });
+    frame->tlbConfig->trigger();
+    frame->AddEntry("", "kept", "", "", 0);
+    EXPECT_EQ(model()->rowCount(), 1);
+}
+
+TEST_F(LogFrameTest, GuardStopsTheResearchWithItsMessage) {
+    std::vector<std::string> stops;
+    frame->setMaxError(2);
+    frame->setStopHandler([&](const std::string& message) { stops.push_back(message); });
+    frame->AddEntry("", "Socket Error # 11001 Host not found.", "", "Capture", 1);
+    EXPECT_TRUE(stops.empty());
+    frame->AddEntry("", "Socket Error # 11001 Host not found.", "", "Capture", 1);
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0], lang->getText(5000, 46));
+}
+
+TEST_F(LogFrameTest, TextsComeFromItsOwnSectionNotFromTheWindowHoldingIt) {
+    box.write("config/text.ini", "[1700]\n1=Processing log\n2=Clear\n3=Save\n4=Open\n5=Settings\n"
+                                 "6=Total:\n7=Accepted:\n8=Errors:\n9=Refused:\n"
+                                 "[1500]\n1=Processing\n2=WRONG\n7=WRONG\n");
+    IniFile::clearCache();
+    lang = std::make_unique<CLLang>(box.dir(), prompt);
+    TfrmPrincipal window(*lang, 1500);
+    auto* layout = new QVBoxLayout(&window);
+    auto* holder = new TfrLogProcessamento(*lang, &window);
+    layout->addWidget(holder);
+    holder->applyTexts();
+    translateWindow(&window, *lang);
+
+    EXPECT_EQ(holder->windowTitle(), "Processing log");
+    EXPECT_EQ(holder->tlbLimpar->text(), "Clear");
+    EXPECT_EQ(holder->tlbSalvar->text(), "Save");
+    EXPECT_EQ(holder->tlbAbrir->text(), "Open");
+    EXPECT_EQ(holder->tlbConfig->text(), "Settings");
+    QStringList captions;
+    for (QLabel* l : holder->findChildren<QLabel*>())
+        captions << l->text();
+    EXPECT_TRUE(captions.contains("Accepted:"));
+    EXPECT_TRUE(captions.contains("Refused:"));
+    EXPECT_FALSE(captions.contains("WRONG"));
+    EXPECT_EQ(holder->lbOK->text(), "0"); // a counter is not a caption
+}
+
+} // namespace
+} // namespace varnel
