@@ -64,10 +64,9 @@ void NegData::WriteResearchInfo(const std::string& iniPath, const std::string& s
     ini.writeString("INFO", "RESEARCH_ID", std::to_string(researchId));
     ini.writeString("INFO", "NOME_PESQUISA", oneLine(shortName));
     ini.writeString("INFO", "DESCRIÇÃO", oneLine(description));
-    ini.writeString("INFO", "DATA_ATUALIZACAO",
-                    QDateTime::currentDateTime()
-                        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                        .toStdString());
+    ini.writeString(
+        "INFO", "DATA_ATUALIZACAO",
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString());
 }
 
 std::string NegData::NextDataFileName(const std::string& base, const std::string& extension) {

@@ -27,8 +27,8 @@ public:
                               int researchId);
     // Writes the four keys of section INFO. Throws varnel::Error when the file
     // cannot be written.
-    void WriteResearchInfo(const std::string& iniPath, const std::string& shortName,
-                           int researchId, const std::string& description);
+    void WriteResearchInfo(const std::string& iniPath, const std::string& shortName, int researchId,
+                           const std::string& description);
     // Export_Path followed directly by the short name (Export_Path is expected
     // to end with "/"; nothing is inserted).
     std::string ResearchFolderPath(const std::string& shortName);

@@ -28,7 +28,9 @@ namespace fs = std::filesystem;
 using test::RecordingPrompt;
 using test::Sandbox;
 
-std::string today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString(); }
+std::string today() {
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+}
 
 struct ResearchFolderTest : ::testing::Test {
     Sandbox box;
@@ -57,9 +59,11 @@ TEST_F(ResearchFolderTest, FolderIsExportPathAndShortNameWithInfoIni) {
     EXPECT_EQ(info.value("INFO", "NOME_PESQUISA"), "shops");
     // The description stays one value of the file, its line break folded.
     EXPECT_EQ(info.value("INFO", "DESCRI\xc3\x87\xc3\x83O"), "Lojas de caf\xc3\xa9  second line");
-    EXPECT_THAT(info.keys("INFO"), ::testing::ElementsAre("RESEARCH_ID", "NOME_PESQUISA",
-                                                          "DESCRI\xc3\x87\xc3\x83O", "DATA_ATUALIZACAO"));
-    const QString stamp = QString::fromStdString(info.value("INFO", "DATA_ATUALIZACAO").value_or(""));
+    EXPECT_THAT(info.keys("INFO"),
+                ::testing::ElementsAre("RESEARCH_ID", "NOME_PESQUISA", "DESCRI\xc3\x87\xc3\x83O",
+                                       "DATA_ATUALIZACAO"));
+    const QString stamp =
+        QString::fromStdString(info.value("INFO", "DATA_ATUALIZACAO").value_or(""));
     EXPECT_TRUE(QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())
         << stamp.toStdString();
     EXPECT_EQ(box.read("export/shops/info.ini").substr(0, 3), "[IN"); // no byte-order mark
@@ -94,8 +98,8 @@ TEST_F(ResearchFolderTest, DataFileNamesCountUpPerDay) {
     const std::string prefix = base + ".[" + today() + "].[file ";
     EXPECT_EQ(NegData::NextDataFileName(base, "csv"), prefix + "000].csv");
     for (int i = 0; i < 10; ++i)
-        box.write("export/" + name20 + "/abcdefghijklmno.[" + today() + "].[file " +
-                      "00" + std::to_string(i) + "].csv",
+        box.write("export/" + name20 + "/abcdefghijklmno.[" + today() + "].[file " + "00" +
+                      std::to_string(i) + "].csv",
                   "x");
     EXPECT_EQ(NegData::NextDataFileName(base, "csv"), prefix + "010].csv");
     // Another extension or another day's files do not count.
@@ -123,11 +127,11 @@ TEST_F(ResearchFolderTest, ThreeRunsOfADayAndARunThatStoredNothing) {
         data->CreateResearchFolder("shops", "", 3);
         const std::string file = NegData::NextDataFileName(data->DataFileBase("shops"), "csv");
         EXPECT_TRUE(dataLog.open(file));
-        RowIntake intake{RowIntake::Callbacks{
-            {}, [&](const std::string& line) { dataLog.append(line); }, {}}};
+        RowIntake intake{
+            RowIntake::Callbacks{{}, [&](const std::string& line) { dataLog.append(line); }, {}}};
         if (storeARow)
-            intake.storeRows({EntData(0, 0, "", "", "a@x.test", "T", "", "", "http://s.test/", "", "")},
-                             true);
+            intake.storeRows(
+                {EntData(0, 0, "", "", "a@x.test", "T", "", "", "http://s.test/", "", "")}, true);
         dataLog.finish();
         return file;
     };

@@ -1,6 +1,6 @@
+#include "harvest/RowIntake.h"
 #include "capture/EntPageData.h"
 #include "harvest/RecentEmails.h"
-#include "harvest/RowIntake.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -38,14 +38,13 @@ struct IntakeFixture : ::testing::Test {
     std::vector<std::string> lines;
     int pumps = 0;
     bool failWrites = false;
-    RowIntake intake{RowIntake::Callbacks{
-        [this](const DataRowValues& v) { grid.push_back(v); },
-        [this](const std::string& line) {
-            if (failWrites)
-                throw std::runtime_error("disk full");
-            lines.push_back(line);
-        },
-        [this] { ++pumps; }}};
+    RowIntake intake{RowIntake::Callbacks{[this](const DataRowValues& v) { grid.push_back(v); },
+                                          [this](const std::string& line) {
+                                              if (failWrites)
+                                                  throw std::runtime_error("disk full");
+                                              lines.push_back(line);
+                                          },
+                                          [this] { ++pumps; }}};
 
     static EntData mail(const std::string& email, const std::string& title = "T") {
         return EntData(0, 0, "", "", email, title, "", "", "http://s.test/", "", "");
@@ -67,21 +66,36 @@ TEST_F(IntakeFixture, RepeatedEMailsFollowTheSettingAndIgnoreCase) {
         std::vector<std::string> stored;
     };
     const std::vector<Case> cases = {
-        {"Repeated_emails 0 drops the same address in other letters", "0", true,
-         {"Ann@X.test", "ann@x.TEST", "bob@x.test", "ANN@x.test"}, {"Ann@X.test", "bob@x.test"}},
-        {"Repeated_emails 1 stores every repeat", "1", true,
-         {"ann@x.test", "ANN@X.TEST"}, {"ann@x.test", "ANN@X.TEST"}},
-        {"without e-mail capture the stored-list still drops repeats", "0", false,
-         {"ann@x.test", "Ann@x.test"}, {"ann@x.test"}},
-        {"without e-mail capture and Repeated_emails 1 repeats are stored", "1", false,
-         {"ann@x.test", "Ann@x.test"}, {"ann@x.test", "Ann@x.test"}},
-        {"a cut e-mail is the same address", "0", false,
-         {" ann@x.test", "ann@x.test\t"}, {"ann@x.test"}},
+        {"Repeated_emails 0 drops the same address in other letters",
+         "0",
+         true,
+         {"Ann@X.test", "ann@x.TEST", "bob@x.test", "ANN@x.test"},
+         {"Ann@X.test", "bob@x.test"}},
+        {"Repeated_emails 1 stores every repeat",
+         "1",
+         true,
+         {"ann@x.test", "ANN@X.TEST"},
+         {"ann@x.test", "ANN@X.TEST"}},
+        {"without e-mail capture the stored-list still drops repeats",
+         "0",
+         false,
+         {"ann@x.test", "Ann@x.test"},
+         {"ann@x.test"}},
+        {"without e-mail capture and Repeated_emails 1 repeats are stored",
+         "1",
+         false,
+         {"ann@x.test", "Ann@x.test"},
+         {"ann@x.test", "Ann@x.test"}},
+        {"a cut e-mail is the same address",
+         "0",
+         false,
+         {" ann@x.test", "ann@x.test\t"},
+         {"ann@x.test"}},
     };
     for (const Case& c : cases) {
         grid.clear();
-        RowIntake fresh{RowIntake::Callbacks{
-            [this](const DataRowValues& v) { grid.push_back(v); }, {}, {}}};
+        RowIntake fresh{
+            RowIntake::Callbacks{[this](const DataRowValues& v) { grid.push_back(v); }, {}, {}}};
         fresh.setRepeatedEmails(c.repeated);
         for (const auto& e : c.emails)
             fresh.storeRows({mail(e)}, c.capturesEmail);
@@ -172,13 +186,13 @@ TEST_F(IntakeFixture, WhatMakesARowWorthStoring) {
         {"e-mail capture, e-mail made only of quotes", mail("\"\"", "Title"), true, 0, false},
         {"e-mail capture, nothing but a description",
          EntData(0, 0, "", "", "", "", "desc", "", "http://s.test/", "", ""), true, 1, false},
-        {"e-mail capture, a fax only",
-         EntData(0, 0, "", "", "", "", "", "", "", "", "555"), true, 0, false},
+        {"e-mail capture, a fax only", EntData(0, 0, "", "", "", "", "", "", "", "", "555"), true,
+         0, false},
     };
     for (const Case& c : cases) {
         grid.clear();
-        RowIntake fresh{RowIntake::Callbacks{
-            [this](const DataRowValues& v) { grid.push_back(v); }, {}, {}}};
+        RowIntake fresh{
+            RowIntake::Callbacks{[this](const DataRowValues& v) { grid.push_back(v); }, {}, {}}};
         EXPECT_EQ(fresh.storeRows({c.row}, c.capturesEmail), c.handled) << c.name;
         EXPECT_EQ(grid.size(), c.stored ? 1u : 0u) << c.name;
     }
@@ -212,7 +226,8 @@ TEST_F(IntakeFixture, EventsRunAfterEveryRowAndMayStoreAnotherPage) {
     bool nested = false;
     RowIntake* self = nullptr;
     RowIntake reentrant{RowIntake::Callbacks{
-        [this](const DataRowValues& v) { grid.push_back(v); }, {},
+        [this](const DataRowValues& v) { grid.push_back(v); },
+        {},
         [&] {
             ++pumps;
             if (!nested) {

@@ -56,7 +56,8 @@ TEST(RowsFromPageTest, RowsFollowTheEMailsOrThePageAndItsLinks) {
           {"http://p.test/x", "", "", "", "", "", ""}}},
         {"link rows carry the page's fax",
          {u, "", "", "", {}, {}, {"555-1", "555-2"}, {"http://o.test/"}},
-         {{u, "", "", "", "", "", "555-1\r\n555-2"}, {"http://o.test/", "", "", "", "", "", "555-1\r\n555-2"}}},
+         {{u, "", "", "", "", "", "555-1\r\n555-2"},
+          {"http://o.test/", "", "", "", "", "", "555-1\r\n555-2"}}},
         {"a titled page without e-mail is one row, its links are not rows",
          {u, "  Title  ", "Desc\r\n", " kw ", {}, {}, {}, {"http://o.test/"}},
          {{u, "", "Title", "Desc", "kw", "", ""}}},
@@ -97,11 +98,12 @@ TEST(DataLineTest, ValuesAreCleanedQuotedAndJoined) {
     for (const Case& c : cases)
         EXPECT_EQ(cleanDataValue(c.raw), c.cleaned) << c.name;
 
-    EntData row(0, 0, "", "", " \tA@X.test\r\n", "My \"Shop\"; home", "d;1", "k", "http://s.test/?a=1;b=2",
-                "555\r\n556", "");
+    EntData row(0, 0, "", "", " \tA@X.test\r\n", "My \"Shop\"; home", "d;1", "k",
+                "http://s.test/?a=1;b=2", "555\r\n556", "");
     const DataRowValues values = dataRowValues(row);
-    EXPECT_EQ(dataLine(values),
-              "\"http://s.test/?a=1b=2\";\"A@X.test\";\"My Shop home\";\"d1\";\"k\";\"555\n556\";\"\"");
+    EXPECT_EQ(
+        dataLine(values),
+        "\"http://s.test/?a=1b=2\";\"A@X.test\";\"My Shop home\";\"d1\";\"k\";\"555\n556\";\"\"");
     EXPECT_EQ(dataLine(DataRowValues{}), "\"\";\"\";\"\";\"\";\"\";\"\";\"\"");
 }
 
