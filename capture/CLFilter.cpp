@@ -1,11 +1,13 @@
 #include "capture/CLFilter.h"
 
 #include "capture/LoggedAddresses.h"
+#include "capture/TextSearch.h"
 #include "capture/ProcessingLogSink.h"
 #include "shell/CLLang.h"
 #include "shell/StrUtil.h"
 #include "shell/UrlText.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_set>
 
@@ -83,7 +85,7 @@ void CLFilter::WordList::set(const std::string& text) {
 
 int CLFilter::WordList::firstIn(std::string_view hay) const {
     for (size_t i = 0; i < lower.size(); ++i)
-        if (hay.find(lower[i]) != std::string_view::npos)
+        if (findIn(hay, lower[i]) != std::string_view::npos)
             return static_cast<int>(i);
     return -1;
 }
@@ -144,7 +146,9 @@ std::string CLFilter::PrepareContent(std::string_view text) {
     const std::string_view s(lower);
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] != '&') {
-            out += s[i];
+            const size_t next = std::min(s.find('&', i), s.size());
+            out.append(s.substr(i, next - i));
+            i = next - 1;
             continue;
         }
         bool replaced = false;

@@ -1,5 +1,6 @@
 #include "capture/CLPageExtractor.h"
 
+#include "capture/TextSearch.h"
 #include "shell/AppPaths.h"
 #include "shell/CLLang.h"
 #include "shell/StrUtil.h"
@@ -76,7 +77,7 @@ public:
     ForwardFinder(std::string_view hay, std::string_view needle) : hay_(hay), needle_(needle) {}
     size_t next(size_t pos) {
         if (!(searchedFrom_ <= pos && hit_ >= pos)) {
-            hit_ = hay_.find(needle_, pos);
+            hit_ = findIn(hay_, needle_, pos);
             searchedFrom_ = pos;
         }
         return hit_;
@@ -119,20 +120,82 @@ std::string_view collectValue(std::string_view text, size_t from, size_t windowE
     return text.substr(from, i - from);
 }
 
+// Every position of every label in u, per label in ascending order, found in
+// one pass: a page is read once whatever the number of labels. Empty labels
+// never match.
+std::vector<std::vector<size_t>> findLabels(std::string_view u, const std::vector<std::string>& labels) {
+    std::vector<std::vector<size_t>> hits(labels.size());
+    // The labels grouped by their first two bytes (labels of one byte alone);
+    // group[pair] is 1 + the group's index, 0 when no label starts so.
+    auto byte = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)); };
+    std::vector<uint16_t> group(1 << 16);
+    std::vector<std::vector<size_t>> groups;
+    std::vector<size_t> singles;
+    std::vector<uint8_t> firstByte(256);
+    for (size_t k = 0; k < labels.size(); ++k) {
+        const std::string& label = labels[k];
+        if (label.empty())
+            continue;
+        firstByte[byte(label[0])] = 1;
+        if (label.size() == 1) {
+            singles.push_back(k);
+            continue;
+        }
+        uint16_t& g = group[byte(label[0]) << 8 | byte(label[1])];
+        if (g == 0) {
+            groups.emplace_back();
+            g = static_cast<uint16_t>(groups.size());
+        }
+        groups[g - 1].push_back(k);
+    }
+    const size_t n = u.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (!firstByte[byte(u[i])])
+            continue;
+        for (size_t k : singles)
+            if (labels[k][0] == u[i])
+                hits[k].push_back(i);
+        if (i + 1 == n)
+            break;
+        const uint16_t g = group[byte(u[i]) << 8 | byte(u[i + 1])];
+        if (g == 0)
+            continue;
+        for (size_t k : groups[g - 1]) {
+            const std::string& label = labels[k];
+            if (label.size() <= n - i && std::memcmp(u.data() + i + 2, label.data() + 2, label.size() - 2) == 0)
+                hits[k].push_back(i);
+        }
+    }
+    return hits;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
 // Pure rules
 
 std::string CLPageExtractor::SiteRoot(std::string_view address) {
-    if (ifind(address, "http://") == npos && ifind(address, "https://") == npos)
-        return std::string();
-    return siteRoot(address);
+    // As siteRoot, without lower-casing more than the host.
+    std::string_view scheme = "http://";
+    size_t at = ifind(address, scheme);
+    if (at == npos) {
+        scheme = "https://";
+        at = ifind(address, scheme);
+        if (at == npos)
+            return std::string();
+    }
+    const std::string_view rest = address.substr(at + scheme.size());
+    std::string root(scheme);
+    root += asciiLower(rest.substr(0, rest.find('/')));
+    root += '/';
+    return root;
 }
 
 std::string CLPageExtractor::FolderOf(std::string_view address) { return urlFolder(address); }
 
 bool CLPageExtractor::IsExternalLink(std::string_view pageRoot, std::string_view link) {
+    if (ifind(link, "http") == npos)
+        return false; // neither "http://" nor "https://": relative
     const std::string root = SiteRoot(link);
     return !root.empty() && root != pageRoot;
 }
@@ -154,12 +217,31 @@ std::string CLPageExtractor::CleanLink(std::string_view link) {
 
     auto view = [&] { return std::string_view(buf).substr(b, e - b); };
     auto known = [&](Pattern k, size_t from) { return absentFrom[k] != npos && from >= absentFrom[k]; };
+    // One look at which bytes the text holds rules out, at once, every
+    // pattern that needs a byte it lacks (most links hold no "&", "%", ";"...).
+    static constexpr std::array<std::string_view, PatternCount> kNeeds = {
+        "", "&amp;", "http", "/", "#", ";", "./", "target", "clas", "%3a", "%2f", "#qvd", "mailto", "htp:/"};
+    auto prime = [&] {
+        std::array<bool, 256> has{};
+        for (char c : view())
+            has[static_cast<unsigned char>(asciiLowerChar(c))] = true;
+        if (!has[' '] && !has['"'] && !has['\''])
+            absentFrom[SpaceQuote] = b;
+        for (size_t k = SpaceQuote + 1; k < PatternCount; ++k)
+            for (char c : kNeeds[k])
+                if (!has[static_cast<unsigned char>(c)]) {
+                    absentFrom[k] = b;
+                    break;
+                }
+    };
     auto rewrite = [&](std::string next) {
         buf = std::move(next);
         b = 0;
         e = buf.size();
         absentFrom.fill(npos);
+        prime();
     };
+    prime();
     // Replaces every occurrence of from (case-insensitive when noCase); true
     // when the text changed.
     auto replace = [&](Pattern k, std::string_view from, std::string_view to, bool noCase) {
@@ -319,37 +401,38 @@ std::string CLPageExtractor::CleanPhone(std::string_view run) {
 // ---------------------------------------------------------------------------
 // The extractor
 
-bool CLPageExtractor::LinkList::add(std::string item) {
-    if (!keys.insert(asciiLower(item)).second)
-        return false;
-    items.push_back(std::move(item));
-    return true;
-}
-
-void CLPageExtractor::LinkList::clear() {
-    items.clear();
-    keys.clear();
-}
-
 CLPageExtractor::CLPageExtractor(CLLang& lang) : lang_(lang) {}
 CLPageExtractor::~CLPageExtractor() = default;
 
 void CLPageExtractor::setPageText(std::string_view text) {
     page_.clear();
     page_.reserve(text.size() + text.size() / 32 + 2);
+    const char* const data = text.data();
+    const size_t n = text.size();
+    // Next CR and next LF at or after start, found with memchr and kept until
+    // passed: most pages have only one kind of line break.
+    auto next = [&](char c, size_t from) {
+        const void* hit = from < n ? std::memchr(data + from, c, n - from) : nullptr;
+        return hit ? static_cast<const char*>(hit) - data : n;
+    };
     size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        page_.append(text.substr(start, i - start));
+    size_t cr = next('\r', 0), lf = next('\n', 0);
+    while (start < n) {
+        if (cr < start)
+            cr = next('\r', start);
+        if (lf < start)
+            lf = next('\n', start);
+        const size_t brk = std::min(cr, lf);
+        if (brk == n)
+            break;
+        page_.append(data + start, brk - start);
         page_ += "\r\n";
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+        start = brk + 1;
+        if (brk == cr && start < n && data[start] == '\n')
+            ++start;
     }
-    if (start < text.size()) {
-        page_.append(text.substr(start));
+    if (start < n) {
+        page_.append(data + start, n - start);
         page_ += "\r\n";
     }
     upper_.clear();
@@ -358,12 +441,10 @@ void CLPageExtractor::setPageText(std::string_view text) {
 
 const std::string& CLPageExtractor::upper() {
     if (!upperReady_) {
-        upper_.resize(page_.size());
-        const char* src = page_.data();
-        char* dst = upper_.data();
-        for (size_t i = 0; i < page_.size(); ++i) {
-            const char c = src[i];
-            dst[i] = static_cast<char>(c - ((c >= 'a' && c <= 'z') ? 32 : 0));
+        upper_ = page_;
+        for (char& c : upper_) {
+            const auto b = static_cast<unsigned char>(c);
+            c = static_cast<char>(b ^ (static_cast<unsigned char>(b - 'a') < 26 ? 0x20 : 0));
         }
         upperReady_ = true;
     }
@@ -374,7 +455,7 @@ std::unique_ptr<EntPageData> CLPageExtractor::Extract(const std::string& url, bo
                                                        bool wantTitle, bool wantLinks, bool wantMeta,
                                                        bool wantPhones) {
     emails_.clear();
-    emailKeys_.clear();
+    uniqueEmails_.clear();
     internal_.clear();
     external_.clear();
     title_.clear();
@@ -406,9 +487,9 @@ std::unique_ptr<EntPageData> CLPageExtractor::Extract(const std::string& url, bo
             record->setPhones(listOf(phonesText_));
             record->setFaxes(listOf(faxesText_));
         }
-        record->setInternalLinks(internal_.items);
-        record->setExternalLinks(external_.items);
-        record->setEmails(emails_);
+        record->setInternalLinks(internal_.take());
+        record->setExternalLinks(external_.take());
+        record->setEmails(std::move(emails_));
         record->setDescription(description_);
         record->setKeywords(keywords_);
         record->setTitle(title_);
@@ -419,9 +500,10 @@ std::unique_ptr<EntPageData> CLPageExtractor::Extract(const std::string& url, bo
 }
 
 void CLPageExtractor::addEmail(std::string email, bool dropRepeats) {
-    if (dropRepeats && !emailKeys_.insert(asciiLower(email)).second)
-        return;
-    emails_.push_back(std::move(email));
+    if (dropRepeats)
+        uniqueEmails_.add(std::move(email));
+    else
+        emails_.push_back(std::move(email));
 }
 
 void CLPageExtractor::ExtractEmails() {
@@ -465,13 +547,16 @@ void CLPageExtractor::ExtractEmails() {
         }
     } catch (...) {
     }
-    if (dropRepeats)
-        std::sort(emails_.begin(), emails_.end(), [](const std::string& a, const std::string& b) {
-            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-                return static_cast<unsigned char>(asciiLowerChar(x)) <
-                       static_cast<unsigned char>(asciiLowerChar(y));
-            });
-        });
+    if (dropRepeats) {
+        // Kept sorted without regard to case; no two items compare equal.
+        std::vector<std::pair<std::string, std::string>> keyed;
+        for (std::string& e : uniqueEmails_.take())
+            keyed.emplace_back(asciiLower(e), std::move(e));
+        std::sort(keyed.begin(), keyed.end());
+        emails_.clear();
+        for (auto& [key, email] : keyed)
+            emails_.push_back(std::move(email));
+    }
 }
 
 void CLPageExtractor::ExtractLinks(const std::string& url, bool refreshPass) {
@@ -479,9 +564,9 @@ void CLPageExtractor::ExtractLinks(const std::string& url, bool refreshPass) {
     try {
         const std::string& u = upper();
         const std::string_view t(page_);
-        if (u.find("<FRAME") != npos)
+        if (findIn(u, "<FRAME") != npos)
             word = "SRC";
-        else if (!refreshPass && u.find("EQUIV=\"REFRESH\"") != npos)
+        else if (!refreshPass && findIn(u, "EQUIV=\"REFRESH\"") != npos)
             word = "URL";
         else
             word = "HREF";
@@ -490,11 +575,11 @@ void CLPageExtractor::ExtractLinks(const std::string& url, bool refreshPass) {
         const std::string folder = FolderOf(url);
         // Pages repeat the same value under many attributes (and hostile pages
         // repeat it thousands of times): the last raw value is not cleaned twice.
-        std::string lastRaw;
+        std::string_view lastRaw; // into the page, which does not change meanwhile
         bool haveLast = false;
         auto isStop = [](char c) { return c == '>' || c == '\r' || c == '\n'; };
 
-        for (size_t from = 0, p; (p = u.find(word, from)) != npos; from = p + 3) {
+        for (size_t from = 0, p; (p = findIn(u, word, from)) != npos; from = p + 3) {
             if (isCancelled())
                 break;
             const size_t windowEnd = std::min(p + kLinkWindow, t.size());
@@ -505,7 +590,7 @@ void CLPageExtractor::ExtractLinks(const std::string& url, bool refreshPass) {
             const std::string_view raw = collectValue(t, eq, windowEnd, isStop);
             if (haveLast && raw == lastRaw)
                 continue;
-            lastRaw.assign(raw);
+            lastRaw = raw;
             haveLast = true;
 
             std::string link = CleanLink(raw);
@@ -541,13 +626,13 @@ void CLPageExtractor::ExtractResultLinks(const EntSearchEngine* engine) {
     size_t end = page.size();
     const std::string& beginText = engine->beginSearchText();
     if (!beginText.empty()) {
-        const size_t hit = page.find(beginText);
+        const size_t hit = findIn(page, beginText);
         if (hit != npos)
             begin = hit > 0 ? hit - 1 : 0;
     }
     const std::string& endText = engine->endSearchText();
     if (!endText.empty()) {
-        const size_t hit = page.find(endText, begin);
+        const size_t hit = findIn(page, endText, begin);
         // Ends one character after the end marker; without the marker only a
         // marker's length of text is left.
         const size_t keep = hit != npos ? hit - begin + endText.size() + 1 : endText.size();
@@ -566,7 +651,7 @@ void CLPageExtractor::ExtractResultLinks(const EntSearchEngine* engine) {
     const std::string_view o = page.substr(0, end);
     const std::string_view u = std::string_view(upper()).substr(0, end);
     auto isStop = [](char c) { return c == '>' || c == '\r' || c == '\n' || c == '<' || c == ' '; };
-    for (size_t from = begin, p; (p = u.find(tag, from)) != npos; from = p + 3) {
+    for (size_t from = begin, p; (p = findIn(u, tag, from)) != npos; from = p + 3) {
         if (isCancelled())
             break;
         const size_t windowEnd = std::min(p + kLinkWindow, o.size());
@@ -576,7 +661,7 @@ void CLPageExtractor::ExtractResultLinks(const EntSearchEngine* engine) {
             raw = collectValue(o, valueStart, windowEnd, isStop);
         bool dropped = false;
         for (const std::string& word : mustNot)
-            if (raw.find(word) != npos) {
+            if (findIn(raw, word) != npos) {
                 dropped = true;
                 break;
             }
@@ -592,7 +677,7 @@ void CLPageExtractor::ExtractTitle() {
     try {
         if (page_.empty())
             return;
-        const size_t p = upper().find("<TITLE>");
+        const size_t p = findIn(upper(), "<TITLE>");
         if (p == npos)
             return;
         const size_t from = p + 7;
@@ -636,7 +721,7 @@ void CLPageExtractor::ExtractMetaTags() {
             return last;
         };
 
-        for (size_t from = 0, m; (m = u.find("<META", from)) != npos; from = m + 5) {
+        for (size_t from = 0, m; (m = findIn(u, "<META", from)) != npos; from = m + 5) {
             const size_t close = gt.next(m);
             if (close == npos)
                 continue;
@@ -680,16 +765,20 @@ void CLPageExtractor::ExtractPhones() {
 
     const std::string_view t(page_);
     const std::string_view u(upper());
-    for (const std::string& label : labels) {
-        if (label.empty())
-            continue;
+    const std::vector<std::vector<size_t>> hits = findLabels(u, labels);
+    bool stopped = false;
+    for (size_t k = 0; k < labels.size() && !stopped; ++k) {
+        const std::string& label = labels[k];
         const bool faxLabel = isFaxLabel(label);
-        bool stopped = false;
-        for (size_t from = 0, p; (p = u.find(label, from)) != npos; from = p + 3) {
+        size_t from = 0;
+        for (size_t p : hits[k]) {
+            if (p < from)
+                continue; // deleted with the text before the last occurrence
             if (isCancelled()) {
                 stopped = true;
                 break;
             }
+            from = p + 3;
             const size_t windowEnd = std::min(p + kPhoneWindow, t.size());
             const size_t runStart = std::min(p + label.size(), windowEnd);
             size_t i = runStart;
@@ -704,8 +793,6 @@ void CLPageExtractor::ExtractPhones() {
             target += number;
             target += " / ";
         }
-        if (stopped)
-            break;
     }
     for (std::string* text : {&phonesText_, &faxesText_}) {
         *text = trim(*text);

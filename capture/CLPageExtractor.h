@@ -1,4 +1,5 @@
 #pragma once
+#include "capture/CaseFoldedList.h"
 #include "capture/EntPageData.h"
 #include "engines/EntSearchEngine.h"
 
@@ -6,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace varnel {
@@ -80,13 +80,6 @@ public:
     static bool IsExternalLink(std::string_view pageRoot, std::string_view link);
 
 private:
-    // A list that keeps the first of items equal without regard to ASCII case.
-    struct LinkList {
-        std::vector<std::string> items;
-        std::unordered_set<std::string> keys;
-        bool add(std::string item);
-        void clear();
-    };
     struct Range {
         size_t pos = 0;
         size_t len = 0;
@@ -112,10 +105,10 @@ private:
     std::string upper_;
     bool upperReady_ = false;
 
-    std::vector<std::string> emails_;
-    std::unordered_set<std::string> emailKeys_;
-    LinkList internal_;
-    LinkList external_;
+    std::vector<std::string> emails_;   // page order, repeats kept
+    CaseFoldedList uniqueEmails_;       // when repeats are dropped
+    CaseFoldedList internal_;
+    CaseFoldedList external_;
     std::string title_;
     std::string description_;
     std::string keywords_;
