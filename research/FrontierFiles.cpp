@@ -3,6 +3,7 @@
 #include "capture/CLLogEnvio.h"
 #include "research/EntResearch.h"
 #include "research/FrontierEvents.h"
+#include "research/AnchoredMatcher.h"
 #include "research/SubstringMatcher.h"
 #include "shell/AppPaths.h"
 #include "shell/Error.h"
@@ -94,36 +95,56 @@ std::string_view FrontierFiles::strikeOutAddress(std::string_view line) {
     return address;
 }
 
-std::vector<std::string> FrontierFiles::strikeOut(std::vector<std::string> lines,
-                                                  std::string_view visitedText,
-                                                  const std::function<void(size_t)>& onStruck) {
-    // One pass of a multi-pattern matcher over the visited text answers
-    // "occurs anywhere" for every frontier address at once.
-    SubstringMatcher matcher;
+size_t FrontierFiles::strikeOut(std::vector<std::string>& lines, std::string_view visitedText,
+                                const std::function<void(size_t)>& onStruck) {
+    // Every address of a line that holds "http" begins with it, so it can only
+    // occur where "http" occurs in the visited text: the anchored matcher walks
+    // from those places only. The rare other lines (damaged ones) go through
+    // the general matcher. Both take one pass over the visited text.
+    AnchoredMatcher anchored("http");
+    SubstringMatcher general;
     std::vector<int> keys(lines.size(), -1);
+    std::vector<bool> isAnchored(lines.size(), false);
+    bool anyGeneral = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string_view address = strikeOutAddress(lines[i]);
         // An address longer than the visited text cannot occur in it.
-        if (address.size() >= kShortestStruck && address.size() <= visitedText.size())
-            keys[i] = matcher.add(address);
-    }
-    matcher.scan(visitedText);
-    std::vector<std::string> kept;
-    kept.reserve(lines.size());
-    size_t struck = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (keys[i] >= 0 && matcher.occurs(keys[i])) {
-            ++struck;
-            if (onStruck)
-                onStruck(struck);
+        if (address.size() < kShortestStruck || address.size() > visitedText.size())
+            continue;
+        if (startsWith(address, "http")) {
+            keys[i] = anchored.add(address);
+            isAnchored[i] = true;
         } else {
-            kept.push_back(std::move(lines[i]));
+            keys[i] = general.add(address);
+            anyGeneral = true;
         }
     }
-    return kept;
+    anchored.scan(visitedText);
+    if (anyGeneral)
+        general.scan(visitedText);
+    const auto occurs = [&](size_t i) {
+        return keys[i] >= 0 && (isAnchored[i] ? anchored.occurs(keys[i]) : general.occurs(keys[i]));
+    };
+    std::vector<bool> struck(lines.size(), false);
+    for (size_t i = 0; i < lines.size(); ++i)
+        struck[i] = occurs(i);
+    size_t keep = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (struck[i])
+            continue;
+        if (keep != i)
+            lines[keep] = std::move(lines[i]);
+        ++keep;
+    }
+    const size_t removed = lines.size() - keep;
+    lines.resize(keep);
+    if (onStruck)
+        for (size_t count = 1; count <= removed; ++count)
+            onStruck(count);
+    return removed;
 }
 
-std::vector<std::string> FrontierFiles::strikeOutVisited(int id, std::vector<std::string> lines) {
+void FrontierFiles::strikeOutVisited(int id, std::vector<std::string>& lines) {
     if (events_)
         events_->pauseTimers();
     const std::string visited = visitedPath(id);
@@ -133,8 +154,8 @@ std::vector<std::string> FrontierFiles::strikeOutVisited(int id, std::vector<std
             const auto steps = std::count(text.begin(), text.end(), '\n');
             progress_.resetAndShow(static_cast<int>(std::min<long>(steps, 0x7fffffff)), 0);
             progress_.setTotal(0, "Processando...");
-            // Struck out into a copy: an error leaves the frontier as read.
-            lines = strikeOut(lines, text, [this](size_t count) {
+            // An error while matching leaves the frontier as read.
+            strikeOut(lines, text, [this](size_t count) {
                 progress_.setTotal(static_cast<int>(count),
                                    "Identificando links processados...(" + std::to_string(count) + ")");
             });
@@ -147,7 +168,6 @@ std::vector<std::string> FrontierFiles::strikeOutVisited(int id, std::vector<std
     progress_.hide();
     std::remove(visited.c_str());
     processedLog_.open(visited); // the visited file starts empty for the new run
-    return lines;
 }
 
 void FrontierFiles::load(EntResearch& research) {
@@ -164,7 +184,10 @@ void FrontierFiles::load(EntResearch& research) {
     } catch (const Error& e) {
         throw Error("The frontier file " + path + " cannot be read: " + e.what());
     }
-    std::vector<std::string> lines = strikeOutVisited(id, splitLines(text));
+    std::vector<std::string> lines = splitLines(text);
+    text.clear();
+    text.shrink_to_fit();
+    strikeOutVisited(id, lines);
     LackSiteList list;
     for (const std::string& line : lines)
         if (auto entry = parseLine(line, id)) {

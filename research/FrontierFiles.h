@@ -53,14 +53,15 @@ public:
     // The strike-out rule: a line's address is its text from its first "http"
     // (the whole line when there is none) cut before its first "#"; a line
     // whose address is longer than 16 characters and occurs anywhere in
-    // visitedText is removed. onStruck gets the running count of removed lines.
-    static std::vector<std::string> strikeOut(std::vector<std::string> lines,
-                                              std::string_view visitedText,
-                                              const std::function<void(size_t)>& onStruck = {});
+    // visitedText is removed. The lines change only once every line has been
+    // judged, so an error leaves them as they were. onStruck then gets the
+    // running count of removed lines. Returns the number removed.
+    static size_t strikeOut(std::vector<std::string>& lines, std::string_view visitedText,
+                            const std::function<void(size_t)>& onStruck = {});
     static std::string_view strikeOutAddress(std::string_view line);
 
 private:
-    std::vector<std::string> strikeOutVisited(int idResearch, std::vector<std::string> lines);
+    void strikeOutVisited(int idResearch, std::vector<std::string>& lines);
 
     std::string programDir_;
     CLLogEnvio& processedLog_;

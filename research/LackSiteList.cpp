@@ -5,11 +5,14 @@
 namespace varnel {
 
 void LackSiteList::add(std::string address, EntLackSites entry) {
-    ++counts_[asciiLower(address)];
+    if (indexed_)
+        ++counts_[asciiLower(address)];
     items_.emplace_back(std::move(address), std::move(entry));
 }
 
 void LackSiteList::forget(const std::string& address) {
+    if (!indexed_)
+        return;
     auto it = counts_.find(asciiLower(address));
     if (it != counts_.end() && --it->second == 0)
         counts_.erase(it);
@@ -23,12 +26,19 @@ LackSiteList::Item LackSiteList::takeLast() {
 }
 
 bool LackSiteList::containsAddress(std::string_view address) const {
+    if (!indexed_) {
+        counts_.reserve(items_.size());
+        for (const Item& item : items_)
+            ++counts_[asciiLower(item.first)];
+        indexed_ = true;
+    }
     return counts_.count(asciiLower(address)) != 0;
 }
 
 void LackSiteList::clear() {
     items_.clear();
     counts_.clear();
+    indexed_ = false;
 }
 
 std::vector<LackSiteList::Item> LackSiteList::extractIf(const std::function<bool(const Item&)>& pred) {

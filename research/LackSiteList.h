@@ -12,7 +12,9 @@ namespace varnel {
 
 // A frontier list: (address text, entry) pairs in the order they were added.
 // Adding and taking the last item are constant time, and so is asking whether
-// an address is in the list (compared without regard to ASCII case). Not
+// an address is in the list (compared without regard to ASCII case); the index
+// for that question is built on its first use, so a list that is never asked
+// (a large frontier read back from its file) does not pay for it. Not
 // thread-safe: the research object's frontierLock guards every use.
 class LackSiteList {
 public:
@@ -36,7 +38,8 @@ private:
     void forget(const std::string& address);
 
     std::vector<Item> items_;
-    std::unordered_map<std::string, size_t> counts_; // lower-cased address -> items holding it
+    mutable bool indexed_ = false;
+    mutable std::unordered_map<std::string, size_t> counts_; // lower-cased address -> items holding it
 };
 
 } // namespace varnel

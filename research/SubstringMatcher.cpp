@@ -4,20 +4,7 @@
 
 namespace varnel {
 
-SubstringMatcher::SubstringMatcher() {
-    nodes_.emplace_back();
-    rootNext_.fill(-1);
-}
-
-int32_t SubstringMatcher::child(int32_t node, uint8_t c) const {
-    if (node == 0)
-        return rootNext_[c];
-    for (int32_t k = nodes_[static_cast<size_t>(node)].firstChild; k >= 0;
-         k = nodes_[static_cast<size_t>(k)].nextSibling)
-        if (nodes_[static_cast<size_t>(k)].label == c)
-            return k;
-    return -1;
-}
+SubstringMatcher::SubstringMatcher() { adding_.emplace_back(); }
 
 int SubstringMatcher::add(std::string_view pattern) {
     if (built_)
@@ -25,38 +12,70 @@ int SubstringMatcher::add(std::string_view pattern) {
     int32_t node = 0;
     for (char ch : pattern) {
         const auto c = static_cast<uint8_t>(ch);
-        int32_t next = child(node, c);
+        int32_t next = adding_[static_cast<size_t>(node)].firstChild;
+        while (next >= 0 && adding_[static_cast<size_t>(next)].label != c)
+            next = adding_[static_cast<size_t>(next)].nextSibling;
         if (next < 0) {
-            next = static_cast<int32_t>(nodes_.size());
-            Node n;
+            next = static_cast<int32_t>(adding_.size());
+            AddNode n;
             n.label = c;
-            if (node == 0) {
-                rootNext_[c] = next;
-            } else {
-                n.nextSibling = nodes_[static_cast<size_t>(node)].firstChild;
-                nodes_[static_cast<size_t>(node)].firstChild = next;
-            }
-            nodes_.push_back(n);
+            n.nextSibling = adding_[static_cast<size_t>(node)].firstChild;
+            adding_[static_cast<size_t>(node)].firstChild = next;
+            adding_.push_back(n);
         }
         node = next;
     }
     return node;
 }
 
-void SubstringMatcher::buildLinks() {
-    bfsOrder_.clear();
-    bfsOrder_.reserve(nodes_.size());
-    for (int32_t c = 0; c < 256; ++c)
-        if (rootNext_[static_cast<size_t>(c)] >= 0) {
-            nodes_[static_cast<size_t>(rootNext_[static_cast<size_t>(c)])].fail = 0;
-            bfsOrder_.push_back(rootNext_[static_cast<size_t>(c)]);
-        }
-    for (size_t head = 0; head < bfsOrder_.size(); ++head) {
-        const int32_t u = bfsOrder_[head];
-        for (int32_t v = nodes_[static_cast<size_t>(u)].firstChild; v >= 0;
-             v = nodes_[static_cast<size_t>(v)].nextSibling) {
-            const uint8_t c = nodes_[static_cast<size_t>(v)].label;
-            int32_t f = nodes_[static_cast<size_t>(u)].fail;
+int32_t SubstringMatcher::child(int32_t node, uint8_t c) const {
+    if (node == 0)
+        return rootNext_[c];
+    const int32_t begin = first_[static_cast<size_t>(node)];
+    const int32_t end = begin + count_[static_cast<size_t>(node)];
+    for (int32_t k = begin; k < end; ++k)
+        if (label_[static_cast<size_t>(k)] == c)
+            return k;
+    return -1;
+}
+
+void SubstringMatcher::build() {
+    const size_t n = adding_.size();
+    first_.assign(n, 0);
+    count_.assign(n, 0);
+    label_.assign(n, 0);
+    fail_.assign(n, 0);
+    renumbered_.assign(n, 0);
+    rootNext_.fill(-1);
+
+    // Breadth-first renumbering: old ids in visiting order.
+    std::vector<int32_t> order;
+    order.reserve(n);
+    order.push_back(0);
+    for (size_t head = 0; head < order.size(); ++head) {
+        const int32_t old = order[head];
+        const int32_t begin = static_cast<int32_t>(order.size());
+        for (int32_t k = adding_[static_cast<size_t>(old)].firstChild; k >= 0;
+             k = adding_[static_cast<size_t>(k)].nextSibling)
+            order.push_back(k);
+        first_[head] = begin;
+        count_[head] = static_cast<uint16_t>(order.size() - static_cast<size_t>(begin));
+    }
+    for (size_t i = 0; i < n; ++i) {
+        renumbered_[static_cast<size_t>(order[i])] = static_cast<int32_t>(i);
+        label_[i] = adding_[static_cast<size_t>(order[i])].label;
+    }
+    std::vector<AddNode>().swap(adding_);
+    for (int32_t k = first_[0]; k < first_[0] + count_[0]; ++k)
+        rootNext_[label_[static_cast<size_t>(k)]] = k;
+
+    // Failure links, in breadth-first (= id) order.
+    for (size_t u = 1; u < n; ++u) {
+        const int32_t begin = first_[u];
+        const int32_t end = begin + count_[u];
+        for (int32_t v = begin; v < end; ++v) {
+            const uint8_t c = label_[static_cast<size_t>(v)];
+            int32_t f = fail_[u];
             int32_t target = 0;
             for (;;) {
                 const int32_t w = child(f, c);
@@ -66,10 +85,9 @@ void SubstringMatcher::buildLinks() {
                 }
                 if (f == 0)
                     break;
-                f = nodes_[static_cast<size_t>(f)].fail;
+                f = fail_[static_cast<size_t>(f)];
             }
-            nodes_[static_cast<size_t>(v)].fail = target;
-            bfsOrder_.push_back(v);
+            fail_[static_cast<size_t>(v)] = target;
         }
     }
     built_ = true;
@@ -77,8 +95,8 @@ void SubstringMatcher::buildLinks() {
 
 void SubstringMatcher::scan(std::string_view text) {
     if (!built_)
-        buildLinks();
-    reached_.assign(nodes_.size(), 0);
+        build();
+    reached_.assign(label_.size(), 0);
     int32_t s = 0;
     for (char ch : text) {
         const auto c = static_cast<uint8_t>(ch);
@@ -90,16 +108,19 @@ void SubstringMatcher::scan(std::string_view text) {
             }
             if (s == 0)
                 break;
-            s = nodes_[static_cast<size_t>(s)].fail;
+            s = fail_[static_cast<size_t>(s)];
         }
         reached_[static_cast<size_t>(s)] = 1;
     }
-    // Every pattern that ends where a reached one ends (its failure chain) occurs too.
-    for (size_t i = bfsOrder_.size(); i-- > 0;) {
-        const int32_t v = bfsOrder_[i];
-        if (reached_[static_cast<size_t>(v)])
-            reached_[static_cast<size_t>(nodes_[static_cast<size_t>(v)].fail)] = 1;
-    }
+    // Every pattern that ends where a reached one ends (its failure chain)
+    // occurs too; children come after their parents, so one backward pass does.
+    for (size_t v = reached_.size(); v-- > 1;)
+        if (reached_[v])
+            reached_[static_cast<size_t>(fail_[v])] = 1;
+}
+
+bool SubstringMatcher::occurs(int key) const {
+    return built_ && !reached_.empty() && reached_[static_cast<size_t>(renumbered_[static_cast<size_t>(key)])] != 0;
 }
 
 } // namespace varnel

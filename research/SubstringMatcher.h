@@ -20,24 +20,30 @@ public:
     // Marks every pattern that occurs in text (bytes, case-sensitive).
     void scan(std::string_view text);
 
-    bool occurs(int key) const { return reached_[static_cast<size_t>(key)] != 0; }
+    bool occurs(int key) const;
 
-    size_t nodeCount() const { return nodes_.size(); }
+    size_t nodeCount() const { return label_.size(); }
 
 private:
-    struct Node {
+    int32_t child(int32_t node, uint8_t c) const;
+    void build();
+
+    // The trie while patterns are added: children as sibling lists.
+    struct AddNode {
         int32_t firstChild = -1;
         int32_t nextSibling = -1;
-        int32_t fail = 0;
         uint8_t label = 0;
     };
+    std::vector<AddNode> adding_;
 
-    int32_t child(int32_t node, uint8_t c) const;
-    void buildLinks();
-
-    std::vector<Node> nodes_;
+    // The automaton: nodes renumbered breadth first, so the children of a node
+    // are consecutive and a lookup reads one short run of labels.
+    std::vector<int32_t> first_;  // first child
+    std::vector<uint16_t> count_; // number of children
+    std::vector<uint8_t> label_;
+    std::vector<int32_t> fail_;
+    std::vector<int32_t> renumbered_; // key (node while adding) -> node
     std::array<int32_t, 256> rootNext_;
-    std::vector<int32_t> bfsOrder_;
     std::vector<uint8_t> reached_;
     bool built_ = false;
 };

@@ -1,5 +1,6 @@
 #include "ResearchFixture.h"
 
+#include "research/AnchoredMatcher.h"
 #include "research/SubstringMatcher.h"
 #include "shell/Error.h"
 
@@ -71,7 +72,8 @@ TEST(StrikeOut, ExactRule) {
     for (const Case& c : cases)
         lines.push_back(c.line);
     std::vector<size_t> counts;
-    const auto kept = FrontierFiles::strikeOut(lines, visited, [&](size_t n) { counts.push_back(n); });
+    std::vector<std::string> kept = lines;
+    const size_t removed = FrontierFiles::strikeOut(kept, visited, [&](size_t n) { counts.push_back(n); });
     std::vector<std::string> expected;
     size_t struck = 0;
     for (const Case& c : cases) {
@@ -81,6 +83,7 @@ TEST(StrikeOut, ExactRule) {
             expected.push_back(c.line);
     }
     EXPECT_EQ(kept, expected);
+    EXPECT_EQ(removed, struck);
     ASSERT_EQ(counts.size(), struck);
     EXPECT_EQ(counts.back(), struck);
 }
@@ -111,6 +114,41 @@ TEST(StrikeOut, MatcherAgreesWithThePlainSearch) {
             EXPECT_EQ(m.occurs(keys[i]), text.find(patterns[i]) != std::string::npos)
                 << "round " << round << " pattern " << patterns[i];
     }
+}
+
+// The same for patterns that all begin with "http", the frontier's case.
+TEST(StrikeOut, AnchoredMatcherAgreesWithThePlainSearch) {
+    std::mt19937 rng(99);
+    const std::vector<std::string> pieces = {"http", "h", "t", "p", "s", "/", "a", "ab", "://"};
+    const auto random = [&](size_t count) {
+        std::string s;
+        for (size_t i = 0; i < count; ++i)
+            s += pieces[rng() % pieces.size()];
+        return s;
+    };
+    for (int round = 0; round < 50; ++round) {
+        const std::string text = random(300);
+        AnchoredMatcher m("http");
+        std::vector<std::string> patterns;
+        for (int i = 0; i < 80; ++i) {
+            std::string p;
+            const size_t at = text.find("http", rng() % text.size());
+            if (i % 2 == 0 && at != std::string::npos)
+                p = text.substr(at, 4 + rng() % 12); // occurs
+            else
+                p = "http" + random(rng() % 4);
+            patterns.push_back(p);
+        }
+        std::vector<int> keys;
+        for (const auto& p : patterns) // the texts must live until the scan
+            keys.push_back(m.add(p));
+        m.scan(text);
+        for (size_t i = 0; i < patterns.size(); ++i)
+            EXPECT_EQ(m.occurs(keys[i]), text.find(patterns[i]) != std::string::npos)
+                << "round " << round << " pattern " << patterns[i];
+    }
+    AnchoredMatcher m("http");
+    EXPECT_THROW(m.add("ftp://x"), Error);
 }
 
 TEST_F(ResearchFixture, TakingIsNewestFirstWithResultPagesBeforeAll) {

@@ -29,7 +29,13 @@ const std::vector<std::string> kFiles = {"tbResearch.xml", "tbGenerator.xml", "t
 
 class StoreTest : public ::testing::Test {
 protected:
+    // A program folder with the delivered settings and texts but no tables yet.
     Sandbox box;
+    bool noTables = [this] {
+        for (const auto& f : kFiles)
+            box.remove(f);
+        return true;
+    }();
     RecordingPrompt prompt;
     CLLang lang{box.dir(), prompt};
     TdtmInitialTables tables{box.dir(), lang};

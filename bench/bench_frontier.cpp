@@ -1,0 +1,143 @@
+// Frontier speed: loading a resumed frontier against its visited file (the
+// strike-out of visited entries), taking entries and the seen check.
+//   build/bench/bench_frontier
+#include "capture/CLLogEnvio.h"
+#include "research/EntResearch.h"
+#include "research/FrontierFiles.h"
+#include "research/SeenList.h"
+#include "shell/AppPaths.h"
+#include "shell/ProgressReporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace varnel;
+
+// A frontier of n lines and a visited file of n addresses, half of which are
+// frontier addresses (the other half are other pages of the same sites), in a
+// fresh folder. Addresses share long prefixes, as the links of a few thousand
+// sites do.
+struct FrontierFolder {
+    std::string dir;
+
+    explicit FrontierFolder(int n) {
+        char tmpl[] = "/tmp/varnel-bench-XXXXXX";
+        dir = std::string(::mkdtemp(tmpl)) + "/";
+        std::mt19937 rng(42);
+        const auto address = [&](int i, const char* kind) {
+            const unsigned host = rng() % 3000;
+            return "http://www.site" + std::to_string(host) + ".example.com/" + kind + "/section" +
+                   std::to_string(rng() % 50) + "/page" + std::to_string(i) + ".html";
+        };
+        std::string frontier, visited;
+        frontier.reserve(static_cast<size_t>(n) * 80);
+        visited.reserve(static_cast<size_t>(n) * 80);
+        for (int i = 0; i < n; ++i) {
+            const std::string a = address(i, "catalog");
+            frontier += "0#%1" + a + "#%2" + std::to_string(i % 3) + "#%3" + std::to_string(i % 2) + "\r\n";
+            visited += (i % 2 == 0 ? a : address(i, "visited")) + "\r\n";
+        }
+        writeFileAtomically(dir + "d1-lack.dat", frontier);
+        writeFileAtomically(dir + "d1-lack_p.dat", visited);
+        frontierText = frontier;
+        visitedText = visited;
+    }
+    ~FrontierFolder() { std::filesystem::remove_all(dir); }
+
+    void restore() const {
+        writeFileAtomically(dir + "d1-lack.dat", frontierText);
+        writeFileAtomically(dir + "d1-lack_p.dat", visitedText);
+    }
+
+    std::string frontierText, visitedText;
+};
+
+// The whole resume: read the frontier file, strike out what the visited file
+// lists, parse the remaining lines into the frontier list.
+void BM_LoadFrontierWithStrikeOut(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    FrontierFolder folder(n);
+    NullProgress progress;
+    CLLogEnvio processed;
+    FrontierFiles files(folder.dir, processed, progress);
+    size_t loaded = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        folder.restore();
+        state.ResumeTiming();
+        EntResearch r;
+        r.setIdResearch(1);
+        files.load(r);
+        loaded = r.lackSites().size();
+        benchmark::DoNotOptimize(loaded);
+    }
+    state.counters["kept"] = static_cast<double>(loaded);
+    processed.finish();
+}
+BENCHMARK(BM_LoadFrontierWithStrikeOut)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// The strike-out alone, in memory.
+void BM_StrikeOut(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    FrontierFolder folder(n);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    const std::string& text = folder.frontierText;
+    while (start < text.size()) {
+        const size_t end = text.find("\r\n", start);
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::string> work = lines;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(FrontierFiles::strikeOut(work, folder.visitedText));
+    }
+}
+BENCHMARK(BM_StrikeOut)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// Taking the newest entry: the same cost whatever the frontier's size.
+void BM_TakeLast(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    LackSiteList list;
+    for (size_t i = 0; i < n; ++i) {
+        std::string a = "http://www.site.example.com/page" + std::to_string(i) + ".html";
+        list.add(a, EntLackSites(1, a, 1, 0));
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        auto item = list.takeLast();
+        list.add(std::move(item.first), std::move(item.second)); // keep the size
+        benchmark::DoNotOptimize(++i);
+    }
+}
+BENCHMARK(BM_TakeLast)->Arg(1000)->Arg(100000)->Arg(1000000);
+
+// The seen check over a full list of 2000: the same cost for a hit and a miss.
+void BM_SeenCheck(benchmark::State& state) {
+    SeenList seen;
+    std::vector<std::string> addresses;
+    for (int i = 0; i < 4000; ++i)
+        addresses.push_back("http://www.site.example.com/page" + std::to_string(i) + ".html");
+    for (int i = 0; i < 2000; ++i)
+        seen.check(addresses[static_cast<size_t>(i)]);
+    size_t i = 0;
+    const bool hits = state.range(0) != 0;
+    for (auto _ : state) {
+        // Hits cycle through the addresses held; misses bring new ones in (and evict).
+        const std::string& a = hits ? addresses[(i++ % 2000)] : addresses[(i++ % 4000)];
+        benchmark::DoNotOptimize(seen.check(a));
+    }
+}
+BENCHMARK(BM_SeenCheck)->Arg(1)->Arg(0);
+
+} // namespace
+
+BENCHMARK_MAIN();
