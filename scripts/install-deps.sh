@@ -10,4 +10,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     qt6-base-dev libqt6opengl6-dev libgl-dev \
     libcurl4-openssl-dev libsqlite3-dev libpugixml-dev libsodium-dev \
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev \
+    libssl-dev zlib1g-dev libbrotli-dev \
     ca-certificates openssl xvfb xauth >/dev/null

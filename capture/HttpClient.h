@@ -1,0 +1,86 @@
+#pragma once
+#include <functional>
+#include <string>
+
+// The GET request of the capture threads and of the update check, over
+// libcurl. One client serves one thread at a time; any number of clients may
+// fetch at once on different threads (each fetch has its own libcurl handle).
+// curl_global_init must have run once in the process before the first fetch.
+namespace varnel {
+
+inline constexpr const char* kCaptureUserAgent =
+    "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)";
+
+struct HttpProxySettings {
+    // Host (or host:port, or a full proxy address); empty: no proxy, and the
+    // proxy variables of the environment are ignored as well.
+    std::string server;
+    int port = 0; // 0: the port in server, else the library's default
+    std::string username;
+    std::string password;
+    // Sends username and password with basic authentication; off: neither is sent.
+    bool basicAuthentication = false;
+};
+
+struct HttpSettings {
+    // Read time-out: the fetch fails when less than one byte arrives in this
+    // time (whole seconds, rounded up). 0: no read time-out.
+    int readTimeOutMs = 7000;
+    // Time allowed to connect (TLS handshake included); -1: readTimeOutMs,
+    // 0: the library's default.
+    int connectTimeOutMs = -1;
+    // A body (after content decoding) longer than this ends the fetch as
+    // failed, and no more than this is ever held in memory. 0: no limit.
+    long long maxSize = 0;
+    HttpProxySettings proxy;
+    // A PEM file of certificate authorities trusted instead of the system's;
+    // empty: the system's. Certificates are always verified.
+    std::string caFile;
+    std::string userAgent = kCaptureUserAgent;
+};
+
+struct HttpResult {
+    bool ok = false;
+    std::string text;  // the page in UTF-8; empty when the fetch failed
+    std::string error; // why the fetch failed, in English; empty when ok
+    long status = 0;   // status of the last response; 0 when none came
+    // Bytes of body received (after content decoding, before the charset
+    // conversion); on a failed fetch, what arrived before it ended.
+    long long bytesReceived = 0;
+    std::string finalUrl;    // the address after redirects
+    std::string contentType; // of the last response, as sent
+    std::string charset;     // the charset the text was read in
+};
+
+class HttpClient {
+public:
+    // Called about once a second and whenever data arrived, on the fetching
+    // thread, with the body bytes received so far. Returning false stops the
+    // fetch, which then fails (the user's Stop).
+    using ProgressHandler = std::function<bool(long long bytesSoFar)>;
+    // Called once, on the fetching thread, when the first piece of the body arrives.
+    using FirstDataHandler = std::function<void()>;
+
+    explicit HttpClient(HttpSettings settings) : settings_(std::move(settings)) {}
+
+    void setProgressHandler(ProgressHandler handler) { progress_ = std::move(handler); }
+    void setFirstDataHandler(FirstDataHandler handler) { firstData_ = std::move(handler); }
+    const HttpSettings& settings() const { return settings_; }
+
+    // Fetches url (redirects followed; http and https only). An HTTP status of
+    // 400 or more, the size limit, the user's stop and every transport
+    // failure give ok = false with the reason in error. Never throws, except
+    // what a handler throws, which is passed on once the transfer is closed.
+    HttpResult get(const std::string& url) const;
+
+private:
+    HttpSettings settings_;
+    ProgressHandler progress_;
+    FirstDataHandler firstData_;
+};
+
+// The address as it goes on the wire: trimmed, with spaces and control
+// characters percent-encoded (libcurl refuses them; browsers encode them).
+std::string requestAddress(const std::string& url);
+
+} // namespace varnel
