@@ -13,9 +13,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace varnel {
 
@@ -44,23 +47,32 @@ QString q(const std::string& s) {
 
 } // namespace
 
-// The log's entries as a table for the list view, following the log's
-// changes row by row, so a long log costs nothing to keep shown.
+// The log's entries as a table for the list view. Entries arrive far faster
+// than anyone reads them, so the view is told of the changes in batches: the
+// model remembers how many rows the view knows and how many entries left the
+// front since it was last told, and catches up on a short timer.
 class TfrLogProcessamento::EntriesModel : public QAbstractTableModel,
                                           public ProcessingLog::Observer {
 public:
-    EntriesModel(TfrLogProcessamento& frame) : QAbstractTableModel(&frame), frame_(frame) {}
+    static constexpr int kSyncIntervalMs = 100;
 
-    int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : static_cast<int>(frame_.log_.entries().size());
+    EntriesModel(TfrLogProcessamento& frame) : QAbstractTableModel(&frame), frame_(frame) {
+        timer_.setSingleShot(true);
+        timer_.setInterval(kSyncIntervalMs);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { sync(); });
     }
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : shown_; }
     int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 5; }
 
     QVariant data(const QModelIndex& index, int role) const override {
         const auto& entries = frame_.log_.entries();
-        if (!index.isValid() || index.row() >= static_cast<int>(entries.size()))
+        // The view's row r is the entry that was at r when the view was last
+        // told; entries removed since then answer nothing until the next sync.
+        const long long at = index.isValid() ? index.row() - removedSinceSync_ : -1;
+        if (at < 0 || at >= static_cast<long long>(entries.size()))
             return {};
-        const LogEntry& e = entries[static_cast<size_t>(index.row())];
+        const LogEntry& e = entries[static_cast<size_t>(at)];
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
             switch (index.column()) {
             case 0:
@@ -84,30 +96,61 @@ public:
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-            section >= static_cast<int>(headers.size()))
+            section >= static_cast<int>(headers_.size()))
             return {};
-        return headers[static_cast<size_t>(section)];
+        return headers_[static_cast<size_t>(section)];
     }
 
     void setHeaders(std::array<QString, 5> h) {
-        headers = std::move(h);
+        headers_ = std::move(h);
         emit headerDataChanged(Qt::Horizontal, 0, 4);
     }
 
-    void aboutToAppend() override {
-        const int row = rowCount({});
-        beginInsertRows({}, row, row);
+    // Tells the view what changed since the last time, and shows the counters.
+    void sync() {
+        timer_.stop();
+        const int size = static_cast<int>(frame_.log_.entries().size());
+        const int gone = static_cast<int>(std::min<long long>(removedSinceSync_, shown_));
+        if (gone > 0) {
+            beginRemoveRows({}, 0, gone - 1);
+            shown_ -= gone;
+            removedSinceSync_ = 0;
+            endRemoveRows();
+        }
+        removedSinceSync_ = 0;
+        if (size > shown_) {
+            beginInsertRows({}, shown_, size - 1);
+            shown_ = size;
+            endInsertRows();
+        }
+        frame_.showCounters();
     }
-    void appended() override { endInsertRows(); }
-    void aboutToRemoveOldest() override { beginRemoveRows({}, 0, 0); }
-    void oldestRemoved() override { endRemoveRows(); }
+
+    void appended() override { schedule(); }
+    void oldestRemoved() override {
+        ++removedSinceSync_;
+        schedule();
+    }
     void aboutToClear() override { beginResetModel(); }
-    void cleared() override { endResetModel(); }
-    void countersChanged() override { frame_.showCounters(); }
+    void cleared() override {
+        shown_ = 0;
+        removedSinceSync_ = 0;
+        endResetModel();
+        schedule();
+    }
+    void countersChanged() override { schedule(); }
 
 private:
+    void schedule() {
+        if (!timer_.isActive())
+            timer_.start();
+    }
+
     TfrLogProcessamento& frame_;
-    std::array<QString, 5> headers;
+    std::array<QString, 5> headers_;
+    QTimer timer_;
+    int shown_ = 0;
+    long long removedSinceSync_ = 0;
 };
 
 TfrLogProcessamento::TfrLogProcessamento(CLLang& lang, QWidget* parent)
@@ -245,6 +288,10 @@ void TfrLogProcessamento::setStopHandler(std::function<void(const std::string&)>
         return;
     }
     log_.setFailureLimitHandler([this, stop = std::move(stop)] { stop(lang_.getText(5000, 46)); });
+}
+
+void TfrLogProcessamento::refreshView() {
+    model_->sync();
 }
 
 void TfrLogProcessamento::showCounters() {

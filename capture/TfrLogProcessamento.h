@@ -87,6 +87,11 @@ public:
     void tlbAbrirClick();
     void tlbConfigClick();
 
+    // Brings the list and the counters up to date now. They follow the log by
+    // themselves within a tenth of a second; callers that read them at once
+    // (tests) call this first.
+    void refreshView();
+
     // The icon of an entry kind (0 positive, 1 error, 2 negative).
     QIcon kindIcon(int kind) const;
 

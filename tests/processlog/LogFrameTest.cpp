@@ -6,6 +6,7 @@
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QHeaderView>
 #include <QIcon>
@@ -36,9 +37,16 @@ struct LogFrameTest : ::testing::Test {
         frame = std::make_unique<TfrLogProcessamento>(*lang);
         frame->buildColumns();
     }
-    QAbstractItemModel* model() const { return frame->lvLog->model(); }
+    QAbstractItemModel* model() const {
+        frame->refreshView();
+        return frame->lvLog->model();
+    }
     std::string cell(int row, int column) const {
         return model()->index(row, column).data().toString().toStdString();
+    }
+    QString label(QLabel* l) const {
+        frame->refreshView();
+        return l->text();
     }
     void setLogSetting(const std::string& key, const std::string& value) {
         IniFile(box.path("config.ini")).writeString("LOG", key, value);
@@ -72,10 +80,10 @@ TEST_F(LogFrameTest, EntriesAreListedWithTheirKindAndCounted) {
         const QIcon icon = model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>();
         EXPECT_EQ(icon.cacheKey(), frame->kindIcon(row).cacheKey()) << row;
     }
-    EXPECT_EQ(frame->lbOK->text(), "1");
-    EXPECT_EQ(frame->lbAlert->text(), "1");
-    EXPECT_EQ(frame->lbError->text(), "2");
-    EXPECT_EQ(frame->lbTotalRegistros->text(), "4");
+    EXPECT_EQ(label(frame->lbOK), "1");
+    EXPECT_EQ(label(frame->lbAlert), "1");
+    EXPECT_EQ(label(frame->lbError), "2");
+    EXPECT_EQ(label(frame->lbTotalRegistros), "4");
 }
 
 TEST_F(LogFrameTest, LimitOfTwentyKeepsTheNewestRowsInTheList) {
@@ -85,8 +93,47 @@ TEST_F(LogFrameTest, LimitOfTwentyKeepsTheNewestRowsInTheList) {
     EXPECT_EQ(model()->rowCount(), 20);
     EXPECT_EQ(cell(0, 1), "entry 2");
     EXPECT_EQ(cell(19, 1), "entry 21");
-    EXPECT_EQ(frame->lbTotalRegistros->text(), "20");
-    EXPECT_EQ(frame->lbOK->text(), "21");
+    EXPECT_EQ(label(frame->lbTotalRegistros), "20");
+    EXPECT_EQ(label(frame->lbOK), "21");
+}
+
+TEST_F(LogFrameTest, ViewFollowsInBatchesAndStaysConsistent) {
+    setLogSetting("LIMPAR_LOG", "20");
+    QAbstractItemModel* raw = frame->lvLog->model();
+    QAbstractItemModelTester tester(raw, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    frame->resize(800, 400);
+    frame->show();
+    auto add = [&](int from, int to) {
+        for (int i = from; i <= to; ++i)
+            frame->AddEntry("", "entry " + std::to_string(i), "", "", i % 3);
+    };
+    auto text = [&](int row) { return raw->index(row, 1).data().toString().toStdString(); };
+
+    add(1, 10);
+    EXPECT_TRUE(test::waitFor([&] { return raw->rowCount() == 10; }));
+    EXPECT_EQ(frame->lbTotalRegistros->text(), "10");
+
+    add(11, 25); // five of the rows the view knows are gone
+    EXPECT_EQ(raw->rowCount(), 10);
+    EXPECT_EQ(text(0), "");
+    EXPECT_EQ(text(5), "entry 6");
+    frame->refreshView();
+    ASSERT_EQ(raw->rowCount(), 20);
+    EXPECT_EQ(text(0), "entry 6");
+    EXPECT_EQ(text(19), "entry 25");
+
+    add(26, 60); // more than the whole list between two looks
+    frame->refreshView();
+    ASSERT_EQ(raw->rowCount(), 20);
+    EXPECT_EQ(text(0), "entry 41");
+    EXPECT_EQ(text(19), "entry 60");
+
+    frame->tlbLimparClick();
+    add(61, 63);
+    frame->refreshView();
+    ASSERT_EQ(raw->rowCount(), 3);
+    EXPECT_EQ(text(0), "entry 61");
+    EXPECT_EQ(frame->lbTotalRegistros->text(), "3");
 }
 
 TEST_F(LogFrameTest, ToolbarIsHiddenButItsCommandsWork) {
@@ -102,14 +149,14 @@ TEST_F(LogFrameTest, ToolbarIsHiddenButItsCommandsWork) {
 
     frame->tlbLimpar->trigger();
     EXPECT_EQ(model()->rowCount(), 0);
-    EXPECT_EQ(frame->lbTotalRegistros->text(), "0");
+    EXPECT_EQ(label(frame->lbTotalRegistros), "0");
 
     frame->tlbAbrir->trigger();
     EXPECT_EQ(model()->rowCount(), 2);
     EXPECT_EQ(cell(1, 1), "failed");
-    EXPECT_EQ(frame->lbTotalRegistros->text(), "2");
-    EXPECT_EQ(frame->lbOK->text(), "1");
-    EXPECT_EQ(frame->lbAlert->text(), "1");
+    EXPECT_EQ(label(frame->lbTotalRegistros), "2");
+    EXPECT_EQ(label(frame->lbOK), "1");
+    EXPECT_EQ(label(frame->lbAlert), "1");
 }
 
 TEST_F(LogFrameTest, FileDialogsAnswerCancelledWithoutAPerson) {
