@@ -13,6 +13,8 @@ inline size_t findIn(std::string_view hay, std::string_view needle, size_t from 
         return std::string_view::npos;
     if (needle.empty())
         return from;
+    if (needle.size() > hay.size() - from)
+        return std::string_view::npos; // also keeps a null data() away from memchr
     const char* base = hay.data();
     const void* hit = needle.size() == 1
                           ? std::memchr(base + from, needle[0], hay.size() - from)

@@ -1,0 +1,91 @@
+// libFuzzer target for the page extractor: CleanLink against the plain
+// passes, and a full Extract in both modes. Built and run for a bounded time
+// by scripts/fuzz-extract.sh; not part of the test command.
+#include "capture/CLPageExtractor.h"
+#include "shell/CLLang.h"
+#include "shell/StrUtil.h"
+#include "shell/UserPrompt.h"
+#include "tests/capture/CleanLinkPlain.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace varnel;
+
+namespace {
+
+struct Env {
+    fs::path dir;
+    NonInteractivePrompt prompt;
+    std::unique_ptr<CLLang> lang;
+    Env() {
+        dir = fs::temp_directory_path() / ("varnel-fuzz-" + std::to_string(::getpid()));
+        fs::create_directories(dir / "config");
+        std::ofstream(dir / "config.ini") << "[SYS CONFIG]\nText_Path=<APP_PATH>/config/text.ini\nRepeated_emails=0\n";
+        std::ofstream(dir / "config" / "text.ini") << "[6000]\n";
+        std::ofstream(dir / "config" / "phones.txt") << "Phone\r\nTel:\r\nT\r\n\r\nPhone number\r\n";
+        std::ofstream(dir / "config" / "fax.txt") << "Fax\r\n";
+        lang = std::make_unique<CLLang>(dir.string() + "/", prompt);
+    }
+    ~Env() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+void check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "broken: %s\n", what);
+        std::abort();
+    }
+}
+
+size_t outputSize(const EntPageData& p) {
+    size_t n = p.title().size() + p.description().size() + p.keywords().size();
+    for (const auto* list : {&p.emails(), &p.phones(), &p.faxes(), &p.internalLinks(), &p.externalLinks()})
+        for (const std::string& s : *list)
+            n += s.size();
+    return n;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Env env;
+    const std::string input(reinterpret_cast<const char*>(data), size);
+
+    // A collected value is at most a window long.
+    const std::string value = input.substr(0, CLPageExtractor::kLinkWindow);
+    const std::string link = CLPageExtractor::CleanLink(value);
+    check(link == test::cleanLinkPlain(value), "CleanLink differs from the plain passes");
+    check(link.size() <= value.size(), "CleanLink grew the text");
+    check(ifind(link, "mailto") == std::string::npos, "a mail address survived as a link");
+    check(link.find("#QVD#") == std::string::npos, "the marker survived");
+
+    for (bool engineMode : {false, true}) {
+        CLPageExtractor extractor(*env.lang);
+        extractor.setPageText(input);
+        if (engineMode) {
+            auto engine = std::make_unique<EntSearchEngine>();
+            // The engine's markers come from the input itself.
+            engine->setTagBuscaLink(input.substr(0, size % 5));
+            engine->setBeginSearchText(input.substr(size / 3, size % 7));
+            engine->setEndSearchText(input.substr(size / 2, size % 3));
+            engine->setMustNotHave(input.substr(0, size % 11));
+            extractor.setSearchEngineMode(true);
+            extractor.setEngine(std::move(engine));
+        }
+        auto page = extractor.Extract("http://example.com/dir/page.html", true, true, true, true, true);
+        check(page != nullptr, "Extract failed");
+        check(outputSize(*page) <= 4 * size + 65536, "output out of proportion to the page");
+        for (const std::string& l : page->internalLinks())
+            check(!l.empty(), "empty link");
+    }
+    return 0;
+}

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the page extractor's libFuzzer target with clang (address and
+# undefined-behaviour sanitizers) and runs it for a bounded time:
+# FUZZ_SECONDS (default 120). Not part of the test command.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+OUT=${FUZZ_DIR:-build-fuzz}
+SECONDS_TO_RUN=${FUZZ_SECONDS:-120}
+mkdir -p "$OUT/corpus"
+SOURCES=(capture/CLPageExtractor.cpp capture/CaseFoldedList.cpp shell/StrUtil.cpp shell/UrlText.cpp
+         shell/CLLang.cpp shell/ConfigFile.cpp shell/IniFile.cpp shell/AppPaths.cpp shell/UserPrompt.cpp)
+clang++ -std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+    -I. fuzz/fuzz_extract.cpp "${SOURCES[@]}" \
+    $(pkg-config --cflags --libs Qt6Core) -o "$OUT/fuzz_extract"
+# Seeds: the real page of the tests and a few hostile snippets.
+cp tests/capture/data/*.html "$OUT/corpus/" 2>/dev/null || true
+printf '<a href="http://example.com/go?u=http://example.org/x#y">' >"$OUT/corpus/seed-link"
+printf 'Phone: (11) 5555-1234 joe@example.com <title>T</title><meta name="description" content="D">' \
+    >"$OUT/corpus/seed-mixed"
+"$OUT/fuzz_extract" "$OUT/corpus" -max_total_time="$SECONDS_TO_RUN" -max_len=65536 -timeout=20 \
+    -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$OUT/"

@@ -1,0 +1,66 @@
+#pragma once
+#include "shell/StrUtil.h"
+
+#include <string>
+
+namespace varnel::test {
+
+// The passes written out plainly, as the rules read; the extractor's version
+// skips searches it knows to be fruitless and must give the same text.
+inline std::string cleanLinkPlain(std::string s) {
+    auto replaceNoCase = [](std::string t, const std::string& from, const std::string& to) {
+        std::string out;
+        size_t pos = 0;
+        for (size_t hit; (hit = ifind(t, from, pos)) != std::string::npos; pos = hit + from.size())
+            out += t.substr(pos, hit - pos) + to;
+        return out + t.substr(pos);
+    };
+    bool again = true;
+    while (again) {
+        again = false;
+        std::string t;
+        for (char c : s)
+            if (c != ' ' && c != '"' && c != '\'')
+                t += c;
+        s = replaceNoCase(t, "&amp;", "&");
+        if (size_t h = ifind(s, "http"); h != std::string::npos)
+            s.erase(0, h);
+        else
+            s = replaceAll(s, "//", "/");
+        if (s.size() >= 2 && s[s.size() - 2] == '.') {
+            s.pop_back();
+            again = true;
+        }
+        if (size_t h = s.find('#'); h != std::string::npos) {
+            s.resize(h);
+            again = true;
+        }
+        if (!s.empty() && s[0] == '=') {
+            s.erase(0, 1);
+            again = true;
+        }
+        if (size_t h = s.find(';'); h != std::string::npos)
+            s.resize(h);
+        s = replaceAll(s, "../", "/");
+        s = replaceNoCase(s, "TARGET", "#QVD#");
+        s = replaceNoCase(s, "CLASS", "#QVD#");
+        s = replaceNoCase(s, "%3A", ":");
+        s = replaceNoCase(s, "%2F", "/");
+        if (size_t h = s.find("#QVD#"); h != std::string::npos)
+            s.resize(h);
+        if (ifind(s, "MAILTO") != std::string::npos) {
+            s.clear();
+            again = true;
+        }
+        if (s.size() > 5) {
+            const std::string t5 = s.substr(5);
+            if (size_t j = ifind(t5, "http://"); j != std::string::npos) {
+                s = t5.substr(j > 0 ? j - 1 : 0);
+                again = true;
+            }
+        }
+    }
+    return s;
+}
+
+} // namespace varnel::test
