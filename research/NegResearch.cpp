@@ -1,5 +1,7 @@
 #include "research/NegResearch.h"
 
+#include "capture/ThCapture.h"
+
 #include "capture/CLLogEnvio.h"
 #include "engines/NegSearchEngine.h"
 #include "research/FrontierEvents.h"
@@ -30,7 +32,7 @@ NegResearch::NegResearch(std::string programDir, CLLang& lang, TdtmInitialTables
     rep_ = std::make_unique<RepResearch>(lang_, tables, *frontierFiles_, progress_);
 }
 
-NegResearch::~NegResearch() = default;
+
 
 void NegResearch::setFrontierEvents(FrontierEvents* events) {
     events_ = events;

@@ -4,7 +4,9 @@
 #include "research/LackSiteList.h"
 #include "research/ProgressRelay.h"
 #include "research/RepResearch.h"
+#include "research/ResearchRunFlags.h"
 #include "research/SeenList.h"
+#include "shell/TdtmPrincipal.h"
 
 #include <atomic>
 #include <memory>
@@ -17,9 +19,34 @@ namespace varnel {
 class CLLang;
 class CLLogEnvio;
 class FrontierEvents;
+class LoggedAddresses;
+class NegData;
 class NegSearchEngine;
+class ProcessingSink;
+class ProcessingWindowPort;
 class TdtmInitialTables;
+class ThCapture;
+struct CaptureContext;
 
+// What a research run needs beside the research object: the processing
+// window, the data store and its running data file, the settings and the
+// main controller's shared state. Set by the processing command before
+// startResearch; every pointer outlives the run.
+struct ResearchRunServices {
+    ProcessingWindowPort* window = nullptr;
+    ProcessingSink* sink = nullptr;
+    NegData* data = nullptr;
+    CLLogEnvio* dataLog = nullptr;
+    LoggedAddresses* logged = nullptr;
+    SettingsSnapshot settings;
+    // Extra certificate authorities for HTTPS (tests); empty for the system's.
+    std::string caFile;
+    // The main controller's: no question when a run is cancelled.
+    bool* noStopQuestion = nullptr;
+    // The main controller's last frontier address and capture-e-mail state.
+    std::string* lastFrontierAddress = nullptr;
+    bool* captureEmail = nullptr;
+};
 // The research business object: forwards the record operations to its
 // repository (with the update guard), keeps the frontier of the running
 // research, and builds the result-page entries of a keyword research.
@@ -123,6 +150,42 @@ public:
     std::vector<LackSiteList::Item> pendingPages();
     std::vector<std::string> seenAddresses(LinkKind kind);
 
+    // ---- Processing cycle (window thread) ----
+    void setRunServices(ResearchRunServices services);
+    ResearchRunServices& runServices() { return services_; }
+    ResearchRunFlags& runFlags() { return flags_; }
+    // The research being processed; null before the first start.
+    EntResearch* current() { return current_.get(); }
+
+    void startResearch(std::unique_ptr<EntResearch> research);
+    void processStep();
+    void startCaptureThreads(int count);
+    void threadTick();
+    void reapThreads();
+    void finishRun(int count);
+    void stopResearch(bool ask);
+    // false when the question was answered No.
+    bool cancelResearch();
+    void saveProgress(bool flag);
+    // Clears every run flag (the research list's processing command).
+    void resetRunFlags();
+    // The processing window closes: every flag cleared and pendingPages emptied.
+    void resetAfterWindowClosed();
+
+    bool cancelled() const { return cancelled_; }
+    bool threadsStarted() const { return threadsStarted_; }
+    bool captureDone() const { return captureDone_; }
+    bool reaperEnabled() const { return reaperEnabled_; }
+    bool finalised() const { return finalised_; }
+    bool restartPending() const { return restartPending_; }
+    void setRestartPending(bool v) { restartPending_ = v; }
+    int resumeId() const { return resumeId_; }
+    void setResumeId(int id) { resumeId_ = id; }
+    bool hasThreadPool() const { return !threadPool_.empty(); }
+    size_t threadPoolSize() const { return threadPool_.size(); }
+    // Called by the restart arming step of startResearch.
+    void setArmRestart(std::function<void()> arm) { armRestart_ = std::move(arm); }
+
     // ---- Search result pages ----
     // For a keyword research: one result-page entry per query template of
     // each chosen engine and per keyword, templates in engine order, keywords
@@ -152,6 +215,27 @@ private:
     std::atomic<bool> stopRequested_{false};
     mutable std::mutex messageLock_;
     std::string message_;
+
+    void openNextDataFile();
+    std::shared_ptr<CaptureContext> makeCaptureContext();
+    void buryThreads();
+
+    ResearchRunServices services_;
+    ResearchRunFlags flags_;
+    std::shared_ptr<EntResearch> current_;
+    std::shared_ptr<CaptureContext> context_;
+    std::vector<std::unique_ptr<ThCapture>> threadPool_;
+    // Threads of a cancelled run, left to end by themselves.
+    std::vector<std::unique_ptr<ThCapture>> graveyard_;
+    std::function<void()> armRestart_;
+    bool cancelled_ = false;
+    bool threadsStarted_ = false;
+    bool captureDone_ = false;
+    bool reaperEnabled_ = false;
+    bool finalised_ = false;
+    bool cycleGuard_ = false;
+    std::atomic<bool> restartPending_{false};
+    int resumeId_ = 0;
 
     std::mutex frontierLock_;
     LackSiteList pendingPages_;

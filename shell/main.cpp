@@ -62,6 +62,17 @@ int main(int argc, char** argv) {
     progressWindow = &progress;
     TfrmProgressType2 progressType2(windowLang);
 
+    // A termination signal that arrives before the main window is up closes it
+    // as soon as it is shown.
+    bool terminationPending = false;
+    SignalWatcher signalWatcher;
+    QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, &mainWindow, [&] {
+        if (mainWindow.isVisible())
+            mainWindow.close();
+        else
+            terminationPending = true;
+    });
+
     QPointer<TfrmSplash> splash =
         new TfrmSplash(windowLang, [&controller] { controller.restoreConfiguration(); });
     if (firstArgument.empty())
@@ -74,10 +85,10 @@ int main(int argc, char** argv) {
     TdtmConsultas consultas(dir, windowLang);
     delete splash.data();
 
-    SignalWatcher signalWatcher;
-    QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, &mainWindow, &QWidget::close);
     QObject::connect(&mainWindow, &TfrmMain::closedForGood, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     mainWindow.show();
+    if (terminationPending)
+        QTimer::singleShot(0, &mainWindow, &QWidget::close);
     const int rc = app.exec();
     // Threads still waiting for the window thread give up instead of hanging.
     stopServingWindowCalls();

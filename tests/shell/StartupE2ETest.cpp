@@ -1,4 +1,5 @@
 // Runs the real Mernix headless in a sandbox program folder.
+#include "shell/WindowPresence.h"
 #include "support/Sandbox.h"
 
 #include <QProcess>
@@ -29,6 +30,11 @@ struct MernixProcess {
         process.start(QStringLiteral(VARNEL_BUILD_PROGRAM_DIR "/Mernix"), args);
         ASSERT_TRUE(process.waitForStarted(5000));
     }
+    // Waits until the main window is up (it announces its title when shown).
+    bool waitForMainWindow(const Sandbox& box) {
+        return waitFor([&] { return varnel::windowExists("Quobit - Varnel PRO", box.dir(), 100); },
+                       std::chrono::seconds(30));
+    }
     // SIGTERM closes the main window as its close command does.
     bool terminate() {
         ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
@@ -55,8 +61,7 @@ TEST(StartupE2ETest, FreshFolderGetsTablesMarkerAndBackupsAndSigtermBacksTablesU
     for (const char* t : kTables)
         EXPECT_TRUE(box.exists(t)) << t;
     EXPECT_TRUE(box.exists("backup/text.ini"));
-    // The splash wait is over once the main window announced itself; give it time.
-    QThread::msleep(2500);
+    ASSERT_TRUE(m.waitForMainWindow(box));
     ASSERT_TRUE(m.terminate());
     EXPECT_EQ(m.process.exitCode(), 0);
     EXPECT_NE(m.err.find("varnel: question: "), std::string::npos) << m.err;
@@ -64,6 +69,16 @@ TEST(StartupE2ETest, FreshFolderGetsTablesMarkerAndBackupsAndSigtermBacksTablesU
         ASSERT_TRUE(box.exists(std::string("backup/") + t)) << t;
         EXPECT_EQ(box.read(std::string("backup/") + t), box.read(t)) << t;
     }
+}
+
+TEST(StartupE2ETest, TerminationDuringTheSplashStillClosesCleanly) {
+    Sandbox box;
+    MernixProcess m;
+    m.start(box);
+    ASSERT_TRUE(waitFor([&] { return box.exists("backup/text.ini"); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(m.terminate()); // the splash wait is still running
+    EXPECT_EQ(m.process.exitCode(), 0);
+    EXPECT_TRUE(box.exists("backup/tbResearch.xml"));
 }
 
 TEST(StartupE2ETest, PortThatIsNotANumberIsRestoredFromBackupAtStart) {
@@ -76,8 +91,8 @@ TEST(StartupE2ETest, PortThatIsNotANumberIsRestoredFromBackupAtStart) {
     box.write("config.ini", bad);
     MernixProcess m;
     m.start(box, {QStringLiteral("not-a-number")});
-    ASSERT_TRUE(waitFor([&] { return box.read("config.ini") == good; }, std::chrono::seconds(20)));
-    QThread::msleep(2500);
+    ASSERT_TRUE(m.waitForMainWindow(box));
+    EXPECT_EQ(box.read("config.ini"), good);
     ASSERT_TRUE(m.terminate());
     EXPECT_EQ(m.err.find("varnel: error: "), std::string::npos) << m.err;
 }
@@ -87,15 +102,14 @@ TEST(StartupE2ETest, DamagedTableFileIsReportedAndKeepsItsBytes) {
     { // a first start creates the store
         MernixProcess m;
         m.start(box);
-        ASSERT_TRUE(waitFor([&] { return box.exists("tbResearch.xml"); }, std::chrono::seconds(20)));
-        QThread::msleep(2500);
+        ASSERT_TRUE(m.waitForMainWindow(box));
         ASSERT_TRUE(m.terminate());
     }
     const std::string truncated = box.read("tbResearch.xml").substr(0, 60);
     box.write("tbResearch.xml", truncated);
     MernixProcess m;
     m.start(box);
-    QThread::msleep(3000);
+    ASSERT_TRUE(m.waitForMainWindow(box));
     ASSERT_TRUE(m.terminate());
     EXPECT_EQ(box.read("tbResearch.xml"), truncated);
     // The backup taken at exit is not replaced by the damaged file.

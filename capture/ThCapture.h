@@ -1,0 +1,110 @@
+#pragma once
+#include "capture/HttpClient.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace varnel {
+
+class ClVclThreadAccess;
+class CLLang;
+class CLLogEnvio;
+class EntLackSites;
+class EntPageData;
+class EntResearch;
+class LoggedAddresses;
+class NegResearch;
+class NegSearchEngine;
+class ProcessingSink;
+struct ResearchRunFlags;
+
+// What every capture thread of a run shares. The references outlive the run's
+// threads; the callbacks marked "window thread" are run there by the thread,
+// which waits for them.
+struct CaptureContext {
+    CLLang& lang;
+    NegResearch& research;
+    // The research being processed (its frontier is guarded by frontierLock);
+    // kept alive for threads that outlive a cancelled run.
+    std::shared_ptr<EntResearch> current;
+    ResearchRunFlags& flags;
+    NegSearchEngine& engines;
+    LoggedAddresses& logged;
+    ProcessingSink& sink;
+    CLLogEnvio& visitedLog;
+    HttpSettings http;    // read time-out, proxy and Max_Size of the settings snapshot
+    long long maxSize = 0;
+    // Window thread: the processing window's row intake; the rows handled.
+    std::function<int(const EntPageData&)> storePage;
+    // Window thread: ends the pass (finishRun with SimProcess_Capture).
+    std::function<void()> finishPass;
+    // Window thread: the thread has ended (threadCount lowered, progress stepped).
+    std::function<void()> threadEnded;
+    // Window thread: the last frontier address the main controller keeps ("" for none).
+    std::function<std::string()> lastFrontierAddress;
+    // The research's capture-e-mail state, published to the main controller.
+    std::function<void(bool)> publishCaptureEmail;
+    // Window thread: shows an error message (never called while frontierLock is held).
+    std::function<void(const std::string&)> showError;
+};
+
+// One capture thread: takes frontier entries one after another, fetches each
+// page, filters, has it extracted and stored on the window thread, and records
+// the links it may follow. Create, then start(); terminate() asks it to leave
+// after its current step. The object must outlive the thread (join or wait
+// for finished()).
+class ThCapture {
+public:
+    explicit ThCapture(std::shared_ptr<CaptureContext> context);
+    ~ThCapture();
+    ThCapture(const ThCapture&) = delete;
+    ThCapture& operator=(const ThCapture&) = delete;
+
+    void start();
+    void terminate() { terminated_ = true; }
+    // Terminates and makes every wait for the window thread give up at once
+    // (a cancelled run leaves its threads to end by themselves).
+    void abandon() {
+        terminated_ = true;
+        cancelledWork_ = true;
+    }
+    bool terminated() const { return terminated_; }
+    bool finished() const { return finished_; }
+    // Waits for the thread (only from a thread that does not serve its window calls).
+    void join();
+    // The identifier shown in the status row ("#######0000000").
+    int64_t threadId() const { return threadId_; }
+
+    // Whether the stop-at-e-mail rule removes anything for this folder (the
+    // address of a page cut back to its last separator): not for a bare scheme.
+    static bool stopAtEmailApplies(const std::string& folder);
+
+    struct ResearchView;
+
+private:
+    void run();
+    void processEntry(const EntLackSites& entry);
+    void status(const std::string& text, const std::string& detail, int progress, int image);
+    void log(int kind, const std::string& message, const std::string& detail, const std::string& caption);
+    bool logFlag(const char* key);
+    void stopAtEmail(const std::string& address);
+    bool takeNext(std::unique_ptr<EntLackSites>& entry);
+    bool onWindow(const std::function<void()>& f);
+
+    std::shared_ptr<CaptureContext> context_;
+    CaptureContext& ctx_;
+    std::atomic<bool> terminated_{false};
+    std::atomic<bool> finished_{false};
+    std::atomic<bool> cancelledWork_{false};
+    int64_t threadId_;
+    int progress_ = 0;
+    ClVclThreadAccess* access_ = nullptr; // lives on the thread's stack while it runs
+    std::unique_ptr<ResearchView> view_;  // the research as of the last take
+    std::thread thread_;
+};
+
+} // namespace varnel
