@@ -95,30 +95,58 @@ private:
     size_t hit_ = 0;
 };
 
-// Characters of a quoted attribute value are collected from `from` until a
-// stop character, the window's last character, or the closing quote.
-template <typename IsStop>
-std::string_view collectValue(std::string_view text, size_t from, size_t windowEnd, IsStop isStop) {
-    int doubles = 0;
-    int singles = 0;
-    size_t i = from;
-    while (i < windowEnd) {
-        const char c = text[i];
-        if (isStop(c) || i == windowEnd - 1)
-            break;
-        if (c == '"')
-            ++doubles;
-        else if (c == '\'')
-            ++singles;
-        ++i;
-        if (i < windowEnd) {
-            const char next = text[i];
-            if ((next == '"' && doubles == 1) || (next == '\'' && singles == 1))
-                break;
+// The next position of one byte at or after pos, for positions that never
+// decrease; the whole scan costs one pass over the text.
+class NextByte {
+public:
+    NextByte(std::string_view text, char c) : text_(text), c_(c) {}
+    size_t next(size_t pos) {
+        if (!(searchedFrom_ <= pos && hit_ >= pos)) {
+            const void* h = pos < text_.size() ? std::memchr(text_.data() + pos, c_, text_.size() - pos) : nullptr;
+            hit_ = h ? static_cast<const char*>(h) - text_.data() : text_.size();
+            searchedFrom_ = pos;
         }
+        return hit_;
     }
-    return text.substr(from, i - from);
-}
+
+private:
+    std::string_view text_;
+    char c_;
+    size_t searchedFrom_ = npos;
+    size_t hit_ = 0;
+};
+
+// Where a collected attribute value ends. From its first character on, the
+// characters are taken until a stop character, the window's last character,
+// or the second double (or single) quote seen. The value's starts never
+// decrease along a scan, so each end is found from positions remembered
+// between occurrences instead of reading the window again: a page full of
+// unclosed values costs a pass, not a pass per occurrence.
+class ValueEnd {
+public:
+    ValueEnd(std::string_view text, std::string_view stops)
+        : firstDouble_(text, '"'), secondDouble_(text, '"'), firstSingle_(text, '\''),
+          secondSingle_(text, '\'') {
+        for (char c : stops)
+            stops_.emplace_back(text, c);
+    }
+    size_t end(size_t from, size_t windowEnd) {
+        size_t e = windowEnd - 1; // the window's last character is never taken
+        for (NextByte& s : stops_)
+            e = std::min(e, s.next(from));
+        const size_t d = firstDouble_.next(from);
+        if (d < e)
+            e = std::min(e, secondDouble_.next(d + 1));
+        const size_t q = firstSingle_.next(from);
+        if (q < e)
+            e = std::min(e, secondSingle_.next(q + 1));
+        return std::max(e, from);
+    }
+
+private:
+    std::vector<NextByte> stops_;
+    NextByte firstDouble_, secondDouble_, firstSingle_, secondSingle_;
+};
 
 // Every position of every label in u, per label in ascending order, found in
 // one pass: a page is read once whatever the number of labels. Empty labels
@@ -577,17 +605,17 @@ void CLPageExtractor::ExtractLinks(const std::string& url, bool refreshPass) {
         // repeat it thousands of times): the last raw value is not cleaned twice.
         std::string_view lastRaw; // into the page, which does not change meanwhile
         bool haveLast = false;
-        auto isStop = [](char c) { return c == '>' || c == '\r' || c == '\n'; };
+        NextByte equals(t, '=');
+        ValueEnd valueEnd(t, ">\r\n");
 
         for (size_t from = 0, p; (p = findIn(u, word, from)) != npos; from = p + 3) {
             if (isCancelled())
                 break;
             const size_t windowEnd = std::min(p + kLinkWindow, t.size());
-            const void* eqPtr = std::memchr(t.data() + p, '=', windowEnd - p);
-            if (!eqPtr)
+            const size_t eq = equals.next(p);
+            if (eq >= windowEnd)
                 continue; // no value inside the window: nothing to collect
-            const size_t eq = static_cast<const char*>(eqPtr) - t.data();
-            const std::string_view raw = collectValue(t, eq, windowEnd, isStop);
+            const std::string_view raw = t.substr(eq, valueEnd.end(eq, windowEnd) - eq);
             if (haveLast && raw == lastRaw)
                 continue;
             lastRaw = raw;
@@ -650,7 +678,7 @@ void CLPageExtractor::ExtractResultLinks(const EntSearchEngine* engine) {
 
     const std::string_view o = page.substr(0, end);
     const std::string_view u = std::string_view(upper()).substr(0, end);
-    auto isStop = [](char c) { return c == '>' || c == '\r' || c == '\n' || c == '<' || c == ' '; };
+    ValueEnd valueEnd(o, ">\r\n< ");
     for (size_t from = begin, p; (p = findIn(u, tag, from)) != npos; from = p + 3) {
         if (isCancelled())
             break;
@@ -658,7 +686,7 @@ void CLPageExtractor::ExtractResultLinks(const EntSearchEngine* engine) {
         const size_t valueStart = p + tag.size();
         std::string_view raw;
         if (valueStart < windowEnd)
-            raw = collectValue(o, valueStart, windowEnd, isStop);
+            raw = o.substr(valueStart, valueEnd.end(valueStart, windowEnd) - valueStart);
         bool dropped = false;
         for (const std::string& word : mustNot)
             if (findIn(raw, word) != npos) {
