@@ -47,7 +47,8 @@ void ClVclThreadAccess::deliverLog() {
 }
 
 void ClVclThreadAccess::deliverStatus() {
-    if (!sink_.statusRowsVisible())
+    // An abandoned thread's window may be gone: touch nothing of it.
+    if ((cancelled_ && cancelled_()) || !sink_.statusRowsVisible())
         return;
     deliver([&] {
         if (sink_.statusRowsVisible())

@@ -1,5 +1,7 @@
 #include "harvest/NegData.h"
 
+#include <filesystem>
+
 #include "capture/EntPageData.h"
 #include "harvest/RepData.h"
 #include "shell/AppPaths.h"
@@ -51,8 +53,10 @@ void NegData::CreateResearchFolder(const std::string& shortName, const std::stri
                                    int researchId) {
     try {
         const std::string folder = ResearchFolderPath(shortName);
-        if (!dirExists(folder))
-            ::mkdir(folder.c_str(), 0777); // one level only, as intended
+        // The export folder too: a fresh installation has none, and without it
+        // every row of the run would be shown but never stored.
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
         WriteResearchInfo(folder + "/info.ini", shortName, researchId, description);
     } catch (...) {
     }

@@ -1,5 +1,6 @@
 #include "shell/TdtmPrincipal.h"
 
+#include "research/NegResearch.h"
 #include "shell/AppPaths.h"
 #include "shell/CLLang.h"
 #include "shell/Error.h"
@@ -52,15 +53,18 @@ void readSettingsSnapshot(CLLang& lang, SettingsSnapshot& s) {
 }
 
 TdtmPrincipal::TdtmPrincipal(std::string programDir, UserPrompt& prompt, const std::string& firstArgument,
-                             Hooks hooks)
-    : programDir_(std::move(programDir)), prompt_(prompt), hooks_(std::move(hooks)) {
+                             Hooks hooks, TdtmInitialTables* tables)
+    : programDir_(std::move(programDir)), prompt_(prompt), hooks_(std::move(hooks)), tables_(tables) {
     language_ = "en";
     firstRunSetup();
-    facade_ = std::make_unique<CLFacade>(programDir_, prompt_);
+    facade_ = std::make_unique<CLFacade>(programDir_, prompt_, tables_);
     loadSettings();
     // A text that is not a number is ignored.
-    if (auto id = parseInt32(firstArgument))
+    if (auto id = parseInt32(firstArgument)) {
         resumeId_ = *id;
+        if (facade_->research())
+            facade_->research()->setResumeId(*id);
+    }
 }
 
 TdtmPrincipal::~TdtmPrincipal() = default;
@@ -142,7 +146,9 @@ void TdtmPrincipal::handleUncaughtError(const std::string& message) {
     }
 }
 
-bool TdtmPrincipal::restartPending() const { return false; }
+bool TdtmPrincipal::restartPending() const {
+    return facade_ && facade_->research() && facade_->research()->restartPending();
+}
 
 TdtmPrincipal::CloseDecision TdtmPrincipal::requestClose() {
     if (restartPending()) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "capture/LoggedAddresses.h"
 #include "shell/CLFacade.h"
 
 #include <functional>
@@ -9,6 +10,7 @@
 namespace varnel {
 
 class CLLang;
+class TdtmInitialTables;
 class UserPrompt;
 
 // The SYS CONFIG values the program works with, read at start and again after
@@ -50,8 +52,9 @@ public:
     // Runs the create handler: language, first-run setup, facade, settings
     // snapshot (with its recovery from backup/), the research to resume from
     // the first command-line argument (empty for none).
+    // tables (optional) gives the facade its business objects.
     TdtmPrincipal(std::string programDir, UserPrompt& prompt, const std::string& firstArgument,
-                  Hooks hooks = {});
+                  Hooks hooks = {}, TdtmInitialTables* tables = nullptr);
     ~TdtmPrincipal();
 
     const std::string& language() const { return language_; }
@@ -64,6 +67,13 @@ public:
     const std::string& settingsError() const { return settingsError_; }
     int resumeId() const { return resumeId_; }
     void setResumeId(int id) { resumeId_ = id; }
+
+    // The addresses and e-mails the filters have logged (one lock for both).
+    LoggedAddresses& logged() { return logged_; }
+    // The address of the frontier entry that last emptied its list.
+    std::string lastFrontierAddress;
+    // Whether the running research captures e-mail.
+    bool captureEmail = false;
 
     int sortColumn = 0;
     bool sortDescending = false;
@@ -99,6 +109,8 @@ private:
     UserPrompt& prompt_;
     Hooks hooks_;
     std::string language_;
+    TdtmInitialTables* tables_ = nullptr;
+    LoggedAddresses logged_;
     std::unique_ptr<CLFacade> facade_;
     // Keeps texts and boxes working after the facade is gone (late errors at exit).
     std::unique_ptr<CLLang> fallbackLang_;

@@ -17,6 +17,7 @@
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -157,6 +158,14 @@ void TfrmMain::wireCommands() {
             [this] { lang_.showInformation(lang_.getText(5000, 87)); });
 }
 
+void TfrmMain::setCommand(const std::string& actionName, std::function<void()> command) {
+    QAction* a = action(actionName);
+    if (!a)
+        return;
+    a->setEnabled(true);
+    connect(a, &QAction::triggered, this, [command = std::move(command)] { command(); });
+}
+
 QAction* TfrmMain::action(const std::string& name) const {
     auto it = actions_.find(name);
     return it == actions_.end() ? nullptr : it->second;
@@ -172,7 +181,11 @@ void TfrmMain::showEvent(QShowEvent* event) {
     const char* buttons[] = {"ToolButton6", "ToolButton4", "ToolButton7", "ToolButton1", "ToolButton3", "ToolButton2"};
     for (int i = 0; i < 6; ++i)
         actions_[buttons[i]]->setText(QString::fromStdString(lang_.getText(6000, 183 + i)));
-    // The research to resume is opened by the research list once it exists.
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        if (controller_ && controller_->resumeId() != 0 && resume_)
+            QTimer::singleShot(0, this, [this] { resume_(); });
+    }
     if (QScreen* screen = this->screen())
         resize(screen->availableGeometry().width() - 3, height());
     announcer_->announce(windowTitle().toStdString());
@@ -205,7 +218,11 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 
 void TfrmMain::openHelp() {
     const bool pt = controller_ && controller_->language() == "pt_br";
-    const std::string page = lang_.programDir() + "help/" + (pt ? "Apresentacao.html" : "Presentation.html");
+    openHelpTopic(pt ? "Apresentacao" : "Presentation");
+}
+
+void TfrmMain::openHelpTopic(const std::string& topic) {
+    const std::string page = lang_.programDir() + "help/" + topic + ".html";
     if (!fileExists(page)) {
         lang_.showError(page);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QMainWindow>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +26,12 @@ public:
     ~TfrmMain() override;
 
     void setController(TdtmPrincipal* controller) { controller_ = controller; }
+    // Connects a menu entry or tool button to its command and enables it.
+    void setCommand(const std::string& actionName, std::function<void()> command);
+    // Runs when the window is first shown with a research to resume.
+    void setResumeCommand(std::function<void()> command) { resume_ = std::move(command); }
+    // Opens a help topic page (the topic name as the help names it).
+    void openHelpTopic(const std::string& topic);
 
     // Every menu entry and tool button by its object name (e.g. "NovaPesquisa1", "ToolButton6").
     QAction* action(const std::string& name) const;
@@ -63,6 +70,8 @@ private:
     QLabel* hintPanel_ = nullptr;
     std::unique_ptr<WindowAnnouncer> announcer_;
     bool closing_ = false;
+    bool shownOnce_ = false;
+    std::function<void()> resume_;
 };
 
 } // namespace varnel

@@ -1,8 +1,10 @@
 // Mernix: the main program. Start-up runs in a fixed order: main window, table
 // store, main controller, progress windows, splash, then the event loop.
 #include "capture/TfrmProgress.h"
+#include "capture/ProcessingLauncher.h"
 #include "capture/TfrmProgressType2.h"
 #include "capture/WindowThread.h"
+#include "research/NegResearch.h"
 #include "research/TdtmConsultas.h"
 #include "research/TdtmInitialTables.h"
 #include "shell/AppPaths.h"
@@ -12,6 +14,8 @@
 #include "shell/TfrmMain.h"
 #include "shell/VarnelApplication.h"
 #include "shell/WidgetPrompt.h"
+#include "shell/unUtilWindows.h"
+#include "windows/research/TfrmResearchMain.h"
 #include "windows/settings/TfrmSplash.h"
 
 #include <QEventLoop>
@@ -55,7 +59,7 @@ int main(int argc, char** argv) {
     TdtmPrincipal::Hooks hooks;
     hooks.restoreTables = [&] { tables.restoreTables(progressOrNone()); };
     hooks.backupTables = [&] { tables.backupTables(progressOrNone()); };
-    TdtmPrincipal controller(dir, *prompt, firstArgument, hooks);
+    TdtmPrincipal controller(dir, *prompt, firstArgument, hooks, &tables);
     mainWindow.setController(&controller);
     app.setErrorHandler([&controller](const std::string& message) { controller.handleUncaughtError(message); });
     TfrmProgress progress(windowLang);
@@ -65,9 +69,11 @@ int main(int argc, char** argv) {
     // A termination signal that arrives before the main window is up closes it
     // as soon as it is shown.
     bool terminationPending = false;
+    bool mainWindowUp = false;
     SignalWatcher signalWatcher;
     QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, &mainWindow, [&] {
-        if (mainWindow.isVisible())
+        // The main window may be hidden behind the processing window: it closes all the same.
+        if (mainWindowUp)
             mainWindow.close();
         else
             terminationPending = true;
@@ -83,10 +89,39 @@ int main(int argc, char** argv) {
         wait.exec();
     }
     TdtmConsultas consultas(dir, windowLang);
+    if (CLFacade* facade = controller.facade(); facade && facade->research())
+        facade->research()->setProgress(&progress);
+
+    // The research list and the processing it starts.
+    auto reloadResearchList = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* list = qobject_cast<TfrmResearchMain*>(w))
+                list->loadList();
+    };
+    TfrmResearchMain::Commands listCommands;
+    listCommands.process = [&](int id) { processResearch(controller, windowLang, progress, id, reloadResearchList); };
+    listCommands.help = [&](const std::string& topic) { mainWindow.openHelpTopic(topic); };
+    auto openResearchList = [&](bool resuming) {
+        CLFacade* facade = controller.facade();
+        if (!facade || !facade->research())
+            return;
+        if (!resuming) {
+            controller.setResumeId(0);
+            if (activateOpenWindow("frmResearchMain"))
+                return;
+        }
+        auto* list = new TfrmResearchMain(controller, windowLang, *facade->research(), progress, listCommands);
+        QCoreApplication::processEvents();
+        list->showMaximized();
+    };
+    for (const char* entry : {"VisualizarPesquisas1", "ToolButton6"})
+        mainWindow.setCommand(entry, [&] { openResearchList(false); });
+    mainWindow.setResumeCommand([&] { openResearchList(true); });
     delete splash.data();
 
     QObject::connect(&mainWindow, &TfrmMain::closedForGood, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     mainWindow.show();
+    mainWindowUp = true;
     if (terminationPending)
         QTimer::singleShot(0, &mainWindow, &QWidget::close);
     const int rc = app.exec();

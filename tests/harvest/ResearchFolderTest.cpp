@@ -76,9 +76,12 @@ TEST_F(ResearchFolderTest, FolderIsExportPathAndShortNameWithInfoIni) {
     EXPECT_EQ(info.keys("INFO").size(), 4u);
 }
 
-TEST_F(ResearchFolderTest, MissingExportFolderIsNotCreatedAndNothingIsReported) {
+// Regression: a fresh installation has no export folder, and the research's
+// rows must still find a folder to go to.
+TEST_F(ResearchFolderTest, MissingExportFolderIsCreatedWithTheResearchFolder) {
     data->CreateResearchFolder("shops", "d", 1);
-    EXPECT_FALSE(fs::exists(exportDir()));
+    EXPECT_TRUE(fs::exists(exportDir()));
+    EXPECT_TRUE(fs::exists(data->ResearchFolderPath("shops") + "/info.ini"));
     EXPECT_TRUE(prompt.boxes().empty());
 }
 

@@ -1,5 +1,6 @@
 // Runs the real Mernix headless in a sandbox program folder.
 #include "shell/WindowPresence.h"
+#include "support/MernixProcess.h"
 #include "support/Sandbox.h"
 
 #include <QProcess>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 
+using varnel::test::MernixProcess;
 using varnel::test::Sandbox;
 using varnel::test::waitFor;
 
@@ -16,39 +18,6 @@ namespace {
 
 const char* const kTables[] = {"tbResearch.xml",   "tbGenerator.xml",   "tbSearchEngines.xml",
                                "tbData.xml",       "tbSearchQuery.xml", "tbLackSites.xml"};
-
-struct MernixProcess {
-    QProcess process;
-    std::string err;
-
-    void start(const Sandbox& box, const QStringList& args = {}) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VARNEL_PROGRAM_DIR"), QString::fromStdString(box.dir()));
-        env.insert(QStringLiteral("VARNEL_NONINTERACTIVE"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(VARNEL_BUILD_PROGRAM_DIR "/Mernix"), args);
-        ASSERT_TRUE(process.waitForStarted(5000));
-    }
-    // Waits until the main window is up (it announces its title when shown).
-    bool waitForMainWindow(const Sandbox& box) {
-        return waitFor([&] { return varnel::windowExists("Quobit - Varnel PRO", box.dir(), 100); },
-                       std::chrono::seconds(30));
-    }
-    // SIGTERM closes the main window as its close command does.
-    bool terminate() {
-        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-        const bool ended = process.waitForFinished(15000);
-        err = process.readAllStandardError().toStdString();
-        return ended;
-    }
-    ~MernixProcess() {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
-    }
-};
 
 TEST(StartupE2ETest, FreshFolderGetsTablesMarkerAndBackupsAndSigtermBacksTablesUp) {
     Sandbox box;
@@ -64,7 +33,7 @@ TEST(StartupE2ETest, FreshFolderGetsTablesMarkerAndBackupsAndSigtermBacksTablesU
     ASSERT_TRUE(m.waitForMainWindow(box));
     ASSERT_TRUE(m.terminate());
     EXPECT_EQ(m.process.exitCode(), 0);
-    EXPECT_NE(m.err.find("varnel: question: "), std::string::npos) << m.err;
+    EXPECT_NE(m.err().find("varnel: question: "), std::string::npos) << m.err();
     for (const char* t : kTables) {
         ASSERT_TRUE(box.exists(std::string("backup/") + t)) << t;
         EXPECT_EQ(box.read(std::string("backup/") + t), box.read(t)) << t;
@@ -94,7 +63,7 @@ TEST(StartupE2ETest, PortThatIsNotANumberIsRestoredFromBackupAtStart) {
     ASSERT_TRUE(m.waitForMainWindow(box));
     EXPECT_EQ(box.read("config.ini"), good);
     ASSERT_TRUE(m.terminate());
-    EXPECT_EQ(m.err.find("varnel: error: "), std::string::npos) << m.err;
+    EXPECT_EQ(m.err().find("varnel: error: "), std::string::npos) << m.err();
 }
 
 TEST(StartupE2ETest, DamagedTableFileIsReportedAndKeepsItsBytes) {

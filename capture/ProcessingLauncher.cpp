@@ -1,0 +1,92 @@
+#include "capture/ProcessingLauncher.h"
+
+#include "capture/CLLogEnvio.h"
+#include "capture/TfrmProcessResearch.h"
+#include "capture/TfrmProgress.h"
+#include "harvest/NegData.h"
+#include "research/EntResearch.h"
+#include "research/NegResearch.h"
+#include "shell/CLLang.h"
+#include "shell/TdtmPrincipal.h"
+#include "shell/unUtilWindows.h"
+
+#include <QCoreApplication>
+
+namespace varnel {
+
+void processResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int id,
+                     std::function<void()> onWindowClosed) {
+    CLFacade* facade = controller.facade();
+    if (!facade || !facade->research() || !facade->data())
+        return;
+    NegResearch& research = *facade->research();
+    research.resetRunFlags();
+    progress.resetAndShow(0, 0);
+    progress.setTotal(0, lang.getText(6000, 140));
+    if (activateOpenWindow("frmProcessResearch")) {
+        progress.hide();
+        return;
+    }
+    TfrmProcessResearch* window = nullptr;
+    try {
+        window = new TfrmProcessResearch(controller, lang, progress, [&research, onWindowClosed] {
+            // The window is going: nothing of the run may reach it any more.
+            research.setFrontierEvents(nullptr);
+            ResearchRunServices none = research.runServices();
+            none.window = nullptr;
+            none.sink = nullptr;
+            research.setRunServices(none);
+            if (onWindowClosed)
+                onWindowClosed();
+        });
+        std::unique_ptr<EntResearch> r = research.getResearch(id);
+        if (!r) {
+            window->markEnded();
+            window->close();
+            progress.hide();
+            return;
+        }
+        NegData& data = *facade->data();
+        data.CreateResearchFolder(r->shortName(), r->researchDescription(), r->idResearch());
+        try {
+            facade->dataLog().open(NegData::NextDataFileName(data.DataFileBase(r->shortName()), "csv"));
+            window->dataFileOpened();
+        } catch (...) {
+            // No data file: the rows are shown but not stored.
+        }
+        if (r->researchStep() == EntResearch::Finished) {
+            lang.showError(lang.getText(5000, 45));
+            window->markEnded();
+            window->close();
+            progress.hide();
+            return;
+        }
+        // A first run journals its frontier from the start, so that a crash
+        // leaves something to resume from.
+        if (r->researchStep() == EntResearch::New) {
+            facade->frontierLog().open(research.frontierFiles().frontierPath(id));
+            facade->processedLog().open(research.frontierFiles().visitedPath(id));
+        }
+        window->setResearch(id, r->shortName(), r->qtdQuebra());
+        ResearchRunServices services;
+        services.window = window;
+        services.sink = window;
+        services.data = &data;
+        services.dataLog = &facade->dataLog();
+        services.logged = &controller.logged();
+        services.settings = controller.settings();
+        services.noStopQuestion = &controller.noStopQuestion;
+        services.lastFrontierAddress = &controller.lastFrontierAddress;
+        services.captureEmail = &controller.captureEmail;
+        research.setRunServices(services);
+        research.setProgress(&progress);
+        research.setFrontierEvents(window);
+        window->show();
+        QCoreApplication::processEvents();
+        research.startResearch(std::move(r));
+    } catch (...) {
+    }
+    progress.hide();
+}
+
+} // namespace varnel

@@ -1,0 +1,158 @@
+// A stored research harvested end to end by the real Mernix, headless, from a
+// small site served on 127.0.0.1.
+#include "research/EntResearch.h"
+#include "research/NegResearch.h"
+#include "research/TdtmInitialTables.h"
+#include "shell/CLFacade.h"
+#include "shell/CLLang.h"
+#include "shell/IniFile.h"
+#include "support/MernixProcess.h"
+#include "support/RecordingPrompt.h"
+#include "support/Sandbox.h"
+#include "support/TestHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+using namespace varnel;
+using namespace varnel::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Site {
+    TestHttpServer server;
+    explicit Site(const std::string& externalRoot) {
+        server.reply("/index.html",
+                     {200,
+                      "<html><head><title>Shop Index</title>"
+                      "<meta name=\"description\" content=\"Tools; and \"more\"\">"
+                      "<meta name=\"keywords\" content=\"tools, shop\"></head><body>"
+                      "Write to sales@shop.test today."
+                      "<a href=\"about.html\">About</a> <a href=\"/contact.html\">Contact</a>"
+                      "<a href=\"/manual.pdf\">Manual</a>"
+                      "<a href=\"" + externalRoot + "ext.html\">Elsewhere</a>"
+                      "</body></html>"});
+        server.reply("/about.html", {200, "<html><head><title>About us</title></head><body>"
+                                          "Questions: info@shop.test<a href=\"/index.html\">home</a></body></html>"});
+        server.reply("/contact.html", {200, "<html><head><title>Contact</title></head><body>"
+                                            "sales@shop.test or help@shop.test</body></html>"});
+        server.reply("/manual.pdf", {200, "%PDF-1.4", "application/pdf"});
+    }
+    std::string root() const { return server.url("/"); }
+};
+
+int storeResearch(const Sandbox& box, const std::string& sites, const std::string& name) {
+    RecordingPrompt prompt;
+    CLLang lang(box.dir(), prompt);
+    TdtmInitialTables tables(box.dir(), lang);
+    EXPECT_TRUE(tables.openStore());
+    CLFacade facade(box.dir(), prompt, &tables);
+    EntResearch r;
+    r.setIdResearch(100);
+    r.setResearchType(EntResearch::SiteList);
+    r.setSearchSiteList(sites);
+    r.setShortName(name);
+    r.setCaptureList("email\r\ntitulo\r\nmetatags");
+    r.setFollowIndoorLinks(2);
+    r.setFollowExternalLinks(0);
+    r.setBinaryFiles(".pdf\r\n.zip");
+    r.setQtdQuebra(1000);
+    r.setCreationDate(QDateTime::currentDateTime());
+    EXPECT_TRUE(facade.research()->insertResearch(r));
+    return r.idResearch();
+}
+
+std::unique_ptr<EntResearch> readResearch(const Sandbox& box, int id) {
+    RecordingPrompt prompt;
+    CLLang lang(box.dir(), prompt);
+    TdtmInitialTables tables(box.dir(), lang);
+    tables.openStore();
+    CLFacade facade(box.dir(), prompt, &tables);
+    return facade.research()->getResearch(id);
+}
+
+std::vector<fs::path> dataFiles(const Sandbox& box, const std::string& name) {
+    std::vector<fs::path> files;
+    const fs::path folder = box.path("export/" + name);
+    if (fs::exists(folder))
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().extension() == ".csv")
+                files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void configure(const Sandbox& box) {
+    IniFile config(box.path("config.ini"));
+    config.writeString("SYS CONFIG", "SimProcess_Capture", "4");
+    config.writeString("SYS CONFIG", "Http_Time_Out", "5000");
+    config.writeString("SYS CONFIG", "Repeated_emails", "0");
+}
+
+TEST(CaptureE2ETest, SiteListResearchIsHarvestedIntoItsDataFileAndFinishes) {
+    Sandbox box;
+    configure(box);
+    TestHttpServer other;
+    other.reply("/ext.html", {200, "<html>elsewhere@other.test</html>"});
+    Site site(other.url("/"));
+    const std::string index = site.server.url("/index.html");
+    const int id = storeResearch(box, index + "\r\n", "shops and tools");
+
+    MernixProcess m;
+    m.start(box, {QString::number(id)});
+    ASSERT_TRUE(m.waitForError("Research finished", 90)) << m.err();
+
+    const auto files = dataFiles(box, "shops and tools");
+    ASSERT_EQ(files.size(), 1u) << "the empty file of the last pass is deleted";
+    EXPECT_NE(files[0].filename().string().find("shops and tools.["), std::string::npos) << files[0];
+    EXPECT_NE(files[0].filename().string().find("].[file 000].csv"), std::string::npos) << files[0];
+    const std::string text = box.read(fs::relative(files[0], box.dir()).string());
+    std::multiset<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos) << "every line ends in CR LF";
+        lines.insert(text.substr(start, end - start));
+        start = end + 2;
+    }
+    const std::string root = site.root();
+    const std::multiset<std::string> expected = {
+        "\"" + index + "\";\"sales@shop.test\";\"Shop Index\";\"Tools and more\";\"tools, shop\";\"\";\"\"",
+        "\"" + root + "about.html\";\"info@shop.test\";\"About us\";\"\";\"\";\"\";\"\"",
+        "\"" + root + "contact.html\";\"help@shop.test\";\"Contact\";\"\";\"\";\"\";\"\"",
+    };
+    EXPECT_EQ(lines, expected) << text;
+
+    EXPECT_EQ(site.server.hits("/manual.pdf"), 0) << "binary endings are not fetched";
+    EXPECT_EQ(other.hits("/ext.html"), 0) << "no external level was asked for";
+    EXPECT_EQ(site.server.hits("/contact.html"), 1);
+    EXPECT_TRUE(box.exists("export/shops and tools/info.ini"));
+    EXPECT_FALSE(box.exists("d" + std::to_string(id) + "-lack_p.dat"));
+    ASSERT_TRUE(m.terminate());
+    auto stored = readResearch(box, id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->researchStep(), EntResearch::Finished);
+}
+
+TEST(CaptureE2ETest, FailingPagesAreCountedAndTheResearchStillEnds) {
+    Sandbox box;
+    configure(box);
+    TestHttpServer server;
+    server.reply("/index.html", {200, "<html><title>t</title>a@b.test <a href=\"/missing.html\">x</a>"
+                                      "<a href=\"/broken.html\">y</a></html>"});
+    server.reply("/broken.html", {500, "oops"});
+    const int id = storeResearch(box, server.url("/index.html") + "\r\nhttp://unresolvable.invalid/\r\n", "failing");
+    MernixProcess m;
+    m.start(box, {QString::number(id)});
+    ASSERT_TRUE(m.waitForError("Research finished", 90)) << m.err();
+    ASSERT_TRUE(m.terminate());
+    const auto files = dataFiles(box, "failing");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_NE(box.read(fs::relative(files[0], box.dir()).string()).find("\"a@b.test\""), std::string::npos);
+    EXPECT_EQ(readResearch(box, id)->researchStep(), EntResearch::Finished);
+}
+
+} // namespace

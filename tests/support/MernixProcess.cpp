@@ -1,0 +1,53 @@
+#include "support/MernixProcess.h"
+
+#include "shell/WindowPresence.h"
+
+#include <csignal>
+
+namespace varnel::test {
+
+MernixProcess::~MernixProcess() {
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+void MernixProcess::start(const Sandbox& box, const QStringList& args) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VARNEL_PROGRAM_DIR"), QString::fromStdString(box.dir()));
+    env.insert(QStringLiteral("VARNEL_NONINTERACTIVE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(VARNEL_BUILD_PROGRAM_DIR "/Mernix"), args);
+    process.waitForStarted(5000);
+}
+
+const std::string& MernixProcess::err() {
+    err_ += process.readAllStandardError().toStdString();
+    return err_;
+}
+
+bool MernixProcess::waitForMainWindow(const Sandbox& box, int seconds) {
+    return waitFor([&] { return windowExists("Quobit - Varnel PRO", box.dir(), 100); },
+                   std::chrono::seconds(seconds));
+}
+
+bool MernixProcess::waitForError(const std::string& text, int seconds) {
+    return waitFor(
+        [&] {
+            process.waitForReadyRead(10);
+            return err().find(text) != std::string::npos || process.state() == QProcess::NotRunning;
+        },
+        std::chrono::seconds(seconds)) &&
+           err().find(text) != std::string::npos;
+}
+
+bool MernixProcess::terminate(int seconds) {
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    const bool ended = process.waitForFinished(seconds * 1000);
+    err();
+    return ended;
+}
+
+} // namespace varnel::test
