@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 
 using namespace varnel;
@@ -152,6 +153,72 @@ TEST(CaptureE2ETest, FailingPagesAreCountedAndTheResearchStillEnds) {
     const auto files = dataFiles(box, "failing");
     ASSERT_EQ(files.size(), 1u);
     EXPECT_NE(box.read(fs::relative(files[0], box.dir()).string()).find("\"a@b.test\""), std::string::npos);
+    EXPECT_EQ(readResearch(box, id)->researchStep(), EntResearch::Finished);
+}
+
+} // namespace
+
+namespace {
+
+std::set<std::string> emailsIn(const Sandbox& box, const std::vector<fs::path>& files) {
+    std::set<std::string> emails;
+    for (const auto& f : files) {
+        const std::string text = box.read(fs::relative(f, box.dir()).string());
+        size_t at = 0;
+        while ((at = text.find("@site.test", at)) != std::string::npos) {
+            const size_t begin = text.rfind('"', at) + 1;
+            emails.insert(text.substr(begin, at - begin));
+            ++at;
+        }
+    }
+    return emails;
+}
+
+// A run killed in the middle resumes from its journals: rows already written
+// stay, and pages visited before the kill are not fetched again.
+TEST(CaptureE2ETest, KilledRunResumesWithoutLosingRowsOrRefetching) {
+    Sandbox box;
+    configure(box);
+    constexpr int kPages = 60;
+    TestHttpServer server(TestHttpServerOptions{8, std::chrono::milliseconds(60)});
+    std::string index = "<html><title>Index</title>";
+    for (int i = 0; i < kPages; ++i) {
+        const std::string page = "/p" + std::to_string(i) + ".html";
+        index += "<a href=\"" + page + "\">" + std::to_string(i) + "</a>";
+        server.reply(page, {200, "<html><title>Page " + std::to_string(i) + "</title>contact" + std::to_string(i) +
+                                     "@site.test</html>"});
+    }
+    server.reply("/index.html", {200, index + "</html>"});
+    const int id = storeResearch(box, server.url("/index.html") + "\r\n", "resume");
+
+    std::set<std::string> beforeKill;
+    {
+        MernixProcess m;
+        m.start(box, {QString::number(id)});
+        ASSERT_TRUE(waitFor([&] { return emailsIn(box, dataFiles(box, "resume")).size() >= 15; },
+                            std::chrono::seconds(60)));
+        m.process.kill(); // no chance to save anything
+        m.process.waitForFinished(5000);
+        beforeKill = emailsIn(box, dataFiles(box, "resume"));
+    }
+    ASSERT_LT(beforeKill.size(), size_t(kPages)) << "the kill came too late to test a resume";
+    std::map<std::string, int> hitsBefore;
+    for (int i = 0; i < kPages; ++i)
+        hitsBefore["/p" + std::to_string(i) + ".html"] = server.hits("/p" + std::to_string(i) + ".html");
+
+    MernixProcess m;
+    m.start(box, {QString::number(id)});
+    ASSERT_TRUE(m.waitForError("Research finished", 120)) << m.err();
+    ASSERT_TRUE(m.terminate());
+
+    const auto after = emailsIn(box, dataFiles(box, "resume"));
+    for (const auto& e : beforeKill)
+        EXPECT_TRUE(after.count(e)) << e << " was written before the kill and is gone";
+    for (const auto& [page, hits] : hitsBefore)
+        if (hits > 0)
+            EXPECT_EQ(server.hits(page), hits) << page << " was visited before the kill and fetched again";
+    // Only pages that were in flight at the kill may be missing.
+    EXPECT_GE(after.size(), size_t(kPages - 8));
     EXPECT_EQ(readResearch(box, id)->researchStep(), EntResearch::Finished);
 }
 
