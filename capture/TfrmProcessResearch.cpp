@@ -81,7 +81,7 @@ QLineEdit* counter(QWidget* parent) {
 
 TfrmProcessResearch::TfrmProcessResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress,
                                          std::function<void()> onClosed, QWidget* parent)
-    : TfrmPrincipal(lang, 1500, parent), controller_(controller), progress_(progress),
+    : TfrmMatrizChild(lang, 1500, parent), controller_(controller), progress_(progress),
       onClosed_(std::move(onClosed)) {
     setObjectName(QStringLiteral("frmProcessResearch"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -230,7 +230,7 @@ void TfrmProcessResearch::setResearch(int id, const std::string& shortName, int 
 }
 
 void TfrmProcessResearch::showEvent(QShowEvent* event) {
-    TfrmPrincipal::showEvent(event);
+    TfrmMatrizChild::showEvent(event);
     if (QWidget* main = parentWidget() ? parentWidget()->window() : nullptr)
         (void)main;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -264,7 +264,7 @@ void TfrmProcessResearch::showEvent(QShowEvent* event) {
 void TfrmProcessResearch::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange)
         updateStatusVisibility();
-    TfrmPrincipal::changeEvent(event);
+    TfrmMatrizChild::changeEvent(event);
 }
 
 void TfrmProcessResearch::updateStatusVisibility() {
@@ -600,6 +600,10 @@ void TfrmProcessResearch::closeEvent(QCloseEvent* event) {
         t->stop();
     controller_.noStopQuestion = true;
     r.cancelResearch();
+    // No row reaches the data file any more: a run refused or ended by the end
+    // check would otherwise leave it open, and an empty one behind.
+    if (CLFacade* f = controller_.facade())
+        f->dataLog().finish();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QStringLiteral("frmMain"))
             w->show();

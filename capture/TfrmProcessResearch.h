@@ -31,8 +31,9 @@ class TfrmProgress;
 
 // The window open while one research is processed: counters, one status row
 // per capture thread, the captured rows, the processing log, and the timers
-// that drive the processing cycle. One at a time.
-class TfrmProcessResearch : public TfrmPrincipal,
+// that drive the processing cycle. One at a time: built on TfrmMatrizChild so
+// that activateOpenWindow finds the open one.
+class TfrmProcessResearch : public TfrmMatrizChild,
                             public ProcessingSink,
                             public ProcessingWindowPort,
                             public FrontierEvents {

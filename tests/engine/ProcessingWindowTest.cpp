@@ -1,0 +1,455 @@
+// The processing window headless, opened by the processing command over a
+// sandbox program folder; its timer ticks are driven by hand.
+#include "capture/CLFilter.h"
+#include "capture/ClVclThreadAccess.h"
+#include "capture/EntPageData.h"
+#include "capture/LoggedAddresses.h"
+#include "capture/ProcessingLauncher.h"
+#include "capture/TfrmProcessResearch.h"
+#include "capture/TfrmProgress.h"
+#include "research/EntResearch.h"
+#include "research/NegResearch.h"
+#include "research/TdtmInitialTables.h"
+#include "shell/CLLang.h"
+#include "shell/IniFile.h"
+#include "shell/TdtmPrincipal.h"
+#include "support/RecordingPrompt.h"
+#include "support/Sandbox.h"
+#include "support/TestHttpServer.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <climits>
+#include <filesystem>
+#include <thread>
+
+using namespace varnel;
+using namespace varnel::test;
+
+namespace {
+
+class ProcessingWindowTest : public ::testing::Test {
+protected:
+    Sandbox box;
+    RecordingPrompt prompt;
+    std::unique_ptr<CLLang> lang;
+    std::unique_ptr<TdtmInitialTables> tables;
+    std::unique_ptr<TdtmPrincipal> controller;
+    std::unique_ptr<TfrmProgress> progress;
+    QPointer<TfrmProcessResearch> window;
+    int closed = 0;
+    int nextId = 700;
+
+    void SetUp() override {
+        initCurlOnce();
+        setConfig("Http_Time_Out", "2000");
+        setConfig("SimProcess_Capture", "3");
+        setConfig("Refresh_Memory", "50");
+        lang = std::make_unique<CLLang>(box.dir(), prompt);
+        tables = std::make_unique<TdtmInitialTables>(box.dir(), *lang);
+        ASSERT_TRUE(tables->openStore());
+        controller = std::make_unique<TdtmPrincipal>(box.dir(), prompt, "", TdtmPrincipal::Hooks{},
+                                                     tables.get());
+        progress = std::make_unique<TfrmProgress>(*lang);
+        prompt.clear();
+    }
+
+    void TearDown() override {
+        closeWindow();
+        progress.reset();
+        controller.reset();
+        tables.reset();
+        lang.reset();
+    }
+
+    void setConfig(const char* key, const std::string& value) {
+        IniFile(box.path("config.ini")).writeString("SYS CONFIG", key, value);
+    }
+
+    NegResearch& research() { return *controller->facade()->research(); }
+
+    // A site-list research; an empty list gives a run without capture threads.
+    int store(const std::string& sites = "", int step = EntResearch::New, int qtdQuebra = 1000) {
+        EntResearch r;
+        r.setIdResearch(++nextId);
+        r.setShortName("window " + std::to_string(nextId));
+        r.setResearchType(EntResearch::SiteList);
+        r.setResearchStep(static_cast<int16_t>(step));
+        r.setSearchSiteList(sites);
+        r.setCaptureList("email\r\ntitulo");
+        r.setQtdQuebra(qtdQuebra);
+        r.setCreationDate(QDateTime::currentDateTime());
+        EXPECT_TRUE(research().insertResearch(r));
+        return r.idResearch();
+    }
+
+    // The processing command on the research; the window it opened, if any.
+    TfrmProcessResearch* open(int id) {
+        processResearch(*controller, *lang, *progress, id, [this] { ++closed; });
+        window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TfrmProcessResearch*>(w); p && p->isVisible())
+                window = p;
+        return window.data();
+    }
+
+    void closeWindow() {
+        if (window) {
+            window->markEnded();
+            window->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::vector<QTimer*> runTimers() const {
+        return {window->tmProcess,          window->tmThreads, window->tmGarbage,
+                window->tmForcarParada,     window->tmRefresh, window->tmPesquisaAcabou,
+                window->tmQuantidadeThreads};
+    }
+
+    bool lineEditShows(const QString& text) const {
+        for (QLineEdit* e : window->findChildren<QLineEdit*>())
+            if (e->text() == text)
+                return true;
+        return false;
+    }
+};
+
+// The end check ends a research only when it sees no site remaining at two
+// checks in a row; a refill in between starts the count again.
+TEST_F(ProcessingWindowTest, EndCheckNeedsTwoChecksInARowWithNothingRemaining) {
+    struct Case {
+        const char* name;
+        std::vector<int64_t> remaining; // before each tick
+        size_t endsAtTick;              // 1-based
+    };
+    const std::array<Case, 4> cases{{
+        {"empty twice", {0, 0}, 2},
+        {"refilled between", {0, 5, 0, 0}, 4},
+        {"empty only later", {3, 3, 0, 0}, 4},
+        {"refilled after one empty check, then empty", {0, 1, 0, 1, 0, 0}, 6},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(open(store()));
+        for (size_t i = 0; i < c.remaining.size(); ++i) {
+            window->setSitesRemaining(c.remaining[i]);
+            window->tmPesquisaAcabouTimer();
+            EXPECT_EQ(window->closingAllowed(), i + 1 == c.endsAtTick) << "tick " << i + 1;
+        }
+        EXPECT_TRUE(window->btnFechar->isEnabled());
+        for (QTimer* t : runTimers())
+            EXPECT_FALSE(t->isActive());
+        EXPECT_TRUE(window->tmOcultaProgress->isActive());
+        EXPECT_TRUE(research().cancelled());
+        EXPECT_EQ(progress->lbTotal->text().toStdString(), lang->getText(6000, 90));
+        EXPECT_TRUE(prompt.texts("question").empty()) << "the end asks nothing";
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+    }
+}
+
+// The memory refresh stops the research in restart mode once the bytes
+// received pass Refresh_Memory million; only when the restart helper is there.
+TEST_F(ProcessingWindowTest, MemoryRefreshStopsForARestartPastTheLimit) {
+    struct Case {
+        const char* name;
+        const char* refreshMemory;
+        bool helperThere;
+        int64_t bytes;
+        bool restart;
+    };
+    const std::array<Case, 6> cases{{
+        {"exactly the limit", "50", true, 50'000'000, false},
+        {"one byte past it", "50", true, 50'000'001, true},
+        {"limit 0, nothing received", "0", true, 0, false},
+        {"limit 0, one byte", "0", true, 1, true},
+        {"no restart helper", "50", false, 60'000'000, false},
+        {"well below", "300", true, 60'000'000, false},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setConfig("Refresh_Memory", c.refreshMemory);
+        if (c.helperThere)
+            box.write("Kestrov", "");
+        else
+            box.remove("Kestrov");
+        prompt.clear();
+        controller->noStopQuestion = false;
+        ASSERT_TRUE(open(store()));
+        window->addBytesReceived(c.bytes);
+        window->tmRefreshTimer();
+
+        EXPECT_EQ(research().restartPending(), c.restart);
+        EXPECT_EQ(research().stopRequested(), c.restart);
+        EXPECT_EQ(research().runFlags().userStop.load(), c.restart);
+        EXPECT_EQ(window->tmRefresh->isActive(), !c.restart);
+        EXPECT_EQ(controller->noStopQuestion, c.restart);
+        if (c.restart) {
+            EXPECT_TRUE(window->tmForcarParada->isActive());
+            EXPECT_EQ(window->tmForcarParada->interval(), 3 * 2000);
+        }
+        EXPECT_TRUE(prompt.texts("question").empty()) << "a stop for a restart asks nothing";
+        closeWindow();
+        EXPECT_FALSE(research().restartPending()) << "closing the window resets the run flags";
+    }
+}
+
+TEST_F(ProcessingWindowTest, ClosingBeforeTheEndIsRefused) {
+    ASSERT_TRUE(open(store()));
+    EXPECT_FALSE(window->btnFechar->isEnabled());
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(closed, 0);
+
+    window->markEnded();
+    EXPECT_TRUE(window->btnFechar->isEnabled());
+    window->btnFechar->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(research().cancelled());
+}
+
+// The received-bytes counter is a 32-bit count: an addition past its
+// maximum is dropped and the counter keeps its value.
+TEST_F(ProcessingWindowTest, BytesCounterDropsAnAdditionPastItsMaximum) {
+    ASSERT_TRUE(open(store()));
+    struct Step {
+        int64_t add;
+        int64_t after;
+    };
+    const std::array<Step, 6> steps{{
+        {2'147'483'000, 2'147'483'000},
+        {648, 2'147'483'000}, // would be 2,147,483,648
+        {647, INT_MAX},
+        {1, INT_MAX},
+        {0, INT_MAX},
+        {5'000'000'000, INT_MAX},
+    }};
+    for (const Step& s : steps) {
+        window->addBytesReceived(s.add);
+        EXPECT_EQ(window->bytesReceived(), s.after) << "after adding " << s.add;
+    }
+    EXPECT_TRUE(lineEditShows(QStringLiteral("2,147,483,647")));
+}
+
+// Status rows reach the window only while its status page shows.
+TEST_F(ProcessingWindowTest, StatusRowsAreDroppedWhileAnotherPageShows) {
+    ASSERT_TRUE(open(store()));
+    window->addThreadRow(4711, "waiting");
+    ASSERT_EQ(window->lvStatus->topLevelItemCount(), 1);
+    QTreeWidgetItem* row = window->lvStatus->topLevelItem(0);
+    EXPECT_TRUE(row->text(0).endsWith(QStringLiteral("0004711")));
+    ClVclThreadAccess access(*window);
+    struct Case {
+        int page;
+        int progress;
+        bool reaches;
+    };
+    const std::array<Case, 4> cases{
+        {{1, 30, false}, {2, 40, false}, {0, 50, true}, {1, 60, false}}};
+    QString shown = QStringLiteral("0");
+    QString shownText = QStringLiteral("waiting");
+    for (const Case& c : cases) {
+        window->pages->setCurrentIndex(c.page);
+        const std::string text = "page " + std::to_string(c.page);
+        // Delivered from another thread, as a capture thread does.
+        bool done = false;
+        std::thread sender([&] {
+            access.setStatusOrLog(text, "http://status.test/", "", 4711, 3, c.progress);
+            access.deliverStatus();
+            done = true;
+        });
+        EXPECT_TRUE(waitFor([&] { return done; }));
+        sender.join();
+        if (c.reaches) {
+            shown = QString::number(c.progress);
+            shownText = QString::fromStdString(text);
+        }
+        EXPECT_EQ(row->text(1), shown) << "page " << c.page;
+        EXPECT_EQ(row->text(2), shownText) << "page " << c.page;
+    }
+    EXPECT_EQ(row->text(3), QStringLiteral("http://status.test/"));
+}
+
+// A pass ends by size when the grid holds more rows than qtd_quebra (the
+// header row and the empty last row count, as in the grid it was made for).
+TEST_F(ProcessingWindowTest, SplitBySizeAsksTheNextStoringThreadToEndThePass) {
+    ASSERT_TRUE(open(store()));
+    controller->captureEmail = true;
+    struct Case {
+        const char* name;
+        int qtdQuebra;
+        int rows;
+        bool restartPending;
+        bool passEnding;
+    };
+    const std::array<Case, 6> cases{{
+        {"no split", 0, 5, false, false},
+        {"one row under 3", 3, 1, false, false},
+        {"two rows over 3", 3, 2, false, true},
+        {"one row over 2", 2, 1, false, true},
+        {"one row over 1", 1, 1, false, true},
+        {"restart pending", 2, 3, true, false},
+    }};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->setResearch(window->researchId(), "split", c.qtdQuebra);
+        window->dataFileOpened(); // empties the grid
+        research().runFlags().passEnding = false;
+        research().setRestartPending(c.restartPending);
+        EntPageData page;
+        page.setUrl("http://split.test/");
+        std::vector<std::string> emails;
+        for (int i = 0; i < c.rows; ++i)
+            emails.push_back("r" + std::to_string(++n) + "@split.test");
+        page.setEmails(emails);
+        EXPECT_EQ(window->storePage(page), c.rows);
+        EXPECT_EQ(window->gridRowCount(), c.rows + 2);
+        window->siteProcessed();
+        EXPECT_EQ(research().runFlags().passEnding.load(), c.passEnding);
+    }
+    research().setRestartPending(false);
+}
+
+TEST_F(ProcessingWindowTest, ForbidAddressAppendsTheSelectedRowsAddress) {
+    ASSERT_TRUE(open(store()));
+    struct Case {
+        const char* name;
+        std::string before;
+        bool select;
+        std::string after;
+    };
+    const std::string address = "http://forbid.test/x";
+    const std::array<Case, 4> cases{{
+        {"empty list", "", true, address},
+        {"list ending in a line break", "spam\r\n", true, "spam\r\n" + address},
+        {"list without a final line break", "spam", true, "spam\r\n" + address},
+        {"no row selected", "spam", false, "spam"},
+    }};
+    window->addThreadRow(12, "t");
+    window->updateStatusRow(12, -1, 0, "", address);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.clear();
+        research().current()->setUrlMustNotHave(c.before);
+        window->lvStatus->setCurrentItem(c.select ? window->lvStatus->topLevelItem(0) : nullptr);
+        window->btnUrlMustNotHave->click();
+        EXPECT_EQ(research().current()->urlMustNotHave(), c.after);
+        const auto boxes = prompt.boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, "input");
+        EXPECT_EQ(boxes[0].caption, lang->getText(6000, 105));
+        EXPECT_EQ(boxes[0].text, lang->getText(6000, 106));
+    }
+}
+
+TEST_F(ProcessingWindowTest, ForbiddenAddressIsRefusedByTheFilter) {
+    ASSERT_TRUE(open(store()));
+    window->addThreadRow(3, "t");
+    window->updateStatusRow(3, -1, 0, "", "http://forbid.test/x");
+    window->lvStatus->setCurrentItem(window->lvStatus->topLevelItem(0));
+    window->btnUrlMustNotHave->click();
+    LoggedAddresses logged;
+    CLFilter filter(*lang, logged, nullptr);
+    ResearchFilterFields fields;
+    fields.urlMustNotHave = research().current()->urlMustNotHave();
+    filter.setResearch(fields);
+    EXPECT_FALSE(filter.FilterUrl("http://forbid.test/x"));
+    EXPECT_TRUE(filter.FilterUrl("http://allowed.test/"));
+}
+
+// A finished research is refused before its run starts.
+TEST_F(ProcessingWindowTest, FinishedResearchIsRefused) {
+    const int id = store("http://never.test/\r\n", EntResearch::Finished);
+    EXPECT_EQ(open(id), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto errors = prompt.texts("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], lang->getText(5000, 45));
+    EXPECT_EQ(research().current(), nullptr) << "the run was never started";
+    EXPECT_EQ(closed, 1);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<TfrmProcessResearch*>(w), nullptr);
+    EXPECT_EQ(research().getResearch(id)->researchStep(), EntResearch::Finished);
+    EXPECT_FALSE(box.exists("d" + std::to_string(id) + "-lack.dat"));
+    for (const auto& f :
+         std::filesystem::directory_iterator(box.path("export/window " + std::to_string(id))))
+        EXPECT_NE(f.path().extension(), ".csv")
+            << f.path() << ": a data file is left for the refused run";
+}
+
+// Stop on a run whose fetches hang: every thread leaves well before the
+// forced stop is due, and the run ends with the stop's message.
+TEST_F(ProcessingWindowTest, StopEndsARunStuckOnASilentServer) {
+    RawTcpServer silent(RawTcpServer::Mode::Silent);
+    const int id =
+        store(silent.url("/a") + "\r\n" + silent.url("/b") + "\r\n" + silent.url("/c") + "\r\n");
+    ASSERT_TRUE(open(id));
+    ASSERT_EQ(research().threadPoolSize(), 3u);
+    ASSERT_TRUE(waitFor([&] { return silent.connections() >= 3; }, std::chrono::seconds(10)));
+
+    window->btnPararClick();
+    ASSERT_EQ(prompt.texts("question").size(), 1u);
+    EXPECT_EQ(prompt.texts("question")[0], lang->getText(5000, 16));
+    EXPECT_TRUE(research().runFlags().userStop);
+    EXPECT_TRUE(window->tmForcarParada->isActive());
+    EXPECT_EQ(window->tmForcarParada->interval(), 3 * 2000);
+
+    EXPECT_TRUE(
+        waitFor([&] { return research().current()->threadCount() == 0; }, std::chrono::seconds(5)))
+        << "threads did not leave after Stop";
+    // The clean-up timer reaps them and ends the run.
+    ASSERT_TRUE(
+        waitFor([&] { return !prompt.texts("information").empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(prompt.texts("information")[0], lang->getText(5000, 54));
+    EXPECT_FALSE(research().hasThreadPool());
+    EXPECT_TRUE(window->btnFechar->isEnabled());
+    EXPECT_FALSE(window->tmForcarParada->isActive());
+    EXPECT_EQ(research().getResearch(id)->researchStep(), EntResearch::InProgress);
+    window->btnFechar->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
+
+// The forced stop cancels without a question while threads still hang, and
+// the run still ends once they have gone.
+TEST_F(ProcessingWindowTest, ForcedStopCancelsQuietlyAndTheRunStillEnds) {
+    RawTcpServer silent(RawTcpServer::Mode::Silent);
+    const int id = store(silent.url("/a") + "\r\n" + silent.url("/b") + "\r\n");
+    ASSERT_TRUE(open(id));
+    ASSERT_TRUE(waitFor([&] { return silent.connections() >= 2; }, std::chrono::seconds(10)));
+    window->btnPararClick();
+    ASSERT_EQ(prompt.texts("question").size(), 1u);
+
+    window->tmForcarParadaTimer(); // due before the threads have left
+    EXPECT_EQ(prompt.texts("question").size(), 1u) << "the forced stop asks nothing";
+    EXPECT_TRUE(research().cancelled());
+    EXPECT_FALSE(research().hasThreadPool());
+    EXPECT_EQ(window->lvStatus->topLevelItemCount(), 0);
+    EXPECT_FALSE(window->tmForcarParada->isActive());
+    EXPECT_FALSE(controller->noStopQuestion);
+
+    EXPECT_TRUE(
+        waitFor([&] { return research().current()->threadCount() == 0; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(
+        waitFor([&] { return !prompt.texts("information").empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(prompt.texts("information")[0], lang->getText(5000, 54));
+    EXPECT_TRUE(window->btnFechar->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,307 @@
+// The processing cycle of a research without its window: a recording window
+// port and sink stand in for the processing window, real capture threads
+// fetch from a server on 127.0.0.1.
+#include "capture/CLLogEnvio.h"
+#include "capture/LoggedAddresses.h"
+#include "capture/ProcessingSink.h"
+#include "engines/NegSearchEngine.h"
+#include "engines/RepSearchEngine.h"
+#include "research/EntResearch.h"
+#include "research/FrontierFiles.h"
+#include "research/NegResearch.h"
+#include "research/ProcessingWindowPort.h"
+#include "research/TdtmInitialTables.h"
+#include "shell/CLLang.h"
+#include "support/RecordingPrompt.h"
+#include "support/Sandbox.h"
+#include "support/TestHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+using namespace varnel;
+using namespace varnel::test;
+
+namespace {
+
+// Records what the cycle asks of the processing window; the counters it
+// reads are set by the test.
+class RecordingWindow : public ProcessingWindowPort, public ProcessingSink {
+public:
+    int64_t remaining = 0, processed = 0, failed = 0;
+    std::vector<int64_t> threadRows;
+    int listCleared = 0;
+    int forcedStopMs = -1;
+    int over = 0;
+    std::vector<std::string> logLines;
+
+    int64_t remainingSites() const override { return remaining; }
+    int64_t processedSites() const override { return processed; }
+    int64_t failedSites() const override { return failed; }
+    void addThreadRow(int64_t id, const std::string&) override { threadRows.push_back(id); }
+    void clearThreadList() override { ++listCleared; }
+    void enableCleanupTimer() override {}
+    void switchOffTimers(bool) override {}
+    void setForcedStopTimer(int ms) override { forcedStopMs = ms; }
+    void disableStopAndAnimation() override {}
+    void enableClose() override {}
+    void resetCounters() override {}
+    void processingOver() override { ++over; }
+    void addLogLine(const std::string& m) override { logLines.push_back(m); }
+    void dataFileOpened() override {}
+    int storePage(const EntPageData&) override { return 0; }
+    void closeMainWindow() override {}
+
+    // The deliveries of the threads are taken and forgotten: the counters
+    // the cycle reads stay what the test set.
+    void addLogEntry(int, const std::string&, const std::string&, const std::string&) override {}
+    bool statusRowsVisible() const override { return false; }
+    void updateStatusRow(int64_t, int, int, const std::string&, const std::string&) override {}
+    void setSitesRemaining(int64_t) override {}
+    void addBytesReceived(int64_t) override {}
+    void siteProcessed() override {}
+    void processingError() override {}
+};
+
+class ResearchCycleTest : public ::testing::Test {
+protected:
+    Sandbox box;
+    RecordingPrompt prompt;
+    CLLang lang{box.dir(), prompt};
+    TdtmInitialTables tables{box.dir(), lang};
+    CLLogEnvio frontierLog, processedLog;
+    std::unique_ptr<NegSearchEngine> engines;
+    LoggedAddresses logged;
+    RecordingWindow window;
+    bool noStopQuestion = false;
+    std::string lastAddress;
+    bool captureEmail = false;
+    TestHttpServer server;
+    // Last: its threads use everything above.
+    std::unique_ptr<NegResearch> research;
+
+    void SetUp() override {
+        initCurlOnce();
+        tables.openStore();
+        tables.createStore();
+        engines = std::make_unique<NegSearchEngine>(std::make_unique<RepSearchEngine>(
+            tables.tbSearchEngines(), tables.tbSearchQuery(), lang));
+        research = std::make_unique<NegResearch>(box.dir(), lang, tables, *engines, frontierLog,
+                                                 processedLog);
+        server.fallback([](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html><title>quiet</title>nothing here</html>", "text/html");
+        });
+        useServices(5);
+    }
+
+    void TearDown() override {
+        // Threads still running leave before the objects they use go.
+        if (research && research->current())
+            waitFor([&] { return research->current()->threadCount() == 0; },
+                    std::chrono::seconds(20));
+        research.reset();
+    }
+
+    void useServices(int simultaneous) {
+        ResearchRunServices s;
+        s.window = &window;
+        s.sink = &window;
+        s.logged = &logged;
+        s.settings.simProcessCapture = simultaneous;
+        s.settings.httpTimeOut = 4000;
+        s.noStopQuestion = &noStopQuestion;
+        s.lastFrontierAddress = &lastAddress;
+        s.captureEmail = &captureEmail;
+        research->setRunServices(s);
+    }
+
+    // A site-list research stored in the given step; in step 2 its frontier
+    // file holds `sites` entries of type 0 and `resultPages` of type 2.
+    int store(int step, int sites, int resultPages, const std::string& siteList = "") {
+        EntResearch r;
+        r.setIdResearch(40);
+        r.setShortName("cycle");
+        r.setResearchType(EntResearch::SiteList);
+        r.setResearchStep(static_cast<int16_t>(step));
+        r.setSearchSiteList(siteList);
+        r.setCaptureList("email\r\ntitulo");
+        EXPECT_TRUE(research->insertResearch(r));
+        if (step == EntResearch::InProgress) {
+            std::string text;
+            for (int i = 0; i < sites; ++i)
+                text += "0#%1" + server.url("/site" + std::to_string(i) + ".html") + "#%20#%30\r\n";
+            for (int i = 0; i < resultPages; ++i)
+                text +=
+                    "0#%1" + server.url("/results" + std::to_string(i) + ".html") + "#%2-1#%32\r\n";
+            box.write("d40-lack.dat", text);
+        }
+        return 40;
+    }
+
+    void start(int id) { research->startResearch(research->getResearch(id)); }
+
+    bool threadsEnded() {
+        return waitFor([&] { return research->current()->threadCount() == 0; },
+                       std::chrono::seconds(20));
+    }
+
+    size_t questions() const { return prompt.texts("question").size(); }
+};
+
+TEST_F(ResearchCycleTest, ThreadsStartedFollowTheFrontierAndThePendingPages) {
+    struct Case {
+        const char* name;
+        int step;
+        int sites;
+        int resultPages;
+        int simultaneous;
+        size_t threads;
+    };
+    const std::array<Case, 6> cases{{
+        {"3 sites, room for 5", EntResearch::InProgress, 3, 0, 5, 3},
+        {"4 pending pages and an empty frontier", EntResearch::InProgress, 0, 4, 5, 4},
+        {"more sites than room", EntResearch::InProgress, 7, 0, 5, 5},
+        {"2 sites beside 6 pending pages", EntResearch::InProgress, 2, 6, 5, 5},
+        {"nothing to do", EntResearch::InProgress, 0, 0, 5, 0},
+        {"first run of a 3-site list", EntResearch::New, 0, 0, 5, 3},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        box.remove("d40-lack.dat");
+        tables.createStore();
+        window = RecordingWindow();
+        research = std::make_unique<NegResearch>(box.dir(), lang, tables, *engines, frontierLog,
+                                                 processedLog);
+        useServices(c.simultaneous);
+        const std::string list = server.url("/a.html") + "\r\n" + server.url("/b.html") + "\r\n" +
+                                 server.url("/c.html") + "\r\n";
+        start(store(c.step, c.sites, c.resultPages, c.step == EntResearch::New ? list : ""));
+
+        EXPECT_TRUE(research->threadsStarted());
+        EXPECT_EQ(window.threadRows.size(), c.threads);
+        EXPECT_EQ(research->threadPoolSize(), c.threads);
+        EXPECT_EQ(research->current()->threadCount(), static_cast<int>(c.threads));
+        ASSERT_TRUE(threadsEnded());
+        research->reapThreads();
+        EXPECT_FALSE(research->hasThreadPool());
+        EXPECT_GT(window.listCleared, 0);
+    }
+}
+
+// A pass that ends with nothing left runs the finished test: fewer than two
+// sites remaining and something processed or failed finish the research.
+TEST_F(ResearchCycleTest, FinishedTestNeedsFewerThanTwoRemainingAndSomethingDone) {
+    struct Case {
+        const char* name;
+        int64_t remaining, processed, failed;
+        bool stopRequested;
+        bool finished;
+    };
+    const std::array<Case, 6> cases{{
+        {"one left, one processed", 1, 1, 0, false, true},
+        {"two left, one processed", 2, 1, 0, false, false},
+        {"none left, one failed", 0, 0, 1, false, true},
+        {"none left, nothing done", 0, 0, 0, false, false},
+        {"one left, a stop asked for", 1, 1, 0, true, false},
+        {"none left, many done", 0, 30, 4, false, true},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        tables.createStore();
+        prompt.clear();
+        window = RecordingWindow();
+        research = std::make_unique<NegResearch>(box.dir(), lang, tables, *engines, frontierLog,
+                                                 processedLog);
+        useServices(5);
+        start(store(EntResearch::InProgress, 1, 0));
+        box.write("d40-lack_p.dat", "");
+        ASSERT_TRUE(threadsEnded());
+        window.remaining = c.remaining;
+        window.processed = c.processed;
+        window.failed = c.failed;
+        research->setStopRequested(c.stopRequested);
+
+        research->reapThreads();
+        research->threadTick(); // the pass ended: the cycle runs once more
+
+        EXPECT_TRUE(research->captureDone());
+        EXPECT_TRUE(research->finalised());
+        const int step = c.finished ? EntResearch::Finished : EntResearch::InProgress;
+        EXPECT_EQ(research->current()->researchStep(), step);
+        EXPECT_EQ(research->getResearch(40)->researchStep(), step) << "the step reaches the table";
+        const auto info = prompt.texts("information");
+        ASSERT_EQ(info.size(), 1u);
+        EXPECT_EQ(info[0], lang.getText(5000, c.finished ? 48 : 92));
+        EXPECT_FALSE(box.exists("d40-lack_p.dat"));
+        EXPECT_GE(window.over, 1);
+        ASSERT_FALSE(window.logLines.empty());
+        EXPECT_EQ(window.logLines.back(), lang.getText(5000, 52));
+    }
+}
+
+TEST_F(ResearchCycleTest, StopAnsweredNoLeavesTheCancelQuiet) {
+    struct Case {
+        bool answer;
+        bool stopped;
+        size_t questionsAfterCancel;
+    };
+    const std::array<Case, 2> cases{{{false, false, 1}, {true, true, 2}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer ? "Yes" : "No");
+        prompt.clear();
+        prompt.answer = c.answer;
+        noStopQuestion = false;
+        window.forcedStopMs = -1;
+        research->resetRunFlags();
+        research->setMessage("");
+
+        research->stopResearch(true);
+        ASSERT_EQ(questions(), 1u);
+        EXPECT_EQ(prompt.texts("question")[0], lang.getText(5000, 16));
+        EXPECT_EQ(noStopQuestion, !c.stopped);
+        EXPECT_EQ(research->stopRequested(), c.stopped);
+        EXPECT_EQ(research->runFlags().userStop.load(), c.stopped);
+        EXPECT_EQ(research->message(), c.stopped ? lang.getText(5000, 54) : "");
+        EXPECT_EQ(window.forcedStopMs, c.stopped ? 3 * 4000 : -1);
+
+        // After Yes the cancel asks (and the answer Yes lets it go on).
+        EXPECT_TRUE(research->cancelResearch());
+        EXPECT_EQ(questions(), c.questionsAfterCancel);
+        if (c.questionsAfterCancel == 2) {
+            EXPECT_EQ(prompt.texts("question")[1], lang.getText(5000, 38));
+        }
+        EXPECT_TRUE(research->cancelled());
+    }
+}
+
+TEST_F(ResearchCycleTest, CancelAnsweredNoChangesNothing) {
+    prompt.answer = false;
+    EXPECT_FALSE(research->cancelResearch());
+    EXPECT_FALSE(research->cancelled());
+    EXPECT_EQ(window.listCleared, 0);
+}
+
+TEST_F(ResearchCycleTest, ProgressSaveEnteredAgainDoesNothing) {
+    box.write("d40-lack.dat", "");
+    const int id = store(EntResearch::InProgress, 0, 0);
+    start(id);
+    ASSERT_NE(research->current(), nullptr);
+    ASSERT_EQ(research->current()->researchStep(), EntResearch::InProgress);
+    research->current()->setShortName("renamed");
+
+    research->setSaving(true); // a save is running
+    research->saveProgress(true);
+    EXPECT_FALSE(research->saving()) << "the nested call clears the flag";
+    EXPECT_EQ(research->getResearch(id)->shortName(), "cycle") << "the nested call wrote nothing";
+
+    research->saveProgress(true);
+    EXPECT_FALSE(research->saving());
+    EXPECT_EQ(research->getResearch(id)->shortName(), "renamed");
+}
+
+} // namespace
