@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <functional>
 #include <curl/curl.h>
 #include <memory>
 
@@ -32,6 +33,19 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     curl_global_init(CURL_GLOBAL_DEFAULT);
     VarnelApplication app(argc, argv);
+    // Termination signals are caught from the start: one that arrives before
+    // the main window is up closes it as soon as it is shown.
+    bool terminationPending = false;
+    bool mainWindowUp = false;
+    std::function<void()> closeMainWindow;
+    SignalWatcher signalWatcher;
+    QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, &app, [&] {
+        // The main window may be hidden behind the processing window: it closes all the same.
+        if (mainWindowUp && closeMainWindow)
+            closeMainWindow();
+        else
+            terminationPending = true;
+    });
     QApplication::setApplicationName(QStringLiteral("Mernix"));
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -66,19 +80,7 @@ int main(int argc, char** argv) {
     progressWindow = &progress;
     TfrmProgressType2 progressType2(windowLang);
 
-    // A termination signal that arrives before the main window is up closes it
-    // as soon as it is shown.
-    bool terminationPending = false;
-    bool mainWindowUp = false;
-    SignalWatcher signalWatcher;
-    QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, &mainWindow, [&] {
-        // The main window may be hidden behind the processing window: it closes all the same.
-        if (mainWindowUp)
-            mainWindow.close();
-        else
-            terminationPending = true;
-    });
-
+    closeMainWindow = [&mainWindow] { mainWindow.close(); };
     QPointer<TfrmSplash> splash =
         new TfrmSplash(windowLang, [&controller] { controller.restoreConfiguration(); });
     if (firstArgument.empty())
