@@ -9,6 +9,7 @@
 #include "research/TdtmInitialTables.h"
 #include "shell/AppPaths.h"
 #include "shell/CLLang.h"
+#include "shell/RestartLink.h"
 #include "shell/SignalWatcher.h"
 #include "shell/TdtmPrincipal.h"
 #include "shell/TfrmMain.h"
@@ -93,6 +94,11 @@ int main(int argc, char** argv) {
     TdtmConsultas consultas(dir, windowLang);
     if (CLFacade* facade = controller.facade(); facade && facade->research())
         facade->research()->setProgress(&progress);
+    if (CLFacade* facade = controller.facade(); facade && facade->research())
+        facade->research()->setArmRestart([research = facade->research(), dir] {
+            if (research->current())
+                armRestart(dir, research->current()->idResearch());
+        });
 
     // The research list and the processing it starts.
     auto reloadResearchList = [] {
