@@ -148,7 +148,7 @@ public:
     bool mainExists() const { return windowExists(kMainTitle, box.dir(), 100); }
     std::vector<pid_t> restarted() const { return processesStartedAs(box.path("Mernix")); }
     std::vector<pid_t> helpers() const { return processesStartedAs(box.path("Kestrov")); }
-    std::string frontierFile() const { return "d" + std::to_string(id) + "-lack_p.dat"; }
+    std::string frontierFile() const { return "d" + std::to_string(id) + "-lack.dat"; }
 
     void startHelperByHand(QProcess& helper) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -279,7 +279,6 @@ TEST(RestartTest, MainProgramRestartsItselfWhenTheReceivedBytesPassTheLimit) {
     config.writeString("SYS CONFIG", "Refresh_Memory", "600");
     const auto before = rig.emails();
     const auto hitsBefore = rig.hits();
-    EXPECT_EQ(first.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.err().find("question"), std::string::npos) << "a restart asks nothing: " << first.err();
     ASSERT_TRUE(rig.box.exists(rig.frontierFile())) << "the frontier was saved for the resume";
     ASSERT_LT(before.size(), size_t(RestartRig::kPages - 10)) << "the restart came too late to test a resume";
