@@ -319,12 +319,14 @@ void TfrmProcessResearch::addBytesReceived(int64_t bytes) {
 
 void TfrmProcessResearch::siteProcessed() {
     ++processed_;
+    ++runProcessed_;
     edtProcessed_->setText(QString::number(processed_));
     checkSplitBySize();
 }
 
 void TfrmProcessResearch::processingError() {
     ++errors_;
+    ++runErrors_;
     edtErrors_->setText(QString::number(errors_));
 }
 
@@ -604,8 +606,10 @@ void TfrmProcessResearch::closeEvent(QCloseEvent* event) {
     // check would otherwise leave it open, and an empty one behind.
     if (CLFacade* f = controller_.facade())
         f->dataLog().finish();
+    // Both were hidden when this window was shown.
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QStringLiteral("frmMain"))
+        if (w->objectName() == QStringLiteral("frmMain") ||
+            w->objectName() == QStringLiteral("frmResearchMain"))
             w->show();
     if (onClosed_)
         onClosed_();

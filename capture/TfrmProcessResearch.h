@@ -64,8 +64,9 @@ public:
 
     // ProcessingWindowPort
     int64_t remainingSites() const override { return remaining_; }
-    int64_t processedSites() const override { return processed_; }
-    int64_t failedSites() const override { return errors_; }
+    // For the finished test: the whole run's, which a pass ended by size does not reset.
+    int64_t processedSites() const override { return runProcessed_; }
+    int64_t failedSites() const override { return runErrors_; }
     void addThreadRow(int64_t threadId, const std::string& text) override;
     void clearThreadList() override;
     void enableCleanupTimer() override;
@@ -142,6 +143,7 @@ private:
     std::string shortName_;
     int qtdQuebra_ = 0;
     int64_t remaining_ = 0, processed_ = 0, errors_ = 0, bytes_ = 0;
+    int64_t runProcessed_ = 0, runErrors_ = 0;
     int dataFiles_ = 0;
     std::atomic<bool> statusVisible_{true};
     // Transfer rate ring.

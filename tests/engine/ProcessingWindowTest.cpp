@@ -326,6 +326,36 @@ TEST_F(ProcessingWindowTest, SplitBySizeAsksTheNextStoringThreadToEndThePass) {
     research().setRestartPending(false);
 }
 
+// Regression: a pass ended by size resets the counters the finished test
+// reads, so a run whose last page ended a pass never finished.
+TEST_F(ProcessingWindowTest, RunWhoseLastPageEndsAPassStillFinishes) {
+    TestHttpServer server;
+    Reply page;
+    page.body = "<html><title>p</title>one@split.test</html>";
+    server.reply("/one.html", page);
+    page.body = "<html><title>p</title>two@split.test</html>";
+    server.reply("/two.html", page);
+    setConfig("SimProcess_Capture", "1");
+    controller->loadSettings();
+    const int id = store(server.url("/one.html") + "\r\n" + server.url("/two.html") + "\r\n",
+                         EntResearch::New, 1);
+    ASSERT_TRUE(open(id));
+    ASSERT_TRUE(
+        waitFor([&] { return !prompt.texts("information").empty(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(prompt.texts("information")[0], lang->getText(5000, 48));
+    EXPECT_EQ(research().getResearch(id)->researchStep(), EntResearch::Finished);
+    // Each page's row went to a data file of its own.
+    std::vector<std::string> texts;
+    for (const auto& f :
+         std::filesystem::directory_iterator(box.path("export/window " + std::to_string(id))))
+        if (f.path().extension() == ".csv")
+            texts.push_back(box.read(std::filesystem::relative(f.path(), box.dir()).string()));
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[0].find("@split.test"), std::string::npos);
+    EXPECT_NE(texts[1].find("@split.test"), std::string::npos);
+    EXPECT_NE(texts[0], texts[1]);
+}
+
 TEST_F(ProcessingWindowTest, ForbidAddressAppendsTheSelectedRowsAddress) {
     ASSERT_TRUE(open(store()));
     struct Case {

@@ -93,7 +93,10 @@ protected:
         if (realProcessing)
             commands.process = [this](int id) {
                 processed.push_back(id);
-                processResearch(*controller, *lang, *progress, id, [] {});
+                processResearch(*controller, *lang, *progress, id, [this] {
+                    if (list)
+                        list->loadList();
+                });
             };
         else
             commands.process = [this](int id) { processed.push_back(id); };
@@ -320,6 +323,7 @@ TEST_F(ResearchListTest, ProcessWithTheProcessingWindowOpenOnlyRaisesIt) {
     EXPECT_EQ(windows[0]->researchId(), 61);
     EXPECT_FALSE(list->isVisible()) << "the processing window hides the list";
     windows[0]->showMinimized();
+    ASSERT_TRUE(research().threadsStarted());
 
     select({1}, 1);
     list->processSelected();
@@ -331,6 +335,28 @@ TEST_F(ResearchListTest, ProcessWithTheProcessingWindowOpenOnlyRaisesIt) {
     EXPECT_EQ(research().current()->idResearch(), 61);
     EXPECT_EQ(research().getResearch(62)->researchStep(), EntResearch::New)
         << "the second was not started";
+    EXPECT_TRUE(research().threadsStarted()) << "the running research keeps its run flags";
+    EXPECT_EQ(processed, std::vector<int>{61});
+}
+
+// The processing window hides the list while it is open and shows it again,
+// reloaded, when it closes.
+TEST_F(ResearchListTest, ListComesBackWhenTheProcessingWindowCloses) {
+    store(65, "shown again", EntResearch::New, EntResearch::SiteList);
+    openList(true);
+    select({0}, 0);
+    list->processSelected();
+    auto windows = processingWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_FALSE(list->isVisible());
+    windows[0]->markEnded();
+    windows[0]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(processingWindows().empty());
+    ASSERT_FALSE(list.isNull());
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(column(2), std::vector<std::string>{lang->getText(6000, 95)})
+        << "reloaded: the research is in progress";
 }
 
 TEST_F(ResearchListTest, FirstRunMarkerOnlyOnceAResearchExists) {

@@ -217,6 +217,10 @@ void TfrmResearchMain::processSelected() {
     if (!lang().ask(lang().getText(5000, 89)))
         return;
     const int id = selectedId();
+    // One research at a time: a run in progress is only brought to the front,
+    // before anything clears its flags.
+    if (activateOpenWindow("frmProcessResearch"))
+        return;
     if (commands_.process)
         commands_.process(id);
 }
