@@ -77,19 +77,23 @@ KestrovWindow::KestrovWindow(QString programDir) : programDir_(std::move(program
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tray_ = new QSystemTrayIcon(icon, this);
         tray_->setToolTip(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-        auto* menu = new QMenu(this);
-        menu->addAction(QStringLiteral("&Fechar"), this, &KestrovWindow::end);
-        connect(tray_, &QSystemTrayIcon::activated, this, [this, menu](QSystemTrayIcon::ActivationReason why) {
-            if (why == QSystemTrayIcon::Context) {
-                show();
-                raise();
-                activateWindow();
-                menu->popup(QCursor::pos());
-            } else if (why == QSystemTrayIcon::DoubleClick) {
-                show();
-                hideTimer_->start();
-            }
-        });
+        connect(tray_, &QSystemTrayIcon::activated, this, &KestrovWindow::trayActivated);
+    }
+}
+
+void KestrovWindow::trayActivated(QSystemTrayIcon::ActivationReason why) {
+    if (why == QSystemTrayIcon::Context) {
+        show();
+        raise();
+        activateWindow();
+        if (!menu_) {
+            menu_ = new QMenu(this);
+            menu_->addAction(QStringLiteral("&Fechar"), this, &KestrovWindow::end);
+        }
+        menu_->popup(QCursor::pos());
+    } else if (why == QSystemTrayIcon::DoubleClick) {
+        show();
+        hideTimer_->start();
     }
 }
 

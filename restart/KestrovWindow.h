@@ -1,10 +1,11 @@
 #pragma once
 #include <QString>
+#include <QSystemTrayIcon>
 #include <QWidget>
 
 class QLabel;
 class QLocalServer;
-class QSystemTrayIcon;
+class QMenu;
 class QTimer;
 
 // The restart helper's only window. It waits until the main program's window
@@ -23,6 +24,10 @@ public:
     // nothing to wait for (no main window) or another helper already waits.
     bool begin();
 
+    // The tray icon's mouse: the context button opens the menu with "&Fechar",
+    // a double click shows the window until the hide timer runs out again.
+    void trayActivated(QSystemTrayIcon::ActivationReason why);
+
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -39,6 +44,7 @@ private:
     QTimer* checkTimer_ = nullptr;
     QTimer* hideTimer_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
+    QMenu* menu_ = nullptr;
     QLocalServer* server_ = nullptr;
     bool finished_ = false;
 };
