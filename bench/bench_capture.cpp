@@ -1,0 +1,506 @@
+// The whole capture pipeline, measured from outside: a stored site-list
+// research run by the real Mernix (headless) over a generated site of linked
+// pages served on 127.0.0.1, counting the rows of the research's data files as
+// they are written and the resident memory of the process.
+//
+// The site: /index.html links to 100 section pages, each section to ~199 leaf
+// pages; leaves link back to the index, their section and their neighbours
+// (links past the follow depth, so only extracted). follow_indoor_links 2
+// reaches every page exactly once. Every page has a title, meta tags and an
+// e-mail of its own, so every page gives one stored row.
+//
+// One iteration is one run; the reported time is the steady part (from the
+// 1,000th to the 19,000th row). Counters give the other figures. The series of
+// samples goes to the file named by VARNEL_BENCH_SERIES when it is set.
+#include "research/EntResearch.h"
+#include "research/NegResearch.h"
+#include "research/TdtmInitialTables.h"
+#include "shell/CLFacade.h"
+#include "shell/CLLang.h"
+#include "shell/IniFile.h"
+#include "support/MernixProcess.h"
+#include "support/RecordingPrompt.h"
+#include "support/Sandbox.h"
+#include "support/TestHttpServer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace varnel;
+using namespace varnel::test;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPages = 20000;
+constexpr int kSections = 100;
+constexpr int kFirstLeaf = 1 + kSections;
+constexpr int kLeavesPerSection = (kPages - kFirstLeaf + kSections - 1) / kSections; // 199
+constexpr const char* kShortName = "bench";
+
+int envInt(const char* name, int def) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : def;
+}
+
+// ---- the site ----
+
+std::string filler(int n) {
+    // About 2.5 KB of ordinary text, varied a little per page.
+    static const char* words[] = {"tools",   "garden", "service", "quality", "delivery", "price",
+                                  "contact", "orders", "support", "catalog", "stock",    "custom"};
+    std::string out;
+    for (int p = 0; p < 6; ++p) {
+        out += "<p>";
+        for (int w = 0; w < 60; ++w) {
+            out += words[(n + p * 7 + w * 5) % 12];
+            out += ' ';
+        }
+        out += "</p>\n";
+    }
+    return out;
+}
+
+std::string page(int n, const std::string& title, const std::string& links) {
+    const std::string num = std::to_string(n);
+    return "<html><head><title>" + title + "</title>"
+           "<meta name=\"description\" content=\"Page " + num + " of the generated site\">"
+           "<meta name=\"keywords\" content=\"bench, page " + num + "\"></head><body>\n"
+           "<h1>" + title + "</h1>\n" + filler(n) +
+           "<p>Write to contact" + num + "@bench" + std::to_string(n % 97) + ".test for an offer.</p>\n" +
+           links + "</body></html>\n";
+}
+
+// The body for a path, or "" for none.
+std::string sitePage(const std::string& path) {
+    auto number = [&](size_t prefix) {
+        const std::string digits = path.substr(prefix, path.size() - prefix - 5);
+        return digits.empty() ? -1 : std::atoi(digits.c_str());
+    };
+    if (path == "/index.html") {
+        std::string links;
+        for (int s = 1; s <= kSections; ++s)
+            links += "<a href=\"/s" + std::to_string(s) + ".html\">Section " + std::to_string(s) + "</a>\n";
+        return page(0, "Bench site index", links);
+    }
+    if (path.size() < 7 || path.compare(path.size() - 5, 5, ".html") != 0)
+        return {};
+    if (path.compare(0, 2, "/s") == 0) {
+        const int s = number(2);
+        if (s < 1 || s > kSections)
+            return {};
+        std::string links;
+        const int first = kFirstLeaf + (s - 1) * kLeavesPerSection;
+        for (int n = first; n < first + kLeavesPerSection && n < kPages; ++n)
+            links += "<a href=\"/p" + std::to_string(n) + ".html\">Item " + std::to_string(n) + "</a>\n";
+        return page(s, "Bench section " + std::to_string(s), links);
+    }
+    if (path.compare(0, 2, "/p") == 0) {
+        const int n = number(2);
+        if (n < kFirstLeaf || n >= kPages)
+            return {};
+        const int s = 1 + (n - kFirstLeaf) / kLeavesPerSection;
+        const std::string links = "<a href=\"/index.html\">Home</a> <a href=\"/s" + std::to_string(s) +
+                                  ".html\">Back</a> <a href=\"/p" + std::to_string(n - 1) +
+                                  ".html\">Previous</a> <a href=\"/p" + std::to_string(n + 1) +
+                                  ".html\">Next</a>\n";
+        return page(n, "Bench item " + std::to_string(n), links);
+    }
+    return {};
+}
+
+// ---- the research ----
+
+int storeResearch(const Sandbox& box, const std::string& sites, int qtdQuebra) {
+    RecordingPrompt prompt;
+    CLLang lang(box.dir(), prompt);
+    TdtmInitialTables tables(box.dir(), lang);
+    if (!tables.openStore())
+        throw std::runtime_error("cannot open the table store");
+    CLFacade facade(box.dir(), prompt, &tables);
+    EntResearch r;
+    r.setIdResearch(100);
+    r.setResearchType(EntResearch::SiteList);
+    r.setSearchSiteList(sites);
+    r.setShortName(kShortName);
+    r.setCaptureList("email\r\ntitulo\r\nmetatags");
+    r.setFollowIndoorLinks(2);
+    r.setFollowExternalLinks(0);
+    r.setBinaryFiles(".pdf\r\n.zip");
+    r.setQtdQuebra(qtdQuebra);
+    r.setCreationDate(QDateTime::currentDateTime());
+    if (!facade.research()->insertResearch(r))
+        throw std::runtime_error("cannot store the research");
+    return r.idResearch();
+}
+
+// ---- watching the run ----
+
+// Lines of the research data files, read incrementally.
+class RowCounter {
+public:
+    explicit RowCounter(fs::path folder) : folder_(std::move(folder)) {}
+    long count() {
+        std::error_code ec;
+        if (fs::exists(folder_, ec))
+            for (const auto& e : fs::directory_iterator(folder_, ec))
+                if (e.path().extension() == ".csv")
+                    scan(e.path().string());
+        long total = 0;
+        for (const auto& [path, f] : files_)
+            total += f.lines;
+        return total;
+    }
+
+private:
+    struct File {
+        off_t offset = 0;
+        long lines = 0;
+    };
+    void scan(const std::string& path) {
+        File& f = files_[path];
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        char buf[1 << 16];
+        for (;;) {
+            const ssize_t n = ::pread(fd, buf, sizeof buf, f.offset);
+            if (n <= 0)
+                break;
+            for (ssize_t i = 0; i < n; ++i)
+                f.lines += buf[i] == '\n';
+            f.offset += n;
+        }
+        ::close(fd);
+    }
+    fs::path folder_;
+    std::map<std::string, File> files_;
+};
+
+struct ProcStatus {
+    long rssKb = 0;
+    int threads = 0;
+};
+
+// CPU seconds (user + system) from a /proc/.../stat file.
+double cpuSeconds(const std::string& statFile) {
+    std::ifstream in(statFile);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')'); // the command name may hold spaces
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string f;
+    long utime = 0, stime = 0;
+    for (int i = 3; fields >> f; ++i) {
+        if (i == 14)
+            utime = std::atol(f.c_str());
+        if (i == 15) {
+            stime = std::atol(f.c_str());
+            break;
+        }
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+ProcStatus procStatus(qint64 pid) {
+    ProcStatus s;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            s.rssKb = std::atol(line.c_str() + 6);
+        else if (line.rfind("Threads:", 0) == 0)
+            s.threads = std::atoi(line.c_str() + 8);
+    }
+    return s;
+}
+
+struct Sample {
+    double t;
+    long rows;
+    long hits;
+    long rssKb;
+    int threads;
+    double cpu;       // Mernix, every thread
+    double windowCpu; // Mernix's window thread (its main thread)
+    double benchCpu;  // this process: the server
+};
+
+struct RunResult {
+    bool finished = false;
+    bool timedOut = false;
+    double startToFirstRow = 0; // launch to the first stored row
+    double toAllRows = 0;       // launch to the last expected row
+    double toFinished = 0;      // launch to "Research finished"
+    double steadySeconds = 0;   // 1,000th to 19,000th row
+    double bestSecondRate = 0;  // most rows in any one-second window
+    double fullPoolAt = 0;      // when the thread count first reached its top
+    long rows = 0;
+    long hits = 0;
+    long rssAt1k = 0, rssAtAll = 0, rssPeak = 0;
+    std::vector<Sample> series;
+    std::string err;
+    int topThreads = 0;
+    // Over the steady part: CPU milliseconds per page, and the share of a core the window thread used.
+    double cpuMsPerPage = 0, windowCpuMsPerPage = 0, benchCpuMsPerPage = 0, windowBusy = 0;
+    // Lines of Mernix's standard error that are messages to the user, with when they came.
+    std::vector<std::pair<double, std::string>> messages;
+};
+
+double timeAtRows(const std::vector<Sample>& s, long rows) {
+    for (const Sample& x : s)
+        if (x.rows >= rows)
+            return x.t;
+    return -1;
+}
+
+RunResult runOnce(int simultaneous, int delayMs, int qtdQuebra, int limitSeconds) {
+    RunResult res;
+    Sandbox box;
+    {
+        IniFile config(box.path("config.ini"));
+        config.writeString("SYS CONFIG", "SimProcess_Capture", std::to_string(simultaneous));
+        config.writeString("SYS CONFIG", "Repeated_emails", "0");
+    }
+    TestHttpServerOptions options;
+    options.threads = simultaneous + 32; // one server thread per open connection at least
+    options.delay = std::chrono::milliseconds(delayMs);
+    TestHttpServer server(options);
+    std::atomic<long> hits{0};
+    server.fallback([&hits](const httplib::Request& req, httplib::Response& res) {
+        ++hits;
+        std::string body = sitePage(req.path);
+        if (body.empty()) {
+            res.status = 404;
+            return;
+        }
+        // A provider with a length goes out as it stands: the server library
+        // would otherwise compress every page (brotli at its default quality
+        // costs more CPU than the whole capture of the page, on the same cores).
+        auto text = std::make_shared<std::string>(std::move(body));
+        res.set_content_provider(text->size(), "text/html; charset=utf-8",
+                                 [text](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     return sink.write(text->data() + offset, std::min(length, text->size() - offset));
+                                 });
+    });
+    const int id = storeResearch(box, server.url("/index.html") + "\r\n", qtdQuebra);
+
+    RowCounter rows(box.path(std::string("export/") + kShortName));
+    MernixProcess m;
+    const auto t0 = Clock::now();
+    m.start(box, {QString::number(id)});
+    const qint64 pid = m.process.processId();
+    auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
+    int topThreads = 0;
+    size_t errSeen = 0;
+    for (;;) {
+        m.process.waitForReadyRead(50);
+        QCoreApplication::processEvents();
+        const double t = seconds();
+        const ProcStatus st = procStatus(pid);
+        const std::string proc = "/proc/" + std::to_string(pid);
+        Sample s{t,
+                 rows.count(),
+                 hits.load(),
+                 st.rssKb,
+                 st.threads,
+                 cpuSeconds(proc + "/stat"),
+                 cpuSeconds(proc + "/task/" + std::to_string(pid) + "/stat"),
+                 cpuSeconds("/proc/self/stat")};
+        res.series.push_back(s);
+        res.rssPeak = std::max(res.rssPeak, st.rssKb);
+        if (st.threads > topThreads) {
+            topThreads = st.threads;
+            res.fullPoolAt = t;
+        }
+        if (res.rssAt1k == 0 && s.rows >= 1000)
+            res.rssAt1k = st.rssKb;
+        if (res.rssAtAll == 0 && s.rows >= kPages) {
+            res.rssAtAll = st.rssKb;
+            res.toAllRows = t;
+        }
+        const std::string& err = m.err();
+        bool over = false;
+        for (size_t eol; (eol = err.find('\n', errSeen)) != std::string::npos; errSeen = eol + 1) {
+            const std::string line = err.substr(errSeen, eol - errSeen);
+            if (line.rfind("varnel: ", 0) != 0)
+                continue;
+            res.messages.emplace_back(t, line);
+            // The run's closing message; the first one names the research's state.
+            if (line.rfind("varnel: information:", 0) == 0) {
+                res.finished = line.find("Research finished") != std::string::npos;
+                res.toFinished = t;
+                over = true;
+            }
+        }
+        if (over)
+            break;
+        if (m.process.state() == QProcess::NotRunning)
+            break;
+        if (t > limitSeconds) {
+            res.timedOut = true;
+            break;
+        }
+    }
+    // The last rows and the memory once the run is over.
+    res.rows = rows.count();
+    res.hits = hits.load();
+    if (res.rssAtAll == 0) {
+        // Not every row came: the figures at the last one.
+        res.rssAtAll = procStatus(pid).rssKb;
+        for (const Sample& x : res.series)
+            if (x.rows == res.rows) {
+                res.toAllRows = x.t;
+                break;
+            }
+    }
+    if (!m.terminate(15)) {
+        m.process.kill();
+        m.process.waitForFinished(5000);
+    }
+    res.err = m.err();
+    res.topThreads = topThreads;
+    if (const char* keep = std::getenv("VARNEL_BENCH_KEEP"); keep && *keep) {
+        // The research's folder (data files, info.ini, the log) for a look afterwards.
+        std::error_code ec;
+        fs::create_directories(keep, ec);
+        fs::copy(box.path("export"), keep, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    }
+
+    const auto& s = res.series;
+    res.startToFirstRow = timeAtRows(s, 1);
+    const double a = timeAtRows(s, 1000), b = timeAtRows(s, kPages - 1000);
+    res.steadySeconds = (a >= 0 && b > a) ? b - a : 0;
+    if (res.steadySeconds > 0) {
+        const Sample* sa = nullptr;
+        const Sample* sb = nullptr;
+        for (const Sample& x : s) {
+            if (!sa && x.t >= a)
+                sa = &x;
+            if (!sb && x.t >= b)
+                sb = &x;
+        }
+        const double pages = double(sb->rows - sa->rows);
+        res.cpuMsPerPage = 1000 * (sb->cpu - sa->cpu) / pages;
+        res.windowCpuMsPerPage = 1000 * (sb->windowCpu - sa->windowCpu) / pages;
+        res.benchCpuMsPerPage = 1000 * (sb->benchCpu - sa->benchCpu) / pages;
+        res.windowBusy = (sb->windowCpu - sa->windowCpu) / (sb->t - sa->t);
+    }
+    for (size_t i = 0, j = 0; i < s.size(); ++i) {
+        while (s[i].t - s[j].t > 1.0)
+            ++j;
+        if (s[i].t - s[j].t > 0.5)
+            res.bestSecondRate = std::max(res.bestSecondRate, (s[i].rows - s[j].rows) / (s[i].t - s[j].t));
+    }
+    return res;
+}
+
+std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string line;
+    std::getline(in, line);
+    return line + "\n";
+}
+
+void writeSeries(const RunResult& r, const std::string& label) {
+    const char* file = std::getenv("VARNEL_BENCH_SERIES");
+    if (!file || !*file)
+        return;
+    std::ofstream out(file, std::ios::app);
+    for (const Sample& s : r.series)
+        out << label << ' ' << s.t << ' ' << s.rows << ' ' << s.hits << ' ' << s.rssKb << ' ' << s.threads << ' '
+            << s.cpu << ' ' << s.windowCpu << ' ' << s.benchCpu << '\n';
+}
+
+// Args: SimProcess_Capture, added latency in ms.
+void BM_CaptureSite(benchmark::State& state) {
+    const int simultaneous = static_cast<int>(state.range(0));
+    const int delayMs = static_cast<int>(state.range(1));
+    const int qtdQuebra = envInt("VARNEL_BENCH_QTD_QUEBRA", 5000);
+    const int limit = envInt("VARNEL_BENCH_LIMIT_S", 300);
+    RunResult r;
+    for (auto _ : state) {
+        r = runOnce(simultaneous, delayMs, qtdQuebra, limit);
+        state.SetIterationTime(r.steadySeconds > 0 ? r.steadySeconds : limit);
+    }
+    const double steadyRate = r.steadySeconds > 0 ? (kPages - 2000) / r.steadySeconds : 0;
+    const double crawlRate = r.toAllRows > 0 ? r.rows / r.toAllRows : 0;
+    state.counters["rows"] = static_cast<double>(r.rows);
+    state.counters["hits"] = static_cast<double>(r.hits);
+    state.counters["steady_pages_s"] = steadyRate;
+    state.counters["launch_to_all_pages_s"] = crawlRate;
+    state.counters["best_1s_pages_s"] = r.bestSecondRate;
+    state.counters["finished_after_s"] = r.toFinished;
+    state.counters["rss_1k_MB"] = r.rssAt1k / 1024.0;
+    state.counters["rss_20k_MB"] = r.rssAtAll / 1024.0;
+    state.counters["rss_peak_MB"] = r.rssPeak / 1024.0;
+    state.counters["cpu_ms_page"] = r.cpuMsPerPage;
+    state.counters["window_cpu_ms_page"] = r.windowCpuMsPerPage;
+    state.counters["window_busy"] = r.windowBusy;
+    const std::string label = "sim" + std::to_string(simultaneous) + "_delay" + std::to_string(delayMs);
+    writeSeries(r, label);
+    std::fprintf(stderr,
+                 "\n[%s] rows %ld, server hits %ld, %s\n"
+                 "  first row after %.2f s; last row (of %d pages) after %.2f s (%.0f pages/s from launch);\n"
+                 "  steady 1,000th..19,000th row: %.2f s = %.0f pages/s; best one-second window %.0f pages/s;\n"
+                 "  process threads at their top (%d) from %.2f s; closing message after %.2f s;\n"
+                 "  VmRSS after 1,000 rows %.1f MB, after %d rows %.1f MB (growth %+.1f MB), peak %.1f MB\n",
+                 label.c_str(), r.rows, r.hits,
+                 r.finished ? "research finished" : (r.timedOut ? "TIMED OUT" : "NOT FINISHED"),
+                 r.startToFirstRow, kPages, r.toAllRows, crawlRate, r.steadySeconds, steadyRate,
+                 r.bestSecondRate, r.topThreads, r.fullPoolAt, r.toFinished,
+                 r.rssAt1k / 1024.0, kPages, r.rssAtAll / 1024.0, (r.rssAtAll - r.rssAt1k) / 1024.0,
+                 r.rssPeak / 1024.0);
+    std::fprintf(stderr,
+                 "  steady part, CPU per page: Mernix %.3f ms (window thread %.3f ms, busy %.0f%% of a core), "
+                 "server %.3f ms; load average now %s",
+                 r.cpuMsPerPage, r.windowCpuMsPerPage, 100 * r.windowBusy, r.benchCpuMsPerPage,
+                 loadAverage().c_str());
+    for (const auto& [t, line] : r.messages)
+        std::fprintf(stderr, "  %7.2f s  %s\n", t, line.c_str());
+    if (!r.finished || r.rows < kPages) {
+        const std::string tail = r.err.size() > 2000 ? r.err.substr(r.err.size() - 2000) : r.err;
+        std::fprintf(stderr, "  Mernix stderr (tail):\n%s\n", tail.c_str());
+        state.SkipWithError("the research did not store every page and finish in time");
+    }
+}
+BENCHMARK(BM_CaptureSite)
+    ->ArgNames({"sim", "delay_ms"})
+    ->Args({20, 0})
+    ->Args({100, 50})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
