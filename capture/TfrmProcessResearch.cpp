@@ -231,8 +231,6 @@ void TfrmProcessResearch::setResearch(int id, const std::string& shortName, int 
 
 void TfrmProcessResearch::showEvent(QShowEvent* event) {
     TfrmMatrizChild::showEvent(event);
-    if (QWidget* main = parentWidget() ? parentWidget()->window() : nullptr)
-        (void)main;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this && (w->objectName() == QStringLiteral("frmMain") ||
                           w->objectName() == QStringLiteral("frmResearchMain")))
@@ -589,6 +587,10 @@ void TfrmProcessResearch::btnFecharClick() {
 }
 
 void TfrmProcessResearch::closeEvent(QCloseEvent* event) {
+    if (!controller_.facade()) {
+        event->accept(); // the program is ending: the run is gone with the facade
+        return;
+    }
     if (!closingAllowed_) {
         event->ignore();
         return;

@@ -127,7 +127,10 @@ int main(int argc, char** argv) {
     mainWindow.setResumeCommand([&] { openResearchList(true); });
     delete splash.data();
 
-    QObject::connect(&mainWindow, &TfrmMain::closedForGood, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // exit, not quit: quit would ask every window to close, and the processing
+    // window refuses while its run goes on, which would keep the program alive.
+    QObject::connect(&mainWindow, &TfrmMain::closedForGood, &app, [] { QCoreApplication::exit(0); },
+                     Qt::QueuedConnection);
     mainWindow.show();
     mainWindowUp = true;
     if (terminationPending)

@@ -275,6 +275,8 @@ TEST(RestartTest, MainProgramRestartsItselfWhenTheReceivedBytesPassTheLimit) {
     IniFile config(rig.box.path("config.ini"));
     config.writeString("SYS CONFIG", "Refresh_Memory", "0");
     ASSERT_TRUE(first.process.waitForFinished(15000)) << "the program did not end for the restart";
+    EXPECT_EQ(first.process.exitStatus(), QProcess::NormalExit) << "the restart ends the program cleanly";
+    EXPECT_EQ(first.process.exitCode(), 0);
     // The resumed program must be able to finish.
     config.writeString("SYS CONFIG", "Refresh_Memory", "600");
     const auto before = rig.emails();
@@ -291,9 +293,9 @@ TEST(RestartTest, ClosingTheMainProgramDuringAResearchEndsTheHelperWithoutRestar
     m.start(rig.box, {QString::number(rig.id)});
     ASSERT_TRUE(waitFor([&] { return rig.helperExists(); }, 30s)) << m.err();
     ASSERT_TRUE(waitFor([&] { return !rig.emails().empty(); }, 60s)) << m.err();
-    // The close withdraws the main window; the program itself may end later.
     ::kill(static_cast<pid_t>(m.process.processId()), SIGTERM);
-    ASSERT_TRUE(waitFor([&] { return !rig.mainExists(); }, 30s)) << m.err();
+    ASSERT_TRUE(m.process.waitForFinished(30000)) << "a confirmed close ends the program: " << m.err();
+    EXPECT_EQ(m.process.exitCode(), 0);
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(waitFor([&] { return rig.helpers().empty(); }, 5s));
