@@ -37,13 +37,24 @@ public:
     int errors = 0;
     int processed = 0;
     std::vector<std::tuple<int, std::string, std::string, std::string>> logs;
+    // Status lines are taken only when visible (set before a thread starts).
+    bool visible = false;
+    struct Status {
+        int image, progress;
+        std::string text, detail;
+        bool operator==(const Status&) const = default;
+    };
+    std::vector<Status> statuses;
 
     void addLogEntry(int kind, const std::string& m, const std::string& d,
                      const std::string& c) override {
         logs.emplace_back(kind, m, d, c);
     }
-    bool statusRowsVisible() const override { return false; }
-    void updateStatusRow(int64_t, int, int, const std::string&, const std::string&) override {}
+    bool statusRowsVisible() const override { return visible; }
+    void updateStatusRow(int64_t, int image, int progress, const std::string& text,
+                         const std::string& detail) override {
+        statuses.push_back({image, progress, text, detail});
+    }
     void setSitesRemaining(int64_t) override {}
     void addBytesReceived(int64_t n) override { bytes += n; }
     void siteProcessed() override { ++processed; }
@@ -389,6 +400,45 @@ TEST_F(CaptureThreadTest, LongPageIsCutAndCountedWhole) {
         EXPECT_EQ(sink.bytes, c.bytes);
         EXPECT_EQ(sink.errors, c.errors);
     }
+}
+
+// The status line of the thread's row goes through the steps of one entry.
+TEST_F(CaptureThreadTest, StatusLineFollowsTheEntryThroughItsSteps) {
+    server.reply("/small.html", htmlReply("<html><title>s</title>hi@status.test</html>"));
+    sink.visible = true;
+    const std::string address = server.url("/small.html");
+    ASSERT_TRUE(run({address, 0, 0}));
+    using S = CountingSink::Status;
+    const auto t = [&](int key) { return lang.getText(6000, key); };
+    const std::vector<S> want{
+        {-1, 1, t(70), address}, {-1, 0, "", address}, {5, 10, "Status: " + t(56), ""},
+        {3, 60, t(77), ""},      {4, 65, t(88), ""},   {3, 70, "", ""},
+        {3, 80, t(71), ""},      {3, 75, "", ""},      {3, 85, "", ""},
+        {3, 95, "", ""},         {3, 95, t(72), ""},
+    };
+    EXPECT_EQ(sink.statuses, want);
+}
+
+// A body of more than 5000 bytes shows the bytes received, the progress
+// climbing from 20 in steps of 5 and never reaching 60 before extraction.
+TEST_F(CaptureThreadTest, DownloadProgressClimbsInStepsOfFive) {
+    Reply big;
+    big.generatedBytes = 3'000'000;
+    big.contentType = "text/plain";
+    server.reply("/big.txt", big);
+    sink.visible = true;
+    run({server.url("/big.txt"), 0, 0});
+    std::vector<int> download;
+    for (const auto& s : sink.statuses)
+        if (s.image == 5 && s.progress != 10) {
+            download.push_back(s.progress);
+            EXPECT_NE(s.text.find(" " + lang.getText(6000, 73)), std::string::npos) << s.text;
+            EXPECT_GT(std::stoll(s.text), 5000) << s.text;
+        }
+    ASSERT_FALSE(download.empty());
+    for (size_t i = 0; i < download.size(); ++i)
+        EXPECT_EQ(download[i], 20 + 5 * static_cast<int>(i));
+    EXPECT_LE(download.back(), 55);
 }
 
 } // namespace
