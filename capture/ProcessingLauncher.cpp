@@ -20,13 +20,12 @@ void processResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& prog
     if (!facade || !facade->research() || !facade->data())
         return;
     NegResearch& research = *facade->research();
+    // A run in progress keeps its flags: the open window only comes to the front.
+    if (activateOpenWindow("frmProcessResearch"))
+        return;
     research.resetRunFlags();
     progress.resetAndShow(0, 0);
     progress.setTotal(0, lang.getText(6000, 140));
-    if (activateOpenWindow("frmProcessResearch")) {
-        progress.hide();
-        return;
-    }
     TfrmProcessResearch* window = nullptr;
     try {
         window = new TfrmProcessResearch(controller, lang, progress, [&research, onWindowClosed] {

@@ -259,9 +259,11 @@ void NegResearch::threadTick() {
 
 void NegResearch::reapThreads() {
     if (current_ && current_->threadCount() == 0) {
-        for (auto& t : threadPool_)
-            t->join(); // each has ended or is about to
+        // Out of the pool first: joining lets timers run, which may add threads.
+        auto ended = std::move(threadPool_);
         threadPool_.clear();
+        for (auto& t : ended)
+            t->join(); // each has ended or is about to
     }
     std::erase_if(graveyard_, [](const std::unique_ptr<ThCapture>& t) { return t->finished(); });
     if (threadPool_.empty() && services_.window)
