@@ -289,27 +289,27 @@ void ThCapture::processEntry(const EntLackSites& entry) {
         stopAtEmail(address);
     page->setEmails(filter.FilterEmailList(page->emails()));
 
-    if (!ctx_.flags.passLock) {
-        onWindow([&] {
-            status(ctx_.lang.getText(6000, 71), "", 80, 3);
-            const int rows = ctx_.storePage ? ctx_.storePage(*page) : 0;
-            if (rows > 0)
-                access_->deliverSiteProcessed();
-            if (ctx_.flags.passEnding) {
-                ctx_.flags.passLock = true;
-                ctx_.flags.passEnding = false;
-                ctx_.flags.moreRemain = true;
-                try {
-                    if (ctx_.finishPass)
-                        ctx_.finishPass();
-                } catch (...) {
-                }
-                ctx_.flags.passLock = false;
+    // Every page is stored, also while another thread ends a pass: skipping it
+    // then would lose its rows. Only the pass end itself is done once.
+    onWindow([&] {
+        status(ctx_.lang.getText(6000, 71), "", 80, 3);
+        const int rows = ctx_.storePage ? ctx_.storePage(*page) : 0;
+        if (rows > 0)
+            access_->deliverSiteProcessed();
+        if (ctx_.flags.passEnding && !ctx_.flags.passLock) {
+            ctx_.flags.passLock = true;
+            ctx_.flags.passEnding = false;
+            ctx_.flags.moreRemain = true;
+            try {
+                if (ctx_.finishPass)
+                    ctx_.finishPass();
+            } catch (...) {
             }
-        });
-        status("", "", 75, 3);
-        status("", "", 85, 3);
-    }
+            ctx_.flags.passLock = false;
+        }
+    });
+    status("", "", 75, 3);
+    status("", "", 85, 3);
 
     const auto errors =
         ctx_.research.recordFoundLinks(*ctx_.current, entry, page->internalLinks(), page->externalLinks());
