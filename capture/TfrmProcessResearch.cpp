@@ -449,9 +449,7 @@ void TfrmProcessResearch::tmThreadsTimer() {
     const qint64 secs = startTime_.secsTo(QDateTime::currentDateTime());
     lbElapsed_->setText(QTime(0, 0).addSecs(static_cast<int>(secs % 86400)).toString(QStringLiteral("HH:mm:ss")));
     NegResearch& r = research();
-    if (r.hasThreadPool() && r.current())
-        edtThreads_->setText(QString::number(r.current()->threadCount()));
-    else if (r.current())
+    if (r.current())
         edtThreads_->setText(QString::number(r.current()->threadCount()));
 }
 
