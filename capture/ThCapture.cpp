@@ -72,22 +72,6 @@ void cutUtf8(std::string& text, size_t n) {
     text.resize(end);
 }
 
-std::string replaceAllNoCase(const std::string& s, std::string_view from, std::string_view to) {
-    std::string out;
-    size_t pos = 0;
-    for (;;) {
-        size_t hit = ifind(s, from, pos);
-        if (hit == std::string::npos)
-            break;
-        out.append(s, pos, hit - pos);
-        out += to;
-        pos = hit + from.size();
-    }
-    if (pos == 0)
-        return s;
-    out.append(s, pos, std::string::npos);
-    return out;
-}
 
 } // namespace
 

@@ -121,6 +121,25 @@ std::string replaceAll(std::string s, std::string_view from, std::string_view to
     return out;
 }
 
+std::string replaceAllNoCase(const std::string& s, std::string_view from, std::string_view to) {
+    if (from.empty())
+        return s;
+    std::string out;
+    size_t pos = 0;
+    for (;;) {
+        const size_t hit = ifind(s, from, pos);
+        if (hit == std::string::npos)
+            break;
+        out.append(s, pos, hit - pos);
+        out += to;
+        pos = hit + from.size();
+    }
+    if (pos == 0)
+        return s;
+    out.append(s, pos, std::string::npos);
+    return out;
+}
+
 std::string replaceFirstNoCase(std::string s, std::string_view from, std::string_view to) {
     if (from.empty())
         return s;

@@ -31,6 +31,8 @@ std::string joinLines(const std::vector<std::string>& lines, std::string_view se
 
 // Replaces every occurrence of from (exact case).
 std::string replaceAll(std::string s, std::string_view from, std::string_view to);
+// Replaces every occurrence of from, compared without regard to ASCII case.
+std::string replaceAllNoCase(const std::string& s, std::string_view from, std::string_view to);
 // Replaces the first occurrence of from, compared without regard to ASCII case.
 std::string replaceFirstNoCase(std::string s, std::string_view from, std::string_view to);
 

@@ -1,4 +1,5 @@
 #include "shell/CLLang.h"
+#include "shell/StrUtil.h"
 #include "shell/unUtil.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
@@ -82,6 +83,20 @@ TEST(ListSortTest, NumbersThenDatesThenText) {
         EXPECT_EQ(compareListTexts(c.a, c.b, false), c.expected) << c.a << " vs " << c.b;
         EXPECT_EQ(compareListTexts(c.a, c.b, true), -c.expected) << c.a << " vs " << c.b;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReplaceNoCaseTest, EveryOccurrenceWhateverItsCase) {
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"a &quot;b&QUOT; c", "a \"b\" c", "every one, any case"},
+        {"no entity", "no entity", "nothing to replace"},
+        {"&quot&quot;;", "&quot\";", "an incomplete one stays"},
+    };
+    for (const auto& [in, out, why] : cases)
+        EXPECT_EQ(replaceAllNoCase(in, "&quot;", "\""), out) << why;
 }
 
 } // namespace
