@@ -1,5 +1,6 @@
 #include "capture/ClVclThreadAccess.h"
 
+#include "capture/DeliveryBoard.h"
 #include "capture/ProcessingSink.h"
 #include "capture/WindowThread.h"
 #include "shell/UrlText.h"
@@ -8,8 +9,9 @@
 
 namespace varnel {
 
-ClVclThreadAccess::ClVclThreadAccess(ProcessingSink& sink, std::function<bool()> cancelled)
-    : sink_(sink), cancelled_(std::move(cancelled)) {}
+ClVclThreadAccess::ClVclThreadAccess(ProcessingSink& sink, std::function<bool()> cancelled,
+                                     std::shared_ptr<DeliveryBoard> board)
+    : sink_(sink), cancelled_(std::move(cancelled)), board_(std::move(board)) {}
 
 void ClVclThreadAccess::setStatusOrLog(const std::string& text, const std::string& detail,
                                        const std::string& caption, int64_t a, int64_t b, int64_t c) {
@@ -41,14 +43,25 @@ void ClVclThreadAccess::deliver(const std::function<void()>& onWindowThread) {
 }
 
 void ClVclThreadAccess::deliverLog() {
-    const std::string text = flattenText(text_), detail = flattenText(detail_), caption = flattenText(caption_);
+    std::string text = flattenText(text_), detail = flattenText(detail_), caption = flattenText(caption_);
     const int kind = static_cast<int>(a_);
+    if (board_) {
+        board_->addLog(kind, std::move(text), std::move(detail), std::move(caption));
+        return;
+    }
     deliver([&] { sink_.addLogEntry(kind, text, detail, caption); });
 }
 
 void ClVclThreadAccess::deliverStatus() {
     // An abandoned thread's window may be gone: touch nothing of it.
-    if ((cancelled_ && cancelled_()) || !sink_.statusRowsVisible())
+    if (cancelled_ && cancelled_())
+        return;
+    if (board_) {
+        if (board_->statusWanted())
+            board_->putStatus(a_, static_cast<int>(b_), static_cast<int>(c_), text_, detail_);
+        return;
+    }
+    if (!sink_.statusRowsVisible())
         return;
     deliver([&] {
         if (sink_.statusRowsVisible())
@@ -61,6 +74,10 @@ void ClVclThreadAccess::deliverSitesRemaining() {
 }
 
 void ClVclThreadAccess::deliverBytesReceived() {
+    if (board_) {
+        board_->addBytes(a_);
+        return;
+    }
     deliver([&] { sink_.addBytesReceived(a_); });
 }
 
@@ -88,6 +105,10 @@ void ClVclThreadAccess::lockBusy() {
 
 void ClVclThreadAccess::addEntry(int kind, const std::string& message, const std::string& detail,
                                  const std::string& caption) {
+    if (board_) {
+        board_->addLog(kind, flattenText(message), flattenText(detail), flattenText(caption));
+        return;
+    }
     // The message is written only once the object is free, so two filters
     // sharing it never mix their texts.
     lockBusy();

@@ -4,10 +4,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace varnel {
 
+class DeliveryBoard;
 class ProcessingSink;
 
 // The message object of one capture thread (or one filter run): the thread
@@ -15,11 +17,16 @@ class ProcessingSink;
 // processing window. The thread waits for each delivery before it writes the
 // next message, so the object is never read and written at once. Errors
 // inside a delivery are ignored.
+//
+// Given a delivery board, status lines, log entries and byte counts are left
+// on the board and the thread goes on at once; the window takes them from
+// there. The other deliveries still wait for the window thread.
 class ClVclThreadAccess : public ProcessingLogSink {
 public:
     // cancelled (optional) is polled while a delivery waits for the window
     // thread: a stopping thread gives up instead of waiting on a busy window.
-    explicit ClVclThreadAccess(ProcessingSink& sink, std::function<bool()> cancelled = {});
+    explicit ClVclThreadAccess(ProcessingSink& sink, std::function<bool()> cancelled = {},
+                               std::shared_ptr<DeliveryBoard> board = nullptr);
 
     void setStatusOrLog(const std::string& text, const std::string& detail, const std::string& caption,
                         int64_t a, int64_t b, int64_t c);
@@ -56,6 +63,7 @@ private:
 
     ProcessingSink& sink_;
     std::function<bool()> cancelled_;
+    std::shared_ptr<DeliveryBoard> board_;
     std::atomic<bool> busy_{false};
     std::string text_, detail_, caption_;
     int64_t a_ = 0, b_ = 0, c_ = 0;

@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace varnel {
+
+class DeliveryBoard;
 
 // What the processing window offers the capture threads' deliveries. Every
 // member but statusRowsVisible() runs on the window thread.
@@ -21,6 +24,10 @@ public:
     virtual void addBytesReceived(int64_t bytes) = 0;
     virtual void siteProcessed() = 0;
     virtual void processingError() = 0;
+    // Where threads leave status rows, log entries and byte counts instead of
+    // waiting for the window thread; none means every delivery waits.
+    // Window thread.
+    virtual std::shared_ptr<DeliveryBoard> deliveryBoard() { return nullptr; }
 };
 
 } // namespace varnel

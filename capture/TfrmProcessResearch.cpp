@@ -1,6 +1,7 @@
 #include "capture/TfrmProcessResearch.h"
 
 #include "capture/CLLogEnvio.h"
+#include "capture/DeliveryBoard.h"
 #include "capture/TfrLogProcessamento.h"
 #include "capture/TfrmProgress.h"
 #include "harvest/NegData.h"
@@ -82,7 +83,7 @@ QLineEdit* counter(QWidget* parent) {
 TfrmProcessResearch::TfrmProcessResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress,
                                          std::function<void()> onClosed, QWidget* parent)
     : TfrmMatrizChild(lang, 1500, parent), controller_(controller), progress_(progress),
-      onClosed_(std::move(onClosed)) {
+      onClosed_(std::move(onClosed)), board_(std::make_shared<DeliveryBoard>()) {
     setObjectName(QStringLiteral("frmProcessResearch"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1000, 640);
@@ -115,6 +116,7 @@ TfrmProcessResearch::TfrmProcessResearch(TdtmPrincipal& controller, CLLang& lang
     auto* statusLayout = new QVBoxLayout(statusPage);
     lvStatus = new QTreeWidget(statusPage);
     lvStatus->setRootIsDecorated(false);
+    lvStatus->setUniformRowHeights(true);
     lvStatus->setItemDelegate(new ProgressDelegate(lvStatus));
     statusLayout->addWidget(lvStatus);
     auto* dataPage = new QWidget;
@@ -177,6 +179,7 @@ TfrmProcessResearch::TfrmProcessResearch(TdtmPrincipal& controller, CLLang& lang
     tmPesquisaAcabou = makeTimer(120000, &TfrmProcessResearch::tmPesquisaAcabouTimer, true);
     tmQuantidadeThreads = makeTimer(10000, &TfrmProcessResearch::tmQuantidadeThreadsTimer, true);
     tmOcultaProgress = makeTimer(1000, &TfrmProcessResearch::tmOcultaProgressTimer, true);
+    tmDisplay = makeTimer(250, &TfrmProcessResearch::tmDisplayTimer, true);
     animationTimer_ = new QTimer(this);
     animationTimer_->setInterval(200);
     connect(animationTimer_, &QTimer::timeout, this, [this] {
@@ -192,19 +195,18 @@ TfrmProcessResearch::TfrmProcessResearch(TdtmPrincipal& controller, CLLang& lang
     connect(pages, &QTabWidget::currentChanged, this, [this] { updateStatusVisibility(); });
 
     RowIntake::Callbacks cb;
+    // Rows reach the grid with the next display tick, so storing a page
+    // costs the grid nothing; only the latest kShownRows are kept for it.
     cb.showRow = [this](const DataRowValues& values) {
-        const int row = grid->rowCount();
-        grid->insertRow(row);
-        for (int c = 0; c < 7; ++c)
-            grid->setItem(row, c, new QTableWidgetItem(QString::fromStdString(values[c])));
-        capturedPanel_->setText(
-            QString::fromStdString(capturedPanelText(controller_.language(), gridRowCount() - 2)));
+        ++rowsInFile_;
+        pendingRows_.push_back(values);
+        if (pendingRows_.size() >= 2 * static_cast<size_t>(kShownRows))
+            pendingRows_.erase(pendingRows_.begin(), pendingRows_.end() - kShownRows);
     };
     cb.writeLine = [this](const std::string& line) {
         if (CLFacade* f = controller_.facade())
             f->dataLog().append(line);
     };
-    cb.processEvents = [] { QCoreApplication::processEvents(); };
     intake_ = std::make_unique<RowIntake>(std::move(cb));
 
     frLog->setStopHandler([this](const std::string& message) {
@@ -267,6 +269,41 @@ void TfrmProcessResearch::changeEvent(QEvent* event) {
 
 void TfrmProcessResearch::updateStatusVisibility() {
     statusVisible_ = pages->currentIndex() == 0 && !isMinimized();
+    board_->setStatusWanted(statusVisible_);
+}
+
+void TfrmProcessResearch::drainDeliveries() {
+    DeliveryBoard::Taken taken = board_->take();
+    if (statusVisible_) {
+        lvStatus->setUpdatesEnabled(false);
+        for (const auto& [id, st] : taken.statuses)
+            updateStatusRow(id, st.image, st.progress, st.text, st.detail);
+        lvStatus->setUpdatesEnabled(true);
+    }
+    for (const auto& e : taken.logs)
+        addLogEntry(e.kind, e.message, e.detail, e.caption);
+    for (int64_t b : taken.bytes)
+        addBytesReceived(b);
+    showPendingRows();
+    showCounters();
+}
+
+void TfrmProcessResearch::showPendingRows() {
+    if (pendingRows_.empty())
+        return;
+    grid->setUpdatesEnabled(false);
+    const size_t incoming = std::min(pendingRows_.size(), static_cast<size_t>(kShownRows));
+    const int keep = static_cast<int>(std::min<size_t>(grid->rowCount(), kShownRows - incoming));
+    if (grid->rowCount() > keep)
+        grid->model()->removeRows(0, grid->rowCount() - keep);
+    int row = grid->rowCount();
+    grid->setRowCount(row + static_cast<int>(incoming));
+    for (auto it = pendingRows_.end() - static_cast<std::ptrdiff_t>(incoming); it != pendingRows_.end(); ++it, ++row)
+        for (int c = 0; c < 7; ++c)
+            grid->setItem(row, c, new QTableWidgetItem(QString::fromStdString((*it)[c])));
+    pendingRows_.clear();
+    grid->setUpdatesEnabled(true);
+    capturedPanel_->setText(QString::fromStdString(capturedPanelText(controller_.language(), rowsInFile_)));
 }
 
 void TfrmProcessResearch::showCounters() {
@@ -285,47 +322,39 @@ void TfrmProcessResearch::addLogEntry(int kind, const std::string& message, cons
 
 void TfrmProcessResearch::updateStatusRow(int64_t threadId, int image, int progress, const std::string& text,
                                           const std::string& detail) {
-    const QString key = threadCaption(lang(), threadId);
-    for (int i = 0; i < lvStatus->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = lvStatus->topLevelItem(i);
-        if (!item->text(0).contains(key))
-            continue;
-        if (image >= 0 && item->data(0, Qt::UserRole).toInt() != image)
-            item->setData(0, Qt::UserRole, image);
-        if (progress != 0)
-            item->setText(1, QString::number(progress));
-        if (!text.empty())
-            item->setText(2, QString::fromStdString(text));
-        if (!detail.empty())
-            item->setText(3, QString::fromStdString(detail));
+    const auto found = threadRows_.find(threadId);
+    if (found == threadRows_.end())
         return;
-    }
+    QTreeWidgetItem* item = found->second;
+    if (image >= 0 && item->data(0, Qt::UserRole).toInt() != image)
+        item->setData(0, Qt::UserRole, image);
+    if (progress != 0)
+        item->setText(1, QString::number(progress));
+    if (!text.empty())
+        item->setText(2, QString::fromStdString(text));
+    if (!detail.empty())
+        item->setText(3, QString::fromStdString(detail));
 }
 
-void TfrmProcessResearch::setSitesRemaining(int64_t count) {
-    remaining_ = count;
-    edtRemaining_->setText(QString::number(count));
-}
+// The counters change numbers only; the display tick shows them.
+void TfrmProcessResearch::setSitesRemaining(int64_t count) { remaining_ = count; }
 
 void TfrmProcessResearch::addBytesReceived(int64_t bytes) {
     // A 32-bit counter: an addition that would pass its maximum is dropped.
     if (bytes_ + bytes > INT_MAX)
         return;
     bytes_ += bytes;
-    edtBytes_->setText(grouped(bytes_));
 }
 
 void TfrmProcessResearch::siteProcessed() {
     ++processed_;
     ++runProcessed_;
-    edtProcessed_->setText(QString::number(processed_));
     checkSplitBySize();
 }
 
 void TfrmProcessResearch::processingError() {
     ++errors_;
     ++runErrors_;
-    edtErrors_->setText(QString::number(errors_));
 }
 
 void TfrmProcessResearch::checkSplitBySize() {
@@ -335,7 +364,7 @@ void TfrmProcessResearch::checkSplitBySize() {
         research().runFlags().passEnding = true;
 }
 
-int TfrmProcessResearch::gridRowCount() const { return grid->rowCount() + 2; }
+int TfrmProcessResearch::gridRowCount() const { return rowsInFile_ + 2; }
 
 // ---- the cycle's window ----
 
@@ -346,9 +375,13 @@ void TfrmProcessResearch::addThreadRow(int64_t threadId, const std::string& text
     item->setText(1, QStringLiteral("0"));
     item->setText(2, QString::fromStdString(text));
     item->setText(3, QStringLiteral("0"));
+    threadRows_[threadId] = item;
 }
 
-void TfrmProcessResearch::clearThreadList() { lvStatus->clear(); }
+void TfrmProcessResearch::clearThreadList() {
+    threadRows_.clear();
+    lvStatus->clear();
+}
 
 void TfrmProcessResearch::enableCleanupTimer() { tmGarbage->start(); }
 
@@ -379,7 +412,10 @@ void TfrmProcessResearch::resetCounters() {
     showCounters();
 }
 
-void TfrmProcessResearch::processingOver() { markEnded(); }
+void TfrmProcessResearch::processingOver() {
+    drainDeliveries();
+    markEnded();
+}
 
 void TfrmProcessResearch::markEnded() {
     closingAllowed_ = true;
@@ -388,9 +424,15 @@ void TfrmProcessResearch::markEnded() {
     animationTimer_->stop();
 }
 
-void TfrmProcessResearch::addLogLine(const std::string& message) { frLog->AddEntry("", message, "", "", 0); }
+void TfrmProcessResearch::addLogLine(const std::string& message) {
+    // What the threads logged before this line comes first (the pass-end line saves the log).
+    drainDeliveries();
+    frLog->AddEntry("", message, "", "", 0);
+}
 
 void TfrmProcessResearch::emptyGrid() {
+    rowsInFile_ = 0;
+    pendingRows_.clear();
     grid->setRowCount(0);
     capturedPanel_->setText(QString::fromStdString(capturedPanelText(controller_.language(), 0)));
 }
@@ -526,7 +568,7 @@ void TfrmProcessResearch::tmPesquisaAcabouTimer() {
     }
 }
 
-void TfrmProcessResearch::tmQuantidadeThreadsTimer() {
+void TfrmProcessResearch::topUpPool() {
     NegResearch& r = research();
     if (!r.threadsStarted() || !r.current())
         return;
@@ -536,6 +578,15 @@ void TfrmProcessResearch::tmQuantidadeThreadsTimer() {
     if (frontier > cur.threadCount() && !r.stopRequested() && !r.runFlags().userStop &&
         simultaneous > cur.threadCount())
         r.startCaptureThreads(simultaneous);
+}
+
+void TfrmProcessResearch::tmQuantidadeThreadsTimer() {
+    NegResearch& r = research();
+    if (!r.threadsStarted() || !r.current())
+        return;
+    topUpPool();
+    EntResearch& cur = *r.current();
+    const int simultaneous = controller_.settings().simProcessCapture;
     if (++idleTicks_ <= 3)
         return;
     if (cur.threadCount() == 0) {
@@ -543,6 +594,14 @@ void TfrmProcessResearch::tmQuantidadeThreadsTimer() {
         r.runFlags().moreRemain = remaining_ != 0;
         r.finishRun(simultaneous);
     }
+}
+
+void TfrmProcessResearch::tmDisplayTimer() {
+    drainDeliveries();
+    // A run that starts from a few addresses grows its pool as soon as the
+    // frontier does, not only at the pool check's next round.
+    if (tmQuantidadeThreads->isActive())
+        topUpPool();
 }
 
 void TfrmProcessResearch::tmOcultaProgressTimer() {

@@ -9,8 +9,12 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -20,9 +24,11 @@ class QTableWidget;
 class QTabWidget;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace varnel {
 
+class DeliveryBoard;
 class NegResearch;
 class RowIntake;
 class TdtmPrincipal;
@@ -61,6 +67,11 @@ public:
     void addBytesReceived(int64_t bytes) override;
     void siteProcessed() override;
     void processingError() override;
+    std::shared_ptr<DeliveryBoard> deliveryBoard() override { return board_; }
+
+    // Applies what the capture threads left on the delivery board and the
+    // captured rows waiting for the grid, and shows the counters.
+    void drainDeliveries();
 
     // ProcessingWindowPort
     int64_t remainingSites() const override { return remaining_; }
@@ -96,13 +107,17 @@ public:
     void tmPesquisaAcabouTimer();
     void tmQuantidadeThreadsTimer();
     void tmOcultaProgressTimer();
+    void tmDisplayTimer();
 
     void btnPararClick();
     void btnFecharClick();
     void btnUrlMustNotHaveClick();
 
-    // Rows in the captured-rows grid (the header row and the empty last row count, as in a grid).
+    // Rows captured into the current data file, counted as in a grid (the
+    // header row and the empty last row count). The grid itself shows only
+    // the latest kShownRows of them.
     int gridRowCount() const;
+    static constexpr int kShownRows = 5000;
     bool closingAllowed() const { return closingAllowed_; }
     int64_t bytesReceived() const { return bytes_; }
 
@@ -121,6 +136,8 @@ public:
     QTimer* tmPesquisaAcabou = nullptr;
     QTimer* tmQuantidadeThreads = nullptr;
     QTimer* tmOcultaProgress = nullptr;
+    // Brings deliveries, rows and counters to the screen at a steady pace.
+    QTimer* tmDisplay = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -134,11 +151,18 @@ private:
     void emptyGrid();
     void checkSplitBySize();
     bool restartAvailable() const;
+    void topUpPool();
+    void showPendingRows();
 
     TdtmPrincipal& controller_;
     TfrmProgress& progress_;
     std::function<void()> onClosed_;
     std::unique_ptr<RowIntake> intake_;
+    std::shared_ptr<DeliveryBoard> board_;
+    std::unordered_map<int64_t, QTreeWidgetItem*> threadRows_;
+    // Rows of the current data file, and those not yet in the grid.
+    int rowsInFile_ = 0;
+    std::vector<std::array<std::string, 7>> pendingRows_;
     int researchId_ = 0;
     std::string shortName_;
     int qtdQuebra_ = 0;

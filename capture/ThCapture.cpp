@@ -145,7 +145,7 @@ bool ThCapture::takeNext(std::unique_ptr<EntLackSites>& entry) {
 }
 
 void ThCapture::run() {
-    ClVclThreadAccess access(ctx_.sink, [this] { return cancelledWork_.load(); });
+    ClVclThreadAccess access(ctx_.sink, [this] { return cancelledWork_.load(); }, ctx_.board);
     access_ = &access;
     std::unique_ptr<EntLackSites> entry;
     try {

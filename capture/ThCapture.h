@@ -10,6 +10,7 @@
 
 namespace varnel {
 
+class DeliveryBoard;
 class ClVclThreadAccess;
 class CLLang;
 class CLLogEnvio;
@@ -50,6 +51,8 @@ struct CaptureContext {
     std::function<void(bool)> publishCaptureEmail;
     // Window thread: shows an error message (never called while frontierLock is held).
     std::function<void(const std::string&)> showError;
+    // The processing window's delivery board (none: every delivery waits for the window).
+    std::shared_ptr<DeliveryBoard> board;
 };
 
 // One capture thread: takes frontier entries one after another, fetches each

@@ -4,6 +4,7 @@
 #include "research/NegResearch.h"
 
 #include "capture/CLLogEnvio.h"
+#include "capture/ProcessingSink.h"
 #include "capture/ThCapture.h"
 #include "capture/WindowThread.h"
 #include "harvest/NegData.h"
@@ -178,7 +179,7 @@ std::shared_ptr<CaptureContext> NegResearch::makeCaptureContext() {
     const SettingsSnapshot& s = services_.settings;
     auto ctx = std::make_shared<CaptureContext>(CaptureContext{
         lang_, *this, current_, flags_, engines_, *services_.logged, *services_.sink, processedLog_, {}, 0, {}, {},
-        {}, {}, {}, {}});
+        {}, {}, {}, {}, {}});
     ctx->http.readTimeOutMs = s.httpTimeOut;
     ctx->http.maxSize = s.maxSize;
     ctx->http.caFile = services_.caFile;
@@ -204,6 +205,7 @@ std::shared_ptr<CaptureContext> NegResearch::makeCaptureContext() {
             *email = on;
     };
     ctx->showError = [this](const std::string& text) { lang_.showError(text); };
+    ctx->board = services_.sink->deliveryBoard();
     return ctx;
 }
 

@@ -124,6 +124,7 @@ protected:
                                                                    {},
                                                                    {},
                                                                    {},
+                                                                   {},
                                                                    {}});
         ctx->http.readTimeOutMs = 5000;
         ctx->http.maxSize = clientMaxSize;

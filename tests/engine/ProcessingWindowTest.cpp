@@ -243,6 +243,7 @@ TEST_F(ProcessingWindowTest, BytesCounterDropsAnAdditionPastItsMaximum) {
         window->addBytesReceived(s.add);
         EXPECT_EQ(window->bytesReceived(), s.after) << "after adding " << s.add;
     }
+    window->drainDeliveries();
     EXPECT_TRUE(lineEditShows(QStringLiteral("2,147,483,647")));
 }
 
@@ -253,7 +254,7 @@ TEST_F(ProcessingWindowTest, StatusRowsAreDroppedWhileAnotherPageShows) {
     ASSERT_EQ(window->lvStatus->topLevelItemCount(), 1);
     QTreeWidgetItem* row = window->lvStatus->topLevelItem(0);
     EXPECT_TRUE(row->text(0).endsWith(QStringLiteral("0004711")));
-    ClVclThreadAccess access(*window);
+    ClVclThreadAccess access(*window, {}, window->deliveryBoard());
     struct Case {
         int page;
         int progress;
@@ -275,6 +276,7 @@ TEST_F(ProcessingWindowTest, StatusRowsAreDroppedWhileAnotherPageShows) {
         });
         EXPECT_TRUE(waitFor([&] { return done; }));
         sender.join();
+        window->drainDeliveries();
         if (c.reaches) {
             shown = QString::number(c.progress);
             shownText = QString::fromStdString(text);

@@ -1,4 +1,5 @@
 #include "capture/ClVclThreadAccess.h"
+#include "capture/DeliveryBoard.h"
 #include "capture/ProcessingSink.h"
 #include "capture/WindowThread.h"
 #include "support/Sandbox.h"
@@ -195,6 +196,48 @@ TEST(ThreadAccessTest, DirectLogEntriesFromManyThreadsNeverMixTheirTexts) {
         EXPECT_EQ(msg.substr(4), detail.substr(7));
         EXPECT_EQ(msg.substr(4), caption.substr(8));
     }
+}
+
+// With a board, status lines, log entries and byte counts never wait for
+// the window thread: the worker finishes while the window thread is blocked
+// in join(), and the board holds what the window would have shown.
+TEST(ThreadAccessTest, WithABoardDeliveriesLeaveTheirDataWithoutWaiting) {
+    RecordingSink sink;
+    auto board = std::make_shared<DeliveryBoard>();
+    std::thread worker([&] {
+        ClVclThreadAccess access(sink, {}, board);
+        access.setStatusOrLog("Fetching", "http://a.test/", "", 7, 3, 20);
+        access.deliverStatus();
+        access.setStatusOrLog("", "", "", 7, -1, 60); // only the progress changes
+        access.deliverStatus();
+        access.setStatusOrLog("first\r\nline", "d1", "c1", 1, 0, 0);
+        access.deliverLog();
+        access.addEntry(2, "second", "d2", "c2");
+        access.setNumbers("", "", "", 1500, 0, 0);
+        access.deliverBytesReceived();
+        access.setNumbers("", "", "", 500, 0, 0);
+        access.deliverBytesReceived();
+        board->setStatusWanted(false);
+        access.setStatusOrLog("Hidden", "", "", 8, 1, 10);
+        access.deliverStatus();
+    });
+    worker.join(); // the window thread serves nothing meanwhile
+    EXPECT_TRUE(sink.rows.empty());
+    EXPECT_TRUE(sink.logs.empty());
+
+    DeliveryBoard::Taken taken = board->take();
+    ASSERT_EQ(taken.statuses.size(), 1u);
+    EXPECT_EQ(taken.statuses[0].first, 7);
+    const DeliveryBoard::Status& st = taken.statuses[0].second;
+    EXPECT_EQ(std::make_tuple(st.image, st.progress, st.text, st.detail),
+              std::make_tuple(3, 60, std::string("Fetching"), std::string("http://a.test/")));
+    ASSERT_EQ(taken.logs.size(), 2u);
+    EXPECT_EQ(taken.logs[0].message, "first line");
+    EXPECT_EQ(taken.logs[0].kind, 1);
+    EXPECT_EQ(taken.logs[1].message, "second");
+    EXPECT_EQ(taken.logs[1].caption, "c2");
+    EXPECT_EQ(taken.bytes, (std::vector<int64_t>{1500, 500}));
+    EXPECT_TRUE(board->take().empty());
 }
 
 } // namespace
