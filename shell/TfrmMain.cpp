@@ -3,6 +3,8 @@
 #include "shell/AppPaths.h"
 #include "shell/CLLang.h"
 #include "shell/TdtmPrincipal.h"
+#include "shell/UpdateCheck.h"
+#include "shell/UserPrompt.h"
 #include "shell/WindowPresence.h"
 #include "shell/WindowTranslator.h"
 #include "windows/settings/TfrmSplash.h"
@@ -140,7 +142,7 @@ void TfrmMain::wireCommands() {
     // Windows that are not built yet stay disabled: nothing pretends to work.
     for (const char* pending :
          {"Diretriosdebusca1", "NovaPesquisa1", "VisualizarPesquisas1", "DadosExportados1", "EngenhosdeBusca1",
-          "ConfiguraesdoSistema1", "extosdoSistema1", "LogdeProcessamento1", "VerificarUpdates1", "ToolButton4",
+          "ConfiguraesdoSistema1", "extosdoSistema1", "LogdeProcessamento1", "ToolButton4",
           "ToolButton6", "ToolButton7", "ToolButton1", "ToolButton3"})
         actions_[pending]->setEnabled(false);
 
@@ -148,6 +150,7 @@ void TfrmMain::wireCommands() {
         connect(actions_[close], &QAction::triggered, this, &QWidget::close);
     connect(actions_["Ajuda1"], &QAction::triggered, this, &TfrmMain::openHelp);
     connect(actions_["Sobre2"], &QAction::triggered, this, &TfrmMain::showAbout);
+    connect(actions_["VerificarUpdates1"], &QAction::triggered, this, &TfrmMain::checkForUpdates);
     connect(actions_["Quobit1"], &QAction::triggered, this, [this] { openMakerPage(""); });
     connect(actions_["Sugestes1"], &QAction::triggered, this, [this] { openMakerPage("redirect/contato.htm"); });
     connect(actions_["Bugs1"], &QAction::triggered, this, [this] { openMakerPage("redirect/bugs.htm"); });
@@ -211,6 +214,10 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     closing_ = true;
+    // The fetch uses the HTTP library, which the program shuts down right after
+    // the event loop: it may not outlive the window.
+    if (updateCheck_)
+        updateCheck_->cancel();
     announcer_->withdraw();
     event->accept();
     emit closedForGood();
@@ -243,7 +250,28 @@ void TfrmMain::openMakerPage(const std::string& page) {
         return;
     if (site.back() != '/')
         site += '/';
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(site + page)));
+    openAddress(site + page);
+}
+
+void TfrmMain::checkForUpdates() {
+    if (!updateCheck_)
+        updateCheck_ = std::make_unique<UpdateCheck>(lang_, [this](const std::string& a) { openAddress(a); });
+    QAction* entry = actions_["VerificarUpdates1"];
+    // Settings not read yet count as 0, which the check reads as its own default.
+    const int httpTimeOut = controller_ ? controller_->settings().httpTimeOut : 0;
+    if (updateCheck_->start(httpTimeOut, [entry] { entry->setEnabled(true); }))
+        entry->setEnabled(false);
+}
+
+void TfrmMain::openAddress(const std::string& address) {
+    if (opener_) {
+        opener_(address);
+        return;
+    }
+    // Without a person at the screen no browser is started.
+    if (nonInteractive())
+        return;
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
 }
 
 } // namespace varnel

@@ -14,6 +14,7 @@ namespace varnel {
 
 class CLLang;
 class TdtmPrincipal;
+class UpdateCheck;
 class WindowAnnouncer;
 
 // The main window: menus, tool bar and status bar around the program's other
@@ -32,6 +33,12 @@ public:
     void setResumeCommand(std::function<void()> command) { resume_ = std::move(command); }
     // Opens a help topic page (the topic name as the help names it).
     void openHelpTopic(const std::string& topic);
+    // Replaces how the maker's pages and the update's download address are
+    // opened (the system's default handler; nothing without a person at the
+    // screen).
+    void setAddressOpener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
+    // The check started by "VerificarUpdates1"; null before the first one.
+    UpdateCheck* updateCheck() const { return updateCheck_.get(); }
 
     // Every menu entry and tool button by its object name (e.g. "NovaPesquisa1", "ToolButton6").
     QAction* action(const std::string& name) const;
@@ -59,6 +66,8 @@ private:
     void openHelp();
     void showAbout();
     void openMakerPage(const std::string& page);
+    void checkForUpdates();
+    void openAddress(const std::string& address);
 
     CLLang& lang_;
     TdtmPrincipal* controller_ = nullptr;
@@ -72,6 +81,8 @@ private:
     bool closing_ = false;
     bool shownOnce_ = false;
     std::function<void()> resume_;
+    std::function<void(const std::string&)> opener_;
+    std::unique_ptr<UpdateCheck> updateCheck_;
 };
 
 } // namespace varnel
