@@ -35,7 +35,9 @@ std::string updateDocumentAddress(const std::string& server) {
     return site + kUpdateDocumentPath + "?version=" + kVersionCode;
 }
 
-int updateReadTimeOut(int httpTimeOut) { return httpTimeOut > 0 ? httpTimeOut : kUpdateTimeOutUntilRead; }
+int updateReadTimeOut(int httpTimeOut) {
+    return httpTimeOut > 0 ? httpTimeOut : kUpdateTimeOutUntilRead;
+}
 
 std::optional<std::string> fetchUpdateAnswer(const std::string& address, int readTimeOutMs,
                                              const std::function<bool()>& keepGoing) {
@@ -74,7 +76,9 @@ void presentUpdateDecision(CLLang& lang, const UpdateDecision& decision,
 
 UpdateCheck::UpdateCheck(CLLang& lang, Opener open) : lang_(lang), open_(std::move(open)) {}
 
-UpdateCheck::~UpdateCheck() { cancel(); }
+UpdateCheck::~UpdateCheck() {
+    cancel();
+}
 
 bool UpdateCheck::start(int httpTimeOut, std::function<void()> finished) {
     if (running_)
@@ -92,7 +96,10 @@ bool UpdateCheck::start(int httpTimeOut, std::function<void()> finished) {
         // receiver_ lives until after cancel() has joined this thread, and a
         // call still queued for it is dropped with it.
         QMetaObject::invokeMethod(
-            &receiver_, [this, generation, answer = std::move(answer)]() mutable { finish(generation, std::move(answer)); },
+            &receiver_,
+            [this, generation, answer = std::move(answer)]() mutable {
+                finish(generation, std::move(answer));
+            },
             Qt::QueuedConnection);
     });
     return true;
@@ -112,10 +119,11 @@ void UpdateCheck::finish(unsigned generation, std::optional<std::string> answer)
     if (worker_.joinable())
         worker_.join(); // it has posted this call and is ending
     // A question box runs the event loop: a cancel may come while it is up.
-    presentUpdateDecision(lang_, decideUpdate(answer), [this, generation](const std::string& address) {
-        if (generation == generation_ && open_)
-            open_(address);
-    });
+    presentUpdateDecision(lang_, decideUpdate(answer),
+                          [this, generation](const std::string& address) {
+                              if (generation == generation_ && open_)
+                                  open_(address);
+                          });
     if (generation != generation_)
         return;
     running_ = false;

@@ -1,7 +1,7 @@
+#include "shell/UpdateCheck.h"
 #include "shell/CLLang.h"
 #include "shell/IniFile.h"
 #include "shell/TdtmPrincipal.h"
-#include "shell/UpdateCheck.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 #include "support/TestHttpServer.h"
@@ -33,22 +33,40 @@ TEST(UpdateDecisionTest, AnswersAreReadAsFourLines) {
         {"fetch failed", std::nullopt, {Kind::NoUpdate, ""}},
         {"empty body", "", {Kind::NoUpdate, ""}},
         {"current version", "https://dl.example/v.exe\n524\n1\n2", {Kind::NoUpdate, ""}},
-        {"newer version", "https://dl.example/v.exe\n525\n1\n2", {Kind::Newer, "https://dl.example/v.exe"}},
-        {"address trimmed", "  https://dl.example/v.exe\t\n530\n1\n2\n", {Kind::Newer, "https://dl.example/v.exe"}},
+        {"newer version",
+         "https://dl.example/v.exe\n525\n1\n2",
+         {Kind::Newer, "https://dl.example/v.exe"}},
+        {"address trimmed",
+         "  https://dl.example/v.exe\t\n530\n1\n2\n",
+         {Kind::Newer, "https://dl.example/v.exe"}},
         {"CRLF current", "https://dl.example/v.exe\r\n524\r\n1\r\n2\r\n", {Kind::NoUpdate, ""}},
-        {"CRLF newer", "https://dl.example/v.exe\r\n525\r\n1\r\n2\r\n", {Kind::Newer, "https://dl.example/v.exe"}},
+        {"CRLF newer",
+         "https://dl.example/v.exe\r\n525\r\n1\r\n2\r\n",
+         {Kind::Newer, "https://dl.example/v.exe"}},
         {"CR only", "http://dl.example/\r525\r1\r2", {Kind::Newer, "http://dl.example/"}},
-        {"final line break is no fifth line", "http://dl.example/\n525\n1\n2\n", {Kind::Newer, "http://dl.example/"}},
-        {"blank line after the last is a fifth", "http://dl.example/\n525\n1\n2\n\n", {Kind::NoUpdate, ""}},
+        {"final line break is no fifth line",
+         "http://dl.example/\n525\n1\n2\n",
+         {Kind::Newer, "http://dl.example/"}},
+        {"blank line after the last is a fifth",
+         "http://dl.example/\n525\n1\n2\n\n",
+         {Kind::NoUpdate, ""}},
         {"3 lines", "http://dl.example/\n525\n1", {Kind::NoUpdate, ""}},
         {"5 lines", "http://dl.example/\n525\n1\n2\n3", {Kind::NoUpdate, ""}},
         {"line 3 not an integer", "http://dl.example/\n525\nabc\n2", {Kind::Nothing, ""}},
         {"line 4 not an integer", "http://dl.example/\n525\n1\n2.5", {Kind::Nothing, ""}},
         {"line 3 empty", "http://dl.example/\n525\n\n2", {Kind::Nothing, ""}},
-        {"numbers checked before the version", "http://dl.example/\n524\nx\n2", {Kind::Nothing, ""}},
-        {"integers with blanks and sign", "http://dl.example/\n525\n -3 \n+4", {Kind::Newer, "http://dl.example/"}},
-        {"version compared exactly", "http://dl.example/\n0524\n1\n2", {Kind::Newer, "http://dl.example/"}},
-        {"scheme in any case", "HTTPS://dl.example/\n525\n1\n2", {Kind::Newer, "HTTPS://dl.example/"}},
+        {"numbers checked before the version",
+         "http://dl.example/\n524\nx\n2",
+         {Kind::Nothing, ""}},
+        {"integers with blanks and sign",
+         "http://dl.example/\n525\n -3 \n+4",
+         {Kind::Newer, "http://dl.example/"}},
+        {"version compared exactly",
+         "http://dl.example/\n0524\n1\n2",
+         {Kind::Newer, "http://dl.example/"}},
+        {"scheme in any case",
+         "HTTPS://dl.example/\n525\n1\n2",
+         {Kind::Newer, "HTTPS://dl.example/"}},
         {"file address is not opened", "file:///etc/passwd\n525\n1\n2", {Kind::Nothing, ""}},
         {"other scheme is not opened", "smb://host/share\n525\n1\n2", {Kind::Nothing, ""}},
         {"empty address", "\n525\n1\n2", {Kind::Nothing, ""}},
@@ -65,7 +83,8 @@ TEST(UpdateDecisionTest, DocumentAddressAndTimeOut) {
     const Case cases[] = {
         {"https://quobit.example/", "https://quobit.example/mernix/updates.jsp?version=524"},
         {"https://quobit.example", "https://quobit.example/mernix/updates.jsp?version=524"},
-        {"  http://127.0.0.1:8080/base// ", "http://127.0.0.1:8080/base/mernix/updates.jsp?version=524"},
+        {"  http://127.0.0.1:8080/base// ",
+         "http://127.0.0.1:8080/base/mernix/updates.jsp?version=524"},
         {"", ""},
         {"not found text", ""},
     };
@@ -104,7 +123,12 @@ TEST_F(UpdatePresentTest, EachOutcomeShowsItsBoxAndOpensOnlyOnYes) {
     const Case cases[] = {
         {"no update", {Kind::NoUpdate, ""}, true, {noUpdate}, {}, {}},
         {"malformed", {Kind::Nothing, ""}, true, {}, {}, {}},
-        {"newer, Yes", {Kind::Newer, "https://dl.example/"}, true, {}, {newer}, {"https://dl.example/"}},
+        {"newer, Yes",
+         {Kind::Newer, "https://dl.example/"},
+         true,
+         {},
+         {newer},
+         {"https://dl.example/"}},
         {"newer, No", {Kind::Newer, "https://dl.example/"}, false, {}, {newer}, {}},
     };
     for (const auto& c : cases) {
@@ -163,10 +187,25 @@ TEST_F(UpdateCheckTest, ServerAnswersAreFollowedToTheirBox) {
         std::vector<std::string> opened;
     };
     const Case cases[] = {
-        {"newer, Yes", Reply{200, newer, "text/plain"}, true, false, true, {"https://dl.example/varnel-setup.exe"}},
+        {"newer, Yes",
+         Reply{200, newer, "text/plain"},
+         true,
+         false,
+         true,
+         {"https://dl.example/varnel-setup.exe"}},
         {"newer, No", Reply{200, newer, "text/plain"}, false, false, true, {}},
-        {"current", Reply{200, "https://dl.example/\n524\n2\n0\n", "text/plain"}, true, true, false, {}},
-        {"malformed", Reply{200, "https://dl.example/\n531\nsoon\n0\n", "text/plain"}, true, false, false, {}},
+        {"current",
+         Reply{200, "https://dl.example/\n524\n2\n0\n", "text/plain"},
+         true,
+         true,
+         false,
+         {}},
+        {"malformed",
+         Reply{200, "https://dl.example/\n531\nsoon\n0\n", "text/plain"},
+         true,
+         false,
+         false,
+         {}},
         {"404", Reply{404, newer, "text/plain"}, true, true, false, {}},
         {"500", Reply{500, newer, "text/plain"}, true, true, false, {}},
         {"an HTML page", Reply{200, "<html><body>Moved</body></html>"}, true, true, false, {}},
@@ -194,8 +233,10 @@ TEST_F(UpdateCheckTest, ServerAnswersAreFollowedToTheirBox) {
 
 TEST_F(UpdateCheckTest, RedirectIsFollowed) {
     TestHttpServer server;
-    server.reply("/mernix/updates.jsp", varnel::test::redirectTo(server.url("/moved/updates.txt"), 301));
-    server.reply("/moved/updates.txt", Reply{200, "https://dl.example/new\n600\n1\n1\n", "text/plain"});
+    server.reply("/mernix/updates.jsp",
+                 varnel::test::redirectTo(server.url("/moved/updates.txt"), 301));
+    server.reply("/moved/updates.txt",
+                 Reply{200, "https://dl.example/new\n600\n1\n1\n", "text/plain"});
     configure(server.url("/"));
     runCheck();
     EXPECT_EQ(server.hits("/moved/updates.txt"), 1);
