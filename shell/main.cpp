@@ -16,6 +16,7 @@
 #include "shell/VarnelApplication.h"
 #include "shell/WidgetPrompt.h"
 #include "shell/unUtilWindows.h"
+#include "windows/research/ResearchCreation.h"
 #include "windows/research/TfrmResearchMain.h"
 #include "windows/settings/TfrmSplash.h"
 
@@ -106,9 +107,26 @@ int main(int argc, char** argv) {
             if (auto* list = qobject_cast<TfrmResearchMain*>(w))
                 list->loadList();
     };
+    // The research editor's ways of opening; a research created there is
+    // processed through this one call when the user agrees.
+    ResearchCreation::Hooks creationHooks;
+    creationHooks.processNew = [&](int id) {
+        processResearch(controller, windowLang, progress, id, reloadResearchList);
+    };
+    creationHooks.help = [&](const std::string& topic) { mainWindow.openHelpTopic(topic); };
+    creationHooks.parent = &mainWindow;
+    ResearchCreation creation(controller, windowLang, creationHooks);
+    mainWindow.setCommand("NovaPesquisa1", [&] {
+        creation.newResearch();
+        reloadResearchList();
+    });
+
     TfrmResearchMain::Commands listCommands;
     listCommands.process = [&](int id) { processResearch(controller, windowLang, progress, id, reloadResearchList); };
     listCommands.help = [&](const std::string& topic) { mainWindow.openHelpTopic(topic); };
+    listCommands.newResearch = [&] { creation.newResearch(); };
+    listCommands.newFromSelected = [&](int id) { creation.newResearchFromSelected(id); };
+    listCommands.change = [&](int id) { creation.changeResearch(id); };
     auto openResearchList = [&](bool resuming) {
         CLFacade* facade = controller.facade();
         if (!facade || !facade->research())

@@ -115,10 +115,8 @@ TfrmResearchMain::TfrmResearchMain(TdtmPrincipal& controller, CLLang& lang, NegR
     QAction* exit = addTool(toolBar_, "ToolButton6", 6, "&Sair");
     QAction* help = addTool(toolBar_, "ToolButton2", 0, "?");
     lack->setVisible(false);
-    // The research editor and the harvested-data browser are not built yet.
-    for (QAction* pending : {newResearch, newFromSelected, change, data})
-        pending->setEnabled(false);
-    newButton->setEnabled(false);
+    // The harvested-data browser is not built yet.
+    data->setEnabled(false);
 
     lbDescricaoJanela = new QLabel(this);
     setTag(lbDescricaoJanela, 8);
@@ -131,6 +129,10 @@ TfrmResearchMain::TfrmResearchMain(TdtmPrincipal& controller, CLLang& lang, NegR
     layout->addWidget(lbDescricaoJanela);
     layout->addWidget(lvResearch, 1);
 
+    connect(newResearch, &QAction::triggered, this, &TfrmResearchMain::newResearch);
+    connect(newFromSelected, &QAction::triggered, this, &TfrmResearchMain::newFromSelected);
+    connect(change, &QAction::triggered, this, &TfrmResearchMain::changeSelected);
+    connect(lvResearch, &QTreeWidget::itemDoubleClicked, this, [this] { changeSelected(); });
     connect(remove, &QAction::triggered, this, &TfrmResearchMain::deleteSelected);
     connect(process, &QAction::triggered, this, &TfrmResearchMain::processSelected);
     connect(exit, &QAction::triggered, this, &QWidget::close);
@@ -192,6 +194,26 @@ int TfrmResearchMain::selectedId() {
     if (!item)
         item = lvResearch->selectedItems().first();
     return item->text(5).toInt();
+}
+
+void TfrmResearchMain::newResearch() {
+    if (commands_.newResearch)
+        commands_.newResearch();
+    loadList();
+}
+
+void TfrmResearchMain::newFromSelected() {
+    const int id = selectedId();
+    if (commands_.newFromSelected)
+        commands_.newFromSelected(id);
+    loadList();
+}
+
+void TfrmResearchMain::changeSelected() {
+    const int id = selectedId();
+    if (commands_.change)
+        commands_.change(id);
+    loadList();
 }
 
 void TfrmResearchMain::deleteSelected() {

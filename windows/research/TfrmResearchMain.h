@@ -24,6 +24,11 @@ public:
         std::function<void(int id)> process;
         // Opens a help topic by name.
         std::function<void(const std::string& topic)> help;
+        // The research editor's ways of opening: a new research, a new one
+        // from the research with this id, a change of it.
+        std::function<void()> newResearch;
+        std::function<void(int id)> newFromSelected;
+        std::function<void(int id)> change;
     };
 
     TfrmResearchMain(TdtmPrincipal& controller, CLLang& lang, NegResearch& research, ProgressReporter& progress,
@@ -34,6 +39,9 @@ public:
     // The id of the focused row; throws varnel::Error (5000/42) without one.
     int selectedId();
 
+    void newResearch();
+    void newFromSelected();
+    void changeSelected();
     void deleteSelected();
     void processSelected();
 

@@ -1,0 +1,189 @@
+#include "windows/research/ResearchCreation.h"
+
+#include "research/EntResearch.h"
+#include "research/NegGenerator.h"
+#include "research/NegResearch.h"
+#include "research/ResearchEditorRules.h"
+#include "shell/AppPaths.h"
+#include "shell/CLFacade.h"
+#include "shell/CLLang.h"
+#include "shell/Error.h"
+#include "shell/TdtmPrincipal.h"
+#include "windows/research/TfrmCadastroPesquisa.h"
+
+#include <QDateTime>
+#include <QTabWidget>
+
+namespace varnel {
+
+namespace {
+
+// Raises the permission to write a research in progress for one update.
+class SavingPermission {
+public:
+    explicit SavingPermission(NegResearch& research) : research_(research), was_(research.saving()) {
+        research_.setSaving(true);
+    }
+    ~SavingPermission() { research_.setSaving(was_); }
+
+private:
+    NegResearch& research_;
+    bool was_;
+};
+
+} // namespace
+
+ResearchCreation::ResearchCreation(TdtmPrincipal& controller, CLLang& lang, Hooks hooks)
+    : controller_(controller), lang_(lang), hooks_(std::move(hooks)) {}
+
+CLFacade& ResearchCreation::facade() {
+    CLFacade* f = controller_.facade();
+    if (!f || !f->research() || !f->generator())
+        throw Error("The research store is not open.");
+    return *f;
+}
+
+void ResearchCreation::prepare(TfrmCadastroPesquisa& editor, const std::string& title) {
+    const std::string folder = languageFolder(lang_.textPath());
+    editor.setPhoneKeywords(readWholeFile(folder + "phones.txt"));
+    editor.setFaxKeywords(readWholeFile(folder + "fax.txt"));
+    editor.setTitle(title);
+    editor.setHelp(hooks_.help, controller_.language());
+}
+
+void ResearchCreation::fillNew(TfrmCadastroPesquisa& editor) {
+    ConfigFile& config = lang_.config();
+    const std::string binaries = readWholeFile(config.readText("DATA LOCATION", "BINARIES", ""));
+    const std::string domains = readWholeFile(config.readText("DATA LOCATION", "DOMAINS", ""));
+    editor.setValues(newResearchValues(binaries, domains));
+}
+
+bool ResearchCreation::showEditor(TfrmCadastroPesquisa& editor) { return editor.exec() == QDialog::Accepted; }
+
+int ResearchCreation::saveNew(TfrmCadastroPesquisa& editor, EntResearch research, Way way) {
+    CLFacade& f = facade();
+    const int id = f.generator()->nextId();
+    if (id < 0) {
+        lang_.showError(lang_.getText(5000, 2));
+        return -1;
+    }
+    research.setIdResearch(id);
+    applyValuesToResearch(editor.values(), research);
+    research.setResearchStep(EntResearch::New);
+    research.setCreationDate(QDateTime::currentDateTime());
+    if (way == Way::WithSites || way == Way::Wizard)
+        editor.writePhoneAndFaxLists();
+    try {
+        // The store reports a failed insert by its result, not by raising.
+        if (!f.research()->insertResearch(research)) {
+            lang_.showError(lang_.getText(5000, 2));
+            return -1;
+        }
+        if (lang_.ask(lang_.getText(5000, 89)) && hooks_.processNew)
+            hooks_.processNew(id);
+    } catch (const std::exception&) {
+        lang_.showError(lang_.getText(5000, 2));
+    }
+    return id;
+}
+
+int ResearchCreation::newResearch() {
+    CLFacade& f = facade();
+    TfrmCadastroPesquisa editor(
+        lang_, f.engine(), [&f](const std::string& name) { return f.research()->researchNameExists(name); },
+        hooks_.parent);
+    prepare(editor, lang_.getText(6000, 2));
+    fillNew(editor);
+    if (!showEditor(editor))
+        return -1;
+    return saveNew(editor, EntResearch{}, Way::New);
+}
+
+int ResearchCreation::newResearchWithSites(const std::string& sites) {
+    CLFacade& f = facade();
+    TfrmCadastroPesquisa editor(
+        lang_, f.engine(), [&f](const std::string& name) { return f.research()->researchNameExists(name); },
+        hooks_.parent);
+    prepare(editor, lang_.getText(6000, 2));
+    fillNew(editor);
+    ResearchEditorValues values = editor.values();
+    values.splitEvery = std::string(1, '0'); // no split preset: the field keeps its "none"
+    values.researchType = EntResearch::SiteList;
+    values.siteList = sites;
+    editor.setValues(values);
+    editor.pcCadastro->setCurrentWidget(editor.tsConfig);
+    if (!showEditor(editor))
+        return -1;
+    return saveNew(editor, EntResearch{}, Way::WithSites);
+}
+
+int ResearchCreation::newResearchFromWizard(const std::vector<std::string>& lines) {
+    CLFacade& f = facade();
+    TfrmCadastroPesquisa editor(
+        lang_, f.engine(), [&f](const std::string& name) { return f.research()->researchNameExists(name); },
+        hooks_.parent);
+    prepare(editor, lang_.getText(6000, 2));
+    fillNew(editor);
+    ResearchEditorValues values = editor.values();
+    applyWizardLines(values, lines);
+    editor.setValues(values);
+    if (values.researchType == EntResearch::SiteList)
+        editor.pcDefinicao->setCurrentWidget(editor.tsListaURL);
+    if (!showEditor(editor))
+        return -1;
+    return saveNew(editor, EntResearch{}, Way::Wizard);
+}
+
+int ResearchCreation::newResearchFromSelected(int id) {
+    CLFacade& f = facade();
+    std::unique_ptr<EntResearch> selected = f.research()->getResearch(id);
+    if (!selected)
+        return -1;
+    TfrmCadastroPesquisa editor(
+        lang_, f.engine(), [&f](const std::string& name) { return f.research()->researchNameExists(name); },
+        hooks_.parent);
+    prepare(editor, lang_.getText(6000, 6));
+    ResearchEditorValues values = valuesFromResearch(*selected);
+    values.shortName += " copy";
+    editor.setValues(values);
+    if (!showEditor(editor))
+        return -1;
+    // Fields the editor does not show keep the selected research's values.
+    return saveNew(editor, *selected, Way::FromSelected);
+}
+
+bool ResearchCreation::changeResearch(int id) {
+    CLFacade& f = facade();
+    std::unique_ptr<EntResearch> research = f.research()->getResearch(id);
+    if (!research)
+        return false;
+    TfrmCadastroPesquisa editor(
+        lang_, f.engine(), [&f](const std::string& name) { return f.research()->researchNameExists(name); },
+        hooks_.parent);
+    prepare(editor, lang_.getText(6000, 6));
+    editor.setValues(valuesFromResearch(*research));
+    editor.setEditing(true);
+    editor.setCreationDate(research->creationDate());
+    if (!showEditor(editor))
+        return false;
+    // Kept by the closing question, the values have met no check.
+    const ApplyOutcome outcome = applyValuesToResearch(editor.values(), *research);
+    for (int notice : outcome.notices)
+        lang_.showError(lang_.getText(5000, notice));
+    if (outcome.splitInvalid) {
+        lang_.showError(lang_.getText(5000, 28));
+        return false;
+    }
+    research->setCreationDate(editor.creationDate());
+    bool stored = false;
+    {
+        // A research in progress is rewritten as well.
+        SavingPermission permission(*f.research());
+        stored = f.research()->updateResearch(*research, false);
+    }
+    if (!stored)
+        lang_.showError(lang_.getText(5000, 28));
+    return stored;
+}
+
+} // namespace varnel

@@ -1,0 +1,60 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace varnel {
+
+class CLFacade;
+class CLLang;
+class EntResearch;
+class TfrmCadastroPesquisa;
+class TdtmPrincipal;
+
+// The ways the research editor is opened, and what is stored when it ends
+// with OK. Every way first reads the phone and fax label lists beside the
+// language file (and a new research its default binary-file and domain
+// lists): a list that cannot be read ends the command with varnel::Error
+// before the editor is shown.
+class ResearchCreation {
+public:
+    struct Hooks {
+        // Processes a research just created, when the user agrees to.
+        std::function<void(int id)> processNew;
+        // Opens a help topic by name.
+        std::function<void(const std::string& topic)> help;
+        QWidget* parent = nullptr;
+    };
+
+    // controller (its facade) and lang must outlive this object.
+    ResearchCreation(TdtmPrincipal& controller, CLLang& lang, Hooks hooks);
+
+    // Each returns the id of the research stored, or -1 when nothing was
+    // (cancelled, or an error that was shown).
+    int newResearch();
+    // A new list-of-sites research holding these addresses (one per line).
+    int newResearchWithSites(const std::string& sites);
+    // lines: name, internal levels, external levels, links per page, stop at
+    // the first e-mail ("TRUE"), list of sites ("TRUE").
+    int newResearchFromWizard(const std::vector<std::string>& lines);
+    // A copy of the stored research, as a new research.
+    int newResearchFromSelected(int id);
+    // Changes the stored research; true when it was rewritten.
+    bool changeResearch(int id);
+
+private:
+    enum class Way { New, WithSites, Wizard, FromSelected };
+    CLFacade& facade();
+    void prepare(TfrmCadastroPesquisa& editor, const std::string& title);
+    void fillNew(TfrmCadastroPesquisa& editor);
+    bool showEditor(TfrmCadastroPesquisa& editor);
+    int saveNew(TfrmCadastroPesquisa& editor, EntResearch research, Way way);
+
+    TdtmPrincipal& controller_;
+    CLLang& lang_;
+    Hooks hooks_;
+};
+
+} // namespace varnel
