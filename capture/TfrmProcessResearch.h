@@ -117,7 +117,7 @@ public:
     // header row and the empty last row count). The grid itself shows only
     // the latest kShownRows of them.
     int gridRowCount() const;
-    static constexpr int kShownRows = 5000;
+    static constexpr int kShownRows = 1000;
     bool closingAllowed() const { return closingAllowed_; }
     int64_t bytesReceived() const { return bytes_; }
 

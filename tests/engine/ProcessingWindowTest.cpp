@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -326,6 +327,35 @@ TEST_F(ProcessingWindowTest, SplitBySizeAsksTheNextStoringThreadToEndThePass) {
         EXPECT_EQ(research().runFlags().passEnding.load(), c.passEnding);
     }
     research().setRestartPending(false);
+}
+
+// A research that never splits would grow the grid without end: it shows the
+// latest rows only, while the split count still sees every row of the file.
+TEST_F(ProcessingWindowTest, GridShowsTheLatestRowsButCountsThemAll) {
+    ASSERT_TRUE(open(store()));
+    controller->captureEmail = true;
+    const int limit = TfrmProcessResearch::kShownRows;
+    const int total = limit + limit / 2;
+    window->setResearch(window->researchId(), "many", 0);
+    window->dataFileOpened();
+    for (int batch = 0; batch < 3; ++batch) {
+        EntPageData page;
+        page.setUrl("http://many.test/");
+        std::vector<std::string> emails;
+        for (int i = batch * total / 3; i < (batch + 1) * total / 3; ++i)
+            emails.push_back("r" + std::to_string(i) + "@many.test");
+        page.setEmails(emails);
+        window->storePage(page);
+        window->drainDeliveries();
+    }
+    EXPECT_EQ(window->gridRowCount(), total + 2);
+    ASSERT_EQ(window->grid->rowCount(), limit);
+    EXPECT_EQ(window->grid->item(limit - 1, 1)->text().toStdString(), "r" + std::to_string(total - 1) + "@many.test");
+    EXPECT_EQ(window->grid->item(0, 1)->text().toStdString(), "r" + std::to_string(total - limit) + "@many.test");
+    window->dataFileOpened();
+    window->drainDeliveries();
+    EXPECT_EQ(window->grid->rowCount(), 0);
+    EXPECT_EQ(window->gridRowCount(), 2);
 }
 
 // Regression: a pass ended by size resets the counters the finished test
