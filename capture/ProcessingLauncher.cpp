@@ -14,8 +14,12 @@
 
 namespace varnel {
 
-void processResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int id,
-                     std::function<void()> onWindowClosed) {
+namespace {
+
+enum class Origin { List, NewResearch };
+
+void launch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int id,
+            std::function<void()> onWindowClosed, Origin origin) {
     CLFacade* facade = controller.facade();
     if (!facade || !facade->research() || !facade->data())
         return;
@@ -23,9 +27,13 @@ void processResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& prog
     // A run in progress keeps its flags: the open window only comes to the front.
     if (activateOpenWindow("frmProcessResearch"))
         return;
-    research.resetRunFlags();
-    progress.resetAndShow(0, 0);
-    progress.setTotal(0, lang.getText(6000, 140));
+    if (origin == Origin::List) {
+        research.resetRunFlags();
+        progress.resetAndShow(0, 0);
+        progress.setTotal(0, lang.getText(6000, 140));
+    } else {
+        research.setStopRequested(false);
+    }
     TfrmProcessResearch* window = nullptr;
     try {
         window = new TfrmProcessResearch(controller, lang, progress, [&research, onWindowClosed] {
@@ -38,6 +46,8 @@ void processResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& prog
             if (onWindowClosed)
                 onWindowClosed();
         });
+        if (origin == Origin::NewResearch)
+            QCoreApplication::processEvents();
         std::unique_ptr<EntResearch> r = research.getResearch(id);
         if (!r) {
             window->markEnded();
@@ -45,6 +55,18 @@ void processResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& prog
             progress.hide();
             return;
         }
+        auto refuseFinished = [&] {
+            if (r->researchStep() != EntResearch::Finished)
+                return false;
+            lang.showError(lang.getText(5000, 45));
+            window->markEnded();
+            window->close();
+            progress.hide();
+            return true;
+        };
+        // A new research is refused before anything is made for it.
+        if (origin == Origin::NewResearch && refuseFinished())
+            return;
         NegData& data = *facade->data();
         data.CreateResearchFolder(r->shortName(), r->researchDescription(), r->idResearch());
         try {
@@ -53,16 +75,11 @@ void processResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& prog
         } catch (...) {
             // No data file: the rows are shown but not stored.
         }
-        if (r->researchStep() == EntResearch::Finished) {
-            lang.showError(lang.getText(5000, 45));
-            window->markEnded();
-            window->close();
-            progress.hide();
+        if (refuseFinished())
             return;
-        }
         // A first run journals its frontier from the start, so that a crash
         // leaves something to resume from.
-        if (r->researchStep() == EntResearch::New) {
+        if (r->researchStep() == EntResearch::New || origin == Origin::NewResearch) {
             facade->frontierLog().open(research.frontierFiles().frontierPath(id));
             facade->processedLog().open(research.frontierFiles().visitedPath(id));
         }
@@ -86,6 +103,18 @@ void processResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& prog
     } catch (...) {
     }
     progress.hide();
+}
+
+} // namespace
+
+void processResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int id,
+                     std::function<void()> onWindowClosed) {
+    launch(controller, lang, progress, id, std::move(onWindowClosed), Origin::List);
+}
+
+void processNewResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int id,
+                        std::function<void()> onWindowClosed) {
+    launch(controller, lang, progress, id, std::move(onWindowClosed), Origin::NewResearch);
 }
 
 } // namespace varnel

@@ -16,4 +16,11 @@ class TfrmProgress;
 void processResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int id,
                      std::function<void()> onWindowClosed);
 
+// Processes a research the editor has just stored (the question after a new
+// research): as above, but only the stop request is cleared, no progress
+// window is shown, a finished research is refused before its folder is made,
+// and the frontier journals are opened afresh whatever its state.
+void processNewResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int id,
+                        std::function<void()> onWindowClosed);
+
 } // namespace varnel

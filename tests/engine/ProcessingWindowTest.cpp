@@ -94,8 +94,13 @@ protected:
     }
 
     // The processing command on the research; the window it opened, if any.
-    TfrmProcessResearch* open(int id) {
-        processResearch(*controller, *lang, *progress, id, [this] { ++closed; });
+    // newResearch: the command run after the editor stored a new research.
+    TfrmProcessResearch* open(int id, bool newResearch = false) {
+        auto onClosed = [this] { ++closed; };
+        if (newResearch)
+            processNewResearch(*controller, *lang, *progress, id, onClosed);
+        else
+            processResearch(*controller, *lang, *progress, id, onClosed);
         window = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* p = qobject_cast<TfrmProcessResearch*>(w); p && p->isVisible())
@@ -435,24 +440,56 @@ TEST_F(ProcessingWindowTest, ForbiddenAddressIsRefusedByTheFilter) {
     EXPECT_TRUE(filter.FilterUrl("http://allowed.test/"));
 }
 
-// A finished research is refused before its run starts.
+// A finished research is refused before its run starts, by both commands;
+// the one after the editor refuses it before its folder is made.
 TEST_F(ProcessingWindowTest, FinishedResearchIsRefused) {
-    const int id = store("http://never.test/\r\n", EntResearch::Finished);
-    EXPECT_EQ(open(id), nullptr);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const auto errors = prompt.texts("error");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], lang->getText(5000, 45));
-    EXPECT_EQ(research().current(), nullptr) << "the run was never started";
-    EXPECT_EQ(closed, 1);
+    for (const bool newResearch : {false, true}) {
+        SCOPED_TRACE(newResearch ? "new research" : "research list");
+        prompt.clear();
+        closed = 0;
+        const int id = store("http://never.test/\r\n", EntResearch::Finished);
+        EXPECT_EQ(open(id, newResearch), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const auto errors = prompt.texts("error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], lang->getText(5000, 45));
+        EXPECT_EQ(research().current(), nullptr) << "the run was never started";
+        EXPECT_EQ(closed, 1);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_EQ(qobject_cast<TfrmProcessResearch*>(w), nullptr);
+        EXPECT_EQ(research().getResearch(id)->researchStep(), EntResearch::Finished);
+        EXPECT_FALSE(box.exists("d" + std::to_string(id) + "-lack.dat"));
+        const std::string folder = "export/window " + std::to_string(id);
+        EXPECT_EQ(box.exists(folder), !newResearch);
+        if (box.exists(folder))
+            for (const auto& f : std::filesystem::directory_iterator(box.path(folder)))
+                EXPECT_NE(f.path().extension(), ".csv")
+                    << f.path() << ": a data file is left for the refused run";
+    }
+}
+
+// The command after the editor: a new research runs to its end, and while its
+// window is open a second one only brings that window to the front.
+TEST_F(ProcessingWindowTest, NewResearchRunsAndASecondOneWaitsForTheOpenWindow) {
+    TestHttpServer server;
+    Reply page;
+    page.body = "<html><title>n</title>new@run.test</html>";
+    server.reply("/n.html", page);
+    const int id = store(server.url("/n.html") + "\r\n");
+    const int second = store(server.url("/n.html") + "\r\n");
+    ASSERT_NE(open(id, true), nullptr);
+    processNewResearch(*controller, *lang, *progress, second, {});
+    EXPECT_EQ(research().current()->idResearch(), id);
+    int windows = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
-        EXPECT_EQ(qobject_cast<TfrmProcessResearch*>(w), nullptr);
+        windows += qobject_cast<TfrmProcessResearch*>(w) != nullptr;
+    EXPECT_EQ(windows, 1);
+    ASSERT_TRUE(
+        waitFor([&] { return !prompt.texts("information").empty(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(prompt.texts("information")[0], lang->getText(5000, 48));
     EXPECT_EQ(research().getResearch(id)->researchStep(), EntResearch::Finished);
-    EXPECT_FALSE(box.exists("d" + std::to_string(id) + "-lack.dat"));
-    for (const auto& f :
-         std::filesystem::directory_iterator(box.path("export/window " + std::to_string(id))))
-        EXPECT_NE(f.path().extension(), ".csv")
-            << f.path() << ": a data file is left for the refused run";
+    EXPECT_EQ(research().getResearch(second)->researchStep(), EntResearch::New);
+    EXPECT_EQ(window->processedSites(), 1);
 }
 
 // Stop on a run whose fetches hang: every thread leaves well before the
