@@ -13,12 +13,19 @@
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 #include "support/TestHttpServer.h"
+#include "windows/research/ResearchCreation.h"
 #include "windows/research/ResearchListRows.h"
+#include "windows/research/TfrmCadastroPesquisa.h"
 #include "windows/research/TfrmResearchMain.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -33,6 +40,25 @@ using namespace varnel;
 using namespace varnel::test;
 
 namespace {
+
+// Runs fn on the research editor once it is shown; an editor fn leaves open
+// is then ended with Cancel's result.
+void whenEditorShown(std::function<void(TfrmCadastroPesquisa&)> fn) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* e = qobject_cast<TfrmCadastroPesquisa*>(w); e && e->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                fn(*e);
+                if (e->isVisible())
+                    e->QDialog::done(QDialog::Rejected);
+                return;
+            }
+    });
+    timer->start();
+}
 
 class ResearchListTest : public ::testing::Test {
 protected:
@@ -384,6 +410,79 @@ TEST_F(ResearchListTest, ResumeAtStartProcessesTheResearchAndCloses) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(list.isNull());
     EXPECT_EQ(controller->resumeId(), 0);
+}
+
+// New, copy and change open the research editor (the copy and the change
+// on the focused row, the change also by a double click) and load the list
+// again afterwards.
+TEST_F(ResearchListTest, EditorCommandsOpenTheEditorAndReloadTheList) {
+    store(91, "first", EntResearch::New, EntResearch::SiteList);
+    store(92, "second", EntResearch::New, EntResearch::SiteList);
+    ResearchCreation::Hooks hooks;
+    hooks.processNew = [this](int id) { processed.push_back(id); };
+    ResearchCreation creation(*controller, *lang, hooks);
+    std::vector<std::string> calls;
+    TfrmResearchMain::Commands commands;
+    commands.process = [this](int id) { processed.push_back(id); };
+    commands.newResearch = [&] {
+        calls.push_back("new");
+        creation.newResearch();
+    };
+    commands.newFromSelected = [&](int id) {
+        calls.push_back("copy " + std::to_string(id));
+        creation.newResearchFromSelected(id);
+    };
+    commands.change = [&](int id) {
+        calls.push_back("change " + std::to_string(id));
+        creation.changeResearch(id);
+    };
+    list = new TfrmResearchMain(*controller, *lang, research(), *progress, commands);
+    list->show();
+    for (const char* name : {"Novapesquisa1", "Novapesquisaapartirdaselecionada1", "ToolButton3"})
+        EXPECT_TRUE(list->action(name)->isEnabled()) << name;
+    prompt.answer = false; // not processed now; changes closed without OK are dropped
+
+    whenEditorShown([](TfrmCadastroPesquisa& e) {
+        e.rdbListaSites->click();
+        e.mmoListaURL->setPlainText("http://n.example/");
+        e.edtShortName->setText("created");
+        e.btnOK->click();
+    });
+    list->action("Novapesquisa1")->trigger();
+    EXPECT_EQ(column(1), (std::vector<std::string>{"first", "second", "created"}));
+
+    select({0, 1}, 1);
+    whenEditorShown([](TfrmCadastroPesquisa& e) {
+        EXPECT_EQ(e.edtShortName->text(), "second copy");
+        e.btnOK->click();
+    });
+    list->action("Novapesquisaapartirdaselecionada1")->trigger();
+    EXPECT_EQ(column(1), (std::vector<std::string>{"first", "second", "created", "second copy"}));
+
+    select({0}, 0);
+    whenEditorShown([](TfrmCadastroPesquisa& e) {
+        EXPECT_EQ(e.edtShortName->text(), "first");
+        EXPECT_FALSE(e.edtShortName->isEnabled());
+        e.mmoURLHave->setPlainText("changed");
+        e.btnOK->click();
+    });
+    list->action("ToolButton3")->trigger();
+    EXPECT_EQ(research().getResearch(91)->urlMustHave(), "changed");
+
+    select({1}, 1);
+    whenEditorShown([](TfrmCadastroPesquisa& e) {
+        e.mmoURLHave->setPlainText("dropped");
+        e.btnCancelar->click();
+    });
+    Q_EMIT rows()->itemDoubleClicked(rows()->topLevelItem(1), 1);
+    EXPECT_EQ(research().getResearch(92)->urlMustHave(), "");
+    EXPECT_EQ(prompt.texts("question").back(), lang->getText(5000, 88));
+
+    rows()->clearSelection();
+    EXPECT_THROW(list->newFromSelected(), Error);
+    EXPECT_THROW(list->changeSelected(), Error);
+    EXPECT_EQ(calls, (std::vector<std::string>{"new", "copy 92", "change 91", "change 92"}));
+    EXPECT_TRUE(processed.empty());
 }
 
 } // namespace
