@@ -50,6 +50,9 @@ void launch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int
             QCoreApplication::processEvents();
         std::unique_ptr<EntResearch> r = research.getResearch(id);
         if (!r) {
+            // Typically a resume for a research deleted meanwhile: said once,
+            // and no restart is armed, so nothing starts again.
+            lang.showError(lang.getText(5000, 125));
             window->markEnded();
             window->close();
             progress.hide();

@@ -468,6 +468,19 @@ TEST_F(ProcessingWindowTest, FinishedResearchIsRefused) {
     }
 }
 
+// A research that does not exist (a resume after it was deleted) is said so
+// by both commands, and nothing runs.
+TEST_F(ProcessingWindowTest, ResearchThatDoesNotExistIsReported) {
+    for (const bool newResearch : {false, true}) {
+        prompt.clear();
+        SCOPED_TRACE(newResearch ? "new research" : "research list");
+        EXPECT_EQ(open(4242, newResearch), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(prompt.texts("error"), std::vector<std::string>{lang->getText(5000, 125)});
+        EXPECT_EQ(research().current(), nullptr);
+    }
+}
+
 // The command after the editor: a new research runs to its end, and while its
 // window is open a second one only brings that window to the front.
 TEST_F(ProcessingWindowTest, NewResearchRunsAndASecondOneWaitsForTheOpenWindow) {

@@ -233,6 +233,30 @@ TEST(RestartTest, MarkerWithoutAResearchIdEndsTheHelperWithoutStartingAnything) 
     }
 }
 
+// A marker naming a research that is gone (deleted meanwhile): the helper
+// starts the program once, which says so and arms nothing, so no loop starts.
+TEST(RestartTest, MarkerWithAnIdNoResearchHasStartsTheProgramOnceAndArmsNothing) {
+    RestartRig rig;
+    WindowAnnouncer mainWindow(rig.box.dir());
+    ASSERT_TRUE(mainWindow.announce(kMainTitle));
+    rig.box.write("research.txt", "999\n");
+    QProcess helper;
+    rig.startHelperByHand(helper);
+    ASSERT_TRUE(waitFor([&] { return rig.helperExists(); }, 10s));
+    mainWindow.withdraw();
+    ASSERT_TRUE(helper.waitForFinished(10000));
+    ASSERT_TRUE(waitFor([&] { return rig.restarted().size() == 1; }, 10s)) << "the helper started no Mernix";
+    const pid_t started = rig.restarted().front();
+    ASSERT_TRUE(waitFor([&] { return rig.mainExists(); }, 30s));
+    waitFor([] { return false; }, 4000ms); // the resume has long run by now
+    EXPECT_FALSE(rig.helperExists()) << "a resume of nothing armed a restart";
+    EXPECT_FALSE(rig.box.exists("research.txt"));
+    EXPECT_EQ(rig.restarted(), std::vector<pid_t>{started}) << "the program keeps running, once";
+    ::kill(started, SIGTERM);
+    ASSERT_TRUE(waitFor([&] { return rig.restarted().empty(); }, 30s));
+    EXPECT_TRUE(rig.helpers().empty());
+}
+
 TEST(RestartTest, MarkerDeletedWhileWaitingEndsTheHelperWithinASecond) {
     RestartRig rig;
     WindowAnnouncer mainWindow(rig.box.dir());
