@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <limits>
 #include <cstdio>
+#include <limits>
 
 namespace varnel {
 
@@ -19,8 +19,8 @@ namespace varnel {
 
 const std::array<const char*, CaptureKeyCount>& captureKeys() {
     static const std::array<const char*, CaptureKeyCount> keys{
-        "email", "titulo", "url", "metatags", "telefone", "fax", "Endereço", "nomeEmpresa", "missao", "sobre",
-        "produtos"};
+        "email",    "titulo",      "url",    "metatags", "telefone", "fax",
+        "Endereço", "nomeEmpresa", "missao", "sobre",    "produtos"};
     return keys;
 }
 
@@ -50,13 +50,21 @@ const std::array<const char*, 3>& fileTypes() {
     return types;
 }
 
-std::string shownInternalLevels(int value) { return value >= 20 ? "20" : std::to_string(value); }
-std::string shownExternalLevels(int value) { return value >= 3 ? "3" : std::to_string(value); }
-std::string shownLinksPerPage(int value) { return value < 1 ? "0" : std::to_string(value); }
+std::string shownInternalLevels(int value) {
+    return value >= 20 ? "20" : std::to_string(value);
+}
+std::string shownExternalLevels(int value) {
+    return value >= 3 ? "3" : std::to_string(value);
+}
+std::string shownLinksPerPage(int value) {
+    return value < 1 ? "0" : std::to_string(value);
+}
 
 namespace {
 
-std::vector<std::string> keywordLines(const std::string& text) { return splitLines(text); }
+std::vector<std::string> keywordLines(const std::string& text) {
+    return splitLines(text);
+}
 
 // Each line followed by a line break, as a list's text is written.
 std::string linesWithBreaks(const std::vector<std::string>& lines) {
@@ -67,9 +75,9 @@ std::string linesWithBreaks(const std::vector<std::string>& lines) {
 }
 
 // A value the check has not seen may not fit the column: keep it inside.
-template <typename T>
-T clampTo(long long v) {
-    return static_cast<T>(std::clamp<long long>(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+template <typename T> T clampTo(long long v) {
+    return static_cast<T>(
+        std::clamp<long long>(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
 }
 
 } // namespace
@@ -151,7 +159,8 @@ ResearchEditorValues newResearchValues(const std::string& binaryFiles, const std
     v.splitEvery = "1000";
     v.fileType = fileTypes()[1];
     v.stopAtFirstEmail = true;
-    v.capture[CaptureEmail] = v.capture[CaptureTitle] = v.capture[CaptureUrl] = v.capture[CaptureMetaTags] = true;
+    v.capture[CaptureEmail] = v.capture[CaptureTitle] = v.capture[CaptureUrl] =
+        v.capture[CaptureMetaTags] = true;
     v.requireValidDomains = true;
     return v;
 }
@@ -206,7 +215,8 @@ bool siteListAccepted(const std::string& text) {
 
 // ---- Engine list ----
 
-std::vector<EngineChoice> engineChoices(const std::vector<EngineRow>& tableOrder, const std::string& storedList) {
+std::vector<EngineChoice> engineChoices(const std::vector<EngineRow>& tableOrder,
+                                        const std::string& storedList) {
     std::vector<long long> stored;
     for (const std::string& line : splitLines(storedList))
         if (auto n = parseInt(line))
@@ -215,12 +225,14 @@ std::vector<EngineChoice> engineChoices(const std::vector<EngineRow>& tableOrder
     std::vector<EngineChoice> out;
     for (size_t i = 0; i < tableOrder.size(); ++i) {
         const EngineRow& e = tableOrder[i];
-        const bool chosen =
-            none ? i < 3 : std::find(stored.begin(), stored.end(), static_cast<long long>(e.id)) != stored.end();
+        const bool chosen = none ? i < 3
+                                 : std::find(stored.begin(), stored.end(),
+                                             static_cast<long long>(e.id)) != stored.end();
         out.push_back({e.id, e.name, chosen});
     }
     std::stable_sort(out.begin(), out.end(), [](const EngineChoice& a, const EngineChoice& b) {
-        return QString::fromStdString(a.name).compare(QString::fromStdString(b.name), Qt::CaseInsensitive) < 0;
+        return QString::fromStdString(a.name).compare(QString::fromStdString(b.name),
+                                                      Qt::CaseInsensitive) < 0;
     });
     return out;
 }
@@ -235,7 +247,8 @@ std::string chosenEngineList(const std::vector<EngineChoice>& displayOrder) {
 
 // ---- Address generation ----
 
-std::optional<GenerationRange> parseGenerationRange(const std::string& from, const std::string& to) {
+std::optional<GenerationRange> parseGenerationRange(const std::string& from,
+                                                    const std::string& to) {
     auto f = parseInt(trim(from));
     auto t = parseInt(trim(to));
     if (!f || !t)
@@ -309,7 +322,8 @@ std::vector<std::string> generateAddresses(const std::string& base, const Genera
     return out;
 }
 
-std::string appendGeneratedAddresses(const std::string& memoText, const std::vector<std::string>& addresses) {
+std::string appendGeneratedAddresses(const std::string& memoText,
+                                     const std::vector<std::string>& addresses) {
     const std::string added = trim(joinLines(addresses, "\n"));
     if (memoText.empty())
         return added;

@@ -110,7 +110,15 @@ void applyWizardLines(ResearchEditorValues& values, const std::vector<std::strin
 // ---- Checks ----
 
 // The control a failed check points at, so the window can focus it.
-enum class EditorField { None, ShortName, Keywords, InternalLinks, ExternalLinks, SplitEvery, LinksPerPage };
+enum class EditorField {
+    None,
+    ShortName,
+    Keywords,
+    InternalLinks,
+    ExternalLinks,
+    SplitEvery,
+    LinksPerPage
+};
 
 struct EditorCheckResult {
     std::string message; // empty when every check passed
@@ -120,8 +128,9 @@ struct EditorCheckResult {
 
 // The checks of OK, in order; the first that fails gives its message.
 // editing: the editor shows a stored research (the name is not looked up).
-EditorCheckResult checkResearchEditor(CLLang& lang, const ResearchEditorValues& values, bool editing,
-                                      const std::function<bool(const std::string& name)>& nameExists);
+EditorCheckResult
+checkResearchEditor(CLLang& lang, const ResearchEditorValues& values, bool editing,
+                    const std::function<bool(const std::string& name)>& nameExists);
 
 // A list of sites passes when it is blank or holds a web address anywhere.
 bool siteListAccepted(const std::string& text);
@@ -140,7 +149,8 @@ struct EngineRow {
 // The rows of the engine list, sorted by name (ignoring case; equal names
 // keep table order). Without a stored list (empty) the first three engines in
 // table order are chosen; otherwise exactly those whose id is a line of it.
-std::vector<EngineChoice> engineChoices(const std::vector<EngineRow>& tableOrder, const std::string& storedList);
+std::vector<EngineChoice> engineChoices(const std::vector<EngineRow>& tableOrder,
+                                        const std::string& storedList);
 // The ids of the chosen rows in the given order, each followed by "\r\n".
 std::string chosenEngineList(const std::vector<EngineChoice>& displayOrder);
 
@@ -163,7 +173,8 @@ std::vector<std::string> generateAddresses(const std::string& base, const Genera
                                            const std::function<void(long long n)>& generated = {});
 // The memo text with the generated addresses (trimmed as one text) added as
 // new lines; nothing generated adds one empty line.
-std::string appendGeneratedAddresses(const std::string& memoText, const std::vector<std::string>& addresses);
+std::string appendGeneratedAddresses(const std::string& memoText,
+                                     const std::vector<std::string>& addresses);
 
 // ---- Texts ----
 

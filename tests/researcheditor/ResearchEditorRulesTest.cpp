@@ -1,8 +1,8 @@
 // The research editor's rules without widgets: the capture list, the checks
 // and their order, the limits shown on loading, the mapping between a
 // research and the editor, the engine pre-choice and the address generation.
-#include "research/EntResearch.h"
 #include "research/ResearchEditorRules.h"
+#include "research/EntResearch.h"
 #include "shell/CLLang.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
@@ -34,7 +34,8 @@ TEST(CaptureListTest, CheckedKeysInTableOrderEachEndedByACarriageReturn) {
         {flagsOf({CaptureMetaTags, CaptureEmail}), "email\rmetatags\r"},
         {flagsOf({CaptureEmail, CaptureTitle, CaptureUrl, CaptureMetaTags, CapturePhone}),
          "email\rtitulo\rurl\rmetatags\rtelefone\r"},
-        {flagsOf({CaptureFax, CaptureAddress, CaptureCompanyName, CaptureMission, CaptureAbout, CaptureProducts}),
+        {flagsOf({CaptureFax, CaptureAddress, CaptureCompanyName, CaptureMission, CaptureAbout,
+                  CaptureProducts}),
          "fax\rEndereço\rnomeEmpresa\rmissao\rsobre\rprodutos\r"},
     }};
     for (const Case& c : cases) {
@@ -126,62 +127,91 @@ TEST_F(EditorChecksTest, FirstFailingCheckGivesItsMessageAndField) {
     const std::vector<Case> cases{
         {"valid", [](auto&) {}, false, "", EditorField::None},
         {"slash", [](auto& v) { v.shortName = "a/b"; }, false, forbidden, EditorField::ShortName},
-        {"backslash", [](auto& v) { v.shortName = "a\\b"; }, false, forbidden, EditorField::ShortName},
+        {"backslash", [](auto& v) { v.shortName = "a\\b"; }, false, forbidden,
+         EditorField::ShortName},
         {"colon", [](auto& v) { v.shortName = "a:b"; }, false, forbidden, EditorField::ShortName},
         {"asterisk", [](auto& v) { v.shortName = "*"; }, false, forbidden, EditorField::ShortName},
-        {"question mark", [](auto& v) { v.shortName = "why?"; }, false, forbidden, EditorField::ShortName},
-        {"double quote", [](auto& v) { v.shortName = "\"q\""; }, false, forbidden, EditorField::ShortName},
-        {"less than", [](auto& v) { v.shortName = "<a"; }, false, forbidden, EditorField::ShortName},
-        {"greater than", [](auto& v) { v.shortName = "a>"; }, false, forbidden, EditorField::ShortName},
+        {"question mark", [](auto& v) { v.shortName = "why?"; }, false, forbidden,
+         EditorField::ShortName},
+        {"double quote", [](auto& v) { v.shortName = "\"q\""; }, false, forbidden,
+         EditorField::ShortName},
+        {"less than", [](auto& v) { v.shortName = "<a"; }, false, forbidden,
+         EditorField::ShortName},
+        {"greater than", [](auto& v) { v.shortName = "a>"; }, false, forbidden,
+         EditorField::ShortName},
         {"bar", [](auto& v) { v.shortName = "a|b"; }, false, forbidden, EditorField::ShortName},
         // The forbidden characters come before the missing keywords.
-        {"slash and no keyword", [](auto& v) { v.shortName = "a/b"; v.keywords.clear(); }, false, forbidden,
-         EditorField::ShortName},
-        {"no keyword", [](auto& v) { v.keywords.clear(); }, false, text(5000, 90), EditorField::Keywords},
-        {"no keyword on a site list", [](auto& v) { v.keywords.clear(); v.researchType = EntResearch::SiteList; },
+        {"slash and no keyword",
+         [](auto& v) {
+             v.shortName = "a/b";
+             v.keywords.clear();
+         },
+         false, forbidden, EditorField::ShortName},
+        {"no keyword", [](auto& v) { v.keywords.clear(); }, false, text(5000, 90),
+         EditorField::Keywords},
+        {"no keyword on a site list",
+         [](auto& v) {
+             v.keywords.clear();
+             v.researchType = EntResearch::SiteList;
+         },
          false, "", EditorField::None},
-        {"no keyword and a taken name", [](auto& v) { v.keywords.clear(); v.shortName = "taken"; }, false,
-         text(5000, 90), EditorField::Keywords},
-        {"taken name", [](auto& v) { v.shortName = "taken"; }, false, text(5000, 93), EditorField::ShortName},
-        {"taken name while editing", [](auto& v) { v.shortName = "taken"; }, true, "", EditorField::None},
+        {"no keyword and a taken name",
+         [](auto& v) {
+             v.keywords.clear();
+             v.shortName = "taken";
+         },
+         false, text(5000, 90), EditorField::Keywords},
+        {"taken name", [](auto& v) { v.shortName = "taken"; }, false, text(5000, 93),
+         EditorField::ShortName},
+        {"taken name while editing", [](auto& v) { v.shortName = "taken"; }, true, "",
+         EditorField::None},
         // A taken name is reported before a numeric one.
-        {"taken numeric name", [](auto& v) { v.shortName = "2024"; }, false, text(5000, 93), EditorField::ShortName},
-        {"numeric name", [](auto& v) { v.shortName = "2025"; }, false, badName, EditorField::ShortName},
-        {"numeric name while editing", [](auto& v) { v.shortName = "2024"; }, true, badName, EditorField::ShortName},
+        {"taken numeric name", [](auto& v) { v.shortName = "2024"; }, false, text(5000, 93),
+         EditorField::ShortName},
+        {"numeric name", [](auto& v) { v.shortName = "2025"; }, false, badName,
+         EditorField::ShortName},
+        {"numeric name while editing", [](auto& v) { v.shortName = "2024"; }, true, badName,
+         EditorField::ShortName},
         {"empty name", [](auto& v) { v.shortName = ""; }, false, badName, EditorField::ShortName},
         {"internal 0", [](auto& v) { v.internalLinks = "0"; }, false, "", EditorField::None},
         {"internal 1000", [](auto& v) { v.internalLinks = "1000"; }, false, "", EditorField::None},
-        {"internal 1001", [](auto& v) { v.internalLinks = "1001"; }, false, rangeMessage(36, 1, 1000),
-         EditorField::InternalLinks},
+        {"internal 1001", [](auto& v) { v.internalLinks = "1001"; }, false,
+         rangeMessage(36, 1, 1000), EditorField::InternalLinks},
         {"internal empty", [](auto& v) { v.internalLinks = ""; }, false, rangeMessage(36, 1, 1000),
          EditorField::InternalLinks},
-        {"internal text", [](auto& v) { v.internalLinks = "two"; }, false, rangeMessage(36, 1, 1000),
-         EditorField::InternalLinks},
+        {"internal text", [](auto& v) { v.internalLinks = "two"; }, false,
+         rangeMessage(36, 1, 1000), EditorField::InternalLinks},
         {"external 10", [](auto& v) { v.externalLinks = "10"; }, false, "", EditorField::None},
         {"external 11", [](auto& v) { v.externalLinks = "11"; }, false, rangeMessage(37, 1, 10),
          EditorField::ExternalLinks},
-        {"external negative", [](auto& v) { v.externalLinks = "-1"; }, false, rangeMessage(37, 1, 10),
-         EditorField::ExternalLinks},
+        {"external negative", [](auto& v) { v.externalLinks = "-1"; }, false,
+         rangeMessage(37, 1, 10), EditorField::ExternalLinks},
         {"split 0", [](auto& v) { v.splitEvery = "0"; }, false, "", EditorField::None},
         {"split 9", [](auto& v) { v.splitEvery = "9"; }, false, rangeMessage(39, 10, 100000),
          EditorField::SplitEvery},
-        {"split 100001", [](auto& v) { v.splitEvery = "100001"; }, false, rangeMessage(39, 10, 100000),
-         EditorField::SplitEvery},
+        {"split 100001", [](auto& v) { v.splitEvery = "100001"; }, false,
+         rangeMessage(39, 10, 100000), EditorField::SplitEvery},
         {"links 0", [](auto& v) { v.linksPerPage = "0"; }, false, "", EditorField::None},
-        {"links 10001", [](auto& v) { v.linksPerPage = "10001"; }, false, rangeMessage(55, 1, 10000),
-         EditorField::LinksPerPage},
+        {"links 10001", [](auto& v) { v.linksPerPage = "10001"; }, false,
+         rangeMessage(55, 1, 10000), EditorField::LinksPerPage},
         {"links 1.5", [](auto& v) { v.linksPerPage = "1.5"; }, false, rangeMessage(55, 1, 10000),
          EditorField::LinksPerPage},
         // The ranges are checked internal, external, split, links per page.
-        {"all numbers bad", [](auto& v) { v.internalLinks = v.externalLinks = v.splitEvery = v.linksPerPage = "x"; },
+        {"all numbers bad",
+         [](auto& v) { v.internalLinks = v.externalLinks = v.splitEvery = v.linksPerPage = "x"; },
          false, rangeMessage(36, 1, 1000), EditorField::InternalLinks},
-        {"external, split and links bad", [](auto& v) { v.externalLinks = v.splitEvery = v.linksPerPage = "x"; },
-         false, rangeMessage(37, 1, 10), EditorField::ExternalLinks},
+        {"external, split and links bad",
+         [](auto& v) { v.externalLinks = v.splitEvery = v.linksPerPage = "x"; }, false,
+         rangeMessage(37, 1, 10), EditorField::ExternalLinks},
         {"split and links bad", [](auto& v) { v.splitEvery = v.linksPerPage = "x"; }, false,
          rangeMessage(39, 10, 100000), EditorField::SplitEvery},
         // The name is checked before any number.
-        {"empty name and bad numbers", [](auto& v) { v.shortName = ""; v.internalLinks = "x"; }, false, badName,
-         EditorField::ShortName},
+        {"empty name and bad numbers",
+         [](auto& v) {
+             v.shortName = "";
+             v.internalLinks = "x";
+         },
+         false, badName, EditorField::ShortName},
     };
     std::vector<std::string> looked;
     const auto nameExists = [&](const std::string& name) {
@@ -265,7 +295,8 @@ TEST(EditorMappingTest, EveryFieldOfAResearchReachesTheEditor) {
     EXPECT_EQ(v.siteList, "");
     EXPECT_EQ(v.keywords, (std::vector<std::string>{"shoes", "red boots"}));
     // The URL box is always checked; the hidden keys are kept.
-    EXPECT_EQ(v.capture, flagsOf({CaptureEmail, CaptureUrl, CapturePhone, CaptureAddress, CaptureMission}));
+    EXPECT_EQ(v.capture,
+              flagsOf({CaptureEmail, CaptureUrl, CapturePhone, CaptureAddress, CaptureMission}));
     EXPECT_EQ(v.internalLinks, "4");
     EXPECT_EQ(v.externalLinks, "1");
     EXPECT_EQ(v.linksPerPage, "30");
@@ -398,8 +429,20 @@ TEST(EditorMappingTest, NewResearchAndWizardPresets) {
         int16_t type;
     };
     const std::array<Case, 4> cases{{
-        {{"wiz", "3", "1", "50", "TRUE", "TRUE"}, "wiz", "3", "1", "50", true, EntResearch::SiteList},
-        {{"wiz", "3", "1", "50", " TRUE ", "FALSE"}, "wiz", "3", "1", "50", true, EntResearch::Keywords},
+        {{"wiz", "3", "1", "50", "TRUE", "TRUE"},
+         "wiz",
+         "3",
+         "1",
+         "50",
+         true,
+         EntResearch::SiteList},
+        {{"wiz", "3", "1", "50", " TRUE ", "FALSE"},
+         "wiz",
+         "3",
+         "1",
+         "50",
+         true,
+         EntResearch::Keywords},
         {{"wiz", "0", "0", "0", "true", "yes"}, "wiz", "0", "0", "0", false, EntResearch::Keywords},
         {{"short"}, "short", "", "", "", false, EntResearch::Keywords},
     }};
@@ -421,7 +464,8 @@ TEST(EditorMappingTest, NewResearchAndWizardPresets) {
 // ---- Engine list ----
 
 TEST(EngineChoiceTest, WithoutAStoredListTheFirstThreeInTableOrderAreChosen) {
-    const std::vector<EngineRow> table{{4, "Delta"}, {9, "alpha"}, {2, "Charlie"}, {7, "Bravo"}, {1, "echo"}};
+    const std::vector<EngineRow> table{
+        {4, "Delta"}, {9, "alpha"}, {2, "Charlie"}, {7, "Bravo"}, {1, "echo"}};
     struct Case {
         const char* what;
         std::vector<EngineRow> table;
@@ -431,8 +475,14 @@ TEST(EngineChoiceTest, WithoutAStoredListTheFirstThreeInTableOrderAreChosen) {
     const std::vector<Case> cases{
         {"no list", table, "", {{9, true}, {7, false}, {2, true}, {4, true}, {1, false}}},
         {"blank list", table, " \r\n", {{9, true}, {7, false}, {2, true}, {4, true}, {1, false}}},
-        {"stored list", table, "1\r\n7\r\n", {{9, false}, {7, true}, {2, false}, {4, false}, {1, true}}},
-        {"ids of no engine", table, "3\r\n", {{9, false}, {7, false}, {2, false}, {4, false}, {1, false}}},
+        {"stored list",
+         table,
+         "1\r\n7\r\n",
+         {{9, false}, {7, true}, {2, false}, {4, false}, {1, true}}},
+        {"ids of no engine",
+         table,
+         "3\r\n",
+         {{9, false}, {7, false}, {2, false}, {4, false}, {1, false}}},
         {"two engines", {{5, "b"}, {6, "A"}}, "", {{6, true}, {5, true}}},
         {"none", {}, "", {}},
     };
@@ -447,7 +497,8 @@ TEST(EngineChoiceTest, WithoutAStoredListTheFirstThreeInTableOrderAreChosen) {
 }
 
 TEST(EngineChoiceTest, ChosenIdsAreWrittenInDisplayOrder) {
-    const std::vector<EngineChoice> shown{{9, "alpha", true}, {7, "Bravo", false}, {2, "Charlie", true}};
+    const std::vector<EngineChoice> shown{
+        {9, "alpha", true}, {7, "Bravo", false}, {2, "Charlie", true}};
     EXPECT_EQ(chosenEngineList(shown), "9\r\n2\r\n");
     EXPECT_EQ(chosenEngineList({}), "");
     // Equal names keep their table order.
@@ -516,7 +567,8 @@ TEST(AddressGenerationTest, GeneratesInclusiveRangeAndStopsWhenAsked) {
     // A stop asked before a number ends the run; what was generated stays.
     seen.clear();
     const auto part = generateAddresses(
-        "u%d", {1, 100}, [](long long n) { return n <= 4; }, [&](long long n) { seen.push_back(n); });
+        "u%d", {1, 100}, [](long long n) { return n <= 4; },
+        [&](long long n) { seen.push_back(n); });
     EXPECT_EQ(part, (std::vector<std::string>{"u1", "u2", "u3", "u4"}));
     EXPECT_EQ(seen.back(), 4);
 

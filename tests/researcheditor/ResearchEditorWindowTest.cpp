@@ -28,10 +28,10 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -58,8 +58,7 @@ public:
 // Runs fn once a dialog of type D is visible; a dialog fn leaves open is
 // then ended with Cancel's result, so a test never hangs in a modal loop.
 // The watcher ends itself once it has run; delete it to call it off.
-template <typename D>
-QPointer<QTimer> whenShown(std::function<void(D&)> fn) {
+template <typename D> QPointer<QTimer> whenShown(std::function<void(D&)> fn) {
     auto* timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, fn] {
@@ -83,8 +82,9 @@ void key(QWidget* w, int k, const QString& text = {}) {
 }
 
 void mouse(QWidget* w, QEvent::Type type, QPointF pos) {
-    QMouseEvent e(type, pos, w->mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                  Qt::NoButton, Qt::NoModifier);
+    QMouseEvent e(type, pos, w->mapToGlobal(pos),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Qt::NoButton,
+                  Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 
@@ -112,7 +112,9 @@ std::vector<std::string> keywordItems(TfrmCadastroPesquisa& e) {
     return out;
 }
 
-std::string plain(const QPlainTextEdit* m) { return m->toPlainText().toStdString(); }
+std::string plain(const QPlainTextEdit* m) {
+    return m->toPlainText().toStdString();
+}
 
 class ResearchEditorWindowTest : public ::testing::Test {
 protected:
@@ -129,7 +131,8 @@ protected:
         lang = std::make_unique<CLLang>(box.dir(), prompt);
         tables = std::make_unique<TdtmInitialTables>(box.dir(), *lang);
         ASSERT_TRUE(tables->openStore());
-        controller = std::make_unique<TdtmPrincipal>(box.dir(), prompt, "", TdtmPrincipal::Hooks{}, tables.get());
+        controller = std::make_unique<TdtmPrincipal>(box.dir(), prompt, "", TdtmPrincipal::Hooks{},
+                                                     tables.get());
         ResearchCreation::Hooks hooks;
         hooks.processNew = [this](int id) { processed.push_back(id); };
         hooks.help = [this](const std::string& topic) { helpTopics.push_back(topic); };
@@ -220,8 +223,9 @@ TEST_F(ResearchEditorWindowTest, NewResearchShowsTheDefaultsAndStoresEveryFieldA
         EXPECT_EQ(plain(e.mmoFaxKeyWords), withLf(config("fax.txt")));
         EXPECT_TRUE(e.edtShortName->isEnabled());
         // The delivered engines, sorted by name, all three chosen.
-        EXPECT_EQ(engineRows(e), (std::vector<std::pair<std::string, bool>>{
-                                     {"Marginalia Search", true}, {"Mojeek", true}, {"Wiby", true}}));
+        EXPECT_EQ(engineRows(e),
+                  (std::vector<std::pair<std::string, bool>>{
+                      {"Marginalia Search", true}, {"Mojeek", true}, {"Wiby", true}}));
 
         e.edtShortName->setText("shops");
         e.edtKeywords->setText("shoes");
@@ -330,8 +334,9 @@ TEST_F(ResearchEditorWindowTest, NewFromSelectedIsACopyInStateZeroThatKeepsTheHi
         EXPECT_TRUE(e.edtShortName->isEnabled());
         EXPECT_EQ(keywordItems(e), (std::vector<std::string>{"shoes", "boots"}));
         // The stored engine list chooses exactly engine 2.
-        EXPECT_EQ(engineRows(e), (std::vector<std::pair<std::string, bool>>{
-                                     {"Marginalia Search", false}, {"Mojeek", false}, {"Wiby", true}}));
+        EXPECT_EQ(engineRows(e),
+                  (std::vector<std::pair<std::string, bool>>{
+                      {"Marginalia Search", false}, {"Mojeek", false}, {"Wiby", true}}));
         EXPECT_EQ(e.edtLinksInternos->text(), "3");
         EXPECT_FALSE(e.ckbValidDomain->isChecked());
         EXPECT_FALSE(e.mmoDomains->isEnabled());
@@ -478,7 +483,8 @@ TEST_F(ResearchEditorWindowTest, AFailedCheckKeepsTheDialogOpenAlsoWhenThePointe
             QEvent leave(QEvent::Leave);
             QApplication::sendEvent(e.btnOK, &leave);
             const std::string expected =
-                s.error.empty() ? "(" + text(400, 36) + ") " + text(5000, 41) + " 1..1000" : s.error;
+                s.error.empty() ? "(" + text(400, 36) + ") " + text(5000, 41) + " 1..1000"
+                                : s.error;
             EXPECT_EQ(prompt.texts("error"), std::vector<std::string>{expected});
             prompt.clear();
             e.btnOK->click();
@@ -564,15 +570,21 @@ TEST_F(ResearchEditorWindowTest, EnginesArePreChosenInTableOrderAndFlippedByThei
     controller->facade()->engine()->insertEngine(
         EntSearchEngine(90, "", "", "aaa.example", "", "", "", "+", "Aardvark", 0));
     whenShown<TfrmCadastroPesquisa>([&](TfrmCadastroPesquisa& e) {
-        EXPECT_EQ(engineRows(e), (std::vector<std::pair<std::string, bool>>{
-                                     {"Aardvark", false}, {"Marginalia Search", true}, {"Mojeek", true}, {"Wiby", true}}));
+        EXPECT_EQ(engineRows(e),
+                  (std::vector<std::pair<std::string, bool>>{{"Aardvark", false},
+                                                             {"Marginalia Search", true},
+                                                             {"Mojeek", true},
+                                                             {"Wiby", true}}));
         EXPECT_EQ(e.lstSearchEngines->headerItem()->text(0).toStdString(), text(6000, 17));
         EXPECT_TRUE(e.lstSearchEngines->isColumnHidden(1));
         releaseOnEngine(e, 0, 10);  // on the image: chosen
         releaseOnEngine(e, 1, 10);  // on the image: left out
         releaseOnEngine(e, 2, 120); // on the name: unchanged
-        EXPECT_EQ(engineRows(e), (std::vector<std::pair<std::string, bool>>{
-                                     {"Aardvark", true}, {"Marginalia Search", false}, {"Mojeek", true}, {"Wiby", true}}));
+        EXPECT_EQ(engineRows(e),
+                  (std::vector<std::pair<std::string, bool>>{{"Aardvark", true},
+                                                             {"Marginalia Search", false},
+                                                             {"Mojeek", true},
+                                                             {"Wiby", true}}));
         EXPECT_EQ(e.values().engineList, "90\r\n0\r\n2\r\n");
         e.btnCancelar->click();
     });
@@ -581,7 +593,9 @@ TEST_F(ResearchEditorWindowTest, EnginesArePreChosenInTableOrderAndFlippedByThei
 
 TEST_F(ResearchEditorWindowTest, TheKindOfResearchSwitchesTheTabsAndTheListOfSitesIsChecked) {
     whenShown<TfrmCadastroPesquisa>([&](TfrmCadastroPesquisa& e) {
-        const auto tabShown = [&](QWidget* page) { return e.pcDefinicao->isTabVisible(e.pcDefinicao->indexOf(page)); };
+        const auto tabShown = [&](QWidget* page) {
+            return e.pcDefinicao->isTabVisible(e.pcDefinicao->indexOf(page));
+        };
         EXPECT_TRUE(tabShown(e.tsEngines));
         EXPECT_FALSE(tabShown(e.tsListaURL));
         EXPECT_TRUE(e.mmoKeywords->isEnabled());
@@ -606,8 +620,8 @@ TEST_F(ResearchEditorWindowTest, TheKindOfResearchSwitchesTheTabsAndTheListOfSit
             e.mmoListaURL->setPlainText(QString::fromUtf8(c.list));
             QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
             QApplication::sendEvent(e.mmoListaURL, &out);
-            EXPECT_EQ(prompt.texts("error"),
-                      c.refused ? std::vector<std::string>{text(5000, 121)} : std::vector<std::string>{});
+            EXPECT_EQ(prompt.texts("error"), c.refused ? std::vector<std::string>{text(5000, 121)}
+                                                       : std::vector<std::string>{});
         }
         // Another window taking the focus is no reason to check.
         prompt.clear();
@@ -674,7 +688,8 @@ TEST_F(ResearchEditorWindowTest, KeywordsAreAddedRemovedAndEditedAsAList) {
             list.btnOK->click();
         });
         e.btnListarKeys->click();
-        EXPECT_EQ(keywordItems(e), (std::vector<std::string>{"red shoes", "blue shoes", "green hats"}));
+        EXPECT_EQ(keywordItems(e),
+                  (std::vector<std::string>{"red shoes", "blue shoes", "green hats"}));
     });
     EXPECT_EQ(creation->newResearch(), -1);
 }
@@ -703,7 +718,10 @@ TEST_F(ResearchEditorWindowTest, AddressGenerationAppendsToTheListOfSitesAndStop
         };
         const std::array<Case, 3> cases{{
             {"5", "3", "http://a.example/\n", false}, // to below from: one empty line
-            {"1", "3", "http://a.example/\nhttp://g.example/?p=1\nhttp://g.example/?p=2\nhttp://g.example/?p=3", false},
+            {"1", "3",
+             "http://a.example/\nhttp://g.example/?p=1\nhttp://g.example/?p=2\nhttp://g.example/"
+             "?p=3",
+             false},
             {"x", "3", "http://a.example/", true},
         }};
         for (const Case& c : cases) {
@@ -714,7 +732,8 @@ TEST_F(ResearchEditorWindowTest, AddressGenerationAppendsToTheListOfSitesAndStop
             e.edtGenerationTo->setText(QString::fromLatin1(c.to));
             e.btnGenerationGo->click();
             EXPECT_EQ(plain(e.mmoListaURL), c.memo);
-            EXPECT_EQ(prompt.texts("error"), c.error ? std::vector<std::string>{text(400, 71)} : std::vector<std::string>{});
+            EXPECT_EQ(prompt.texts("error"), c.error ? std::vector<std::string>{text(400, 71)}
+                                                     : std::vector<std::string>{});
             EXPECT_EQ(e.btnGenerationGo->text().toStdString(), text(400, 69));
         }
 
@@ -724,18 +743,19 @@ TEST_F(ResearchEditorWindowTest, AddressGenerationAppendsToTheListOfSitesAndStop
         e.edtGenerationFrom->setText("1");
         e.edtGenerationTo->setText("100000000");
         std::string captionWhileRunning;
-        auto connection = QObject::connect(e.edtGenerationFrom, &QLineEdit::textChanged, [&](const QString& t) {
-            if (t == "4") {
-                captionWhileRunning = e.btnGenerationGo->text().toStdString();
-                e.btnGenerationGo->click();
-            }
-        });
+        auto connection =
+            QObject::connect(e.edtGenerationFrom, &QLineEdit::textChanged, [&](const QString& t) {
+                if (t == "4") {
+                    captionWhileRunning = e.btnGenerationGo->text().toStdString();
+                    e.btnGenerationGo->click();
+                }
+            });
         e.btnGenerationGo->click();
         QObject::disconnect(connection);
         EXPECT_EQ(captionWhileRunning, text(400, 72));
         EXPECT_EQ(e.edtGenerationFrom->text(), "4");
-        EXPECT_EQ(plain(e.mmoListaURL),
-                  "http://g.example/?p=1\nhttp://g.example/?p=2\nhttp://g.example/?p=3\nhttp://g.example/?p=4");
+        EXPECT_EQ(plain(e.mmoListaURL), "http://g.example/?p=1\nhttp://g.example/?p=2\nhttp://"
+                                        "g.example/?p=3\nhttp://g.example/?p=4");
         EXPECT_FALSE(e.generating());
     });
     EXPECT_EQ(creation->newResearch(), -1);
@@ -765,7 +785,9 @@ TEST_F(ResearchEditorWindowTest, AMissingListOpensNoEditor) {
         const char* file;
         bool change;
     };
-    const std::array<Case, 4> cases{{{"phones.txt", false}, {"fax.txt", true}, {"domains.txt", false},
+    const std::array<Case, 4> cases{{{"phones.txt", false},
+                                     {"fax.txt", true},
+                                     {"domains.txt", false},
                                      {"binaries.txt", false}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -21,7 +21,8 @@ namespace {
 // Raises the permission to write a research in progress for one update.
 class SavingPermission {
 public:
-    explicit SavingPermission(NegResearch& research) : research_(research), was_(research.saving()) {
+    explicit SavingPermission(NegResearch& research)
+        : research_(research), was_(research.saving()) {
         research_.setSaving(true);
     }
     ~SavingPermission() { research_.setSaving(was_); }
@@ -58,7 +59,9 @@ void ResearchCreation::fillNew(TfrmCadastroPesquisa& editor) {
     editor.setValues(newResearchValues(binaries, domains));
 }
 
-bool ResearchCreation::showEditor(TfrmCadastroPesquisa& editor) { return editor.exec() == QDialog::Accepted; }
+bool ResearchCreation::showEditor(TfrmCadastroPesquisa& editor) {
+    return editor.exec() == QDialog::Accepted;
+}
 
 int ResearchCreation::saveNew(TfrmCadastroPesquisa& editor, EntResearch research, Way way) {
     CLFacade& f = facade();
@@ -90,7 +93,8 @@ int ResearchCreation::saveNew(TfrmCadastroPesquisa& editor, EntResearch research
 int ResearchCreation::newResearch() {
     CLFacade& f = facade();
     TfrmCadastroPesquisa editor(
-        lang_, f.engine(), [&f](const std::string& name) { return f.research()->researchNameExists(name); },
+        lang_, f.engine(),
+        [&f](const std::string& name) { return f.research()->researchNameExists(name); },
         hooks_.parent);
     prepare(editor, lang_.getText(6000, 2));
     fillNew(editor);
@@ -102,7 +106,8 @@ int ResearchCreation::newResearch() {
 int ResearchCreation::newResearchWithSites(const std::string& sites) {
     CLFacade& f = facade();
     TfrmCadastroPesquisa editor(
-        lang_, f.engine(), [&f](const std::string& name) { return f.research()->researchNameExists(name); },
+        lang_, f.engine(),
+        [&f](const std::string& name) { return f.research()->researchNameExists(name); },
         hooks_.parent);
     prepare(editor, lang_.getText(6000, 2));
     fillNew(editor);
@@ -120,7 +125,8 @@ int ResearchCreation::newResearchWithSites(const std::string& sites) {
 int ResearchCreation::newResearchFromWizard(const std::vector<std::string>& lines) {
     CLFacade& f = facade();
     TfrmCadastroPesquisa editor(
-        lang_, f.engine(), [&f](const std::string& name) { return f.research()->researchNameExists(name); },
+        lang_, f.engine(),
+        [&f](const std::string& name) { return f.research()->researchNameExists(name); },
         hooks_.parent);
     prepare(editor, lang_.getText(6000, 2));
     fillNew(editor);
@@ -140,7 +146,8 @@ int ResearchCreation::newResearchFromSelected(int id) {
     if (!selected)
         return -1;
     TfrmCadastroPesquisa editor(
-        lang_, f.engine(), [&f](const std::string& name) { return f.research()->researchNameExists(name); },
+        lang_, f.engine(),
+        [&f](const std::string& name) { return f.research()->researchNameExists(name); },
         hooks_.parent);
     prepare(editor, lang_.getText(6000, 6));
     ResearchEditorValues values = valuesFromResearch(*selected);
@@ -158,7 +165,8 @@ bool ResearchCreation::changeResearch(int id) {
     if (!research)
         return false;
     TfrmCadastroPesquisa editor(
-        lang_, f.engine(), [&f](const std::string& name) { return f.research()->researchNameExists(name); },
+        lang_, f.engine(),
+        [&f](const std::string& name) { return f.research()->researchNameExists(name); },
         hooks_.parent);
     prepare(editor, lang_.getText(6000, 6));
     editor.setValues(valuesFromResearch(*research));

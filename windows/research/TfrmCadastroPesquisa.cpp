@@ -91,9 +91,15 @@ QIcon checkImage(bool chosen) {
     return QIcon(pixmap);
 }
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-std::string memoText(const QPlainTextEdit* m) { return withCrLf(m->toPlainText().toStdString()); }
-void setMemoText(QPlainTextEdit* m, const std::string& text) { m->setPlainText(qs(withLf(text))); }
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string memoText(const QPlainTextEdit* m) {
+    return withCrLf(m->toPlainText().toStdString());
+}
+void setMemoText(QPlainTextEdit* m, const std::string& text) {
+    m->setPlainText(qs(withLf(text)));
+}
 
 // A text file written the way a list of lines is saved: every line ends in "\r\n".
 std::string asLineFile(const std::string& text) {
@@ -106,8 +112,10 @@ std::string asLineFile(const std::string& text) {
 } // namespace
 
 TfrmCadastroPesquisa::TfrmCadastroPesquisa(CLLang& lang, NegSearchEngine* engines,
-                                           std::function<bool(const std::string&)> nameExists, QWidget* parent)
-    : TfrmMatrizCadastro(lang, kSection, parent), engines_(engines), nameExists_(std::move(nameExists)) {
+                                           std::function<bool(const std::string&)> nameExists,
+                                           QWidget* parent)
+    : TfrmMatrizCadastro(lang, kSection, parent), engines_(engines),
+      nameExists_(std::move(nameExists)) {
     setObjectName(QStringLiteral("frmCadastroPesquisa"));
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -136,7 +144,8 @@ TfrmCadastroPesquisa::TfrmCadastroPesquisa(CLLang& lang, NegSearchEngine* engine
     btnOK->installEventFilter(this);
     btnAjuda = make<QPushButton>(this, "btnAjuda", 0, QStringLiteral("?"));
     btnAjuda->setAutoDefault(false);
-    if (auto* buttons = qobject_cast<QHBoxLayout*>(static_cast<QVBoxLayout*>(this->layout())->itemAt(1)->layout()))
+    if (auto* buttons = qobject_cast<QHBoxLayout*>(
+            static_cast<QVBoxLayout*>(this->layout())->itemAt(1)->layout()))
         buttons->insertWidget(0, btnAjuda);
     connect(btnAjuda, &QPushButton::clicked, this, &TfrmCadastroPesquisa::openHelp);
 
@@ -150,8 +159,10 @@ void TfrmCadastroPesquisa::buildDefinitionTab() {
     auto* kind = new QHBoxLayout;
     lbTipoPesquisa = label(tsDefinicao, 2, "Tipo de pesquisa");
     lbTipoPesquisa->setObjectName(QStringLiteral("lbTipoPesquisa"));
-    rdbEngenhosBusca = make<QRadioButton>(tsDefinicao, "rdbEngenhosBusca", 3, QStringLiteral("Engenhos de busca"));
-    rdbListaSites = make<QRadioButton>(tsDefinicao, "rdbListaSites", 4, QStringLiteral("Lista de sites"));
+    rdbEngenhosBusca =
+        make<QRadioButton>(tsDefinicao, "rdbEngenhosBusca", 3, QStringLiteral("Engenhos de busca"));
+    rdbListaSites =
+        make<QRadioButton>(tsDefinicao, "rdbListaSites", 4, QStringLiteral("Lista de sites"));
     kind->addWidget(lbTipoPesquisa);
     kind->addWidget(rdbEngenhosBusca);
     kind->addWidget(rdbListaSites);
@@ -196,7 +207,8 @@ void TfrmCadastroPesquisa::buildDefinitionTab() {
     keywords->addLayout(entry);
     mmoKeywords = make<QListWidget>(tsDefinicao, "mmoKeywords", 0);
     keywords->addWidget(mmoKeywords, 1);
-    btnListarKeys = make<QPushButton>(tsDefinicao, "btnListarKeys", 62, QStringLiteral("Listar Palavras-chave"));
+    btnListarKeys = make<QPushButton>(tsDefinicao, "btnListarKeys", 62,
+                                      QStringLiteral("Listar Palavras-chave"));
     btnListarKeys->setAutoDefault(false);
     keywords->addWidget(btnListarKeys);
     middle->addLayout(keywords, 1);
@@ -215,7 +227,8 @@ void TfrmCadastroPesquisa::buildDefinitionTab() {
     // Extraction: what is captured from each page.
     tsExtracao = page(pcDefinicao, "tsExtracao", 5, "Extração");
     auto* extraction = new QVBoxLayout(tsExtracao);
-    gbSiteInformation = make<QGroupBox>(tsExtracao, "gbSiteInformation", 6, QStringLiteral("Informações do Site"));
+    gbSiteInformation =
+        make<QGroupBox>(tsExtracao, "gbSiteInformation", 6, QStringLiteral("Informações do Site"));
     auto* site = new QVBoxLayout(gbSiteInformation);
     ckEmail = checkBox(gbSiteInformation, "ckEmail", 7, "E-mail");
     ckTitulo = checkBox(gbSiteInformation, "ckTitulo", 8, "Título da Página");
@@ -229,8 +242,8 @@ void TfrmCadastroPesquisa::buildDefinitionTab() {
     ckURL->setChecked(true);
     ckURL->setEnabled(false);
     extraction->addWidget(gbSiteInformation);
-    gbCompanyInformation =
-        make<QGroupBox>(tsExtracao, "gbCompanyInformation", 0, QStringLiteral("Informações da Empresa"));
+    gbCompanyInformation = make<QGroupBox>(tsExtracao, "gbCompanyInformation", 0,
+                                           QStringLiteral("Informações da Empresa"));
     auto* company = new QVBoxLayout(gbCompanyInformation);
     ckEndereco = checkBox(gbCompanyInformation, "ckEndereco", 28, "Endereço");
     ckNomeEmpresa = checkBox(gbCompanyInformation, "ckNomeEmpresa", 15, "Nome da Empresa");
@@ -242,8 +255,8 @@ void TfrmCadastroPesquisa::buildDefinitionTab() {
     gbCompanyInformation->setVisible(false);
     extraction->addWidget(gbCompanyInformation);
     extraction->addStretch(1);
-    captureBoxes_ = {ckEmail, ckTitulo, ckURL, ckMetaTags, ckTelefone, ckFax,
-                     ckEndereco, ckNomeEmpresa, ckMissao, ckSobre, ckProdutos};
+    captureBoxes_ = {ckEmail,    ckTitulo,      ckURL,    ckMetaTags, ckTelefone, ckFax,
+                     ckEndereco, ckNomeEmpresa, ckMissao, ckSobre,    ckProdutos};
 
     // Search engines.
     tsEngines = page(pcDefinicao, "tsEngines", 17, "Engenhos de busca");
@@ -271,10 +284,12 @@ void TfrmCadastroPesquisa::buildDefinitionTab() {
     sites->addWidget(SpeedButton1);
     pnlGeneration = make<QWidget>(tsListaURL, "pnlGeneration", 0);
     auto* generation = new QGridLayout(pnlGeneration);
-    generation->addWidget(
-        label(pnlGeneration, 66, "Insira a URL base para o processamento. Coloque %d onde deseja que seja incrementado."),
-        0, 0, 1, 4);
-    edtGenerationUrl = make<QLineEdit>(pnlGeneration, "edtGenerationUrl", 0, QString::fromLatin1(kExampleAddress));
+    generation->addWidget(label(pnlGeneration, 66,
+                                "Insira a URL base para o processamento. Coloque %d onde deseja "
+                                "que seja incrementado."),
+                          0, 0, 1, 4);
+    edtGenerationUrl =
+        make<QLineEdit>(pnlGeneration, "edtGenerationUrl", 0, QString::fromLatin1(kExampleAddress));
     generation->addWidget(edtGenerationUrl, 1, 0, 1, 4);
     generation->addWidget(label(pnlGeneration, 67, "Variar de..."), 2, 0);
     edtGenerationFrom = make<QLineEdit>(pnlGeneration, "edtGenerationFrom", 0, QStringLiteral("0"));
@@ -282,7 +297,8 @@ void TfrmCadastroPesquisa::buildDefinitionTab() {
     generation->addWidget(label(pnlGeneration, 68, "até..."), 2, 2);
     edtGenerationTo = make<QLineEdit>(pnlGeneration, "edtGenerationTo", 0, QStringLiteral("100"));
     generation->addWidget(edtGenerationTo, 2, 3);
-    btnGenerationGo = make<QPushButton>(pnlGeneration, "btnGenerationGo", 69, QStringLiteral("Gerar"));
+    btnGenerationGo =
+        make<QPushButton>(pnlGeneration, "btnGenerationGo", 69, QStringLiteral("Gerar"));
     btnGenerationGo->setAutoDefault(false);
     generation->addWidget(btnGenerationGo, 3, 3);
     pnlGeneration->setVisible(false);
@@ -305,8 +321,10 @@ void TfrmCadastroPesquisa::buildFiltersTab() {
     };
     const Pair pairs[] = {
         {"tsURL", 21, 23, 24, "URL", &mmoURLHave, "mmoURLHave", &mmoURLNotHave, "mmoURLNotHave"},
-        {"tsEmail", 25, 27, 28, "E-mail", &mmoEmailHave, "mmoEmailHave", &mmoEmailNotHave, "mmoEmailNotHave"},
-        {"tsSite", 29, 31, 32, "Site", &mmoSiteHave, "mmoSiteHave", &mmoSiteNotHave, "mmoSiteNotHave"},
+        {"tsEmail", 25, 27, 28, "E-mail", &mmoEmailHave, "mmoEmailHave", &mmoEmailNotHave,
+         "mmoEmailNotHave"},
+        {"tsSite", 29, 31, 32, "Site", &mmoSiteHave, "mmoSiteHave", &mmoSiteNotHave,
+         "mmoSiteNotHave"},
     };
     for (const Pair& p : pairs) {
         QWidget* tab = page(tabs, p.name, p.tag, p.caption);
@@ -332,9 +350,10 @@ void TfrmCadastroPesquisa::buildFiltersTab() {
     mmoDomains = memo(tsFiltros, "mmoDomains");
     domains->addWidget(mmoDomains, 1);
     layout->addLayout(domains, 1);
-    layout->addWidget(label(tsFiltros, 63,
-                            "As configurações desta seção são opcionais. Só altere caso saiba o que está fazendo. "
-                            "Você pode obter mais informações clicando no botão de ajuda."));
+    layout->addWidget(label(
+        tsFiltros, 63,
+        "As configurações desta seção são opcionais. Só altere caso saiba o que está fazendo. "
+        "Você pode obter mais informações clicando no botão de ajuda."));
     // Without the requirement the domain list means nothing: grey it out.
     connect(ckbValidDomain, &QCheckBox::toggled, mmoDomains, &QWidget::setEnabled);
     mmoDomains->setEnabled(false);
@@ -364,14 +383,14 @@ void TfrmCadastroPesquisa::buildSettingsTab() {
         const char* checkCaption;
     };
     const NumberRow rows[] = {
-        {&edtLinksInternos, "edtLinksInternos", &ckbLinksInternos, "ckbLinksInternos", 36, "Seguir Links Internos", 0,
-         "", 58, "Nenhum"},
-        {&edtLinksExternos, "edtLinksExternos", &ckbLinksExternos, "ckbLinksExternos", 37, "Seguir Links Externos", 0,
-         "", 59, "Nenhum"},
-        {&edtMaximoLinks, "edtMaximoLinks", &ckbCapturar, "ckbCapturar", 55, "Capturar no máximo", 56,
-         "de cada página", 60, "Sem limite"},
-        {&edtQuebra, "edtQuebra", &ckbDividir, "ckbDividir", 39, "Dividir arquivo de exportação a cada", 54,
-         "sites processados", 61, "Não dividir"},
+        {&edtLinksInternos, "edtLinksInternos", &ckbLinksInternos, "ckbLinksInternos", 36,
+         "Seguir Links Internos", 0, "", 58, "Nenhum"},
+        {&edtLinksExternos, "edtLinksExternos", &ckbLinksExternos, "ckbLinksExternos", 37,
+         "Seguir Links Externos", 0, "", 59, "Nenhum"},
+        {&edtMaximoLinks, "edtMaximoLinks", &ckbCapturar, "ckbCapturar", 55, "Capturar no máximo",
+         56, "de cada página", 60, "Sem limite"},
+        {&edtQuebra, "edtQuebra", &ckbDividir, "ckbDividir", 39,
+         "Dividir arquivo de exportação a cada", 54, "sites processados", 61, "Não dividir"},
     };
     int row = 0;
     for (const NumberRow& r : rows) {
@@ -393,13 +412,16 @@ void TfrmCadastroPesquisa::buildSettingsTab() {
         if (text == QStringLiteral("0"))
             ckbLinksInternos->setChecked(true);
     });
-    ckbPararEmail = checkBox(general, "ckbPararEmail", 57,
-                             "Parar de processar a URL quando o primeiro e-mail da página for encontrado.");
+    ckbPararEmail =
+        checkBox(general, "ckbPararEmail", 57,
+                 "Parar de processar a URL quando o primeiro e-mail da página for encontrado.");
     grid->addWidget(ckbPararEmail, row++, 1, 1, 3);
-    grid->addWidget(label(general, 64,
-                          "As configurações desta seção são opcionais. Só altere caso saiba o que está fazendo. "
-                          "Você pode obter mais informações clicando no botão de ajuda."),
-                    row++, 1, 1, 3);
+    grid->addWidget(
+        label(
+            general, 64,
+            "As configurações desta seção são opcionais. Só altere caso saiba o que está fazendo. "
+            "Você pode obter mais informações clicando no botão de ajuda."),
+        row++, 1, 1, 3);
     grid->setRowStretch(row, 1);
 
     tsFoneFax = page(pcConfig, "tsFoneFax", 42, "Telefone e fax");
@@ -414,7 +436,9 @@ void TfrmCadastroPesquisa::buildSettingsTab() {
 
 // ---- Values ----
 
-void TfrmCadastroPesquisa::setTitle(const std::string& title) { lbTituloCadastro->setText(qs(title)); }
+void TfrmCadastroPesquisa::setTitle(const std::string& title) {
+    lbTituloCadastro->setText(qs(title));
+}
 
 void TfrmCadastroPesquisa::setValues(const ResearchEditorValues& v) {
     const bool sites = v.researchType == EntResearch::SiteList;
@@ -461,7 +485,8 @@ ResearchEditorValues TfrmCadastroPesquisa::values() const {
         std::vector<EngineChoice> rows;
         for (int i = 0; i < lstSearchEngines->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* item = lstSearchEngines->topLevelItem(i);
-            rows.push_back({item->text(1).toInt(), item->text(0).toStdString(), engineChosen(item)});
+            rows.push_back(
+                {item->text(1).toInt(), item->text(0).toStdString(), engineChosen(item)});
         }
         v.engineList = chosenEngineList(rows);
     } else {
@@ -488,7 +513,8 @@ ResearchEditorValues TfrmCadastroPesquisa::values() const {
     v.binaryFiles = memoText(mmoBinaries);
     v.shortName = edtShortName->text().toStdString();
     v.description = memoText(mmoDescription);
-    v.fileType = cmbTipoArquivo->currentIndex() >= 0 ? cmbTipoArquivo->currentText().toStdString() : std::string();
+    v.fileType = cmbTipoArquivo->currentIndex() >= 0 ? cmbTipoArquivo->currentText().toStdString()
+                                                     : std::string();
     return v;
 }
 
@@ -497,14 +523,23 @@ void TfrmCadastroPesquisa::setEditing(bool editing) {
     edtShortName->setEnabled(!editing);
 }
 
-void TfrmCadastroPesquisa::setPhoneKeywords(const std::string& text) { setMemoText(mmoFoneKeywords, text); }
-void TfrmCadastroPesquisa::setFaxKeywords(const std::string& text) { setMemoText(mmoFaxKeyWords, text); }
-std::string TfrmCadastroPesquisa::phoneKeywords() const { return memoText(mmoFoneKeywords); }
-std::string TfrmCadastroPesquisa::faxKeywords() const { return memoText(mmoFaxKeyWords); }
+void TfrmCadastroPesquisa::setPhoneKeywords(const std::string& text) {
+    setMemoText(mmoFoneKeywords, text);
+}
+void TfrmCadastroPesquisa::setFaxKeywords(const std::string& text) {
+    setMemoText(mmoFaxKeyWords, text);
+}
+std::string TfrmCadastroPesquisa::phoneKeywords() const {
+    return memoText(mmoFoneKeywords);
+}
+std::string TfrmCadastroPesquisa::faxKeywords() const {
+    return memoText(mmoFaxKeyWords);
+}
 
 void TfrmCadastroPesquisa::writePhoneAndFaxLists() {
     const std::string folder = languageFolder(lang().textPath());
-    for (const auto& [file, text] : {std::pair{"phones.txt", phoneKeywords()}, std::pair{"fax.txt", faxKeywords()}}) {
+    for (const auto& [file, text] :
+         {std::pair{"phones.txt", phoneKeywords()}, std::pair{"fax.txt", faxKeywords()}}) {
         try {
             writeFileAtomically(folder + file, asLineFile(text));
         } catch (...) {
@@ -513,7 +548,8 @@ void TfrmCadastroPesquisa::writePhoneAndFaxLists() {
     }
 }
 
-void TfrmCadastroPesquisa::setHelp(std::function<void(const std::string&)> help, std::string language) {
+void TfrmCadastroPesquisa::setHelp(std::function<void(const std::string&)> help,
+                                   std::string language) {
     help_ = std::move(help);
     language_ = std::move(language);
 }
@@ -556,7 +592,9 @@ void TfrmCadastroPesquisa::fillEngines() {
     enginesFilled_ = true;
 }
 
-bool TfrmCadastroPesquisa::engineChosen(const QTreeWidgetItem* item) { return item->data(0, kImageRole).toInt() == 0; }
+bool TfrmCadastroPesquisa::engineChosen(const QTreeWidgetItem* item) {
+    return item->data(0, kImageRole).toInt() == 0;
+}
 
 void TfrmCadastroPesquisa::setEngineChosen(QTreeWidgetItem* item, bool chosen) {
     item->setData(0, kImageRole, chosen ? 0 : 1);
@@ -596,9 +634,10 @@ void TfrmCadastroPesquisa::listKeywords() {
 void TfrmCadastroPesquisa::toggleGeneration() {
     generationOpen_ = !generationOpen_;
     pnlGeneration->setVisible(generationOpen_);
-    SpeedButton1->setText(generationOpen_
-                              ? qs(lang().getText(kSection, 70, "Esconder opções para geração"))
-                              : qs(lang().getText(kSection, 65, "Mostrar opções para geração de endereços")));
+    SpeedButton1->setText(
+        generationOpen_
+            ? qs(lang().getText(kSection, 70, "Esconder opções para geração"))
+            : qs(lang().getText(kSection, 65, "Mostrar opções para geração de endereços")));
 }
 
 void TfrmCadastroPesquisa::generationGo() {
@@ -606,7 +645,8 @@ void TfrmCadastroPesquisa::generationGo() {
         stopGeneration_ = true;
         return;
     }
-    const auto range = parseGenerationRange(edtGenerationFrom->text().toStdString(), edtGenerationTo->text().toStdString());
+    const auto range = parseGenerationRange(edtGenerationFrom->text().toStdString(),
+                                            edtGenerationTo->text().toStdString());
     if (!range) {
         lang().showError(lang().getText(
             kSection, 71, "Há parâmetros da geração incorretos. Verifique e tente novamente."));
@@ -723,7 +763,8 @@ bool TfrmCadastroPesquisa::eventFilter(QObject* watched, QEvent* event) {
             removeKeyword();
             return true;
         }
-    } else if (watched == lstSearchEngines->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    } else if (watched == lstSearchEngines->viewport() &&
+               event->type() == QEvent::MouseButtonRelease) {
         // The check image sits in the first 20 pixels of a row.
         if (static_cast<QMouseEvent*>(event)->position().x() < 20)
             if (QTreeWidgetItem* item = lstSearchEngines->currentItem())

@@ -36,7 +36,8 @@ public:
     // engines fills the engine list when the dialog is shown (nullptr: none);
     // nameExists answers the new-name check. Both must outlive the dialog.
     TfrmCadastroPesquisa(CLLang& lang, NegSearchEngine* engines,
-                         std::function<bool(const std::string& name)> nameExists, QWidget* parent = nullptr);
+                         std::function<bool(const std::string& name)> nameExists,
+                         QWidget* parent = nullptr);
 
     void setTitle(const std::string& title);
     // Every field the dialog maps; with the engine kind, engineList is the

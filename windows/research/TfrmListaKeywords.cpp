@@ -9,7 +9,8 @@
 
 namespace varnel {
 
-TfrmListaKeywords::TfrmListaKeywords(CLLang& lang, QWidget* parent) : TfrmMatrizCadastro(lang, 2900, parent) {
+TfrmListaKeywords::TfrmListaKeywords(CLLang& lang, QWidget* parent)
+    : TfrmMatrizCadastro(lang, 2900, parent) {
     setObjectName(QStringLiteral("frmListaKeywords"));
     auto* layout = new QVBoxLayout(body());
     lbTituloCadastro = new QLabel(QStringLiteral("Lista de palavras-chave"), body());
