@@ -565,6 +565,34 @@ TEST_F(ResearchEditorWindowTest, LoadedValuesShowTheLimitsAndTheirZeroBoxes) {
     EXPECT_EQ(back->maximoLinks(), 0);
 }
 
+// The hidden file-type list chooses the item equal to the stored text, or
+// none; what it holds is written back.
+TEST_F(ResearchEditorWindowTest, TheFileTypeIsChosenOnlyWhenEqualToAnItem) {
+    struct Case {
+        const char* stored;
+        int index;
+        const char* written;
+    };
+    const std::array<Case, 5> cases{
+        {{"TXT", 0, "TXT"}, {"XML", 2, "XML"}, {"csv", -1, ""}, {"DOC", -1, ""}, {"", -1, ""}}};
+    int id = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EntResearch r = stored(++id, EntResearch::New);
+        r.setTipoArquivo(c.stored);
+        ASSERT_TRUE(research().updateResearch(r, false));
+        int shownIndex = -2;
+        whenShown<TfrmCadastroPesquisa>([&](TfrmCadastroPesquisa& e) {
+            shownIndex = e.cmbTipoArquivo->currentIndex();
+            EXPECT_FALSE(e.cmbTipoArquivo->isVisibleTo(&e));
+            e.btnOK->click();
+        });
+        EXPECT_TRUE(creation->changeResearch(id));
+        EXPECT_EQ(shownIndex, c.index);
+        EXPECT_EQ(load(id)->tipoArquivo(), c.written);
+    }
+}
+
 TEST_F(ResearchEditorWindowTest, EnginesArePreChosenInTableOrderAndFlippedByTheirCheckImage) {
     // Sorted first by name, but fourth in table order: not chosen.
     controller->facade()->engine()->insertEngine(

@@ -474,7 +474,7 @@ void TfrmCadastroPesquisa::setValues(const ResearchEditorValues& v) {
     edtShortName->setMaxLength(std::max<int>(50, static_cast<int>(qs(v.shortName).size())));
     edtShortName->setText(qs(v.shortName));
     setMemoText(mmoDescription, v.description);
-    cmbTipoArquivo->setCurrentIndex(cmbTipoArquivo->findText(qs(v.fileType), Qt::MatchExactly));
+    cmbTipoArquivo->setCurrentIndex(cmbTipoArquivo->findText(qs(v.fileType)));
     applyKind();
 }
 
