@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     // processed through this one call when the user agrees.
     ResearchCreation::Hooks creationHooks;
     creationHooks.processNew = [&](int id) {
-        processResearch(controller, windowLang, progress, id, reloadResearchList);
+        processNewResearch(controller, windowLang, progress, id, reloadResearchList);
     };
     creationHooks.help = [&](const std::string& topic) { mainWindow.openHelpTopic(topic); };
     creationHooks.parent = &mainWindow;
