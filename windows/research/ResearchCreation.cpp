@@ -44,12 +44,17 @@ CLFacade& ResearchCreation::facade() {
     return *f;
 }
 
-void ResearchCreation::prepare(TfrmCadastroPesquisa& editor, const std::string& title) {
+std::unique_ptr<TfrmCadastroPesquisa> ResearchCreation::openEditor(const std::string& title) {
+    CLFacade& f = facade();
+    auto editor = std::make_unique<TfrmCadastroPesquisa>(
+        lang_, f.engine(), [&f](const std::string& name) { return f.research()->researchNameExists(name); },
+        hooks_.parent);
     const std::string folder = languageFolder(lang_.textPath());
-    editor.setPhoneKeywords(readWholeFile(folder + "phones.txt"));
-    editor.setFaxKeywords(readWholeFile(folder + "fax.txt"));
-    editor.setTitle(title);
-    editor.setHelp(hooks_.help, controller_.language());
+    editor->setPhoneKeywords(readWholeFile(folder + "phones.txt"));
+    editor->setFaxKeywords(readWholeFile(folder + "fax.txt"));
+    editor->setTitle(title);
+    editor->setHelp(hooks_.help, controller_.language());
+    return editor;
 }
 
 void ResearchCreation::fillNew(TfrmCadastroPesquisa& editor) {
@@ -91,12 +96,8 @@ int ResearchCreation::saveNew(TfrmCadastroPesquisa& editor, EntResearch research
 }
 
 int ResearchCreation::newResearch() {
-    CLFacade& f = facade();
-    TfrmCadastroPesquisa editor(
-        lang_, f.engine(),
-        [&f](const std::string& name) { return f.research()->researchNameExists(name); },
-        hooks_.parent);
-    prepare(editor, lang_.getText(6000, 2));
+    const std::unique_ptr<TfrmCadastroPesquisa> owned = openEditor(lang_.getText(6000, 2));
+    TfrmCadastroPesquisa& editor = *owned;
     fillNew(editor);
     if (!showEditor(editor))
         return -1;
@@ -104,12 +105,8 @@ int ResearchCreation::newResearch() {
 }
 
 int ResearchCreation::newResearchWithSites(const std::string& sites) {
-    CLFacade& f = facade();
-    TfrmCadastroPesquisa editor(
-        lang_, f.engine(),
-        [&f](const std::string& name) { return f.research()->researchNameExists(name); },
-        hooks_.parent);
-    prepare(editor, lang_.getText(6000, 2));
+    const std::unique_ptr<TfrmCadastroPesquisa> owned = openEditor(lang_.getText(6000, 2));
+    TfrmCadastroPesquisa& editor = *owned;
     fillNew(editor);
     ResearchEditorValues values = editor.values();
     values.splitEvery = std::string(1, '0'); // no split preset: the field keeps its "none"
@@ -123,12 +120,8 @@ int ResearchCreation::newResearchWithSites(const std::string& sites) {
 }
 
 int ResearchCreation::newResearchFromWizard(const std::vector<std::string>& lines) {
-    CLFacade& f = facade();
-    TfrmCadastroPesquisa editor(
-        lang_, f.engine(),
-        [&f](const std::string& name) { return f.research()->researchNameExists(name); },
-        hooks_.parent);
-    prepare(editor, lang_.getText(6000, 2));
+    const std::unique_ptr<TfrmCadastroPesquisa> owned = openEditor(lang_.getText(6000, 2));
+    TfrmCadastroPesquisa& editor = *owned;
     fillNew(editor);
     ResearchEditorValues values = editor.values();
     applyWizardLines(values, lines);
@@ -145,11 +138,8 @@ int ResearchCreation::newResearchFromSelected(int id) {
     std::unique_ptr<EntResearch> selected = f.research()->getResearch(id);
     if (!selected)
         return -1;
-    TfrmCadastroPesquisa editor(
-        lang_, f.engine(),
-        [&f](const std::string& name) { return f.research()->researchNameExists(name); },
-        hooks_.parent);
-    prepare(editor, lang_.getText(6000, 6));
+    const std::unique_ptr<TfrmCadastroPesquisa> owned = openEditor(lang_.getText(6000, 6));
+    TfrmCadastroPesquisa& editor = *owned;
     ResearchEditorValues values = valuesFromResearch(*selected);
     values.shortName += " copy";
     editor.setValues(values);
@@ -164,11 +154,8 @@ bool ResearchCreation::changeResearch(int id) {
     std::unique_ptr<EntResearch> research = f.research()->getResearch(id);
     if (!research)
         return false;
-    TfrmCadastroPesquisa editor(
-        lang_, f.engine(),
-        [&f](const std::string& name) { return f.research()->researchNameExists(name); },
-        hooks_.parent);
-    prepare(editor, lang_.getText(6000, 6));
+    const std::unique_ptr<TfrmCadastroPesquisa> owned = openEditor(lang_.getText(6000, 6));
+    TfrmCadastroPesquisa& editor = *owned;
     editor.setValues(valuesFromResearch(*research));
     editor.setEditing(true);
     editor.setCreationDate(research->creationDate());

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,9 @@ public:
 private:
     enum class Way { New, WithSites, Wizard, FromSelected };
     CLFacade& facade();
-    void prepare(TfrmCadastroPesquisa& editor, const std::string& title);
+    // The editor with its title, help and the phone and fax lists; throws
+    // when a list cannot be read (the editor is then never shown).
+    std::unique_ptr<TfrmCadastroPesquisa> openEditor(const std::string& title);
     void fillNew(TfrmCadastroPesquisa& editor);
     bool showEditor(TfrmCadastroPesquisa& editor);
     int saveNew(TfrmCadastroPesquisa& editor, EntResearch research, Way way);
