@@ -15,6 +15,7 @@
 #include "shell/UrlText.h"
 #include "shell/WindowPresence.h"
 #include "shell/WindowTranslator.h"
+#include "windows/settings/TfrmConfigLog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -214,6 +215,7 @@ TfrmProcessResearch::TfrmProcessResearch(TdtmPrincipal& controller, CLLang& lang
         research().stopResearch(false);
         research().setStopRequested(true);
     });
+    frLog->setConfigureHandler([this] { runConfigLog(TfrmPrincipal::lang(), this); });
     frLog->setResearchFolderSource([this] {
         CLFacade* f = controller_.facade();
         return f && f->data() ? f->data()->ResearchFolderPath(shortName_) : std::string();

@@ -18,6 +18,7 @@
 #include "shell/unUtilWindows.h"
 #include "windows/research/ResearchCreation.h"
 #include "windows/research/TfrmResearchMain.h"
+#include "windows/settings/TfrmConfigLog.h"
 #include "windows/settings/TfrmSplash.h"
 
 #include <QEventLoop>
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
     };
     for (const char* entry : {"VisualizarPesquisas1", "ToolButton6"})
         mainWindow.setCommand(entry, [&] { openResearchList(false); });
+    mainWindow.setCommand("LogdeProcessamento1", [&] { runConfigLog(windowLang, &mainWindow); });
     mainWindow.setResumeCommand([&] { openResearchList(true); });
     delete splash.data();
 
