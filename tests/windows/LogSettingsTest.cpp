@@ -1,12 +1,18 @@
 // Log settings: the rules over section "LOG" of a sandbox config.ini, and the
 // dialog driven headless through the command that fills, shows and stores it.
 #include "shell/LogSettings.h"
+#include "capture/TfrLogProcessamento.h"
+#include "capture/TfrmProcessResearch.h"
+#include "capture/TfrmProgress.h"
+#include "research/TdtmInitialTables.h"
 #include "shell/CLLang.h"
 #include "shell/IniFile.h"
+#include "shell/TdtmPrincipal.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 #include "windows/settings/TfrmConfigLog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -361,6 +367,35 @@ TEST_F(LogSettingsTest, AConfigFileThatCannotBeUsedIsReportedWithoutTheDialog) {
     const auto errors = prompt.texts("error");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("config.ini"), std::string::npos) << errors[0];
+}
+
+// The processing window's log frame reaches the same command, then follows
+// PROCESSAR_LOGS as stored.
+TEST_F(LogSettingsTest, LogFrameConfigureOpensTheDialogAndFollowsTheMasterFlag) {
+    TdtmInitialTables tables(box.dir(), *lang);
+    ASSERT_TRUE(tables.openStore());
+    TdtmPrincipal controller(box.dir(), prompt, "", TdtmPrincipal::Hooks{}, &tables);
+    TfrmProgress progress(*lang);
+    QPointer<TfrmProcessResearch> window =
+        new TfrmProcessResearch(controller, *lang, progress, [] {});
+    window->frLog->readEnabledSetting();
+    ASSERT_TRUE(window->frLog->log().enabled());
+
+    bool shown = false;
+    whenShown([&](TfrmConfigLog& d) {
+        shown = true;
+        d.btnDesmarcarTodos->click();
+        d.btnOK->click();
+    });
+    window->frLog->tlbConfig->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(logValue("PROCESSAR_LOGS"), "0");
+    EXPECT_FALSE(window->frLog->log().enabled());
+
+    window->markEnded();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 } // namespace
