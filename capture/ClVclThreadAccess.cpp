@@ -46,6 +46,9 @@ void ClVclThreadAccess::deliverLog() {
     std::string text = flattenText(text_), detail = flattenText(detail_), caption = flattenText(caption_);
     const int kind = static_cast<int>(a_);
     if (board_) {
+        // An abandoned thread's entries would land after its run was saved.
+        if (cancelled_ && cancelled_())
+            return;
         board_->addLog(kind, std::move(text), std::move(detail), std::move(caption));
         return;
     }
@@ -75,6 +78,8 @@ void ClVclThreadAccess::deliverSitesRemaining() {
 
 void ClVclThreadAccess::deliverBytesReceived() {
     if (board_) {
+        if (cancelled_ && cancelled_())
+            return;
         board_->addBytes(a_);
         return;
     }
@@ -106,6 +111,8 @@ void ClVclThreadAccess::lockBusy() {
 void ClVclThreadAccess::addEntry(int kind, const std::string& message, const std::string& detail,
                                  const std::string& caption) {
     if (board_) {
+        if (cancelled_ && cancelled_())
+            return;
         board_->addLog(kind, flattenText(message), flattenText(detail), flattenText(caption));
         return;
     }

@@ -1,5 +1,7 @@
 #include "capture/DeliveryBoard.h"
 
+#include "capture/ProcessingLog.h"
+
 namespace varnel {
 
 void DeliveryBoard::putStatus(int64_t threadId, int image, int progress, const std::string& text,
@@ -17,8 +19,9 @@ void DeliveryBoard::putStatus(int64_t threadId, int image, int progress, const s
 }
 
 void DeliveryBoard::addLog(int kind, std::string message, std::string detail, std::string caption) {
+    std::string time = ProcessingLog::now();
     std::lock_guard lock(m_);
-    logs_.push_back({kind, std::move(message), std::move(detail), std::move(caption)});
+    logs_.push_back({kind, std::move(message), std::move(detail), std::move(caption), std::move(time)});
 }
 
 void DeliveryBoard::addBytes(int64_t bytes) {

@@ -24,6 +24,7 @@ public:
     struct LogEntry {
         int kind = 0;
         std::string message, detail, caption;
+        std::string time; // when it was made, as the log shows it
     };
     struct Taken {
         std::vector<std::pair<int64_t, Status>> statuses;

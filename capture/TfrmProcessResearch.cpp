@@ -283,7 +283,7 @@ void TfrmProcessResearch::drainDeliveries() {
         lvStatus->setUpdatesEnabled(true);
     }
     for (const auto& e : taken.logs)
-        addLogEntry(e.kind, e.message, e.detail, e.caption);
+        frLog->AddEntry(e.time, e.message, e.detail, e.caption, e.kind);
     for (int64_t b : taken.bytes)
         addBytesReceived(b);
     showPendingRows();
@@ -388,6 +388,9 @@ void TfrmProcessResearch::clearThreadList() {
 void TfrmProcessResearch::enableCleanupTimer() { tmGarbage->start(); }
 
 void TfrmProcessResearch::switchOffTimers(bool all) {
+    // What the threads delivered belongs to the run that is ending: a failure
+    // limit it reaches stops the run before the timers go.
+    drainDeliveries();
     for (QTimer* t : {tmThreads, tmProcess, tmGarbage, tmRefresh, tmForcarParada})
         t->stop();
     if (all) {
@@ -575,7 +578,7 @@ void TfrmProcessResearch::topUpPool() {
     if (!r.threadsStarted() || !r.current())
         return;
     EntResearch& cur = *r.current();
-    const int frontier = cur.hasLackSites() ? r.remaining(cur) : 0;
+    const int frontier = r.remaining(cur); // under the frontier's lock: threads may be creating it
     const int simultaneous = controller_.settings().simProcessCapture;
     if (frontier > cur.threadCount() && !r.stopRequested() && !r.runFlags().userStop &&
         simultaneous > cur.threadCount())

@@ -171,6 +171,7 @@ void ThCapture::run() {
     // Not cancellable: the run's thread count must come down even when stopping.
     try {
         runOnWindowThread([this] {
+            ended_ = true;
             if (ctx_.threadEnded)
                 ctx_.threadEnded();
         });

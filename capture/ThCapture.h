@@ -77,6 +77,9 @@ public:
     }
     bool terminated() const { return terminated_; }
     bool finished() const { return finished_; }
+    // The thread has counted itself out of the run (window thread); it
+    // finishes moments later.
+    bool ended() const { return ended_; }
     // Waits for the thread (only from a thread that does not serve its window calls).
     void join();
     // The identifier shown in the status row ("#######0000000").
@@ -102,6 +105,7 @@ private:
     CaptureContext& ctx_;
     std::atomic<bool> terminated_{false};
     std::atomic<bool> finished_{false};
+    std::atomic<bool> ended_{false};
     std::atomic<bool> cancelledWork_{false};
     int64_t threadId_;
     int progress_ = 0;

@@ -214,8 +214,12 @@ void NegResearch::startCaptureThreads(int count) {
         return;
     captureDone_ = false;
     EntResearch& r = *current_;
-    // Threads that ended make room: the pool counts live threads only.
-    std::erase_if(threadPool_, [](const std::unique_ptr<ThCapture>& t) { return t->finished(); });
+    // Threads that ended make room: the pool counts live threads only. One
+    // that has counted itself out but not yet finished waits in the graveyard.
+    for (auto& t : threadPool_)
+        if (t->ended())
+            graveyard_.push_back(std::move(t));
+    std::erase_if(threadPool_, [](const std::unique_ptr<ThCapture>& t) { return !t; });
     if (!threadPool_.empty())
         r.setThreadCount(static_cast<int>(threadPool_.size()));
     int n = count;

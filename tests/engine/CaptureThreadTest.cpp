@@ -2,6 +2,7 @@
 // on 127.0.0.1: which filters apply, which links are recorded at which level,
 // the stop-at-e-mail rule and the size cut.
 #include "capture/CLLogEnvio.h"
+#include "capture/DeliveryBoard.h"
 #include "capture/EntPageData.h"
 #include "capture/LoggedAddresses.h"
 #include "capture/ProcessingSink.h"
@@ -83,6 +84,8 @@ protected:
     // The client's own size limit and the thread's cut (Max_Size both, normally).
     long long clientMaxSize = 0;
     long long threadMaxSize = 0;
+    // The processing window's board, when a test gives one.
+    std::shared_ptr<DeliveryBoard> board;
     std::string caFile;
 
     void SetUp() override {
@@ -130,6 +133,7 @@ protected:
         ctx->http.maxSize = clientMaxSize;
         ctx->http.caFile = caFile;
         ctx->maxSize = threadMaxSize;
+        ctx->board = board;
         ctx->lastFrontierAddress = [this] { return lastFrontierAddress; };
         ctx->showError = [this](const std::string& e) { shownErrors.push_back(e); };
         std::optional<EntPageData> stored;
@@ -401,6 +405,31 @@ TEST_F(CaptureThreadTest, LongPageIsCutAndCountedWhole) {
         EXPECT_EQ(sink.bytes, c.bytes);
         EXPECT_EQ(sink.errors, c.errors);
     }
+}
+
+// With the window's board, as in a real run, status lines, log entries and
+// the byte count wait on the board and never call the sink; the row's pending
+// status is the entry's last step.
+TEST_F(CaptureThreadTest, WithTheWindowsBoardDeliveriesWaitOnTheBoard) {
+    const std::string body = "<html><title>s</title>hi@board.test</html>";
+    server.reply("/board.html", htmlReply(body));
+    board = std::make_shared<DeliveryBoard>();
+    sink.visible = true;
+    const std::string address = server.url("/board.html");
+    ASSERT_TRUE(run({address, 0, 0}));
+    EXPECT_TRUE(sink.statuses.empty());
+    EXPECT_TRUE(sink.logs.empty());
+    EXPECT_EQ(sink.bytes, 0);
+    DeliveryBoard::Taken taken = board->take();
+    ASSERT_EQ(taken.statuses.size(), 1u);
+    const DeliveryBoard::Status& st = taken.statuses[0].second;
+    EXPECT_EQ(std::make_tuple(st.image, st.progress, st.text, st.detail),
+              std::make_tuple(3, 95, lang.getText(6000, 72), address));
+    EXPECT_EQ(taken.bytes, std::vector<int64_t>{static_cast<int64_t>(body.size())});
+    ASSERT_FALSE(taken.logs.empty());
+    EXPECT_EQ(taken.logs[0].message, lang.getText(6000, 74));
+    EXPECT_EQ(taken.logs[0].detail, address);
+    EXPECT_FALSE(taken.logs[0].time.empty());
 }
 
 // The status line of the thread's row goes through the steps of one entry.

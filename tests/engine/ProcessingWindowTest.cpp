@@ -4,7 +4,10 @@
 #include "capture/ClVclThreadAccess.h"
 #include "capture/EntPageData.h"
 #include "capture/LoggedAddresses.h"
+#include "capture/DeliveryBoard.h"
 #include "capture/ProcessingLauncher.h"
+#include "capture/ProcessingLog.h"
+#include "capture/TfrLogProcessamento.h"
 #include "capture/TfrmProcessResearch.h"
 #include "capture/TfrmProgress.h"
 #include "research/EntResearch.h"
@@ -341,8 +344,12 @@ TEST_F(ProcessingWindowTest, GridShowsTheLatestRowsButCountsThemAll) {
     controller->captureEmail = true;
     const int limit = TfrmProcessResearch::kShownRows;
     const int total = limit + limit / 2;
-    window->setResearch(window->researchId(), "many", 0);
+    // Split past what the grid shows: the split still comes at its count.
+    window->setResearch(window->researchId(), "many", total - 10);
     window->dataFileOpened();
+    research().runFlags().passEnding = false;
+    // Stored in three pages; the first two wait for the display together,
+    // more than the grid shows.
     for (int batch = 0; batch < 3; ++batch) {
         EntPageData page;
         page.setUrl("http://many.test/");
@@ -351,8 +358,12 @@ TEST_F(ProcessingWindowTest, GridShowsTheLatestRowsButCountsThemAll) {
             emails.push_back("r" + std::to_string(i) + "@many.test");
         page.setEmails(emails);
         window->storePage(page);
-        window->drainDeliveries();
+        window->siteProcessed();
+        EXPECT_EQ(research().runFlags().passEnding.load(), batch == 2) << "after page " << batch;
+        if (batch == 2)
+            window->drainDeliveries();
     }
+    research().runFlags().passEnding = false;
     EXPECT_EQ(window->gridRowCount(), total + 2);
     ASSERT_EQ(window->grid->rowCount(), limit);
     EXPECT_EQ(window->grid->item(limit - 1, 1)->text().toStdString(), "r" + std::to_string(total - 1) + "@many.test");
@@ -361,6 +372,18 @@ TEST_F(ProcessingWindowTest, GridShowsTheLatestRowsButCountsThemAll) {
     window->drainDeliveries();
     EXPECT_EQ(window->grid->rowCount(), 0);
     EXPECT_EQ(window->gridRowCount(), 2);
+}
+
+// The pass-end line saves the log: what the threads logged before it is in
+// the log first, with the time it was made.
+TEST_F(ProcessingWindowTest, PassEndLineComesAfterWhatTheThreadsLogged) {
+    ASSERT_TRUE(open(store()));
+    window->deliveryBoard()->addLog(1, "fetch failed", "http://late.test/", "access");
+    window->addLogLine("pass over");
+    const auto& entries = window->frLog->log().entries();
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(entries[entries.size() - 2].message, "fetch failed");
+    EXPECT_EQ(entries.back().message, "pass over");
 }
 
 // Regression: a pass ended by size resets the counters the finished test
