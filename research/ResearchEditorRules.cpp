@@ -180,7 +180,10 @@ void applyWizardLines(ResearchEditorValues& v, const std::vector<std::string>& l
 EditorCheckResult checkResearchEditor(CLLang& lang, const ResearchEditorValues& v, bool editing,
                                       const std::function<bool(const std::string&)>& nameExists) {
     // These characters cannot stand in the folder and file names made from the name.
-    if (v.shortName.find_first_of("/\\:*?\"<>|") != std::string::npos)
+    // A name of dots alone would make the research folder the export folder
+    // itself or the one above it.
+    if (v.shortName.find_first_of("/\\:*?\"<>|") != std::string::npos ||
+        (!v.shortName.empty() && v.shortName.find_first_not_of('.') == std::string::npos))
         return {lang.getText(5000, 40) + " / \\ : * \" ? < > |", EditorField::ShortName};
     if (v.researchType == EntResearch::Keywords && v.keywords.empty())
         return {lang.getText(5000, 90), EditorField::Keywords};
@@ -325,6 +328,9 @@ std::vector<std::string> generateAddresses(const std::string& base, const Genera
 std::string appendGeneratedAddresses(const std::string& memoText,
                                      const std::vector<std::string>& addresses) {
     const std::string added = trim(joinLines(addresses, "\n"));
+    // Nothing generated still appends one line, an empty one.
+    if (added.empty())
+        return memoText + "\n";
     if (memoText.empty())
         return added;
     if (memoText.back() == '\n')

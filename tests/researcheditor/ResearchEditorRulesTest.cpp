@@ -140,6 +140,10 @@ TEST_F(EditorChecksTest, FirstFailingCheckGivesItsMessageAndField) {
         {"greater than", [](auto& v) { v.shortName = "a>"; }, false, forbidden,
          EditorField::ShortName},
         {"bar", [](auto& v) { v.shortName = "a|b"; }, false, forbidden, EditorField::ShortName},
+        // Dots alone would name the export folder or the one above it.
+        {"dot", [](auto& v) { v.shortName = "."; }, false, forbidden, EditorField::ShortName},
+        {"two dots", [](auto& v) { v.shortName = ".."; }, false, forbidden, EditorField::ShortName},
+        {"dots in a name", [](auto& v) { v.shortName = "v1..2"; }, false, "", EditorField::None},
         // The forbidden characters come before the missing keywords.
         {"slash and no keyword",
          [](auto& v) {
@@ -582,8 +586,10 @@ TEST(AddressGenerationTest, GeneratedAddressesAreAppendedAsLines) {
         std::vector<std::string> addresses;
         std::string expected;
     };
-    const std::array<Case, 5> cases{{
+    const std::array<Case, 7> cases{{
         {"", {"u1", "u2"}, "u1\nu2"},
+        {"", {}, "\n"},
+        {"http://a.example/\n", {}, "http://a.example/\n\n"},
         {"http://a.example/", {"u1", "u2"}, "http://a.example/\nu1\nu2"},
         {"http://a.example/\n", {"u1"}, "http://a.example/\nu1"},
         // Nothing generated (to below from): one empty line.

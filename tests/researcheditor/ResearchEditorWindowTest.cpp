@@ -885,4 +885,22 @@ TEST_F(ResearchEditorWindowTest, TheWizardAndTheSiteListPresets) {
     EXPECT_EQ(processed, (std::vector<int>{wizard, sites}));
 }
 
+// Copying or changing a research that is gone (deleted from another list
+// meanwhile) says so and opens no editor.
+TEST_F(ResearchEditorWindowTest, CopyOrChangeOfAResearchThatIsGoneIsReported) {
+    bool shown = false;
+    QPointer<QTimer> watcher = whenShown<TfrmCadastroPesquisa>([&](TfrmCadastroPesquisa& e) {
+        shown = true;
+        e.btnCancelar->click();
+    });
+    EXPECT_EQ(creation->newResearchFromSelected(404), -1);
+    EXPECT_FALSE(creation->changeResearch(404));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(shown);
+    delete watcher.data();
+    EXPECT_EQ(prompt.texts("error"), (std::vector<std::string>{text(5000, 2), text(5000, 28)}));
+    EXPECT_TRUE(research().listResearches().empty());
+}
+
 } // namespace

@@ -136,8 +136,11 @@ int ResearchCreation::newResearchFromWizard(const std::vector<std::string>& line
 int ResearchCreation::newResearchFromSelected(int id) {
     CLFacade& f = facade();
     std::unique_ptr<EntResearch> selected = f.research()->getResearch(id);
-    if (!selected)
+    if (!selected) {
+        // Gone meanwhile, or the table cannot be read: nothing can be copied.
+        lang_.showError(lang_.getText(5000, 2));
         return -1;
+    }
     const std::unique_ptr<TfrmCadastroPesquisa> owned = openEditor(lang_.getText(6000, 6));
     TfrmCadastroPesquisa& editor = *owned;
     ResearchEditorValues values = valuesFromResearch(*selected);
@@ -152,8 +155,10 @@ int ResearchCreation::newResearchFromSelected(int id) {
 bool ResearchCreation::changeResearch(int id) {
     CLFacade& f = facade();
     std::unique_ptr<EntResearch> research = f.research()->getResearch(id);
-    if (!research)
+    if (!research) {
+        lang_.showError(lang_.getText(5000, 28));
         return false;
+    }
     const std::unique_ptr<TfrmCadastroPesquisa> owned = openEditor(lang_.getText(6000, 6));
     TfrmCadastroPesquisa& editor = *owned;
     editor.setValues(valuesFromResearch(*research));

@@ -730,7 +730,7 @@ void TfrmCadastroPesquisa::reject() {
         closingAsked_ = true;
         // Keeping the changes closes as OK, without the checks.
         if (lang().ask(lang().getText(5000, 88))) {
-            QDialog::done(QDialog::Accepted);
+            done(QDialog::Accepted); // also stops a running generation
             return;
         }
     }
