@@ -25,9 +25,16 @@ std::string savedField(const std::string& s) {
 } // namespace
 
 std::string ProcessingLog::now() {
-    return QDateTime::currentDateTime()
-        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-        .toStdString();
+    // Capture threads stamp an entry per page: format once per second.
+    thread_local qint64 second = -1;
+    thread_local std::string text;
+    const QDateTime t = QDateTime::currentDateTime();
+    const qint64 s = t.toSecsSinceEpoch();
+    if (s != second) {
+        second = s;
+        text = t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    }
+    return text;
 }
 
 std::string ProcessingLog::researchLogPath(const std::string& researchFolder) {
