@@ -5,6 +5,7 @@
 #include "shell/CLLang.h"
 #include "shell/Error.h"
 #include "shell/IniFile.h"
+#include "shell/SecretStore.h"
 #include "shell/StrUtil.h"
 #include "shell/WindowPresence.h"
 
@@ -47,7 +48,14 @@ void readSettingsSnapshot(CLLang& lang, SettingsSnapshot& s) {
     s.proxyPort = portNumber(lang, "Proxy_Port", failure);
     s.proxyPortSocks5 = portNumber(lang, "Proxy_Port_Socks5", failure);
     s.proxyUsername = lang.getConfig("Proxy_Username");
-    s.proxyPassword = lang.getConfig("Proxy_Password");
+    try {
+        s.proxyPassword = unprotectSecret(lang.getConfig("Proxy_Password"));
+    } catch (const Error& e) {
+        // Restoring config.ini from backup cannot bring a lost key back: run
+        // without the password and say why.
+        s.proxyPassword.clear();
+        lang.showError(e.what());
+    }
     if (!failure.empty())
         throw Error(failure);
 }

@@ -1,0 +1,92 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace varnel {
+
+class CLLang;
+
+// Section "SYS CONFIG" as the system settings dialog shows it: the page size
+// in kilobytes, the time-out in seconds, everything else as stored.
+struct SysConfigValues {
+    // General page.
+    std::string exportPath;
+    std::string textPath;
+    std::string maxSize; // kilobytes
+    std::string maxErrors;
+    std::string httpTimeOut; // seconds
+    std::string searchKeyName;
+    bool repeatedEmails = false;
+    // Advanced page.
+    std::string simProcessLack;
+    std::string simProcessCapture;
+    std::string refreshMemory; // megabytes
+    bool proxyBasicAuthentication = false;
+    std::string proxyServer;
+    std::string proxyPort;
+    std::string proxyUsername;
+    std::string proxyPassword; // plain
+    std::string proxyPortSocks5;
+
+    // Set when the stored password could not be opened: an empty password
+    // field then leaves the stored value alone instead of wiping it.
+    bool passwordUnreadable = false;
+
+    bool operator==(const SysConfigValues&) const = default;
+};
+
+// The fields the checks name, in the order they are checked.
+enum class SysConfigField {
+    ExportPath,
+    TextPath,
+    MaxSize,
+    MaxErrors,
+    HttpTimeOut,
+    SearchKeyName,
+    SimProcessLack,
+    SimProcessCapture,
+    RefreshMemory,
+    ProxyPort,
+    ProxyPortSocks5,
+};
+
+struct SysConfigFailure {
+    SysConfigField field;
+    std::string message;
+};
+
+// Reads the shown values from the stored ones (<APP_PATH> replaced; a missing
+// key is added as "not found text"). Milliseconds and bytes are shown by
+// integer division; a stored number that does not read as one is shown as it
+// stands, so OK refuses it. When the stored password cannot be opened, the
+// field is empty, passwordUnreadable is set and passwordError says why.
+SysConfigValues readSysConfig(CLLang& lang, std::string* passwordError = nullptr);
+
+// The first failing check in dialog order, or nullopt when every field passes.
+// Text fields: "(" + caption + ") " + 5000/40. Ranges: "(" + caption + ") " +
+// 5000/41 + " min..max", 0 always passing. The ports must be whole numbers;
+// they are checked as 0 or 1..65535.
+std::optional<SysConfigFailure> checkSysConfig(CLLang& lang, const SysConfigValues& values);
+
+// Writes every setting of checked values to section "SYS CONFIG": kilobytes
+// times 1024, seconds times 1000, Repeated_emails "1"/"0", the proxy
+// authentication "TRUE"/"FALSE", the password in its protected form. The
+// password is sealed before anything is written, so a key failure leaves the
+// file untouched. Throws varnel::Error when a value is not a number (values
+// not checked) or the file or key cannot be written.
+void writeSysConfig(CLLang& lang, const SysConfigValues& values);
+
+// The ranges the dialog accepts besides 0.
+struct SysConfigRange {
+    long long minimum;
+    long long maximum;
+};
+inline constexpr SysConfigRange kMaxSizeRange{5, 1000};
+inline constexpr SysConfigRange kMaxErrorsRange{5, 1000};
+inline constexpr SysConfigRange kHttpTimeOutRange{5, 300};
+inline constexpr SysConfigRange kSimProcessLackRange{1, 200};
+inline constexpr SysConfigRange kSimProcessCaptureRange{1, 100};
+inline constexpr SysConfigRange kRefreshMemoryRange{3, 600};
+inline constexpr SysConfigRange kPortRange{1, 65535};
+
+} // namespace varnel

@@ -1,0 +1,359 @@
+#include "windows/settings/TfrmSysConfig.h"
+
+#include "shell/AppPaths.h"
+#include "shell/CLLang.h"
+#include "shell/Error.h"
+#include "shell/SecretStore.h"
+#include "shell/TdtmPrincipal.h"
+#include "shell/UserPrompt.h"
+#include "shell/WindowTranslator.h"
+#include "shell/unUtilWindows.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace varnel {
+
+namespace {
+
+template <class W> W* named(W* w, const char* name, int tag = 0) {
+    w->setObjectName(QString::fromLatin1(name));
+    if (tag)
+        setTag(w, tag);
+    return w;
+}
+
+QLabel* label(QWidget* parent, const char* name, int tag, const char* caption) {
+    return named(new QLabel(QString::fromUtf8(caption), parent), name, tag);
+}
+
+// No tag on edits: the translation would replace the value they hold.
+QLineEdit* edit(QWidget* parent, const char* name) {
+    return named(new QLineEdit(parent), name);
+}
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string s(const QLineEdit* e) {
+    return e->text().toStdString();
+}
+
+} // namespace
+
+TfrmSysConfig::TfrmSysConfig(CLLang& lang, std::string language, QWidget* parent)
+    : TfrmMatrizCadastro(lang, kSection, parent), language_(std::move(language)) {
+    setObjectName(QStringLiteral("frmSysConfig"));
+    setWindowTitle(QStringLiteral("Configurações do sistema"));
+    setTag(btnOK, 18);
+    setTag(btnCancelar, 19);
+
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    pcConfig = named(new QTabWidget(body()), "pcConfig");
+    layout->addWidget(pcConfig);
+
+    // General page.
+    tsConfig = named(new QWidget, "tsConfig", 3);
+    pcConfig->addTab(tsConfig, QStringLiteral("Geral"));
+    auto* g = new QGridLayout(tsConfig);
+    int row = 0;
+    auto addRow = [&](QGridLayout* grid, QLabel* l, QWidget* field, QWidget* extra = nullptr) {
+        grid->addWidget(l, row, 0);
+        grid->addWidget(field, row, 1);
+        if (extra)
+            grid->addWidget(extra, row, 2);
+        ++row;
+    };
+    lbExportPath = label(tsConfig, "lbExportPath", 8, "Pasta de exportação");
+    edtExportPath = edit(tsConfig, "edtExportPath");
+    btnExportPath = named(new QPushButton(QStringLiteral("..."), tsConfig), "btnExportPath");
+    addRow(g, lbExportPath, edtExportPath, btnExportPath);
+    lbTextPath = label(tsConfig, "lbTextPath", 9, "Arquivo de textos do sistema");
+    edttextPath = edit(tsConfig, "edttextPath");
+    btnTextPath = named(new QPushButton(QStringLiteral("..."), tsConfig), "btnTextPath");
+    addRow(g, lbTextPath, edttextPath, btnTextPath);
+    lbMaxSize = label(tsConfig, "lbMaxSize", 10, "Tamanho máximo da página (KB)");
+    edtMaxSize = edit(tsConfig, "edtMaxSize");
+    addRow(g, lbMaxSize, edtMaxSize);
+    lbMaxErrors = label(tsConfig, "lbMaxErrors", 12, "Erros de conexão até parar");
+    edtMaxErrors = edit(tsConfig, "edtMaxErrors");
+    addRow(g, lbMaxErrors, edtMaxErrors);
+    lbHttpTimeOut = label(tsConfig, "lbHttpTimeOut", 13, "Tempo limite HTTP (segundos)");
+    edtHttpTimeOut = edit(tsConfig, "edtHttpTimeOut");
+    addRow(g, lbHttpTimeOut, edtHttpTimeOut);
+    lbSearchKeyName = label(tsConfig, "lbSearchKeyName", 15, "Marcador da palavra-chave");
+    edtSearchKeyName = edit(tsConfig, "edtSearchKeyName");
+    addRow(g, lbSearchKeyName, edtSearchKeyName);
+    ckbEmailsRepetidos = named(new QCheckBox(QStringLiteral("Gravar e-mails repetidos"), tsConfig),
+                               "ckbEmailsRepetidos", 5);
+    g->addWidget(ckbEmailsRepetidos, row++, 0, 1, 3);
+    g->setRowStretch(row, 1);
+
+    // Advanced page.
+    tsAvancadas = named(new QWidget, "tsAvancadas", 4);
+    pcConfig->addTab(tsAvancadas, QStringLiteral("Avançadas"));
+    auto* a = new QVBoxLayout(tsAvancadas);
+    auto* numbers = new QGridLayout;
+    row = 0;
+    // Kept and checked, but nothing uses it: not offered.
+    lbSimProcessLack = label(tsAvancadas, "lbSimProcessLack", 16, "Processos simultâneos de links");
+    edtSimProcessLack = edit(tsAvancadas, "edtSimProcessLack");
+    addRow(numbers, lbSimProcessLack, edtSimProcessLack);
+    lbSimProcessLack->setVisible(false);
+    edtSimProcessLack->setVisible(false);
+    lbSimProcessCapture = label(tsAvancadas, "lbSimProcessCapture", 17, "Capturas simultâneas");
+    edtSimProcessCapture = edit(tsAvancadas, "edtSimProcessCapture");
+    addRow(numbers, lbSimProcessCapture, edtSimProcessCapture);
+    lbLimparMemoria = label(tsAvancadas, "lbLimparMemoria", 21, "Reiniciar após receber (MB)");
+    edtLimparMemoria = edit(tsAvancadas, "edtLimparMemoria");
+    addRow(numbers, lbLimparMemoria, edtLimparMemoria);
+    a->addLayout(numbers);
+
+    gbProxy = named(new QGroupBox(QStringLiteral("Proxy"), tsAvancadas), "gbProxy", 6);
+    auto* p = new QGridLayout(gbProxy);
+    row = 0;
+    lbProxyAut = label(gbProxy, "lbProxyAut", 7, "Autenticação básica");
+    // Their own parent keeps the two choices exclusive of each other only.
+    auto* choices = new QWidget(gbProxy);
+    auto* choiceRow = new QHBoxLayout(choices);
+    choiceRow->setContentsMargins(0, 0, 0, 0);
+    rdbProxyAutYes = named(new QRadioButton(QStringLiteral("Sim"), choices), "rdbProxyAutYes", 11);
+    rdbProxyAutNo = named(new QRadioButton(QStringLiteral("Não"), choices), "rdbProxyAutNo", 14);
+    choiceRow->addWidget(rdbProxyAutYes);
+    choiceRow->addWidget(rdbProxyAutNo);
+    choiceRow->addStretch(1);
+    addRow(p, lbProxyAut, choices);
+    lbProxyServer = label(gbProxy, "lbProxyServer", 22, "Servidor");
+    edtProxyServer = edit(gbProxy, "edtProxyServer");
+    addRow(p, lbProxyServer, edtProxyServer);
+    lbProxyPort = label(gbProxy, "lbProxyPort", 23, "Porta");
+    edtProxyPort = edit(gbProxy, "edtProxyPort");
+    addRow(p, lbProxyPort, edtProxyPort);
+    lbProxyUser = label(gbProxy, "lbProxyUser", 24, "Usuário");
+    edtProxyUser = edit(gbProxy, "edtProxyUser");
+    addRow(p, lbProxyUser, edtProxyUser);
+    lbProxyPass = label(gbProxy, "lbProxyPass", 25, "Senha");
+    edtProxyPass = edit(gbProxy, "edtProxyPass");
+    edtProxyPass->setEchoMode(QLineEdit::Password);
+    edtProxyPass->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    addRow(p, lbProxyPass, edtProxyPass);
+    lbProxySocks5 = label(gbProxy, "lbProxySocks5", 26, "Porta SOCKS 5");
+    edtProxySocks5 = edit(gbProxy, "edtProxySocks5");
+    addRow(p, lbProxySocks5, edtProxySocks5);
+    lbChave = label(gbProxy, "lbChave", 27,
+                    "A senha do proxy é gravada cifrada; a chave fica neste arquivo:");
+    lbChave->setWordWrap(true);
+    p->addWidget(lbChave, row++, 0, 1, 2);
+    std::string keyPath;
+    try {
+        keyPath = secretKeyPath();
+    } catch (const Error& e) {
+        keyPath = e.what();
+    }
+    lbChaveArquivo = named(new QLabel(q(keyPath), gbProxy), "lbChaveArquivo");
+    lbChaveArquivo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    p->addWidget(lbChaveArquivo, row++, 0, 1, 2);
+    a->addWidget(gbProxy);
+    a->addStretch(1);
+
+    btnAjuda = named(new QPushButton(QStringLiteral("Aj&uda"), body()), "btnAjuda", 20);
+    auto* helpRow = new QHBoxLayout;
+    helpRow->addWidget(btnAjuda);
+    helpRow->addStretch(1);
+    layout->addLayout(helpRow);
+
+    connect(btnExportPath, &QPushButton::clicked, this, &TfrmSysConfig::btnExportPathClick);
+    connect(btnTextPath, &QPushButton::clicked, this, &TfrmSysConfig::btnTextPathClick);
+    connect(btnAjuda, &QPushButton::clicked, this, &TfrmSysConfig::btnAjudaClick);
+}
+
+void TfrmSysConfig::showEvent(QShowEvent* event) {
+    TfrmMatrizCadastro::showEvent(event);
+    setWindowTitle(q(lang().getText(kSection, 2)));
+}
+
+void TfrmSysConfig::setValues(const SysConfigValues& v) {
+    edtExportPath->setText(q(v.exportPath));
+    edttextPath->setText(q(v.textPath));
+    edtMaxSize->setText(q(v.maxSize));
+    edtMaxErrors->setText(q(v.maxErrors));
+    edtHttpTimeOut->setText(q(v.httpTimeOut));
+    edtSearchKeyName->setText(q(v.searchKeyName));
+    ckbEmailsRepetidos->setChecked(v.repeatedEmails);
+    edtSimProcessLack->setText(q(v.simProcessLack));
+    edtSimProcessCapture->setText(q(v.simProcessCapture));
+    edtLimparMemoria->setText(q(v.refreshMemory));
+    rdbProxyAutYes->setChecked(v.proxyBasicAuthentication);
+    rdbProxyAutNo->setChecked(!v.proxyBasicAuthentication);
+    edtProxyServer->setText(q(v.proxyServer));
+    edtProxyPort->setText(q(v.proxyPort));
+    edtProxyUser->setText(q(v.proxyUsername));
+    edtProxyPass->setText(q(v.proxyPassword));
+    edtProxySocks5->setText(q(v.proxyPortSocks5));
+    passwordUnreadable_ = v.passwordUnreadable;
+}
+
+SysConfigValues TfrmSysConfig::values() const {
+    SysConfigValues v;
+    v.exportPath = s(edtExportPath);
+    v.textPath = s(edttextPath);
+    v.maxSize = s(edtMaxSize);
+    v.maxErrors = s(edtMaxErrors);
+    v.httpTimeOut = s(edtHttpTimeOut);
+    v.searchKeyName = s(edtSearchKeyName);
+    v.repeatedEmails = ckbEmailsRepetidos->isChecked();
+    v.simProcessLack = s(edtSimProcessLack);
+    v.simProcessCapture = s(edtSimProcessCapture);
+    v.refreshMemory = s(edtLimparMemoria);
+    v.proxyBasicAuthentication = rdbProxyAutYes->isChecked();
+    v.proxyServer = s(edtProxyServer);
+    v.proxyPort = s(edtProxyPort);
+    v.proxyUsername = s(edtProxyUser);
+    v.proxyPassword = s(edtProxyPass);
+    v.proxyPortSocks5 = s(edtProxySocks5);
+    v.passwordUnreadable = passwordUnreadable_;
+    return v;
+}
+
+QWidget* TfrmSysConfig::fieldControl(SysConfigField field) const {
+    switch (field) {
+    case SysConfigField::ExportPath:
+        return edtExportPath;
+    case SysConfigField::TextPath:
+        return edttextPath;
+    case SysConfigField::MaxSize:
+        return edtMaxSize;
+    case SysConfigField::MaxErrors:
+        return edtMaxErrors;
+    case SysConfigField::HttpTimeOut:
+        return edtHttpTimeOut;
+    case SysConfigField::SearchKeyName:
+        return edtSearchKeyName;
+    case SysConfigField::SimProcessLack:
+        return edtSimProcessLack;
+    case SysConfigField::SimProcessCapture:
+        return edtSimProcessCapture;
+    case SysConfigField::RefreshMemory:
+        return edtLimparMemoria;
+    case SysConfigField::ProxyPort:
+        return edtProxyPort;
+    case SysConfigField::ProxyPortSocks5:
+        return edtProxySocks5;
+    }
+    return nullptr;
+}
+
+std::optional<std::string> TfrmSysConfig::pick(bool folder, const std::string& current) {
+    if (picker_)
+        return picker_(folder, current);
+    if (folder) {
+        // The folder picker answers "/" when cancelled or when nobody is at the screen.
+        std::string chosen = pickFolder(lang(), current.empty() ? lang().programDir() : current);
+        if (chosen == "/")
+            return std::nullopt;
+        if (chosen.back() != '/')
+            chosen += '/';
+        return chosen;
+    }
+    if (nonInteractive())
+        return std::nullopt;
+    const QString name =
+        QFileDialog::getOpenFileName(this, QString(), q(current), QStringLiteral("All Files (*)"));
+    if (name.isEmpty())
+        return std::nullopt;
+    return name.toStdString();
+}
+
+void TfrmSysConfig::btnExportPathClick() {
+    // The export path is a folder whose name research folders are appended to.
+    if (auto chosen = pick(true, s(edtExportPath)))
+        edtExportPath->setText(q(*chosen));
+}
+
+void TfrmSysConfig::btnTextPathClick() {
+    if (auto chosen = pick(false, s(edttextPath)))
+        edttextPath->setText(q(*chosen));
+}
+
+std::string TfrmSysConfig::helpTopic() const {
+    // The Portuguese page is delivered under a name without accents.
+    return language_ == "pt_br" ? "Configuracoes_do_Sistema" : "System_Configuration";
+}
+
+void TfrmSysConfig::btnAjudaClick() {
+    const std::string topic = helpTopic();
+    if (help_) {
+        help_(topic);
+        return;
+    }
+    const std::string page = lang().programDir() + "help/" + topic + ".html";
+    if (!fileExists(page)) {
+        lang().showError(page);
+        return;
+    }
+    if (!nonInteractive())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(q(page)));
+}
+
+bool TfrmSysConfig::validate() {
+    const SysConfigValues v = values();
+    if (auto failure = checkSysConfig(lang(), v)) {
+        QWidget* control = fieldControl(failure->field);
+        // The failing field may be on the page not shown.
+        for (QWidget* page : {tsConfig, tsAvancadas})
+            if (page->isAncestorOf(control))
+                pcConfig->setCurrentWidget(page);
+        control->setFocus();
+        lang().showError(failure->message);
+        return false;
+    }
+    try {
+        writeSysConfig(lang(), v);
+    } catch (const Error& e) {
+        lang().showError(e.what());
+        return false;
+    }
+    if (afterSave_)
+        afterSave_();
+    return true;
+}
+
+bool runSysConfig(TdtmPrincipal& controller, QWidget* parent) {
+    if (activateOpenWindow("frmSysConfig"))
+        return false;
+    CLLang& lang = controller.lang();
+    try {
+        std::string passwordError;
+        const SysConfigValues stored = readSysConfig(lang, &passwordError);
+        // The parent may close while the dialog is up (a restart), taking the
+        // dialog with it; the guard frees it only if it still exists.
+        QPointer<TfrmSysConfig> dialog = new TfrmSysConfig(lang, controller.language(), parent);
+        struct Free {
+            QPointer<TfrmSysConfig>& d;
+            ~Free() { delete d.data(); }
+        } free{dialog};
+        dialog->setValues(stored);
+        dialog->setAfterSave([&controller] { controller.loadSettings(); });
+        if (!passwordError.empty())
+            lang.showError(passwordError);
+        return dialog->exec() == QDialog::Accepted && dialog;
+    } catch (const Error& e) {
+        lang.showError(e.what());
+        return false;
+    }
+}
+
+} // namespace varnel

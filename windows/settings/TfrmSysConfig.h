@@ -1,0 +1,119 @@
+#pragma once
+#include "shell/SysConfigSettings.h"
+#include "shell/TfrmPrincipal.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace varnel {
+
+class TdtmPrincipal;
+
+// The system settings dialog over section "SYS CONFIG". OK checks every field
+// in page order (the first failure focuses its field and shows the error box),
+// writes the settings and then runs the afterSave hook (the controller reads
+// its snapshot again); Cancel writes nothing.
+class TfrmSysConfig : public TfrmMatrizCadastro {
+    Q_OBJECT
+public:
+    static constexpr int kSection = 1800;
+
+    // Picks a path for one of the "..." buttons: a folder when folder is
+    // true, else a file; nullopt leaves the field as it is.
+    using PathPicker =
+        std::function<std::optional<std::string>(bool folder, const std::string& current)>;
+    using HelpOpener = std::function<void(const std::string& topic)>;
+
+    // language is the controller's language code; it chooses the help topic.
+    TfrmSysConfig(CLLang& lang, std::string language, QWidget* parent = nullptr);
+
+    void setValues(const SysConfigValues& values);
+    SysConfigValues values() const;
+
+    void setPathPicker(PathPicker picker) { picker_ = std::move(picker); }
+    void setHelpOpener(HelpOpener opener) { help_ = std::move(opener); }
+    void setAfterSave(std::function<void()> hook) { afterSave_ = std::move(hook); }
+
+    void btnExportPathClick();
+    void btnTextPathClick();
+    void btnAjudaClick();
+    // "System_Configuration", or its Portuguese page when the language is "pt_br".
+    std::string helpTopic() const;
+    QWidget* fieldControl(SysConfigField field) const;
+
+    QTabWidget* pcConfig = nullptr;
+    QWidget* tsConfig = nullptr;
+    QWidget* tsAvancadas = nullptr;
+
+    QLabel* lbExportPath = nullptr;
+    QLineEdit* edtExportPath = nullptr;
+    QPushButton* btnExportPath = nullptr;
+    QLabel* lbTextPath = nullptr;
+    QLineEdit* edttextPath = nullptr;
+    QPushButton* btnTextPath = nullptr;
+    QLabel* lbMaxSize = nullptr;
+    QLineEdit* edtMaxSize = nullptr;
+    QLabel* lbMaxErrors = nullptr;
+    QLineEdit* edtMaxErrors = nullptr;
+    QLabel* lbHttpTimeOut = nullptr;
+    QLineEdit* edtHttpTimeOut = nullptr;
+    QLabel* lbSearchKeyName = nullptr;
+    QLineEdit* edtSearchKeyName = nullptr;
+    QCheckBox* ckbEmailsRepetidos = nullptr;
+
+    QLabel* lbSimProcessLack = nullptr;
+    QLineEdit* edtSimProcessLack = nullptr;
+    QLabel* lbSimProcessCapture = nullptr;
+    QLineEdit* edtSimProcessCapture = nullptr;
+    QLabel* lbLimparMemoria = nullptr;
+    QLineEdit* edtLimparMemoria = nullptr;
+    QGroupBox* gbProxy = nullptr;
+    QLabel* lbProxyAut = nullptr;
+    QRadioButton* rdbProxyAutYes = nullptr;
+    QRadioButton* rdbProxyAutNo = nullptr;
+    QLabel* lbProxyServer = nullptr;
+    QLineEdit* edtProxyServer = nullptr;
+    QLabel* lbProxyPort = nullptr;
+    QLineEdit* edtProxyPort = nullptr;
+    QLabel* lbProxyUser = nullptr;
+    QLineEdit* edtProxyUser = nullptr;
+    QLabel* lbProxyPass = nullptr;
+    QLineEdit* edtProxyPass = nullptr;
+    QLabel* lbProxySocks5 = nullptr;
+    QLineEdit* edtProxySocks5 = nullptr;
+    QLabel* lbChave = nullptr;
+    QLabel* lbChaveArquivo = nullptr;
+
+    QPushButton* btnAjuda = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // Check, save, reload; false keeps the dialog open.
+    bool validate() override;
+
+private:
+    std::optional<std::string> pick(bool folder, const std::string& current);
+
+    std::string language_;
+    bool passwordUnreadable_ = false;
+    PathPicker picker_;
+    HelpOpener help_;
+    std::function<void()> afterSave_;
+};
+
+// The system settings command: one dialog at a time (an open one is brought
+// to the front), filled from config.ini, shown modally and freed on close; on
+// OK the settings are written and controller.loadSettings() reads the
+// snapshot again. Returns true when the settings were saved. Window thread only.
+bool runSysConfig(TdtmPrincipal& controller, QWidget* parent = nullptr);
+
+} // namespace varnel
