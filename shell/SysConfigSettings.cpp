@@ -131,8 +131,15 @@ void writeSysConfig(CLLang& lang, const SysConfigValues& v) {
     const std::string password = keepPassword ? std::string() : protectSecret(v.proxyPassword);
 
     ConfigFile& c = lang.config();
-    c.writeText(kSection, "Export_Path", v.exportPath);
-    c.writeText(kSection, "Text_Path", v.textPath);
+    // A path shown as read keeps its stored <APP_PATH> form, so an unchanged
+    // save does not tie the settings to where the program lies today.
+    auto writePath = [&](const char* key, const std::string& shown) {
+        const std::optional<std::string> raw = c.ini().value(kSection, key);
+        if (!raw || replaceAppPath(*raw, c.programDir()) != shown)
+            c.writeText(kSection, key, shown);
+    };
+    writePath("Export_Path", v.exportPath);
+    writePath("Text_Path", v.textPath);
     c.writeText(kSection, "Max_Size", std::to_string(maxSize));
     c.writeText(kSection, "Max_Error", std::to_string(maxErrors));
     c.writeText(kSection, "Http_Time_Out", std::to_string(httpTimeOut));

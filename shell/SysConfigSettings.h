@@ -70,7 +70,8 @@ std::optional<SysConfigFailure> checkSysConfig(CLLang& lang, const SysConfigValu
 
 // Writes every setting of checked values to section "SYS CONFIG": kilobytes
 // times 1024, seconds times 1000, Repeated_emails "1"/"0", the proxy
-// authentication "TRUE"/"FALSE", the password in its protected form. The
+// authentication "TRUE"/"FALSE", the password in its protected form; a path
+// equal to the stored one with <APP_PATH> replaced is left as stored. The
 // password is sealed before anything is written, so a key failure leaves the
 // file untouched. Throws varnel::Error when a value is not a number (values
 // not checked) or the file or key cannot be written.

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -221,6 +222,13 @@ TEST_F(SysConfigTest, StoredUnitsAreShownDividedAndSavedBackMultiplied) {
     writeSysConfig(*lang, shown);
     EXPECT_EQ(stored("Http_Time_Out"), "2000");
     EXPECT_EQ(stored("Max_Size"), "4096");
+    // Paths shown as read keep their placeholder; a changed one is stored as typed.
+    EXPECT_EQ(stored("Export_Path"), "<APP_PATH>/export/");
+    EXPECT_EQ(stored("Text_Path"), "<APP_PATH>/config/text.ini");
+    SysConfigValues moved = shown;
+    moved.exportPath = "/srv/export/";
+    writeSysConfig(*lang, moved);
+    EXPECT_EQ(stored("Export_Path"), "/srv/export/");
 
     SysConfigValues zero = shown;
     zero.httpTimeOut = "0";
@@ -412,6 +420,9 @@ TEST_F(SysConfigDialogTest, ShowsTheStoredValuesWithTranslatedCaptions) {
         EXPECT_FALSE(d.rdbProxyAutNo->isChecked());
         EXPECT_EQ(d.edtProxyPass->text(), QStringLiteral("pw-123"));
         EXPECT_EQ(d.edtProxyPass->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(d.edtProxyPass->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                                     d.edtProxyPass),
+                  '*');
         EXPECT_FALSE(d.edtSimProcessLack->isVisibleTo(&d));
         EXPECT_FALSE(d.lbSimProcessLack->isVisibleTo(&d));
         EXPECT_EQ(d.edtSimProcessLack->text(), QStringLiteral("10"));
