@@ -523,14 +523,26 @@ TEST_F(SysConfigDialogTest, OkWithABadFieldStaysOpenAndWritesNothingThenSavesAnd
 
 TEST_F(SysConfigDialogTest, CancelWritesNothingAndTheSnapshotStays) {
     const std::string before = box.read("config.ini");
+    bool secondOpened = true;
+    int open = 0;
     whenShown([&](TfrmSysConfig& d) {
+        // One dialog at a time: the command brings the open one forward.
+        secondOpened = runSysConfig(*controller);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            open += qobject_cast<TfrmSysConfig*>(w) != nullptr;
         d.edtHttpTimeOut->setText(QStringLiteral("99"));
         d.edtProxyPass->setText(QStringLiteral("pw-789"));
         d.btnCancelar->click();
     });
     EXPECT_FALSE(runSysConfig(*controller));
+    EXPECT_FALSE(secondOpened);
+    EXPECT_EQ(open, 1);
     EXPECT_EQ(box.read("config.ini"), before);
     EXPECT_EQ(controller->settings().httpTimeOut, 30000);
+    // Freed on close.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<TfrmSysConfig*>(w), nullptr);
     EXPECT_FALSE(box.exists("xdg/varnel/secret.key"));
 }
 
