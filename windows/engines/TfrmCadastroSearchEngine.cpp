@@ -1,0 +1,157 @@
+#include "windows/engines/TfrmCadastroSearchEngine.h"
+
+#include "shell/CLLang.h"
+#include "shell/WindowTranslator.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace varnel {
+
+namespace {
+
+QLabel* fieldLabel(QWidget* parent, const char* name, int tag, const char* caption) {
+    auto* label = new QLabel(QString::fromUtf8(caption), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    setTag(label, tag);
+    return label;
+}
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string s(const QString& q) { return q.toStdString(); }
+
+} // namespace
+
+TfrmCadastroSearchEngine::TfrmCadastroSearchEngine(CLLang& lang, QWidget* parent)
+    : TfrmMatrizCadastro(lang, 300, parent) {
+    setObjectName(QStringLiteral("frmCadastroSearchEngine"));
+    setWindowTitle(QStringLiteral("Cadatro de Engenhos de Busca"));
+    setTag(btnOK, 2);
+    setTag(btnCancelar, 3);
+
+    auto* outer = new QVBoxLayout(body());
+    lbTituloCadastro = new QLabel(body());
+    lbTituloCadastro->setObjectName(QStringLiteral("lbTituloCadastro"));
+    QFont bold = lbTituloCadastro->font();
+    bold.setBold(true);
+    lbTituloCadastro->setFont(bold);
+    outer->addWidget(lbTituloCadastro);
+    auto* form = new QFormLayout;
+    outer->addLayout(form);
+
+    edtName = new QLineEdit(body());
+    edtName->setObjectName(QStringLiteral("edtName"));
+    edtName->setMaxLength(32);
+    edtUnion = new QLineEdit(body());
+    edtUnion->setObjectName(QStringLiteral("edtUnion"));
+    edtUnion->setMaxLength(10);
+    edtQuote = new QLineEdit(body());
+    edtQuote->setObjectName(QStringLiteral("edtQuote"));
+    edtQuote->setMaxLength(8);
+    mmoBegin = new QPlainTextEdit(body());
+    mmoBegin->setObjectName(QStringLiteral("mmoBegin"));
+    mmoEnd = new QPlainTextEdit(body());
+    mmoEnd->setObjectName(QStringLiteral("mmoEnd"));
+    edtTextoIdentificacao = new QLineEdit(body());
+    edtTextoIdentificacao->setObjectName(QStringLiteral("edtTextoIdentificacao"));
+    cmbTagURL = new QComboBox(body());
+    cmbTagURL->setObjectName(QStringLiteral("cmbTagURL"));
+    cmbTagURL->setEditable(true);
+    cmbTagURL->addItems({QStringLiteral("HREF"), QStringLiteral("ALT")});
+    cmbTagURL->setCurrentText(QStringLiteral("HREF"));
+    mmoMustNotHave = new QPlainTextEdit(body());
+    mmoMustNotHave->setObjectName(QStringLiteral("mmoMustNotHave"));
+    cmbTipoFormat = new QComboBox(body());
+    cmbTipoFormat->setObjectName(QStringLiteral("cmbTipoFormat"));
+    cmbTipoFormat->addItems({q(lang.getText(6000, 50, "Nenhum")), q(lang.getText(6000, 51, "Tipo 1")),
+                             q(lang.getText(6000, 52, "Tipo 2"))});
+    lbTipoFormat = new QLabel(body());
+    lbTipoFormat->setObjectName(QStringLiteral("lbTipoFormat"));
+    auto* formatRow = new QHBoxLayout;
+    formatRow->addWidget(cmbTipoFormat);
+    formatRow->addWidget(lbTipoFormat, 1);
+
+    form->addRow(fieldLabel(body(), "lbName", 4, "Nome"), edtName);
+    form->addRow(fieldLabel(body(), "lbUnion", 5, "União"), edtUnion);
+    form->addRow(fieldLabel(body(), "lbQuote", 6, "Aspas"), edtQuote);
+    form->addRow(fieldLabel(body(), "lbBegin", 7, "Início dos resultados"), mmoBegin);
+    form->addRow(fieldLabel(body(), "lbEnd", 8, "Fim dos resultados"), mmoEnd);
+    form->addRow(fieldLabel(body(), "lbTextoIdentificacao", 11, "Texto de identificação"), edtTextoIdentificacao);
+    form->addRow(fieldLabel(body(), "lbTagURL", 12, "Tag do link"), cmbTagURL);
+    form->addRow(fieldLabel(body(), "lbMustNotHave", 13, "Links não devem conter"), mmoMustNotHave);
+    form->addRow(fieldLabel(body(), "lbFormat", 14, "Formato das palavras-chave"), formatRow);
+
+    connect(cmbTipoFormat, &QComboBox::currentIndexChanged, this,
+            [this](int index) { lbTipoFormat->setText(q(keywordFormatExample(index))); });
+    cmbTipoFormat->setCurrentIndex(0);
+    lbTipoFormat->setText(q(keywordFormatExample(0)));
+}
+
+void TfrmCadastroSearchEngine::setTitle(const std::string& title) { lbTituloCadastro->setText(q(title)); }
+
+void TfrmCadastroSearchEngine::setValues(const SearchEngineEditorValues& v) {
+    edtName->setText(q(v.name));
+    edtUnion->setText(q(v.unionStatement));
+    edtQuote->setText(q(v.quoteStatement));
+    mmoBegin->setPlainText(q(memoShownText(v.beginSearchText)));
+    mmoEnd->setPlainText(q(memoShownText(v.endSearchText)));
+    edtTextoIdentificacao->setText(q(v.identification));
+    cmbTagURL->setCurrentText(q(v.linkTag));
+    mmoMustNotHave->setPlainText(q(memoShownText(v.mustNotHave)));
+    cmbTipoFormat->setCurrentIndex(v.keywordFormat >= 0 && v.keywordFormat < cmbTipoFormat->count()
+                                       ? v.keywordFormat
+                                       : 0);
+}
+
+SearchEngineEditorValues TfrmCadastroSearchEngine::values() const {
+    SearchEngineEditorValues v;
+    v.name = s(edtName->text());
+    v.unionStatement = s(edtUnion->text());
+    v.quoteStatement = s(edtQuote->text());
+    v.beginSearchText = memoStoredText(s(mmoBegin->toPlainText()));
+    v.endSearchText = memoStoredText(s(mmoEnd->toPlainText()));
+    v.identification = s(edtTextoIdentificacao->text());
+    v.linkTag = s(cmbTagURL->currentText());
+    v.mustNotHave = memoStoredText(s(mmoMustNotHave->toPlainText()));
+    v.keywordFormat = cmbTipoFormat->currentIndex() < 0 ? 0 : cmbTipoFormat->currentIndex();
+    return v;
+}
+
+QWidget* TfrmCadastroSearchEngine::control(EngineEditorField field) const {
+    switch (field) {
+    case EngineEditorField::Name:
+        return edtName;
+    case EngineEditorField::Begin:
+        return mmoBegin;
+    case EngineEditorField::Union:
+        return edtUnion;
+    case EngineEditorField::Quote:
+        return edtQuote;
+    case EngineEditorField::Identification:
+        return edtTextoIdentificacao;
+    case EngineEditorField::End:
+        return mmoEnd;
+    case EngineEditorField::MustNotHave:
+        return mmoMustNotHave;
+    case EngineEditorField::LinkTag:
+        return cmbTagURL;
+    }
+    return nullptr;
+}
+
+bool TfrmCadastroSearchEngine::runChecks() {
+    const auto failure = checkEngineEditor(lang(), values());
+    if (!failure)
+        return true;
+    if (QWidget* w = control(failure->field))
+        w->setFocus();
+    lang().showError(failure->message);
+    return false;
+}
+
+} // namespace varnel

@@ -1,0 +1,448 @@
+#include "windows/engines/TfrmSearchEngine.h"
+
+#include "engines/NegSearchEngine.h"
+#include "engines/SearchEngineForm.h"
+#include "research/NegGenerator.h"
+#include "shell/CLFacade.h"
+#include "shell/CLLang.h"
+#include "shell/Error.h"
+#include "shell/TdtmPrincipal.h"
+#include "shell/WindowTranslator.h"
+#include "shell/unUtil.h"
+#include "shell/unUtilWindows.h"
+#include "windows/engines/TfrmCadastroSearchEngine.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace varnel {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string s(const QString& q) { return q.toStdString(); }
+
+// Both lists stay sorted by their first column through the shared comparison.
+class SortedItem : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override {
+        return compareListTexts(text(0).toStdString(), other.text(0).toStdString(), false) < 0;
+    }
+};
+
+constexpr int kImageRole = Qt::UserRole;
+constexpr int kEngineIdColumn = 5;
+constexpr int kQueryIdColumn = 2;
+constexpr int kQueryStatusColumn = 3;
+
+QAction* addTool(QToolBar* bar, const char* name, int tag, const char* caption) {
+    auto* a = new QAction(QString::fromUtf8(caption), bar->parentWidget());
+    a->setObjectName(QString::fromLatin1(name));
+    setTag(a, tag);
+    bar->addAction(a);
+    return a;
+}
+
+QPushButton* addButton(QWidget* parent, const char* name, int tag) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    setTag(b, tag);
+    return b;
+}
+
+void setImage(QTreeWidgetItem* item, int image) {
+    item->setData(0, kImageRole, image);
+    const QStyle* style = item->treeWidget() ? item->treeWidget()->style() : nullptr;
+    if (!style)
+        return;
+    const QStyle::StandardPixmap pixmap = image == kImageQueryActive     ? QStyle::SP_DialogApplyButton
+                                          : image == kImageQueryInactive ? QStyle::SP_DialogCancelButton
+                                                                         : QStyle::SP_DriveNetIcon;
+    item->setIcon(0, style->standardIcon(pixmap));
+}
+
+void setColumns(QTreeWidget* list, const std::vector<std::pair<std::string, int>>& columns) {
+    list->setColumnCount(static_cast<int>(columns.size()));
+    QStringList headers;
+    for (const auto& [caption, width] : columns)
+        headers << q(caption);
+    list->setHeaderLabels(headers);
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+        list->setColumnWidth(i, columns[i].second);
+        list->setColumnHidden(i, columns[i].second == 0);
+    }
+}
+
+QTreeWidget* makeList(QWidget* parent, const char* name) {
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setRootIsDecorated(false);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->header()->setSectionsClickable(false);
+    return list;
+}
+
+} // namespace
+
+TfrmSearchEngine::TfrmSearchEngine(CLLang& lang, NegSearchEngine& engines, NegGenerator& generator,
+                                   std::string searchKeyName, QWidget* parent)
+    : TfrmMatrizChild(lang, 200, parent), engines_(engines), generator_(generator),
+      searchKeyName_(std::move(searchKeyName)) {
+    setObjectName(QStringLiteral("frmSearchEngine"));
+    setWindowTitle(QStringLiteral("Engenhos de Busca"));
+    auto* layout = new QVBoxLayout(this);
+    auto* toolBar = new QToolBar(this);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QAction* add = addTool(toolBar, "ToolButton1", 2, "&Novo");
+    QAction* change = addTool(toolBar, "ToolButton3", 3, "&Alterar");
+    QAction* remove = addTool(toolBar, "ToolButton4", 4, "&Excluir");
+    QAction* exit = addTool(toolBar, "ToolButton6", 6, "&Sair");
+    layout->addWidget(toolBar);
+
+    lbDescricaoJanela = new QLabel(this);
+    lbDescricaoJanela->setObjectName(QStringLiteral("lbDescricaoJanela"));
+    setTag(lbDescricaoJanela, 7);
+    layout->addWidget(lbDescricaoJanela);
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    lstSearchEngines = makeList(splitter, "lstSearchEngines");
+    auto* queryArea = new QWidget(splitter);
+    auto* queryLayout = new QGridLayout(queryArea);
+    queryLayout->setContentsMargins(0, 0, 0, 0);
+    Label1 = new QLabel(queryArea);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    setTag(Label1, 8);
+    lstSearchQuery = makeList(queryArea, "lstSearchQuery");
+    lstSearchQuery->viewport()->installEventFilter(this);
+    lstSearchQuery->installEventFilter(this);
+    auto* lbDesc = new QLabel(queryArea);
+    lbDesc->setObjectName(QStringLiteral("Label2"));
+    setTag(lbDesc, 11);
+    edtQueryDesc = new QLineEdit(queryArea);
+    edtQueryDesc->setObjectName(QStringLiteral("edtQueryDesc"));
+    auto* lbSearch = new QLabel(queryArea);
+    lbSearch->setObjectName(QStringLiteral("Label3"));
+    setTag(lbSearch, 12);
+    edtQuerySearch = new QLineEdit(queryArea);
+    edtQuerySearch->setObjectName(QStringLiteral("edtQuerySearch"));
+    btnInserirConsulta = addButton(queryArea, "btnInserirConsulta", 9);
+    btnInserirConsulta->setEnabled(false);
+    btnReplace = addButton(queryArea, "btnReplace", 13);
+    btnReplace->setEnabled(false);
+    btnExcluirConsulta = addButton(queryArea, "btnExcluirConsulta", 10);
+    btnMarcarTodos = addButton(queryArea, "btnMarcarTodos", 14);
+    btnDesmarcarTodos = addButton(queryArea, "btnDesmarcarTodos", 15);
+    queryLayout->addWidget(Label1, 0, 0, 1, 6);
+    queryLayout->addWidget(lstSearchQuery, 1, 0, 1, 6);
+    queryLayout->addWidget(lbDesc, 2, 0);
+    queryLayout->addWidget(edtQueryDesc, 2, 1, 1, 5);
+    queryLayout->addWidget(lbSearch, 3, 0);
+    queryLayout->addWidget(edtQuerySearch, 3, 1, 1, 5);
+    queryLayout->addWidget(btnInserirConsulta, 4, 1);
+    queryLayout->addWidget(btnReplace, 4, 2);
+    queryLayout->addWidget(btnExcluirConsulta, 4, 3);
+    queryLayout->addWidget(btnMarcarTodos, 4, 4);
+    queryLayout->addWidget(btnDesmarcarTodos, 4, 5);
+    layout->addWidget(splitter, 1);
+
+    connect(add, &QAction::triggered, this, &TfrmSearchEngine::newEngine);
+    connect(change, &QAction::triggered, this, &TfrmSearchEngine::changeEngine);
+    connect(remove, &QAction::triggered, this, &TfrmSearchEngine::deleteEngine);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    connect(lstSearchEngines, &QTreeWidget::itemSelectionChanged, this, &TfrmSearchEngine::showQueries);
+    connect(btnInserirConsulta, &QPushButton::clicked, this, &TfrmSearchEngine::insertQuery);
+    connect(btnReplace, &QPushButton::clicked, this, &TfrmSearchEngine::replaceQuery);
+    connect(btnExcluirConsulta, &QPushButton::clicked, this, &TfrmSearchEngine::deleteQuery);
+    connect(btnMarcarTodos, &QPushButton::clicked, this, [this] { markAll(true); });
+    connect(btnDesmarcarTodos, &QPushButton::clicked, this, [this] { markAll(false); });
+    connect(edtQueryDesc, &QLineEdit::textChanged, this, &TfrmSearchEngine::updateQueryButtons);
+    connect(edtQuerySearch, &QLineEdit::textChanged, this, &TfrmSearchEngine::updateQueryButtons);
+    buildColumns();
+}
+
+QAction* TfrmSearchEngine::action(const char* name) const {
+    return findChild<QAction*>(QString::fromLatin1(name));
+}
+
+void TfrmSearchEngine::buildColumns() {
+    setColumns(lstSearchEngines, {{lang().getText(6000, 43), 200},
+                                  {lang().getText(6000, 44), 90},
+                                  {lang().getText(6000, 45), 120},
+                                  {lang().getText(6000, 46), 180},
+                                  {lang().getText(6000, 47), 180},
+                                  {"id", 0}});
+    setColumns(lstSearchQuery, {{lang().getText(6000, 48), 180},
+                                {lang().getText(6000, 49), 400},
+                                {"id", 0},
+                                {"Status", 0}});
+}
+
+void TfrmSearchEngine::addEngineRow(const EntSearchEngine& engine) {
+    const bool sorting = lstSearchEngines->isSortingEnabled();
+    lstSearchEngines->setSortingEnabled(false);
+    auto* item = new SortedItem(lstSearchEngines);
+    const auto cells = engineRowCells(engine);
+    for (int i = 0; i < static_cast<int>(cells.size()); ++i)
+        item->setText(i, q(cells[i]));
+    setImage(item, kImageEngine);
+    lstSearchEngines->setSortingEnabled(sorting);
+    lstSearchEngines->sortItems(0, Qt::AscendingOrder);
+}
+
+void TfrmSearchEngine::addQueryRow(const EntSearchQuery& query) {
+    auto* item = new SortedItem(lstSearchQuery);
+    const auto cells = queryRowCells(query);
+    for (int i = 0; i < static_cast<int>(cells.size()); ++i)
+        item->setText(i, q(cells[i]));
+    setImage(item, queryImage(query.ativo()));
+    lstSearchQuery->sortItems(0, Qt::AscendingOrder);
+}
+
+void TfrmSearchEngine::setQueryRowActive(QTreeWidgetItem* item, bool active) {
+    setImage(item, queryImage(active));
+    item->setText(kQueryStatusColumn, active ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TfrmSearchEngine::loadEngines() {
+    {
+        const QSignalBlocker block(lstSearchEngines);
+        lstSearchEngines->clear();
+        for (const EntSearchEngine& engine : engines_.listEngines(1, 1000000))
+            addEngineRow(engine);
+        lstSearchEngines->setCurrentItem(nullptr);
+        lstSearchEngines->clearSelection();
+    }
+    showQueries();
+}
+
+void TfrmSearchEngine::showQueries() {
+    lstSearchQuery->clear();
+    const auto selected = lstSearchEngines->selectedItems();
+    if (!selected.isEmpty()) {
+        try {
+            const auto engine = engines_.getEngine(selected.first()->text(kEngineIdColumn).toInt());
+            if (engine && engine->hasQueries())
+                for (const EntSearchQuery& query : engine->queries())
+                    addQueryRow(query);
+        } catch (...) {
+            lang().showError(lang().getText(5000, 42));
+        }
+    }
+    updateQueryButtons();
+}
+
+int TfrmSearchEngine::selectedEngineId() {
+    requireSelection(lstSearchEngines, lang());
+    return lstSearchEngines->selectedItems().first()->text(kEngineIdColumn).toInt();
+}
+
+QTreeWidgetItem* TfrmSearchEngine::selectedQuery() const {
+    const auto selected = lstSearchQuery->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+void TfrmSearchEngine::newEngine() {
+    TfrmCadastroSearchEngine editor(lang(), this);
+    editor.setTitle(lang().getText(6000, 3));
+    editor.setValues(SearchEngineEditorValues{});
+    if (editor.exec() != QDialog::Accepted)
+        return;
+    try {
+        const EntSearchEngine engine = engineFromEditor(editor.values(), generator_.nextId());
+        engines_.insertEngine(engine);
+        addEngineRow(engine);
+    } catch (...) {
+        // The new engine is dropped; the store has shown its own error.
+    }
+}
+
+void TfrmSearchEngine::changeEngine() {
+    const int id = selectedEngineId();
+    QTreeWidgetItem* row = lstSearchEngines->selectedItems().first();
+    std::unique_ptr<EntSearchEngine> engine = engines_.getEngine(id);
+    if (!engine)
+        return;
+    TfrmCadastroSearchEngine editor(lang(), this);
+    editor.setTitle(lang().getText(6000, 4) + engine->searchEngineName());
+    editor.setValues(editorFromEngine(*engine));
+    if (editor.exec() != QDialog::Accepted)
+        return;
+    applyEditorToEngine(editor.values(), *engine);
+    engines_.updateEngine(*engine);
+    // The row shows what was typed, whether or not the row could be rewritten.
+    const auto cells = engineRowCells(*engine);
+    for (int i = 0; i < kEngineIdColumn; ++i)
+        row->setText(i, q(cells[i]));
+    lstSearchEngines->sortItems(0, Qt::AscendingOrder);
+}
+
+void TfrmSearchEngine::deleteEngine() {
+    const int id = selectedEngineId();
+    if (!lang().ask(lang().getText(5000, 12)))
+        return;
+    engines_.deleteEngine(id);
+    loadEngines();
+}
+
+bool TfrmSearchEngine::checkPlaceholder(const std::string& queryTemplate) {
+    try {
+        if (templateHasPlaceholder(queryTemplate, searchKeyName_))
+            return true;
+        lang().showError(placeholderMissingMessage(lang(), searchKeyName_));
+    } catch (...) {
+        lang().showError(lang().getText(5000, 11));
+    }
+    return false;
+}
+
+void TfrmSearchEngine::insertQuery() {
+    const std::string description = s(edtQueryDesc->text());
+    const std::string queryTemplate = s(edtQuerySearch->text());
+    if (!checkPlaceholder(queryTemplate))
+        return;
+    const int id = selectedEngineId();
+    std::unique_ptr<EntSearchEngine> engine = engines_.getEngine(id);
+    if (!engine)
+        return;
+    const EntSearchQuery query = newQuery(generator_.nextId(), id, description, queryTemplate);
+    engine->queries().push_back(query);
+    // The engine and all its queries are written anew, at the end of their tables.
+    engines_.saveEngine(*engine);
+    addQueryRow(query);
+    updateQueryButtons();
+}
+
+void TfrmSearchEngine::replaceQuery() {
+    const std::string description = s(edtQueryDesc->text());
+    const std::string queryTemplate = s(edtQuerySearch->text());
+    if (!checkPlaceholder(queryTemplate))
+        return;
+    try {
+        QTreeWidgetItem* row = selectedQuery();
+        if (!row)
+            throw Error(lang().getText(5000, 42));
+        row->setText(0, q(description));
+        row->setText(1, q(queryTemplate));
+        EntSearchQuery query = engines_.getQuery(row->text(kQueryIdColumn).toInt());
+        query.setQuerySearchName(description);
+        query.setSearchQuery(queryTemplate);
+        if (!engines_.updateQuery(query))
+            throw Error(lang().getText(5000, 15));
+        lstSearchQuery->sortItems(0, Qt::AscendingOrder);
+    } catch (...) {
+        lang().showError(lang().getText(5000, 15));
+    }
+    updateQueryButtons();
+}
+
+void TfrmSearchEngine::deleteQuery() {
+    if (!lang().ask(lang().getText(5000, 14)))
+        return;
+    try {
+        QTreeWidgetItem* row = selectedQuery();
+        if (!row)
+            throw Error(lang().getText(5000, 42));
+        if (engines_.deleteQuery(row->text(kQueryIdColumn).toInt()))
+            delete row;
+    } catch (...) {
+        lang().showError(lang().getText(5000, 13));
+    }
+    updateQueryButtons();
+}
+
+void TfrmSearchEngine::markAll(bool active) {
+    for (int i = 0; i < lstSearchQuery->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = lstSearchQuery->topLevelItem(i);
+        lstSearchQuery->setCurrentItem(item);
+        setQueryRowActive(item, active);
+        engines_.setQueryActive(item->text(kQueryIdColumn).toInt(), active ? 1 : 0);
+    }
+    updateQueryButtons();
+}
+
+void TfrmSearchEngine::copyQueryToEdits() {
+    if (QTreeWidgetItem* row = selectedQuery()) {
+        edtQueryDesc->setText(row->text(0));
+        edtQuerySearch->setText(row->text(1));
+    }
+}
+
+void TfrmSearchEngine::queryListClicked(int x) {
+    try {
+        QTreeWidgetItem* row = selectedQuery();
+        if (x <= kQueryImageEdge) {
+            if (row) {
+                const bool active = row->data(0, kImageRole).toInt() != kImageQueryActive;
+                setQueryRowActive(row, active);
+                engines_.setQueryActive(row->text(kQueryIdColumn).toInt(), -1);
+            }
+        } else {
+            copyQueryToEdits();
+        }
+    } catch (...) {
+        lang().showError(lang().getText(5000, 42));
+    }
+    updateQueryButtons();
+}
+
+void TfrmSearchEngine::queryListKeyReleased() {
+    copyQueryToEdits();
+    updateQueryButtons();
+}
+
+void TfrmSearchEngine::updateQueryButtons() {
+    QTreeWidgetItem* row = selectedQuery();
+    const bool differ = queryEditsDiffer(row != nullptr, s(edtQueryDesc->text()), s(edtQuerySearch->text()),
+                                         row ? s(row->text(0)) : std::string(),
+                                         row ? s(row->text(1)) : std::string());
+    btnInserirConsulta->setEnabled(differ);
+    btnReplace->setEnabled(differ);
+}
+
+bool TfrmSearchEngine::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lstSearchQuery->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        queryListClicked(static_cast<QMouseEvent*>(event)->position().toPoint().x());
+    } else if (watched == lstSearchQuery && event->type() == QEvent::KeyRelease) {
+        queryListKeyReleased();
+    }
+    return TfrmMatrizChild::eventFilter(watched, event);
+}
+
+void TfrmSearchEngine::showEvent(QShowEvent* event) {
+    TfrmMatrizChild::showEvent(event);
+    buildColumns();
+    loadEngines();
+    lstSearchEngines->setFocus();
+    if (QTreeWidgetItem* first = lstSearchEngines->topLevelItem(0)) {
+        // Selecting the row fills the query list.
+        lstSearchEngines->setCurrentItem(first);
+        first->setSelected(true);
+    }
+}
+
+TfrmSearchEngine* openFrmSearchEngine(TdtmPrincipal& controller, QWidget* parent) {
+    if (activateOpenWindow("frmSearchEngine"))
+        return nullptr;
+    CLFacade* facade = controller.facade();
+    if (!facade || !facade->engine() || !facade->generator())
+        return nullptr;
+    auto* window = new TfrmSearchEngine(facade->lang(), *facade->engine(), *facade->generator(),
+                                        controller.settings().searchKeyName, parent);
+    window->showMaximized();
+    return window;
+}
+
+} // namespace varnel

@@ -1,0 +1,92 @@
+#pragma once
+#include "shell/TfrmPrincipal.h"
+
+#include <string>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace varnel {
+
+class EntSearchEngine;
+class EntSearchQuery;
+class NegGenerator;
+class NegSearchEngine;
+class TdtmPrincipal;
+class TfrmCadastroSearchEngine;
+
+// The search engine registry: the engines above, the queries of the selected
+// engine below, and the commands that keep both. Frees itself when closed.
+// Commands that need a selected engine throw varnel::Error (5000/42) without
+// one, for the application's error handler to show.
+class TfrmSearchEngine : public TfrmMatrizChild {
+    Q_OBJECT
+public:
+    // engines and generator must outlive the window; searchKeyName is the
+    // placeholder every query template must hold.
+    TfrmSearchEngine(CLLang& lang, NegSearchEngine& engines, NegGenerator& generator, std::string searchKeyName,
+                     QWidget* parent = nullptr);
+
+    // The engine list again from the table, with no row selected.
+    void loadEngines();
+    // The query list of the selected engine (emptied without one).
+    void showQueries();
+
+    void newEngine();
+    void changeEngine();
+    void deleteEngine();
+    void insertQuery();
+    void replaceQuery();
+    void deleteQuery();
+    void markAll(bool active);
+    // The mouse released over the query list at horizontal position x (in
+    // the list's client area): the image switches the flag, elsewhere the
+    // query is copied into the edits.
+    void queryListClicked(int x);
+    // A key released in the query list: the query is copied into the edits.
+    void queryListKeyReleased();
+
+    QTreeWidget* lstSearchEngines = nullptr;
+    QTreeWidget* lstSearchQuery = nullptr;
+    QLineEdit* edtQueryDesc = nullptr;
+    QLineEdit* edtQuerySearch = nullptr;
+    QPushButton* btnInserirConsulta = nullptr;
+    QPushButton* btnReplace = nullptr;
+    QPushButton* btnExcluirConsulta = nullptr;
+    QPushButton* btnMarcarTodos = nullptr;
+    QPushButton* btnDesmarcarTodos = nullptr;
+    QLabel* lbDescricaoJanela = nullptr;
+    QLabel* Label1 = nullptr;
+    QAction* action(const char* name) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildColumns();
+    int selectedEngineId();
+    QTreeWidgetItem* selectedQuery() const;
+    void addEngineRow(const EntSearchEngine& engine);
+    void addQueryRow(const EntSearchQuery& query);
+    void setQueryRowActive(QTreeWidgetItem* item, bool active);
+    void copyQueryToEdits();
+    void updateQueryButtons();
+    // Whether the template holds the placeholder; shows the refusal when not.
+    bool checkPlaceholder(const std::string& queryTemplate);
+
+    NegSearchEngine& engines_;
+    NegGenerator& generator_;
+    std::string searchKeyName_;
+};
+
+// The main controller's command for search engines: an open registry window
+// is brought to the front; otherwise a new one is created and shown
+// maximised. Returns the new window, or nullptr when one was already open.
+TfrmSearchEngine* openFrmSearchEngine(TdtmPrincipal& controller, QWidget* parent = nullptr);
+
+} // namespace varnel
