@@ -20,6 +20,7 @@
 #include "windows/research/TfrmResearchMain.h"
 #include "windows/settings/TfrmConfigLog.h"
 #include "windows/settings/TfrmSplash.h"
+#include "windows/settings/TfrmSysConfig.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -144,6 +145,8 @@ int main(int argc, char** argv) {
     for (const char* entry : {"VisualizarPesquisas1", "ToolButton6"})
         mainWindow.setCommand(entry, [&] { openResearchList(false); });
     mainWindow.setCommand("LogdeProcessamento1", [&] { runConfigLog(windowLang, &mainWindow); });
+    for (const char* entry : {"ConfiguraesdoSistema1", "ToolButton3"})
+        mainWindow.setCommand(entry, [&] { runSysConfig(controller, &mainWindow); });
     mainWindow.setResumeCommand([&] { openResearchList(true); });
     delete splash.data();
 
