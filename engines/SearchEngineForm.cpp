@@ -28,7 +28,8 @@ int engineEditorLabelKey(EngineEditorField field) {
     return 0;
 }
 
-std::optional<EngineEditorFailure> checkEngineEditor(CLLang& lang, const SearchEngineEditorValues& v) {
+std::optional<EngineEditorFailure> checkEngineEditor(CLLang& lang,
+                                                     const SearchEngineEditorValues& v) {
     struct Check {
         EngineEditorField field;
         const std::string& text;
@@ -124,11 +125,13 @@ std::array<std::string, 6> engineRowCells(const EntSearchEngine& e) {
 }
 
 std::array<std::string, 4> queryRowCells(const EntSearchQuery& q) {
-    return {q.querySearchName(), q.searchQuery(), std::to_string(q.idSearchQuery()), q.ativo() ? "1" : "0"};
+    return {q.querySearchName(), q.searchQuery(), std::to_string(q.idSearchQuery()),
+            q.ativo() ? "1" : "0"};
 }
 
-bool queryEditsDiffer(bool querySelected, const std::string& editDescription, const std::string& editTemplate,
-                      const std::string& queryDescription, const std::string& queryTemplate) {
+bool queryEditsDiffer(bool querySelected, const std::string& editDescription,
+                      const std::string& editTemplate, const std::string& queryDescription,
+                      const std::string& queryTemplate) {
     if (!querySelected)
         return true;
     return editDescription != queryDescription || editTemplate != queryTemplate;

@@ -28,7 +28,16 @@ struct SearchEngineEditorValues {
 };
 
 // The editor's fields in the order they are checked on OK.
-enum class EngineEditorField { Name, Begin, Union, Quote, Identification, End, MustNotHave, LinkTag };
+enum class EngineEditorField {
+    Name,
+    Begin,
+    Union,
+    Quote,
+    Identification,
+    End,
+    MustNotHave,
+    LinkTag
+};
 
 struct EngineEditorFailure {
     EngineEditorField field;
@@ -41,7 +50,8 @@ int engineEditorLabelKey(EngineEditorField field);
 // The checks of OK in their order; the first failure, or nullopt when every
 // field passes. Name, union, quote, identification and link tag are required;
 // none of the fields may read as a number.
-std::optional<EngineEditorFailure> checkEngineEditor(CLLang& lang, const SearchEngineEditorValues& values);
+std::optional<EngineEditorFailure> checkEngineEditor(CLLang& lang,
+                                                     const SearchEngineEditorValues& values);
 
 // A memo's full text as the engine stores it: every line, the last one
 // included, ends with "\r\n"; an empty memo gives "". A text already in that
@@ -75,15 +85,18 @@ std::array<std::string, 4> queryRowCells(const EntSearchQuery& query);
 constexpr int kImageQueryActive = 0;
 constexpr int kImageQueryInactive = 1;
 constexpr int kImageEngine = 2;
-inline int queryImage(bool active) { return active ? kImageQueryActive : kImageQueryInactive; }
+inline int queryImage(bool active) {
+    return active ? kImageQueryActive : kImageQueryInactive;
+}
 
 // Clicks at or left of this horizontal position hit a query's image.
 constexpr int kQueryImageEdge = 19;
 
 // The insert and replace buttons are offered when the edits differ from the
 // selected query (or when no query is selected).
-bool queryEditsDiffer(bool querySelected, const std::string& editDescription, const std::string& editTemplate,
-                      const std::string& queryDescription, const std::string& queryTemplate);
+bool queryEditsDiffer(bool querySelected, const std::string& editDescription,
+                      const std::string& editTemplate, const std::string& queryDescription,
+                      const std::string& queryTemplate);
 
 // A new query of an engine: active, with the edits' description and template.
 EntSearchQuery newQuery(int32_t id, int32_t engineId, const std::string& description,

@@ -66,11 +66,30 @@ TEST_F(SearchEngineFormTest, EditorChecksRefuseTheFirstBadFieldInOrder) {
         {"empty link tag", [](auto& v) { v.linkTag = ""; }, F::LinkTag},
         {"any link tag typed", [](auto& v) { v.linkTag = "SRC"; }, std::nullopt},
         // Name is checked before begin, begin before union, end before the link tag.
-        {"name and union both bad", [](auto& v) { v.name = ""; v.unionStatement = ""; }, F::Name},
-        {"union and begin both bad", [](auto& v) { v.unionStatement = ""; v.beginSearchText = "1"; }, F::Begin},
-        {"identification and quote both bad", [](auto& v) { v.identification = ""; v.quoteStatement = ""; },
+        {"name and union both bad",
+         [](auto& v) {
+             v.name = "";
+             v.unionStatement = "";
+         },
+         F::Name},
+        {"union and begin both bad",
+         [](auto& v) {
+             v.unionStatement = "";
+             v.beginSearchText = "1";
+         },
+         F::Begin},
+        {"identification and quote both bad",
+         [](auto& v) {
+             v.identification = "";
+             v.quoteStatement = "";
+         },
          F::Quote},
-        {"link tag and end both bad", [](auto& v) { v.linkTag = ""; v.endSearchText = "5"; }, F::End},
+        {"link tag and end both bad",
+         [](auto& v) {
+             v.linkTag = "";
+             v.endSearchText = "5";
+         },
+         F::End},
     };
     for (const Case& c : cases) {
         SearchEngineEditorValues v = validValues();
@@ -121,13 +140,17 @@ TEST_F(SearchEngineFormTest, TemplatesMustHoldThePlaceholderInAnyCase) {
         {"", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(templateHasPlaceholder(c.queryTemplate, "[keyword]"), c.accepted) << c.queryTemplate;
+        EXPECT_EQ(templateHasPlaceholder(c.queryTemplate, "[keyword]"), c.accepted)
+            << c.queryTemplate;
     EXPECT_EQ(placeholderMissingMessage(lang, "[keyword]"), lang.getText(5000, 10) + " [keyword]");
 }
 
 TEST_F(SearchEngineFormTest, EachKeywordFormatShowsItsExample) {
-    const std::pair<int, std::string> cases[] = {
-        {0, "\xC3\xA1 = \xC3\xA1"}, {1, "\xC3\xA1 = %C3%A1"}, {2, "\xC3\xA1 = %E1"}, {3, ""}, {-1, ""}};
+    const std::pair<int, std::string> cases[] = {{0, "\xC3\xA1 = \xC3\xA1"},
+                                                 {1, "\xC3\xA1 = %C3%A1"},
+                                                 {2, "\xC3\xA1 = %E1"},
+                                                 {3, ""},
+                                                 {-1, ""}};
     for (const auto& [format, example] : cases)
         EXPECT_EQ(keywordFormatExample(format), example) << format;
 }
@@ -147,7 +170,8 @@ TEST_F(SearchEngineFormTest, QueryButtonsAreOfferedWhenTheEditsDiffer) {
         {true, "web", "http://a/?q=[keyword]", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(queryEditsDiffer(c.selected, c.desc, c.tmpl, "Web", "http://a/?q=[keyword]"), c.offered)
+        EXPECT_EQ(queryEditsDiffer(c.selected, c.desc, c.tmpl, "Web", "http://a/?q=[keyword]"),
+                  c.offered)
             << c.desc << " " << c.tmpl;
 }
 

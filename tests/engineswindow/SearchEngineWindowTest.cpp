@@ -16,8 +16,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -96,11 +98,13 @@ protected:
 
     NegSearchEngine& engines() { return *controller->facade()->engine(); }
 
-    int storeEngine(int id, const std::string& name, std::vector<std::pair<int, bool>> queries = {}) {
+    int storeEngine(int id, const std::string& name,
+                    std::vector<std::pair<int, bool>> queries = {}) {
         EntSearchEngine e(id, "", "HREF", name + ".example", "", "", "%22", "+", name, 0);
         for (const auto& [qid, active] : queries)
-            e.queries().emplace_back(qid, active, "query " + std::to_string(qid),
-                                     "http://" + name + ".example/?q=[keyword]&n=" + std::to_string(qid), id);
+            e.queries().emplace_back(
+                qid, active, "query " + std::to_string(qid),
+                "http://" + name + ".example/?q=[keyword]&n=" + std::to_string(qid), id);
         engines().insertEngine(e);
         return id;
     }
@@ -248,8 +252,9 @@ TEST_F(SearchEngineWindowTest, EditorRefusesBadFieldsAndCancelStoresNothing) {
         e.btnCancelar->click();
     });
     window->newEngine();
-    EXPECT_EQ(shown, (std::vector<std::string>{"(" + lang->getText(300, 4) + ") " + lang->getText(5000, 40),
-                                               "(" + lang->getText(300, 5) + ") " + lang->getText(5000, 40)}));
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "(" + lang->getText(300, 4) + ") " + lang->getText(5000, 40),
+                         "(" + lang->getText(300, 5) + ") " + lang->getText(5000, 40)}));
     EXPECT_TRUE(engines().listEngines(1, 1000000).empty());
     EXPECT_EQ(engineRows()->topLevelItemCount(), 0);
 }
@@ -325,7 +330,8 @@ TEST_F(SearchEngineWindowTest, InsertQueryNeedsThePlaceholderAndStoresTheEngineL
     setEdits("Web", without);
     EXPECT_TRUE(window->btnInserirConsulta->isEnabled());
     window->insertQuery();
-    EXPECT_EQ(prompt.texts("error"), (std::vector<std::string>{lang->getText(5000, 10) + " [keyword]"}));
+    EXPECT_EQ(prompt.texts("error"),
+              (std::vector<std::string>{lang->getText(5000, 10) + " [keyword]"}));
     EXPECT_EQ(queryRows()->topLevelItemCount(), 1);
     EXPECT_EQ(engines().getEngine(10)->queries().size(), 1u);
 
@@ -360,7 +366,8 @@ TEST_F(SearchEngineWindowTest, ReplaceQueryRewritesItOrSaysWhy) {
     setEdits("query 11", "http://finder.example/?s=keyword");
     EXPECT_TRUE(window->btnReplace->isEnabled());
     window->replaceQuery();
-    EXPECT_EQ(prompt.texts("error"), (std::vector<std::string>{lang->getText(5000, 10) + " [keyword]"}));
+    EXPECT_EQ(prompt.texts("error"),
+              (std::vector<std::string>{lang->getText(5000, 10) + " [keyword]"}));
     EXPECT_EQ(engines().getQuery(11).searchQuery(), "http://Finder.example/?q=[keyword]&n=11");
 
     setEdits("Images", "http://finder.example/img?q=[Keyword]");
@@ -427,6 +434,20 @@ TEST_F(SearchEngineWindowTest, ActiveFlagsSwitchOnTheImageAndAllAtOnce) {
     window->queryListClicked(20);
     EXPECT_EQ(storedFlags(), (std::vector<bool>{true, false}));
     EXPECT_EQ(window->edtQueryDesc->text(), QStringLiteral("query 11"));
+
+    // The same through the list's own events: a mouse release on the image,
+    // then a key release, which only copies.
+    const QPoint onImage(5, queryRows()->visualItemRect(queryRows()->topLevelItem(0)).center().y());
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(onImage),
+                        QPointF(queryRows()->viewport()->mapToGlobal(onImage)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(queryRows()->viewport(), &release);
+    EXPECT_EQ(storedFlags(), (std::vector<bool>{false, false}));
+    window->edtQueryDesc->clear();
+    QKeyEvent keyUp(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(queryRows(), &keyUp);
+    EXPECT_EQ(window->edtQueryDesc->text(), QStringLiteral("query 11"));
+    EXPECT_EQ(storedFlags(), (std::vector<bool>{false, false}));
 
     window->markAll(true);
     EXPECT_EQ(storedFlags(), (std::vector<bool>{true, true}));

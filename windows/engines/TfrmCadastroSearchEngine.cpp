@@ -22,8 +22,12 @@ QLabel* fieldLabel(QWidget* parent, const char* name, int tag, const char* capti
     return label;
 }
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& q) { return q.toStdString(); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string s(const QString& q) {
+    return q.toStdString();
+}
 
 } // namespace
 
@@ -68,7 +72,8 @@ TfrmCadastroSearchEngine::TfrmCadastroSearchEngine(CLLang& lang, QWidget* parent
     mmoMustNotHave->setObjectName(QStringLiteral("mmoMustNotHave"));
     cmbTipoFormat = new QComboBox(body());
     cmbTipoFormat->setObjectName(QStringLiteral("cmbTipoFormat"));
-    cmbTipoFormat->addItems({q(lang.getText(6000, 50, "Nenhum")), q(lang.getText(6000, 51, "Tipo 1")),
+    cmbTipoFormat->addItems({q(lang.getText(6000, 50, "Nenhum")),
+                             q(lang.getText(6000, 51, "Tipo 1")),
                              q(lang.getText(6000, 52, "Tipo 2"))});
     lbTipoFormat = new QLabel(body());
     lbTipoFormat->setObjectName(QStringLiteral("lbTipoFormat"));
@@ -81,7 +86,8 @@ TfrmCadastroSearchEngine::TfrmCadastroSearchEngine(CLLang& lang, QWidget* parent
     form->addRow(fieldLabel(body(), "lbQuote", 6, "Aspas"), edtQuote);
     form->addRow(fieldLabel(body(), "lbBegin", 7, "Início dos resultados"), mmoBegin);
     form->addRow(fieldLabel(body(), "lbEnd", 8, "Fim dos resultados"), mmoEnd);
-    form->addRow(fieldLabel(body(), "lbTextoIdentificacao", 11, "Texto de identificação"), edtTextoIdentificacao);
+    form->addRow(fieldLabel(body(), "lbTextoIdentificacao", 11, "Texto de identificação"),
+                 edtTextoIdentificacao);
     form->addRow(fieldLabel(body(), "lbTagURL", 12, "Tag do link"), cmbTagURL);
     form->addRow(fieldLabel(body(), "lbMustNotHave", 13, "Links não devem conter"), mmoMustNotHave);
     form->addRow(fieldLabel(body(), "lbFormat", 14, "Formato das palavras-chave"), formatRow);
@@ -92,7 +98,9 @@ TfrmCadastroSearchEngine::TfrmCadastroSearchEngine(CLLang& lang, QWidget* parent
     lbTipoFormat->setText(q(keywordFormatExample(0)));
 }
 
-void TfrmCadastroSearchEngine::setTitle(const std::string& title) { lbTituloCadastro->setText(q(title)); }
+void TfrmCadastroSearchEngine::setTitle(const std::string& title) {
+    lbTituloCadastro->setText(q(title));
+}
 
 void TfrmCadastroSearchEngine::setValues(const SearchEngineEditorValues& v) {
     edtName->setText(q(v.name));
@@ -103,9 +111,8 @@ void TfrmCadastroSearchEngine::setValues(const SearchEngineEditorValues& v) {
     edtTextoIdentificacao->setText(q(v.identification));
     cmbTagURL->setCurrentText(q(v.linkTag));
     mmoMustNotHave->setPlainText(q(memoShownText(v.mustNotHave)));
-    cmbTipoFormat->setCurrentIndex(v.keywordFormat >= 0 && v.keywordFormat < cmbTipoFormat->count()
-                                       ? v.keywordFormat
-                                       : 0);
+    cmbTipoFormat->setCurrentIndex(
+        v.keywordFormat >= 0 && v.keywordFormat < cmbTipoFormat->count() ? v.keywordFormat : 0);
 }
 
 SearchEngineEditorValues TfrmCadastroSearchEngine::values() const {

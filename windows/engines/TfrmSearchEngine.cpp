@@ -30,8 +30,12 @@ namespace varnel {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& q) { return q.toStdString(); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string s(const QString& q) {
+    return q.toStdString();
+}
 
 // Both lists stay sorted by their first column through the shared comparison.
 class SortedItem : public QTreeWidgetItem {
@@ -67,9 +71,10 @@ void setImage(QTreeWidgetItem* item, int image) {
     const QStyle* style = item->treeWidget() ? item->treeWidget()->style() : nullptr;
     if (!style)
         return;
-    const QStyle::StandardPixmap pixmap = image == kImageQueryActive     ? QStyle::SP_DialogApplyButton
-                                          : image == kImageQueryInactive ? QStyle::SP_DialogCancelButton
-                                                                         : QStyle::SP_DriveNetIcon;
+    const QStyle::StandardPixmap pixmap = image == kImageQueryActive ? QStyle::SP_DialogApplyButton
+                                          : image == kImageQueryInactive
+                                              ? QStyle::SP_DialogCancelButton
+                                              : QStyle::SP_DriveNetIcon;
     item->setIcon(0, style->standardIcon(pixmap));
 }
 
@@ -162,7 +167,8 @@ TfrmSearchEngine::TfrmSearchEngine(CLLang& lang, NegSearchEngine& engines, NegGe
     connect(change, &QAction::triggered, this, &TfrmSearchEngine::changeEngine);
     connect(remove, &QAction::triggered, this, &TfrmSearchEngine::deleteEngine);
     connect(exit, &QAction::triggered, this, &QWidget::close);
-    connect(lstSearchEngines, &QTreeWidget::itemSelectionChanged, this, &TfrmSearchEngine::showQueries);
+    connect(lstSearchEngines, &QTreeWidget::itemSelectionChanged, this,
+            &TfrmSearchEngine::showQueries);
     connect(btnInserirConsulta, &QPushButton::clicked, this, &TfrmSearchEngine::insertQuery);
     connect(btnReplace, &QPushButton::clicked, this, &TfrmSearchEngine::replaceQuery);
     connect(btnExcluirConsulta, &QPushButton::clicked, this, &TfrmSearchEngine::deleteQuery);
@@ -405,9 +411,9 @@ void TfrmSearchEngine::queryListKeyReleased() {
 
 void TfrmSearchEngine::updateQueryButtons() {
     QTreeWidgetItem* row = selectedQuery();
-    const bool differ = queryEditsDiffer(row != nullptr, s(edtQueryDesc->text()), s(edtQuerySearch->text()),
-                                         row ? s(row->text(0)) : std::string(),
-                                         row ? s(row->text(1)) : std::string());
+    const bool differ = queryEditsDiffer(
+        row != nullptr, s(edtQueryDesc->text()), s(edtQuerySearch->text()),
+        row ? s(row->text(0)) : std::string(), row ? s(row->text(1)) : std::string());
     btnInserirConsulta->setEnabled(differ);
     btnReplace->setEnabled(differ);
 }

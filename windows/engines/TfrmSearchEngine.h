@@ -28,8 +28,8 @@ class TfrmSearchEngine : public TfrmMatrizChild {
 public:
     // engines and generator must outlive the window; searchKeyName is the
     // placeholder every query template must hold.
-    TfrmSearchEngine(CLLang& lang, NegSearchEngine& engines, NegGenerator& generator, std::string searchKeyName,
-                     QWidget* parent = nullptr);
+    TfrmSearchEngine(CLLang& lang, NegSearchEngine& engines, NegGenerator& generator,
+                     std::string searchKeyName, QWidget* parent = nullptr);
 
     // The engine list again from the table, with no row selected.
     void loadEngines();
