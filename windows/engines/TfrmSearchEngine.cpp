@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
@@ -429,6 +430,9 @@ bool TfrmSearchEngine::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmSearchEngine::showEvent(QShowEvent* event) {
     TfrmMatrizChild::showEvent(event);
+    // A window restored by the window system keeps its lists and selection.
+    if (event->spontaneous())
+        return;
     buildColumns();
     loadEngines();
     lstSearchEngines->setFocus();
