@@ -17,6 +17,7 @@
 #include "shell/WidgetPrompt.h"
 #include "shell/unUtilWindows.h"
 #include "windows/research/ResearchCreation.h"
+#include "windows/engines/TfrmSearchEngine.h"
 #include "windows/research/TfrmResearchMain.h"
 #include "windows/settings/TfrmConfigLog.h"
 #include "windows/settings/TfrmSplash.h"
@@ -145,6 +146,7 @@ int main(int argc, char** argv) {
     for (const char* entry : {"VisualizarPesquisas1", "ToolButton6"})
         mainWindow.setCommand(entry, [&] { openResearchList(false); });
     mainWindow.setCommand("LogdeProcessamento1", [&] { runConfigLog(windowLang, &mainWindow); });
+    mainWindow.setCommand("EngenhosdeBusca1", [&] { openFrmSearchEngine(controller, &mainWindow); });
     for (const char* entry : {"ConfiguraesdoSistema1", "ToolButton3"})
         mainWindow.setCommand(entry, [&] { runSysConfig(controller, &mainWindow); });
     mainWindow.setResumeCommand([&] { openResearchList(true); });
