@@ -246,7 +246,10 @@ void TestHttpServer::start(Options options) {
     ::listen(ListeningSocket::of(*server_), 1024);
     // The socket listens from here on; connections wait in its queue until
     // the accept loop runs.
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    thread_ = std::thread([this] {
+        server_->listen_after_bind();
+        listenEnded_ = true;
+    });
 }
 
 TestHttpServer::~TestHttpServer() {
@@ -255,7 +258,15 @@ TestHttpServer::~TestHttpServer() {
         stopping_ = true;
     }
     wake_.notify_all();
-    server_->stop();
+    // stop() does nothing until the accept loop has started: a server made and
+    // dropped at once would otherwise leave its thread in accept() for good.
+    while (!listenEnded_) {
+        if (server_->is_running()) {
+            server_->stop();
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (thread_.joinable())
         thread_.join();
 }

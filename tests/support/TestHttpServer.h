@@ -131,6 +131,7 @@ private:
     int port_ = 0;
     bool tls_ = false;
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> listenEnded_{false};
     std::atomic<long long> streamed_{0};
 
     mutable std::mutex mutex_;
