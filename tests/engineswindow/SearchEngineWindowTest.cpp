@@ -8,6 +8,7 @@
 #include "shell/CLLang.h"
 #include "shell/Error.h"
 #include "shell/TdtmPrincipal.h"
+#include "support/DialogWatch.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 #include "windows/engines/TfrmCadastroSearchEngine.h"
@@ -35,20 +36,7 @@ namespace {
 // Runs fn on the engine editor once it is shown; an editor fn leaves open is
 // then ended with Cancel's result.
 void whenEditorShown(std::function<void(TfrmCadastroSearchEngine&)> fn) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* e = qobject_cast<TfrmCadastroSearchEngine*>(w); e && e->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                fn(*e);
-                if (e->isVisible())
-                    e->QDialog::done(QDialog::Rejected);
-                return;
-            }
-    });
-    timer->start();
+    whenDialogShown<TfrmCadastroSearchEngine>(std::move(fn));
 }
 
 void fillEditor(TfrmCadastroSearchEngine& e, const std::string& name) {

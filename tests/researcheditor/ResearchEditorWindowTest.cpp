@@ -12,6 +12,7 @@
 #include "shell/Error.h"
 #include "shell/StrUtil.h"
 #include "shell/TdtmPrincipal.h"
+#include "support/DialogWatch.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 #include "windows/research/ResearchCreation.h"
@@ -59,21 +60,7 @@ public:
 // then ended with Cancel's result, so a test never hangs in a modal loop.
 // The watcher ends itself once it has run; delete it to call it off.
 template <typename D> QPointer<QTimer> whenShown(std::function<void(D&)> fn) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<D*>(w); d && d->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                fn(*d);
-                if (d->isVisible())
-                    d->QDialog::done(QDialog::Rejected);
-                return;
-            }
-    });
-    timer->start();
-    return timer;
+    return whenDialogShown<D>(std::move(fn));
 }
 
 void key(QWidget* w, int k, const QString& text = {}) {

@@ -8,6 +8,7 @@
 #include "shell/CLLang.h"
 #include "shell/IniFile.h"
 #include "shell/TdtmPrincipal.h"
+#include "support/DialogWatch.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 #include "windows/settings/TfrmConfigLog.h"
@@ -64,21 +65,7 @@ LogSettings allOn(const std::string& limit) {
 // then ended with Cancel's result, so a test never hangs in the modal loop.
 // The watcher ends itself once it has run; delete it to call it off.
 QPointer<QTimer> whenShown(std::function<void(TfrmConfigLog&)> fn) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<TfrmConfigLog*>(w); d && d->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                fn(*d);
-                if (d->isVisible())
-                    d->QDialog::done(QDialog::Rejected);
-                return;
-            }
-    });
-    timer->start();
-    return timer;
+    return test::whenDialogShown<TfrmConfigLog>(std::move(fn));
 }
 
 struct LogSettingsTest : ::testing::Test {

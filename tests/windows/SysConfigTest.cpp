@@ -7,6 +7,7 @@
 #include "shell/SecretStore.h"
 #include "shell/SysConfigSettings.h"
 #include "shell/TdtmPrincipal.h"
+#include "support/DialogWatch.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 #include "windows/settings/TfrmSysConfig.h"
@@ -73,21 +74,7 @@ int modeOf(const std::string& path) {
 // Runs fn once a settings dialog is visible; a dialog fn leaves open is then
 // ended with Cancel's result, so a test never hangs in the modal loop.
 QPointer<QTimer> whenShown(std::function<void(TfrmSysConfig&)> fn) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<TfrmSysConfig*>(w); d && d->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                fn(*d);
-                if (d->isVisible())
-                    d->QDialog::done(QDialog::Rejected);
-                return;
-            }
-    });
-    timer->start();
-    return timer;
+    return test::whenDialogShown<TfrmSysConfig>(std::move(fn));
 }
 
 struct SysConfigTest : ::testing::Test {

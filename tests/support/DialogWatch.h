@@ -1,0 +1,32 @@
+#pragma once
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+namespace varnel::test {
+
+// Runs fn once a dialog of type D is visible; a dialog fn leaves open is
+// then ended with Cancel's result, so a test never hangs in a modal loop.
+// The watcher ends itself once it has run; delete it to call it off.
+template <typename D> QPointer<QTimer> whenDialogShown(std::function<void(D&)> fn) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<D*>(w); d && d->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                fn(*d);
+                if (d->isVisible())
+                    d->QDialog::done(QDialog::Rejected);
+                return;
+            }
+    });
+    timer->start();
+    return timer;
+}
+
+} // namespace varnel::test
