@@ -7,8 +7,19 @@ CLLang::CLLang(std::string programDir, UserPrompt& prompt)
 
 IniFile& CLLang::textFile() {
     std::lock_guard lock(textFileMutex_);
-    if (!textFile_)
-        textFile_ = std::make_unique<IniFile>(getConfig("Text_Path"));
+    if (!textFile_) {
+        // Without a usable setting the delivered file is meant; a bare name
+        // would otherwise be created wherever the program was started from.
+        std::string path = getConfig("Text_Path");
+        std::string dir = programDir();
+        if (!dir.empty() && dir.back() != '/')
+            dir += '/';
+        if (path.empty() || path == kNotFoundText)
+            path = dir + "config/text.ini";
+        else if (path.front() != '/')
+            path = dir + path;
+        textFile_ = std::make_unique<IniFile>(path);
+    }
     return *textFile_;
 }
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
+
 #include <sys/stat.h>
 
 using namespace varnel;
@@ -101,6 +104,30 @@ TEST_F(LangTest, LanguageFilePathIsTakenOnceAtTheFirstLookup) {
     box.write("config.ini", "[SYS CONFIG]\nText_Path=<APP_PATH>/other.ini\n");
     EXPECT_EQ(lang.getText(5000, 3), "Close?");
     EXPECT_EQ(lang.textPath(), box.path("config/text.ini"));
+}
+
+// Regression: a config.ini without Text_Path made the language file a file
+// named "not found text" in the current folder.
+TEST_F(LangTest, LanguageFileWithoutAUsableSettingIsTheProgramFoldersOwn) {
+    struct Case {
+        const char* config;
+        const char* expected;
+    };
+    const std::array<Case, 3> cases{{
+        {"[SYS CONFIG]\n", "config/text.ini"},
+        {"[SYS CONFIG]\nText_Path=\n", "config/text.ini"},
+        {"[SYS CONFIG]\nText_Path=lang/texts.ini\n", "lang/texts.ini"},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config);
+        box.write("config.ini", c.config);
+        CLLang lang(box.dir(), prompt);
+        EXPECT_EQ(lang.textPath(), box.path(c.expected));
+    }
+    CLLang lang(box.dir(), prompt);
+    box.write("config.ini", "[SYS CONFIG]\n");
+    EXPECT_EQ(lang.getText(5000, 3), "Close?");
+    EXPECT_FALSE(std::filesystem::exists("not found text"));
 }
 
 TEST_F(LangTest, UnreadableLanguageFileGivesNotFoundText) {
