@@ -3,6 +3,7 @@
 #include "capture/TextSearch.h"
 #include "shell/AppPaths.h"
 #include "shell/CLLang.h"
+#include "shell/IniFile.h"
 #include "shell/StrUtil.h"
 #include "shell/UrlText.h"
 
@@ -771,12 +772,10 @@ void CLPageExtractor::ExtractMetaTags() {
 }
 
 void CLPageExtractor::ExtractPhones() {
-    std::string textPath = lang_.getConfig("Text_Path");
-    const size_t sep = textPath.find_last_of("/\\");
-    const std::string folder = sep == npos ? std::string() : textPath.substr(0, sep + 1);
+    const std::string folder = languageFolder(resolveTextPath(lang_.getConfig("Text_Path"), lang_.programDir()));
     // A missing list is an error that fails the whole page.
-    const std::string phones = asciiUpper(readWholeFile(folder + "phones.txt"));
-    const std::string fax = asciiUpper(readWholeFile(folder + "fax.txt"));
+    const std::string phones = asciiUpper(*readFileCached(folder + "phones.txt"));
+    const std::string fax = asciiUpper(*readFileCached(folder + "fax.txt"));
 
     std::vector<std::string> labels = splitLines(phones);
     std::vector<std::string> faxWords;

@@ -5,7 +5,6 @@
 #include "shell/StrUtil.h"
 #include "shell/unUtil.h"
 
-#include <QFileInfo>
 #include <QString>
 
 #include <algorithm>
@@ -368,13 +367,6 @@ std::string withLf(const std::string& text) {
         }
     }
     return out;
-}
-
-std::string languageFolder(const std::string& textPath) {
-    std::string folder = QFileInfo(QString::fromStdString(textPath)).path().toStdString();
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
 }
 
 } // namespace varnel

@@ -182,8 +182,5 @@ std::string appendGeneratedAddresses(const std::string& memoText,
 std::string withCrLf(const std::string& text);
 // "\n" between lines, as the text boxes hold it.
 std::string withLf(const std::string& text);
-// The folder of the language file (with a trailing "/"), where the phone and
-// fax label lists live.
-std::string languageFolder(const std::string& textPath);
 
 } // namespace varnel

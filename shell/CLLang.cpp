@@ -1,25 +1,35 @@
 #include "shell/CLLang.h"
 
+#include <QFileInfo>
+#include <QString>
+
 namespace varnel {
+
+std::string resolveTextPath(const std::string& setting, const std::string& programDir) {
+    std::string dir = programDir;
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    if (setting.empty() || setting == kNotFoundText)
+        return dir + "config/text.ini";
+    if (setting.front() != '/')
+        return dir + setting;
+    return setting;
+}
+
+std::string languageFolder(const std::string& textPath) {
+    std::string folder = QFileInfo(QString::fromStdString(textPath)).path().toStdString();
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
 
 CLLang::CLLang(std::string programDir, UserPrompt& prompt)
     : config_(std::move(programDir)), prompt_(prompt) {}
 
 IniFile& CLLang::textFile() {
     std::lock_guard lock(textFileMutex_);
-    if (!textFile_) {
-        // Without a usable setting the delivered file is meant; a bare name
-        // would otherwise be created wherever the program was started from.
-        std::string path = getConfig("Text_Path");
-        std::string dir = programDir();
-        if (!dir.empty() && dir.back() != '/')
-            dir += '/';
-        if (path.empty() || path == kNotFoundText)
-            path = dir + "config/text.ini";
-        else if (path.front() != '/')
-            path = dir + path;
-        textFile_ = std::make_unique<IniFile>(path);
-    }
+    if (!textFile_)
+        textFile_ = std::make_unique<IniFile>(resolveTextPath(getConfig("Text_Path"), programDir()));
     return *textFile_;
 }
 

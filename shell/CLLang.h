@@ -8,6 +8,14 @@
 
 namespace varnel {
 
+// The language file a Text_Path setting names: a missing or empty setting
+// means the program folder's config/text.ini, and a relative path is taken
+// from the program folder (never from wherever the program was started).
+std::string resolveTextPath(const std::string& setting, const std::string& programDir);
+// The folder of the language file (with a trailing "/"), where the phone and
+// fax label lists live.
+std::string languageFolder(const std::string& textPath);
+
 // Reads the language file (texts by section and key) and the SYS CONFIG
 // settings, and shows the three standard boxes. Safe to call from any thread.
 class CLLang {

@@ -184,6 +184,25 @@ std::shared_ptr<const IniFile::Doc> loadLocked(const std::string& path) {
 
 } // namespace
 
+std::shared_ptr<const std::string> readFileCached(const std::string& path) {
+    struct Entry {
+        Stamp stamp;
+        std::shared_ptr<const std::string> bytes;
+    };
+    static std::mutex m;
+    static std::unordered_map<std::string, Entry> files;
+    std::lock_guard lock(m);
+    const Stamp now = stampOf(path);
+    if (now.exists) {
+        const auto it = files.find(path);
+        if (it != files.end() && it->second.stamp == now)
+            return it->second.bytes;
+    }
+    auto bytes = std::make_shared<const std::string>(readWholeFile(path)); // throws for a missing file
+    files[path] = Entry{now, bytes};
+    return bytes;
+}
+
 IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 
 std::shared_ptr<const IniFile::Doc> IniFile::load() const {

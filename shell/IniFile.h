@@ -56,4 +56,9 @@ private:
     std::string path_;
 };
 
+// A whole file's bytes, read again only when its size, time or inode has
+// changed: for lists read once per page. Throws varnel::Error when the file
+// cannot be read. Any thread.
+std::shared_ptr<const std::string> readFileCached(const std::string& path);
+
 } // namespace varnel

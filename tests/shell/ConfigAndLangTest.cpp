@@ -109,6 +109,7 @@ TEST_F(LangTest, LanguageFilePathIsTakenOnceAtTheFirstLookup) {
 // Regression: a config.ini without Text_Path made the language file a file
 // named "not found text" in the current folder.
 TEST_F(LangTest, LanguageFileWithoutAUsableSettingIsTheProgramFoldersOwn) {
+    std::filesystem::remove("not found text"); // left by a run before the fix
     struct Case {
         const char* config;
         const char* expected;
