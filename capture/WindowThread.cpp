@@ -43,14 +43,23 @@ bool runOnWindowThread(const std::function<void()>& f, const std::function<bool(
     if (!g_serving || (cancelled && cancelled()))
         return false;
     auto task = std::make_shared<Task>();
-    // The task holds f by pointer: f lives on the caller's stack, and the
-    // caller leaves only once the task has run or can no longer start.
+    // The task holds f and cancelled by pointer: both live on the caller's
+    // stack, and the caller leaves only once the task has run or can no
+    // longer start.
     const std::function<void()>* fp = &f;
-    QMetaObject::invokeMethod(app, [task, fp] {
+    const std::function<bool()>* cp = cancelled ? &cancelled : nullptr;
+    QMetaObject::invokeMethod(app, [task, fp, cp] {
         {
             std::lock_guard lock(task->m);
             if (task->state == Task::State::Abandoned)
                 return;
+            // Cancelled while queued: the caller's objects may be going away
+            // on this very thread (shutdown), before the caller has noticed.
+            if (cp && (*cp)()) {
+                task->state = Task::State::Abandoned;
+                task->cv.notify_all();
+                return;
+            }
             task->state = Task::State::Running;
         }
         try {
@@ -65,14 +74,17 @@ bool runOnWindowThread(const std::function<void()>& f, const std::function<bool(
 
     std::unique_lock lock(task->m);
     for (;;) {
-        if (task->cv.wait_for(lock, std::chrono::milliseconds(20),
-                              [&] { return task->state == Task::State::Done; }))
+        if (task->cv.wait_for(lock, std::chrono::milliseconds(20), [&] {
+                return task->state == Task::State::Done || task->state == Task::State::Abandoned;
+            }))
             break;
         if (task->state == Task::State::Pending && (!g_serving || (cancelled && cancelled()))) {
             task->state = Task::State::Abandoned;
             return false;
         }
     }
+    if (task->state == Task::State::Abandoned)
+        return false;
     if (task->error)
         std::rethrow_exception(task->error);
     return true;

@@ -76,6 +76,24 @@ TEST(WindowThreadTest, CancelledCallGivesUpAndNeverRuns) {
     EXPECT_FALSE(ran);
 }
 
+// Regression: at shutdown the window thread abandons the threads and tears
+// their objects down, then serves events while it joins them. A call queued
+// before that must not run even though its thread has not looked yet: here
+// the cancel is seen only on the window thread.
+TEST(WindowThreadTest, CallCancelledWhileQueuedIsNotRunByTheWindowThread) {
+    std::atomic<bool> ran{false}, done{false};
+    bool result = true;
+    QThread* window = QCoreApplication::instance()->thread();
+    std::thread worker([&] {
+        result = runOnWindowThread([&] { ran = true; }, [window] { return QThread::currentThread() == window; });
+        done = true;
+    });
+    EXPECT_TRUE(waitFor([&] { return done.load(); }, std::chrono::seconds(20)));
+    worker.join();
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(ran);
+}
+
 TEST(WindowThreadTest, CallsGiveUpOnceTheEventLoopHasEnded) {
     std::atomic<bool> done{false}, ran{false};
     bool result = true;
