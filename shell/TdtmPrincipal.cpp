@@ -160,7 +160,7 @@ bool TdtmPrincipal::restartPending() const {
 
 TdtmPrincipal::CloseDecision TdtmPrincipal::requestClose() {
     if (restartPending()) {
-        facade_.reset();
+        retiredFacade_ = std::move(facade_);
         return CloseDecision::Close;
     }
     if (!lang().ask(lang().getText(5000, 3)))
@@ -171,7 +171,7 @@ TdtmPrincipal::CloseDecision TdtmPrincipal::requestClose() {
         } catch (...) {
         }
     }
-    facade_.reset();
+    retiredFacade_ = std::move(facade_);
     cancelRestart(kHelperTitle, programDir_);
     return CloseDecision::Close;
 }

@@ -96,9 +96,12 @@ public:
 
     enum class CloseDecision { Stay, Close };
     // What closing the main window does: no question and no backup while a
-    // restart is pending; otherwise ask 5000/3, back the tables up, destroy the
-    // facade and call off the restart helper.
+    // restart is pending; otherwise ask 5000/3, back the tables up, take the
+    // facade away (facade() is null from then on) and call off the restart helper.
     CloseDecision requestClose();
+    // Destroys the facade a close took away (after the event loop has ended;
+    // it stops the capture threads that are still running).
+    void destroyRetiredFacade() { retiredFacade_.reset(); }
 
     static constexpr const char* kHelperTitle = "Kestrov - Varnel";
 
@@ -112,6 +115,10 @@ private:
     TdtmInitialTables* tables_ = nullptr;
     LoggedAddresses logged_;
     std::unique_ptr<CLFacade> facade_;
+    // The facade a confirmed close took away, kept until the event loop is
+    // over: the close may run inside a nested event loop of the very objects
+    // it would destroy.
+    std::unique_ptr<CLFacade> retiredFacade_;
     // Keeps texts and boxes working after the facade is gone (late errors at exit).
     std::unique_ptr<CLLang> fallbackLang_;
     SettingsSnapshot settings_;

@@ -163,6 +163,8 @@ int main(int argc, char** argv) {
     const int rc = app.exec();
     // Threads still waiting for the window thread give up instead of hanging.
     stopServingWindowCalls();
+    // The capture threads end before libcurl goes.
+    controller.destroyRetiredFacade();
     curl_global_cleanup();
     return rc;
 }
