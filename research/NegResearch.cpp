@@ -200,7 +200,12 @@ void NegResearch::loadFrontier(EntResearch& research) { frontierFiles_->load(res
 void NegResearch::closeFrontierFiles(EntResearch& research) {
     frontierLog_.finish();
     processedLog_.finish();
-    saveFrontier(research);
+    // A finished research keeps no frontier: saving it would bring back the
+    // file the finish removed, and the research would look unfinished.
+    if (research.researchStep() == EntResearch::Finished)
+        std::remove(frontierFiles_->frontierPath(research.idResearch()).c_str());
+    else
+        saveFrontier(research);
     std::remove(frontierFiles_->visitedPath(research.idResearch()).c_str());
 }
 

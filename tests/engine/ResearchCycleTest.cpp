@@ -238,6 +238,8 @@ TEST_F(ResearchCycleTest, FinishedTestNeedsFewerThanTwoRemainingAndSomethingDone
         ASSERT_EQ(info.size(), 1u);
         EXPECT_EQ(info[0], lang.getText(5000, c.finished ? 48 : 92));
         EXPECT_FALSE(box.exists("d40-lack_p.dat"));
+        // An unfinished research keeps its frontier for the next run; a finished one has none.
+        EXPECT_EQ(box.exists("d40-lack.dat"), !c.finished);
         EXPECT_GE(window.over, 1);
         ASSERT_FALSE(window.logLines.empty());
         EXPECT_EQ(window.logLines.back(), lang.getText(5000, 52));

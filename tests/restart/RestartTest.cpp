@@ -176,6 +176,9 @@ public:
         ASSERT_TRUE(waitFor([&] { return restarted().empty(); }, 30s));
         ASSERT_TRUE(waitFor([&] { return helpers().empty(); }, 3s)) << "the closed Mernix left its helper waiting";
         EXPECT_FALSE(box.exists("research.txt"));
+        // Nothing brought the frontier back after the finish.
+        EXPECT_FALSE(box.exists(frontierFile()));
+        EXPECT_FALSE(box.exists("d" + std::to_string(id) + "-lack_p.dat"));
 
         const auto after = emails();
         for (const auto& e : before)
