@@ -41,6 +41,41 @@ std::string indexText(int index) {
 
 NegData::NegData(RepData& repository, CLLang& lang) : rep_(repository), lang_(lang) {}
 
+CLTable& NegData::tbDataExport() { return rep_.tbDataExport(); }
+
+void NegData::ResetBrowseTable(BrowseGrid* grid) { rep_.ResetBrowseTable(grid, lang_); }
+
+void NegData::LoadCsvFiles(BrowseGrid* grid, const std::vector<std::string>& files,
+                           ProgressReporter& progress) {
+    rep_.LoadCsvFiles(grid, files, lang_, progress);
+}
+
+void NegData::LoadTextFiles(BrowseGrid* grid, const std::vector<std::string>& files,
+                            const std::string& separator, ProgressReporter& progress) {
+    rep_.LoadTextFiles(grid, files, separator, lang_, progress);
+}
+
+void NegData::LoadPacketFiles(BrowseGrid* grid, const std::vector<std::string>& files,
+                              ProgressReporter& progress) {
+    rep_.LoadPacketFiles(grid, files, lang_, progress);
+}
+
+bool NegData::ExportCsv(CLTable& table, const std::string& fileName, int recordsPerFile,
+                        const EntExportData& options, ProgressReporter& progress) {
+    return rep_.ExportCsv(table, fileName, recordsPerFile, options, lang_, progress);
+}
+
+bool NegData::ExportText(CLTable& table, const std::string& fileName, int recordsPerFile,
+                         const EntExportData& options, const std::string& separator,
+                         ProgressReporter& progress) {
+    return rep_.ExportText(table, fileName, recordsPerFile, options, separator, lang_, progress);
+}
+
+bool NegData::ExportPacket(CLTable& table, const std::string& fileName,
+                           const EntExportData& options, ProgressReporter& progress) {
+    return rep_.ExportPacket(table, fileName, options, lang_, progress);
+}
+
 std::string NegData::ResearchFolderPath(const std::string& shortName) {
     return lang_.getConfig("Export_Path") + shortName;
 }

@@ -6,12 +6,17 @@
 
 namespace varnel {
 
+class BrowseGrid;
 class CLLang;
+class CLTable;
+class EntExportData;
 class EntPageData;
+class ProgressReporter;
 class RepData;
 
 // The business object of the harvested data: research data folders, their
-// info.ini, the names of the research data files, and the rows of a page.
+// info.ini, the names of the research data files, the rows of a page, and the
+// browsing table with its loaders and writers.
 // Window thread only.
 class NegData {
 public:
@@ -20,6 +25,25 @@ public:
     NegData(RepData& repository, CLLang& lang);
 
     RepData& repository() { return rep_; }
+
+    // The browsing table and its loaders and writers, done by the repository
+    // (see RepData); the program folder and the texts come from lang. A null
+    // grid is allowed.
+    CLTable& tbDataExport();
+    void ResetBrowseTable(BrowseGrid* grid);
+    void LoadCsvFiles(BrowseGrid* grid, const std::vector<std::string>& files,
+                      ProgressReporter& progress);
+    void LoadTextFiles(BrowseGrid* grid, const std::vector<std::string>& files,
+                       const std::string& separator, ProgressReporter& progress);
+    void LoadPacketFiles(BrowseGrid* grid, const std::vector<std::string>& files,
+                         ProgressReporter& progress);
+    bool ExportCsv(CLTable& table, const std::string& fileName, int recordsPerFile,
+                   const EntExportData& options, ProgressReporter& progress);
+    bool ExportText(CLTable& table, const std::string& fileName, int recordsPerFile,
+                    const EntExportData& options, const std::string& separator,
+                    ProgressReporter& progress);
+    bool ExportPacket(CLTable& table, const std::string& fileName, const EntExportData& options,
+                      ProgressReporter& progress);
 
     // Makes the research data folder (one level: a missing export folder is
     // not created) and writes its info.ini. Every failure is swallowed.

@@ -1,21 +1,122 @@
 #pragma once
+#include "research/CLTable.h"
+
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace varnel {
 
-// The repository of the harvested data. Its own state is the stop flag of the
-// long file operations: the progress window's Stop sets it (from the window
-// thread, while the operation lets events run) and the operation's loop
-// clears it when it notices.
+class BrowseGrid;
+class CLLang;
+class EntExportData;
+class ProgressReporter;
+
+// The repository of the harvested data: the browsing table tbDataExport, the
+// loaders that fill it from research data files, CSV and text files and XML
+// data packets, and the writers that export a table. Its other state is the
+// stop flag of these long operations: the progress window's Stop sets it (from
+// the window thread, while the operation lets events run) and the operation's
+// loop clears it when it notices. Window thread only.
 class RepData {
 public:
+    // The seven exported columns, in line order.
+    using LineValues = std::array<std::string, 7>;
+
+    RepData();
+    ~RepData();
+    RepData(const RepData&) = delete;
+    RepData& operator=(const RepData&) = delete;
+
     void requestStop() { stop_.store(1); }
     bool stopRequested() const { return stop_.load() != 0; }
     void resetStop() { stop_.store(0); }
 
+    // The browsing table: ten fields (url, email, title, meta_tag_description,
+    // meta_tag_keywords, fone, fax, then the hidden id_data_export, url_base,
+    // id_research) and its sort indexes. It may be bound to a file: closing it
+    // after a change writes the whole table there.
+    CLTable& tbDataExport() { return tbDataExport_; }
+
+    // The checkpoint of the loaders, in the program folder.
+    static constexpr const char* kCheckpointFile = "tmpFile.xml";
+
+    // Closes the table (writing it into its bound file when it changed),
+    // unbinds it and recreates it empty and open; the grid, when given, is
+    // pointed at it with columns 0-6 titled 6000/146-152, 200 wide, and the
+    // hidden fields 7-9. When the bound file cannot be written the table is
+    // reset all the same and the varnel::Error is thrown afterwards.
+    void ResetBrowseTable(BrowseGrid* grid, CLLang& lang);
+
+    // Each loader resets the table first and then appends every line (record)
+    // of every file. A line is split on ";" (CSV) or on the separator ("TAB"
+    // for the TAB character), quotes removed, and value j goes to field j; a
+    // value a field cannot take is skipped. Stop ends the current file and the
+    // load goes on with the next. A file that cannot be read throws
+    // varnel::Error (the progress window is closed and the grid resumed).
+    // The CSV loader drops a record the table refuses; the text loader stops
+    // there. Both write the checkpoint file every 3000 (CSV) or 5000 (text)
+    // lines of a file, from its first line on, and leave the table bound to it.
+    void LoadCsvFiles(BrowseGrid* grid, const std::vector<std::string>& files, CLLang& lang,
+                      ProgressReporter& progress);
+    void LoadTextFiles(BrowseGrid* grid, const std::vector<std::string>& files,
+                       const std::string& separator, CLLang& lang, ProgressReporter& progress);
+    // One file: the table becomes that packet and stays bound to it, so edits
+    // are written back into it when the table is next closed. Several files:
+    // their records are appended, field by field by position, to an unbound
+    // table. A packet that cannot be read throws varnel::Error.
+    void LoadPacketFiles(BrowseGrid* grid, const std::vector<std::string>& files, CLLang& lang,
+                         ProgressReporter& progress);
+
+    // Write the table's rows in its current order and filter, recordsPerFile
+    // to a file (0 or less: all in one file); the first file has the given
+    // name, each further one SplitFileName(name, records written so far).
+    // An empty table writes no file. Stop ends the current file only. False
+    // when a file cannot be created or completed.
+    bool ExportCsv(CLTable& table, const std::string& fileName, int recordsPerFile,
+                   const EntExportData& options, CLLang& lang, ProgressReporter& progress);
+    bool ExportText(CLTable& table, const std::string& fileName, int recordsPerFile,
+                    const EntExportData& options, const std::string& separator, CLLang& lang,
+                    ProgressReporter& progress);
+    // The whole table (every row and field) as an XML data packet, the layout
+    // of the table files; the options are not consulted. False when it cannot
+    // be written.
+    bool ExportPacket(CLTable& table, const std::string& fileName, const EntExportData& options,
+                      CLLang& lang, ProgressReporter& progress);
+
+    // name without its last four characters, "_", done with at least seven
+    // digits, and the last four characters: "out.csv", 500 gives "out_0000500.csv".
+    static std::string SplitFileName(const std::string& name, int done);
+    // The CSV line (without line end): every value quoted, ";" between.
+    static std::string CsvLine(const LineValues& values, const EntExportData& options);
+    // The text line (without line end); empty when nothing is left to write.
+    static std::string TextLine(const LineValues& values, const EntExportData& options,
+                                const std::string& separator);
+    // The values of a loaded line: separator occurrences end a value ("TAB"
+    // means the TAB character), quotes are removed; a final empty value is
+    // not one.
+    static std::vector<std::string> SplitValues(const std::string& line, const std::string& separator);
+    // The seven columns of a table row, in line order.
+    static LineValues RowValues(const CLTable& table, int row);
+
 private:
+    struct LoadRun;
+    enum class Refused { DropRecord, EndLoad };
+    void loadLines(BrowseGrid* grid, const std::vector<std::string>& files,
+                   const std::string& separator, int checkpointEvery, Refused refused, CLLang& lang,
+                   ProgressReporter& progress);
+    bool exportLines(CLTable& table, const std::string& fileName, int recordsPerFile,
+                     const std::string& recordText, const std::string& partialText,
+                     const std::function<std::string(const LineValues&)>& line, CLLang& lang,
+                     ProgressReporter& progress);
+    void checkpoint(CLLang& lang);
+    bool takeStop();
+
     std::atomic<std::uint8_t> stop_{0};
+    CLTable tbDataExport_;
 };
 
 } // namespace varnel

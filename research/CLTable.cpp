@@ -274,6 +274,15 @@ void CLTable::saveToFile() {
     modified_ = false;
 }
 
+void CLTable::saveCopyTo(const std::string& path) const {
+    requireActive();
+    try {
+        writeFileAtomically(path, serialize());
+    } catch (const Error& e) {
+        throw Error("The table file " + path + " cannot be written: " + e.what());
+    }
+}
+
 void CLTable::close() {
     if (!active_)
         return;
@@ -429,6 +438,13 @@ void CLTable::append(const TableRecord& record) {
     requireActive();
     rows_.push_back(post(Row(fields_.size()), record));
     modified_ = true;
+    // In stored order the new row can only go last: placing it alone keeps a
+    // load of many rows linear.
+    if (indexName_.empty()) {
+        if (bound_.matches(rows_.back()))
+            view_.push_back(rows_.size() - 1);
+        return;
+    }
     rebuildView();
 }
 

@@ -65,6 +65,9 @@ public:
     void cancel();
     // Writes the whole table to the file now.
     void saveToFile();
+    // Writes the whole table (every row, whatever the filter) to another file;
+    // the table keeps its own file and its changed state.
+    void saveCopyTo(const std::string& path) const;
     bool active() const { return active_; }
 
     // The fields of the open table (or the definition when closed).

@@ -1,0 +1,475 @@
+#include "harvest/RepData.h"
+
+#include "capture/Charset.h"
+#include "harvest/BrowseGrid.h"
+#include "harvest/EntExportData.h"
+#include "research/TableDefinitions.h"
+#include "shell/AppPaths.h"
+#include "shell/CLLang.h"
+#include "shell/Error.h"
+#include "shell/ProgressReporter.h"
+#include "shell/StrUtil.h"
+#include "shell/UrlText.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <optional>
+
+namespace varnel {
+
+namespace {
+
+constexpr std::array<const char*, 7> kLineFields = {
+    "url", "email", "title", "meta_tag_description", "meta_tag_keywords", "fone", "fax"};
+constexpr int kColumnWidth = 200;
+
+// The loaders and writers let the window run now and then: that is how a click
+// on the progress window's Stop reaches the stop flag.
+void letEventsRun() {
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+std::string separatorText(const std::string& separator) {
+    return separator == "TAB" ? std::string("\t") : separator;
+}
+
+std::string withoutQuoteAndSemicolon(std::string s) {
+    std::erase_if(s, [](char c) { return c == '"' || c == ';'; });
+    return s;
+}
+
+// A value after the column rules shared by the CSV and text lines: the four
+// free-text columns are made one line, an unselected column is empty, and the
+// quote and the semicolon never reach the file.
+std::string exportValue(const RepData::LineValues& values, size_t column,
+                        const EntExportData& options) {
+    const bool selected[7] = {options.exportUrl,      options.exportEmail,    options.exportTitle,
+                              options.exportDescription, options.exportKeywords, options.exportFone,
+                              options.exportFax};
+    if (!selected[column])
+        return {};
+    const std::string& v = values[column];
+    return withoutQuoteAndSemicolon(column >= 3 ? flattenText(v) : v);
+}
+
+// Puts a loaded text into the record for the field, unless the field cannot
+// take it (then the field is left empty).
+void putValue(TableRecord& record, const FieldDef& field, const std::string& text) {
+    switch (field.type) {
+    case FieldType::String:
+    case FieldType::Memo:
+        record.set(field.name, text);
+        return;
+    case FieldType::Integer:
+    case FieldType::SmallInt: {
+        const auto n = parseInt(text);
+        const long long lo = field.type == FieldType::SmallInt ? -32768 : -2147483648LL;
+        const long long hi = field.type == FieldType::SmallInt ? 32767 : 2147483647LL;
+        if (n && *n >= lo && *n <= hi)
+            record.set(field.name, *n);
+        return;
+    }
+    case FieldType::Boolean: {
+        const std::string t = trim(text);
+        if (iequals(t, "true") || iequals(t, "false"))
+            record.set(field.name, iequals(t, "true"));
+        return;
+    }
+    case FieldType::DateTime: {
+        const std::string t = trim(text);
+        std::optional<QDateTime> d = parsePacketDateTime(t);
+        if (!d) {
+            QDateTime shown = QDateTime::fromString(QString::fromStdString(t),
+                                                    QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (shown.isValid())
+                d = shown;
+        }
+        if (d)
+            record.set(field.name, *d);
+        return;
+    }
+    }
+}
+
+// Files written by other programs (or on other systems) may carry a
+// byte-order mark or be in Windows-1252; the table holds UTF-8.
+std::string readTextFile(const std::string& path) {
+    std::string bytes = readWholeFile(path);
+    if (startsWith(bytes, "\xEF\xBB\xBF"))
+        bytes.erase(0, 3);
+    if (!isValidUtf8(bytes))
+        bytes = windows1252ToUtf8(bytes);
+    return bytes;
+}
+
+// Closes a table without trying to write an unbound one.
+void closeTable(CLTable& table) {
+    if (!table.active())
+        return;
+    if (table.fileName().empty())
+        table.cancel();
+    else
+        table.close();
+}
+
+} // namespace
+
+// What every loader undoes however it ends: the grid is resumed, the table's
+// order restored and the progress window closed.
+struct RepData::LoadRun {
+    LoadRun(RepData& rep, BrowseGrid* grid, ProgressReporter& progress)
+        : table(rep.tbDataExport_), grid(grid), progress(progress), index(table.indexName()) {
+        progress.setStopCallback([&rep] { rep.requestStop(); });
+        // Sorting after every appended row would make a long load quadratic;
+        // the order is applied once at the end.
+        if (!index.empty())
+            table.setIndexName("");
+    }
+    ~LoadRun() {
+        resume();
+        try {
+            if (!index.empty() && table.active())
+                table.setIndexName(index);
+        } catch (...) {
+            // The loaded table has other fields: it stays in stored order.
+        }
+        progress.finish();
+        progress.setStopCallback({});
+    }
+    void suspend() {
+        if (grid && !suspended) {
+            grid->suspendUpdates();
+            suspended = true;
+        }
+    }
+    void resume() {
+        if (grid && suspended) {
+            suspended = false;
+            grid->resumeUpdates();
+        }
+    }
+
+    CLTable& table;
+    BrowseGrid* grid;
+    ProgressReporter& progress;
+    std::string index;
+    bool suspended = false;
+};
+
+RepData::RepData() {
+    const TableDefinition def = dataExportTable();
+    tbDataExport_.setFields(def.fields);
+    tbDataExport_.setIndexDefs(def.indexes);
+}
+
+RepData::~RepData() = default;
+
+bool RepData::takeStop() {
+    if (!stopRequested())
+        return false;
+    resetStop();
+    return true;
+}
+
+void RepData::ResetBrowseTable(BrowseGrid* grid, CLLang& lang) {
+    CLTable& t = tbDataExport_;
+    if (grid)
+        grid->suspendUpdates();
+    std::optional<Error> notSaved;
+    try {
+        closeTable(t);
+    } catch (const Error& e) {
+        notSaved = e;
+    }
+    t.setFileName("");
+    if (grid)
+        grid->bindTable(t);
+    t.cancel();
+    t.createDataSet();
+    if (grid) {
+        for (int f = 7; f <= 9; ++f)
+            grid->setFieldVisible(f, false);
+        for (int c = 0; c < 7; ++c)
+            grid->setColumn(c, lang.getText(6000, 146 + c), kColumnWidth);
+        grid->resumeUpdates();
+    }
+    if (notSaved)
+        throw *notSaved;
+}
+
+void RepData::checkpoint(CLLang& lang) {
+    // Saving and binding leave the table exactly as reopening the saved file
+    // would, without reading it back.
+    tbDataExport_.setFileName(lang.programDir() + kCheckpointFile);
+    tbDataExport_.saveToFile();
+}
+
+void RepData::LoadCsvFiles(BrowseGrid* grid, const std::vector<std::string>& files, CLLang& lang,
+                           ProgressReporter& progress) {
+    loadLines(grid, files, ";", 3000, Refused::DropRecord, lang, progress);
+}
+
+void RepData::LoadTextFiles(BrowseGrid* grid, const std::vector<std::string>& files,
+                            const std::string& separator, CLLang& lang, ProgressReporter& progress) {
+    loadLines(grid, files, separator, 5000, Refused::EndLoad, lang, progress);
+    if (tbDataExport_.active())
+        tbDataExport_.setFilter(TableFilter());
+}
+
+void RepData::loadLines(BrowseGrid* grid, const std::vector<std::string>& files,
+                        const std::string& separator, int checkpointEvery, Refused refused,
+                        CLLang& lang, ProgressReporter& progress) {
+    ResetBrowseTable(grid, lang);
+    CLTable& t = tbDataExport_;
+    LoadRun run(*this, grid, progress);
+    const std::vector<FieldDef> fields = t.fields();
+    const int n = static_cast<int>(files.size());
+    progress.resetAndShow(n, 0);
+    progress.enableStop(true);
+    progress.setPartial(0, lang.getText(6000, 108));
+    const std::string fileText = lang.getText(6000, 113);
+    const std::string ofText = lang.getText(6000, 114);
+    const std::string readText = lang.getText(6000, 115);
+
+    for (int i = 1; i <= n; ++i) {
+        progress.stepTotal(fileText + " " + std::to_string(i) + " " + ofText + " " + std::to_string(n));
+        const std::vector<std::string> lines = splitLines(readTextFile(files[size_t(i - 1)]));
+        progress.setPartialMax(static_cast<int>(lines.size()));
+        progress.setPartial(0, "");
+        int partial = 0;
+        run.suspend();
+        for (size_t k = 0; k < lines.size(); ++k) {
+            if (takeStop())
+                break;
+            if (k % 100 == 0) {
+                partial += 100;
+                progress.setPartial(partial, readText + std::to_string(k) + ")");
+                letEventsRun();
+            }
+            const std::vector<std::string> values = SplitValues(lines[k], separator);
+            TableRecord record;
+            for (size_t j = 0; j < values.size() && j < fields.size(); ++j)
+                putValue(record, fields[j], values[j]);
+            try {
+                t.append(record);
+            } catch (const Error&) {
+                if (refused == Refused::EndLoad)
+                    return;
+            }
+            if (k % size_t(checkpointEvery) == 0)
+                checkpoint(lang);
+        }
+        run.resume();
+    }
+}
+
+void RepData::LoadPacketFiles(BrowseGrid* grid, const std::vector<std::string>& files,
+                              CLLang& lang, ProgressReporter& progress) {
+    ResetBrowseTable(grid, lang);
+    CLTable& t = tbDataExport_;
+    LoadRun run(*this, grid, progress);
+    if (files.size() == 1) {
+        progress.resetAndShow(0, 0);
+        progress.setPartial(0, lang.getText(6000, 116));
+        run.suspend();
+        closeTable(t);
+        t.setFileName(trim(files.front()));
+        t.open();
+        return;
+    }
+
+    const int n = static_cast<int>(files.size());
+    progress.resetAndShow(n, 0);
+    progress.setPartial(0, lang.getText(6000, 108));
+    progress.enableStop(true);
+    run.suspend();
+    closeTable(t);
+    t.createDataSet();
+    const std::vector<FieldDef> fields = t.fields();
+    const std::string fileText = lang.getText(6000, 113);
+    const std::string ofText = lang.getText(6000, 114);
+    const std::string readText = lang.getText(6000, 115);
+    for (int i = 1; i <= n; ++i) {
+        progress.stepTotal(fileText + " " + std::to_string(i) + ofText + " " + std::to_string(n));
+        CLTable packet;
+        packet.setFileName(trim(files[size_t(i - 1)]));
+        packet.open();
+        const std::vector<FieldDef>& from = packet.fields();
+        const int count = packet.recordCount();
+        progress.setPartialMax(count);
+        progress.setPartial(0, "");
+        for (int r = 0; r < count; ++r) {
+            if (takeStop())
+                break;
+            progress.stepPartial(readText);
+            if (r % 100 == 0)
+                letEventsRun();
+            TableRecord record;
+            for (size_t j = 0; j < from.size() && j < fields.size(); ++j)
+                if (!packet.isNull(r, from[j].name))
+                    putValue(record, fields[j], packet.asString(r, from[j].name));
+            try {
+                t.append(record);
+            } catch (const Error&) {
+                return;
+            }
+        }
+    }
+}
+
+std::string RepData::SplitFileName(const std::string& name, int done) {
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%07d", done);
+    const size_t keep = name.size() >= 4 ? name.size() - 4 : 0;
+    return name.substr(0, keep) + "_" + digits + name.substr(keep);
+}
+
+std::string RepData::CsvLine(const LineValues& values, const EntExportData& options) {
+    std::string line;
+    for (size_t c = 0; c < values.size(); ++c) {
+        if (c)
+            line += ';';
+        line += '"';
+        line += exportValue(values, c, options);
+        line += '"';
+    }
+    return line;
+}
+
+std::string RepData::TextLine(const LineValues& values, const EntExportData& options,
+                              const std::string& separator) {
+    const bool tab = separator == "TAB";
+    const std::string s = separatorText(separator);
+    const std::string q = tab ? "" : "\"";
+    std::string line;
+    for (size_t c = 0; c < values.size(); ++c) {
+        if (c)
+            line += s;
+        line += q + trim(exportValue(values, c, options)) + q;
+    }
+    if (!q.empty())
+        line = replaceAll(line, q + q + s, "");
+    // Only a one-character separator can equal the first or last character.
+    if (s.size() == 1) {
+        while (!line.empty() && (line.front() == s[0] || line.back() == s[0])) {
+            if (line.front() == s[0])
+                line.erase(0, 1);
+            if (!line.empty() && line.back() == s[0])
+                line.pop_back();
+        }
+    }
+    return line;
+}
+
+std::vector<std::string> RepData::SplitValues(const std::string& line, const std::string& separator) {
+    const std::string s = separatorText(separator);
+    std::string text = s.empty() ? line : replaceAll(line, s, "\n");
+    std::erase(text, '"');
+    std::vector<std::string> values;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        values.emplace_back(text, start, end - start);
+        start = end + 1;
+    }
+    return values;
+}
+
+RepData::LineValues RepData::RowValues(const CLTable& table, int row) {
+    LineValues v;
+    for (size_t c = 0; c < kLineFields.size(); ++c)
+        v[c] = table.asString(row, kLineFields[c]);
+    return v;
+}
+
+bool RepData::exportLines(CLTable& table, const std::string& fileName, int recordsPerFile,
+                          const std::string& recordText, const std::string& partialText,
+                          const std::function<std::string(const LineValues&)>& line, CLLang& lang,
+                          ProgressReporter& progress) {
+    struct Finish {
+        ProgressReporter& p;
+        ~Finish() {
+            p.finish();
+            p.setStopCallback({});
+        }
+    } finish{progress};
+    progress.setStopCallback([this] { requestStop(); });
+    const int count = table.recordCount();
+    progress.resetAndShow(count, count);
+    progress.enableStop(true);
+    progress.setPartial(0, lang.getText(6000, 108));
+    const std::string writtenText = lang.getText(6000, 110);
+    // A count below 1 would never move on to the next file.
+    if (recordsPerFile <= 0 || recordsPerFile > count)
+        recordsPerFile = count;
+
+    int done = 0;
+    bool first = true;
+    while (done < count) {
+        const std::string name = first ? fileName : SplitFileName(fileName, done);
+        first = false;
+        std::FILE* f = std::fopen(name.c_str(), "wb");
+        if (!f)
+            return false;
+        for (int i = 0; i < recordsPerFile; ++i) {
+            progress.stepTotal(recordText);
+            if (takeStop())
+                break;
+            if (done >= count)
+                break;
+            progress.stepPartial(partialText);
+            try {
+                std::string text = line(RowValues(table, done));
+                if (!text.empty()) {
+                    text += "\r\n";
+                    std::fwrite(text.data(), 1, text.size(), f);
+                }
+            } catch (...) {
+                // A row that cannot be read is left out; the others are written.
+            }
+            ++done;
+            if (done % 100 == 0)
+                letEventsRun();
+        }
+        progress.stepTotal(writtenText);
+        const bool failed = std::ferror(f) != 0;
+        if (std::fclose(f) != 0 || failed)
+            return false;
+    }
+    return true;
+}
+
+bool RepData::ExportCsv(CLTable& table, const std::string& fileName, int recordsPerFile,
+                        const EntExportData& options, CLLang& lang, ProgressReporter& progress) {
+    return exportLines(
+        table, fileName, recordsPerFile, lang.getText(6000, 109), "",
+        [&options](const LineValues& v) { return CsvLine(v, options); }, lang, progress);
+}
+
+bool RepData::ExportText(CLTable& table, const std::string& fileName, int recordsPerFile,
+                         const EntExportData& options, const std::string& separator, CLLang& lang,
+                         ProgressReporter& progress) {
+    return exportLines(
+        table, fileName, recordsPerFile, lang.getText(6000, 111), "...",
+        [&](const LineValues& v) { return TextLine(v, options, separator); }, lang, progress);
+}
+
+bool RepData::ExportPacket(CLTable& table, const std::string& fileName, const EntExportData&,
+                           CLLang& lang, ProgressReporter& progress) {
+    progress.resetAndShow(0, 0);
+    progress.setPartial(0, lang.getText(6000, 112));
+    bool saved = true;
+    try {
+        table.saveCopyTo(fileName);
+    } catch (...) {
+        saved = false;
+    }
+    progress.finish();
+    return saved;
+}
+
+} // namespace varnel

@@ -1,0 +1,188 @@
+#include "ExportFixture.h"
+
+#include "harvest/EntExportData.h"
+#include "support/DialogWatch.h"
+#include "windows/harvest/TfrmExport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gmock/gmock.h>
+
+namespace varnel {
+namespace {
+
+using test::ExportFixture;
+
+std::vector<QCheckBox*> columnBoxes(TfrmExport& d) {
+    return {d.ckbURL, d.ckbEmail, d.ckbTitulo, d.ckbDescription, d.ckbKeywords, d.ckbFone, d.ckbFax};
+}
+
+struct ExportDialogTest : ExportFixture {
+    int chooserCalls = 0;
+    std::string chosenFolder;
+    // Answers the save dialog with box/out/<name>.
+    ExportFileChooser answer(std::optional<std::string> name) {
+        return [this, name](const std::string& folder) -> std::optional<std::string> {
+            ++chooserCalls;
+            chosenFolder = folder;
+            if (!name)
+                return std::nullopt;
+            return box.path("out/") + *name;
+        };
+    }
+    bool run(std::function<void(TfrmExport&)> fill, std::optional<std::string> name = "export") {
+        std::filesystem::create_directories(box.path("out"));
+        test::whenDialogShown<TfrmExport>([fill](TfrmExport& d) {
+            fill(d);
+            d.btnOK->click();
+        });
+        return runExportCommand(*data, *lang, progress, box.path("out/"), nullptr, answer(name));
+    }
+    std::vector<std::string> informations() { return prompt.texts("information"); }
+};
+
+TEST_F(ExportDialogTest, ShownWithTranslatedTextsAllColumnsAndOneFile) {
+    TfrmExport d(*lang);
+    d.show();
+    EXPECT_EQ(d.windowTitle(), "Export");
+    EXPECT_EQ(d.ckbFone->text(), "Phone");
+    EXPECT_EQ(d.GroupBox2->title(), " File format ");
+    for (QCheckBox* c : columnBoxes(d))
+        EXPECT_TRUE(c->isChecked() && c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_EQ(d.format(), TfrmExport::Format::None);
+    EXPECT_EQ(d.cmbSeparador->currentText(), "TAB");
+    EXPECT_EQ(d.cmbSeparador->count(), 2);
+    // The count reads 0, so the switch is ticked and the count locked.
+    EXPECT_TRUE(d.ckbQuebrar->isChecked());
+    EXPECT_FALSE(d.edtQuebra->isEnabled());
+    EXPECT_EQ(d.edtQuebra->text(), "0");
+}
+
+TEST_F(ExportDialogTest, TheSplitSwitchResetsTheCountAndTogglesIt) {
+    TfrmExport d(*lang);
+    d.show();
+    d.ckbQuebrar->click();
+    EXPECT_TRUE(d.edtQuebra->isEnabled());
+    d.edtQuebra->setText("250");
+    EXPECT_EQ(d.recordsPerFile(), 250);
+    d.ckbQuebrar->click();
+    EXPECT_FALSE(d.edtQuebra->isEnabled());
+    EXPECT_EQ(d.edtQuebra->text(), "0");
+}
+
+TEST_F(ExportDialogTest, XmlLocksEveryColumnTickedAndTheCountAtZero) {
+    TfrmExport d(*lang);
+    d.show();
+    d.ckbQuebrar->click();
+    d.edtQuebra->setText("100");
+    d.ckbEmail->setChecked(false);
+    d.ckbFax->setChecked(false);
+    d.rdbXML->click();
+    EXPECT_EQ(d.format(), TfrmExport::Format::Xml);
+    for (QCheckBox* c : columnBoxes(d))
+        EXPECT_TRUE(c->isChecked() && !c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_EQ(d.edtQuebra->text(), "0");
+    EXPECT_FALSE(d.edtQuebra->isEnabled());
+
+    d.rdbCSV->click();
+    EXPECT_EQ(d.format(), TfrmExport::Format::Csv);
+    for (QCheckBox* c : columnBoxes(d))
+        EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_TRUE(d.edtQuebra->isEnabled());
+}
+
+TEST_F(ExportDialogTest, OptionsCarryEachBoxToItsColumn) {
+    TfrmExport d(*lang);
+    for (QCheckBox* c : columnBoxes(d))
+        c->setChecked(false);
+    d.ckbTitulo->setChecked(true);
+    d.ckbFax->setChecked(true);
+    const EntExportData o = d.options();
+    EXPECT_TRUE(o.exportTitle);
+    EXPECT_TRUE(o.exportFax);
+    EXPECT_FALSE(o.exportUrl || o.exportEmail || o.exportDescription || o.exportKeywords ||
+                 o.exportFone);
+}
+
+TEST_F(ExportDialogTest, CommandWithoutAFormatOrACountAsksNothingAndWritesNothing) {
+    addNumbered(3);
+    const std::vector<std::pair<const char*, std::function<void(TfrmExport&)>>> cases = {
+        {"no format", [](TfrmExport&) {}},
+        {"count not a number",
+         [](TfrmExport& d) {
+             d.rdbCSV->click();
+             d.edtQuebra->setText("ten");
+         }},
+    };
+    for (const auto& [name, fill] : cases) {
+        EXPECT_FALSE(run(fill)) << name;
+        EXPECT_EQ(chooserCalls, 0) << name;
+        EXPECT_TRUE(filesIn(box.path("out")).empty()) << name;
+        EXPECT_TRUE(prompt.boxes().empty()) << name;
+    }
+}
+
+TEST_F(ExportDialogTest, CancelOrNoFileNameWritesNothing) {
+    addNumbered(3);
+    test::whenDialogShown<TfrmExport>([](TfrmExport& d) {
+        d.rdbCSV->click();
+        d.btnCancelar->click();
+    });
+    EXPECT_FALSE(runExportCommand(*data, *lang, progress, box.path("out/"), nullptr, answer("x")));
+    EXPECT_EQ(chooserCalls, 0);
+
+    EXPECT_FALSE(run([](TfrmExport& d) { d.rdbCSV->click(); }, std::nullopt));
+    EXPECT_EQ(chooserCalls, 1);
+    EXPECT_TRUE(filesIn(box.path("out")).empty());
+    EXPECT_TRUE(prompt.boxes().empty());
+}
+
+TEST_F(ExportDialogTest, CsvWithACountSplitsAndTellsItIsDone) {
+    addNumbered(3);
+    ASSERT_TRUE(run([](TfrmExport& d) {
+        d.rdbCSV->click();
+        d.edtQuebra->setText("2");
+        d.ckbTitulo->setChecked(false);
+    }));
+    EXPECT_EQ(chosenFolder, box.path("out/"));
+    EXPECT_THAT(filesIn(box.path("out")), ::testing::ElementsAre("export.csv", "export_0000002.csv"));
+    EXPECT_EQ(linesOf(box.path("out/export_0000002.csv")),
+              std::vector<std::string>{"\"http://site/3\";\"e3@x.com\";\"\";\"\";\"\";\"\";\"\""});
+    ASSERT_EQ(prompt.boxes().size(), 1u);
+    EXPECT_EQ(prompt.boxes()[0].kind, "information");
+    EXPECT_EQ(prompt.boxes()[0].caption, "Export");
+    EXPECT_EQ(prompt.boxes()[0].text, "Export finished.");
+}
+
+TEST_F(ExportDialogTest, TextAndXmlGetTheirExtensionAndTheInformationEvenOnFailure) {
+    addNumbered(2);
+    ASSERT_TRUE(run(
+        [](TfrmExport& d) {
+            d.rdbTXT->click();
+            d.cmbSeparador->setEditText(";");
+            for (QCheckBox* c : columnBoxes(d))
+                c->setChecked(false);
+            d.ckbEmail->setChecked(true);
+        },
+        "mails"));
+    EXPECT_EQ(linesOf(box.path("out/mails.txt")),
+              (std::vector<std::string>{"\"e1@x.com\";\"\"", "\"e2@x.com\";\"\""}))
+        << "the separator text, the ticked column only; the last empty value has no separator to go with";
+
+    ASSERT_TRUE(run([](TfrmExport& d) { d.rdbXML->click(); }, "all"));
+    EXPECT_TRUE(fileExists(box.path("out/all.xml")));
+
+    // A name in a folder that does not exist: the writer fails, the box still comes.
+    prompt.clear();
+    ASSERT_TRUE(run([](TfrmExport& d) { d.rdbCSV->click(); }, "missing/x"));
+    EXPECT_EQ(informations(), std::vector<std::string>{"Export finished."});
+}
+
+} // namespace
+} // namespace varnel

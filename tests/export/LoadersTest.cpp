@@ -1,0 +1,241 @@
+#include "ExportFixture.h"
+
+#include "harvest/BrowseGrid.h"
+#include "harvest/EntExportData.h"
+#include "shell/Error.h"
+
+#include <gmock/gmock.h>
+
+namespace varnel {
+namespace {
+
+using test::ExportFixture;
+using test::Row;
+
+// Records what the loaders asked of the grid.
+struct RecordingGrid : BrowseGrid {
+    CLTable* table = nullptr;
+    std::vector<int> hidden;
+    std::vector<std::pair<std::string, int>> columns = std::vector<std::pair<std::string, int>>(7);
+    int suspended = 0;
+    int resumed = 0;
+    bool suspendedNow = false;
+    int rowsSeenOnResume = -1;
+
+    void bindTable(CLTable& t) override { table = &t; }
+    void setFieldVisible(int field, bool visible) override {
+        if (!visible)
+            hidden.push_back(field);
+    }
+    void setColumn(int column, const std::string& title, int width) override {
+        columns.at(size_t(column)) = {title, width};
+    }
+    void suspendUpdates() override {
+        EXPECT_FALSE(suspendedNow) << "suspended twice";
+        suspendedNow = true;
+        ++suspended;
+    }
+    void resumeUpdates() override {
+        EXPECT_TRUE(suspendedNow) << "resumed without a suspend";
+        suspendedNow = false;
+        ++resumed;
+        rowsSeenOnResume = table && table->active() ? table->recordCount() : -1;
+    }
+};
+
+struct LoadersTest : ExportFixture {
+    std::string in(const std::string& name) { return box.path(name); }
+    std::string checkpoint() { return box.path("tmpFile.xml"); }
+    // n lines of a research data file: url, e-mail and five more values.
+    void writeDataFile(const std::string& name, int n, int from = 1) {
+        std::string bytes;
+        for (int i = from; i < from + n; ++i)
+            bytes += "\"http://s/" + std::to_string(i) + "\";\"m" + std::to_string(i) +
+                     "@s.com\";\"\";\"\";\"\";\"\";\"\"\r\n";
+        box.write(name, bytes);
+    }
+    int rowsOfPacket(const std::string& path) {
+        CLTable t;
+        t.setFileName(path);
+        t.open();
+        return t.recordCount();
+    }
+};
+
+TEST_F(LoadersTest, AResearchDataFileLoadsBackColumnForColumn) {
+    const std::vector<Row> rows = {
+        {"http://a.com/", "a@a.com", "Caf\xc3\xa9", "desc", "k1, k2", "11 5555 11 6666", "11 7777"},
+        {"http://b.com/x", "", "", "", "", "", ""},
+        {"http://c.com/", "c@c.com", "C", "", "kw", "", "1"},
+    };
+    std::string bytes;
+    for (const Row& r : rows)
+        bytes += "\"" + r.url + "\";\"" + r.email + "\";\"" + r.title + "\";\"" + r.description +
+                 "\";\"" + r.keywords + "\";\"" + r.fone + "\";\"" + r.fax + "\"\r\n";
+    box.write("data.csv", bytes);
+
+    data->LoadCsvFiles(nullptr, {in("data.csv")}, progress);
+    ASSERT_EQ(table().recordCount(), 3);
+    EXPECT_EQ(rowAt(0), rows[0]);
+    EXPECT_EQ(rowAt(1), rows[1]);
+    EXPECT_EQ(rowAt(2), rows[2]);
+    EXPECT_FALSE(progress.visible);
+    EXPECT_FALSE(progress.hasStopCallback());
+}
+
+TEST_F(LoadersTest, LinesSplitOnEverySeparatorIntoTheFieldsByPosition) {
+    struct Case {
+        const char* name;
+        std::string line;
+        const char* separator; // nullptr: the CSV loader
+        Row row;
+    };
+    const std::vector<Case> cases = {
+        // A semicolon inside a value written by another program makes two values.
+        {"csv semicolon", "\"u\";\"a;b\";\"t\"\r\n", nullptr, {"u", "a", "b", "t", "", "", ""}},
+        {"text semicolon", "\"u\";\"a;b\";\"t\"\r\n", ";", {"u", "a", "b", "t", "", "", ""}},
+        // Empty quoted values were removed on export: later values move left.
+        {"text without empties", "\"x@a.com\";\"55 1\"\r\n", ";", {"x@a.com", "55 1", "", "", "", "", ""}},
+        {"text TAB", "u\t\tt\r\n", "TAB", {"u", "", "t", "", "", "", ""}},
+        // A file from a Windows-1252 system is read as such.
+        {"csv latin-1", "\"Caf\xe9\"\r\n", nullptr, {"Caf\xc3\xa9", "", "", "", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        box.write("one.txt", c.line);
+        if (c.separator)
+            data->LoadTextFiles(nullptr, {in("one.txt")}, c.separator, progress);
+        else
+            data->LoadCsvFiles(nullptr, {in("one.txt")}, progress);
+        ASSERT_EQ(table().recordCount(), 1) << c.name;
+        EXPECT_EQ(rowAt(0), c.row) << c.name;
+    }
+}
+
+TEST_F(LoadersTest, AValueAFieldCannotTakeIsSkipped) {
+    // Ten values and one more: the hidden integer fields take numbers only.
+    box.write("wide.csv", "\"u\";\"e\";\"t\";\"d\";\"k\";\"f\";\"x\";\"abc\";\"base\";\"42\";\"extra\"\r\n"
+                          "\"u2\";\"\";\"\";\"\";\"\";\"\";\"\";\"7\"\r\n");
+    data->LoadCsvFiles(nullptr, {in("wide.csv")}, progress);
+    ASSERT_EQ(table().recordCount(), 2);
+    EXPECT_TRUE(table().isNull(0, "id_data_export"));
+    EXPECT_EQ(table().asString(0, "url_base"), "base");
+    EXPECT_EQ(table().asInt(0, "id_research"), 42);
+    EXPECT_EQ(table().asString(0, "fax"), "x");
+    EXPECT_EQ(table().asInt(1, "id_data_export"), 7);
+}
+
+TEST_F(LoadersTest, TheLoadIsBoundToTheCheckpointWhichGetsLaterChanges) {
+    writeDataFile("d.csv", 5);
+    data->LoadCsvFiles(nullptr, {in("d.csv")}, progress);
+    ASSERT_EQ(table().recordCount(), 5);
+    EXPECT_EQ(table().fileName(), checkpoint());
+    // The checkpoint was taken after the first line.
+    EXPECT_EQ(rowsOfPacket(checkpoint()), 1);
+    table().edit(0, TableRecord().set("title", "edited"));
+    data->ResetBrowseTable(nullptr);
+    EXPECT_EQ(table().fileName(), "");
+    EXPECT_EQ(table().recordCount(), 0);
+    CLTable saved;
+    saved.setFileName(checkpoint());
+    saved.open();
+    ASSERT_EQ(saved.recordCount(), 5);
+    EXPECT_EQ(saved.asString(0, "title"), "edited");
+    EXPECT_EQ(saved.asString(4, "url"), "http://s/5");
+}
+
+TEST_F(LoadersTest, StopEndsTheCurrentFileAndTheLoadGoesOn) {
+    writeDataFile("a.csv", 300);
+    writeDataFile("b.csv", 300, 1001);
+    writeDataFile("c.txt", 300, 2001);
+    bool pressed = false;
+    // The partial text of line 100; Stop is noticed before line 101.
+    progress.onPartialText = [&](const std::string& text) {
+        if (!pressed && endsWith(text, "100)")) {
+            pressed = true;
+            progress.stop();
+        }
+    };
+    data->LoadCsvFiles(nullptr, {in("a.csv"), in("b.csv")}, progress);
+    ASSERT_EQ(table().recordCount(), 401);
+    EXPECT_EQ(rowAt(100).url, "http://s/101");
+    EXPECT_EQ(rowAt(101).url, "http://s/1001");
+    EXPECT_FALSE(rep.stopRequested());
+
+    pressed = false;
+    data->LoadTextFiles(nullptr, {in("c.txt"), in("a.csv")}, ";", progress);
+    ASSERT_EQ(table().recordCount(), 401);
+    EXPECT_EQ(rowAt(101).url, "http://s/1");
+}
+
+TEST_F(LoadersTest, ExportedPacketLoadsBackExactly) {
+    add({"http://a/", "a@a.com", "T\xc3\xadtulo <&> \"q\"; r", "d\r\ne", "k", "1", "2"});
+    add({"http://b/", "", "", "", "", "", ""});
+    table().edit(1, TableRecord().set("id_research", 9).set("url_base", "http://b/"));
+    const Row a = rowAt(0), b = rowAt(1);
+    ASSERT_TRUE(data->ExportPacket(table(), box.path("p.xml"), EntExportData(), progress));
+
+    data->LoadPacketFiles(nullptr, {"  " + box.path("p.xml") + " "}, progress);
+    ASSERT_EQ(table().recordCount(), 2);
+    EXPECT_EQ(rowAt(0), a);
+    EXPECT_EQ(rowAt(1), b);
+    EXPECT_EQ(table().asInt(1, "id_research"), 9);
+    EXPECT_EQ(table().asString(1, "url_base"), "http://b/");
+    EXPECT_EQ(table().fileName(), box.path("p.xml"));
+
+    // Several packets: their rows one after the other, in a table bound to no file.
+    data->LoadPacketFiles(nullptr, {box.path("p.xml"), box.path("p.xml")}, progress);
+    ASSERT_EQ(table().recordCount(), 4);
+    EXPECT_EQ(rowAt(2), a);
+    EXPECT_EQ(table().asInt(3, "id_research"), 9);
+    EXPECT_EQ(table().fileName(), "");
+}
+
+TEST_F(LoadersTest, AnEditOfALoadedPacketIsWrittenIntoItWhenOtherFilesAreLoaded) {
+    addNumbered(3);
+    ASSERT_TRUE(data->ExportPacket(table(), box.path("p.xml"), EntExportData(), progress));
+    data->LoadPacketFiles(nullptr, {box.path("p.xml")}, progress);
+    table().edit(1, TableRecord().set("email", "changed@x.com"));
+    writeDataFile("other.csv", 2);
+    data->LoadCsvFiles(nullptr, {in("other.csv")}, progress);
+    EXPECT_EQ(table().recordCount(), 2);
+
+    CLTable packet;
+    packet.setFileName(box.path("p.xml"));
+    packet.open();
+    ASSERT_EQ(packet.recordCount(), 3);
+    EXPECT_EQ(packet.asString(1, "email"), "changed@x.com");
+    EXPECT_EQ(packet.asString(2, "email"), "e3@x.com");
+}
+
+TEST_F(LoadersTest, TheGridIsSetUpAndResumedEvenWhenAFileIsMissing) {
+    RecordingGrid grid;
+    writeDataFile("d.csv", 2);
+    EXPECT_THROW(data->LoadCsvFiles(&grid, {in("d.csv"), in("missing.csv")}, progress), Error);
+    EXPECT_EQ(grid.table, &table());
+    EXPECT_THAT(grid.hidden, ::testing::ElementsAre(7, 8, 9));
+    using C = std::pair<std::string, int>;
+    EXPECT_THAT(grid.columns, ::testing::ElementsAre(C{"URL", 200}, C{"E-mail", 200}, C{"Title", 200},
+                                                     C{"Meta description", 200},
+                                                     C{"Meta keywords", 200}, C{"Phone", 200},
+                                                     C{"Fax", 200}));
+    EXPECT_FALSE(grid.suspendedNow);
+    EXPECT_EQ(grid.suspended, grid.resumed);
+    EXPECT_EQ(grid.rowsSeenOnResume, 2);
+    EXPECT_FALSE(progress.visible);
+
+    EXPECT_THROW(data->LoadPacketFiles(&grid, {in("d.csv")}, progress), Error);
+    EXPECT_FALSE(grid.suspendedNow);
+    EXPECT_FALSE(progress.visible);
+}
+
+TEST_F(LoadersTest, ASortedTableLoadsInItsOrder) {
+    table().setIndexName("url_desc");
+    writeDataFile("d.csv", 3);
+    data->LoadCsvFiles(nullptr, {in("d.csv")}, progress);
+    EXPECT_EQ(table().indexName(), "url_desc");
+    EXPECT_EQ(rowAt(0).url, "http://s/3");
+    EXPECT_EQ(rowAt(2).url, "http://s/1");
+}
+
+} // namespace
+} // namespace varnel

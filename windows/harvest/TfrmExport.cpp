@@ -1,0 +1,220 @@
+#include "windows/harvest/TfrmExport.h"
+
+#include "harvest/NegData.h"
+#include "shell/CLLang.h"
+#include "shell/StrUtil.h"
+#include "shell/UserPrompt.h"
+#include "shell/WindowTranslator.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace varnel {
+
+namespace {
+
+template <class W> W* named(W* w, const char* name, int tag = 0) {
+    w->setObjectName(QString::fromLatin1(name));
+    if (tag)
+        setTag(w, tag);
+    return w;
+}
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+} // namespace
+
+TfrmExport::TfrmExport(CLLang& lang, QWidget* parent) : TfrmMatrizCadastro(lang, kSection, parent) {
+    setObjectName(QStringLiteral("frmExport"));
+    setWindowTitle(QStringLiteral("Exportar"));
+    setTag(btnOK, 16);
+    setTag(btnCancelar, 15);
+
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    lbTituloCadastro = named(new QLabel(body()), "lbTituloCadastro");
+    QFont big = lbTituloCadastro->font();
+    big.setBold(true);
+    lbTituloCadastro->setFont(big);
+    layout->addWidget(lbTituloCadastro);
+
+    GroupBox1 = named(new QGroupBox(QStringLiteral(" Dados para exportar "), body()), "GroupBox1", 3);
+    auto* columns = new QGridLayout(GroupBox1);
+    auto box = [&](const char* name, int tag, int row, int col) {
+        auto* c = named(new QCheckBox(QString::fromLatin1(name), GroupBox1), name, tag);
+        c->setChecked(true);
+        columns->addWidget(c, row, col);
+        return c;
+    };
+    ckbURL = box("ckbURL", 4, 0, 0);
+    ckbEmail = box("ckbEmail", 5, 0, 1);
+    ckbTitulo = box("ckbTitulo", 6, 1, 0);
+    ckbDescription = box("ckbDescription", 7, 1, 1);
+    ckbKeywords = box("ckbKeywords", 8, 2, 0);
+    ckbFone = box("ckbFone", 19, 2, 1);
+    ckbFax = box("ckbFax", 20, 3, 0);
+    layout->addWidget(GroupBox1);
+
+    GroupBox2 = named(new QGroupBox(QStringLiteral(" Formato do arquivo "), body()), "GroupBox2", 9);
+    auto* formats = new QGridLayout(GroupBox2);
+    rdbTXT = named(new QRadioButton(QStringLiteral("texto (.txt)"), GroupBox2), "rdbTXT", 10);
+    rdbCSV = named(new QRadioButton(QStringLiteral("CSV (.csv)"), GroupBox2), "rdbCSV", 11);
+    rdbXML = named(new QRadioButton(QStringLiteral("XML (.xml)"), GroupBox2), "rdbXML", 12);
+    formats->addWidget(rdbTXT, 0, 0);
+    formats->addWidget(rdbCSV, 1, 0);
+    formats->addWidget(rdbXML, 2, 0);
+    Label1 = named(new QLabel(QStringLiteral("Separador"), GroupBox2), "Label1", 13);
+    cmbSeparador = named(new QComboBox(GroupBox2), "cmbSeparador");
+    cmbSeparador->setEditable(true);
+    cmbSeparador->addItems({QStringLiteral("TAB"), QStringLiteral(";")});
+    cmbSeparador->setCurrentIndex(0);
+    formats->addWidget(Label1, 0, 1);
+    formats->addWidget(cmbSeparador, 0, 2);
+    layout->addWidget(GroupBox2);
+
+    auto* split = new QHBoxLayout;
+    lbQuebrar = named(new QLabel(QStringLiteral("Quebrar arquivo a cada-"), body()), "lbQuebrar", 14);
+    edtQuebra = named(new QLineEdit(QStringLiteral("0"), body()), "edtQuebra");
+    edtQuebra->setEnabled(false);
+    lbRegistros = named(new QLabel(QStringLiteral("registros-"), body()), "lbRegistros", 17);
+    ckbQuebrar = named(new QCheckBox(QStringLiteral("ckbQuebrar"), body()), "ckbQuebrar", 18);
+    split->addWidget(lbQuebrar);
+    split->addWidget(edtQuebra);
+    split->addWidget(lbRegistros);
+    split->addWidget(ckbQuebrar);
+    split->addStretch(1);
+    layout->addLayout(split);
+
+    connect(ckbQuebrar, &QCheckBox::clicked, this, [this] { ckbQuebrarClick(); });
+    connect(rdbXML, &QRadioButton::clicked, this, [this] { rdbXMLClick(); });
+    connect(rdbTXT, &QRadioButton::clicked, this, [this] { rdbLinesClick(); });
+    connect(rdbCSV, &QRadioButton::clicked, this, [this] { rdbLinesClick(); });
+}
+
+void TfrmExport::showEvent(QShowEvent* event) {
+    TfrmMatrizCadastro::showEvent(event);
+    // "0" means one file: the switch says so.
+    if (edtQuebra->text() == QStringLiteral("0"))
+        ckbQuebrar->setChecked(true);
+}
+
+void TfrmExport::ckbQuebrarClick() {
+    edtQuebra->setText(QStringLiteral("0"));
+    edtQuebra->setEnabled(!edtQuebra->isEnabled());
+}
+
+void TfrmExport::setColumnBoxes(bool lockedAndTicked) {
+    for (QCheckBox* c : GroupBox1->findChildren<QCheckBox*>()) {
+        if (lockedAndTicked)
+            c->setChecked(true);
+        c->setEnabled(!lockedAndTicked);
+    }
+}
+
+void TfrmExport::rdbXMLClick() {
+    setColumnBoxes(true);
+    edtQuebra->setText(QStringLiteral("0"));
+    edtQuebra->setEnabled(false);
+}
+
+void TfrmExport::rdbLinesClick() {
+    setColumnBoxes(false);
+    edtQuebra->setEnabled(true);
+}
+
+bool TfrmExport::validate() {
+    // Leaves the count first, so that a value being typed is the one taken.
+    btnOK->setFocus();
+    return true;
+}
+
+TfrmExport::Format TfrmExport::format() const {
+    if (rdbTXT->isChecked())
+        return Format::Text;
+    if (rdbCSV->isChecked())
+        return Format::Csv;
+    if (rdbXML->isChecked())
+        return Format::Xml;
+    return Format::None;
+}
+
+EntExportData TfrmExport::options() const {
+    EntExportData o;
+    o.setExportTitle(ckbTitulo->isChecked());
+    o.setExportUrl(ckbURL->isChecked());
+    o.setExportEmail(ckbEmail->isChecked());
+    o.setExportDescription(ckbDescription->isChecked());
+    o.setExportKeywords(ckbKeywords->isChecked());
+    o.setExportFone(ckbFone->isChecked());
+    o.setExportFax(ckbFax->isChecked());
+    return o;
+}
+
+std::optional<int> TfrmExport::recordsPerFile() const {
+    return parseInt32(edtQuebra->text().toStdString());
+}
+
+std::string TfrmExport::separator() const { return cmbSeparador->currentText().toStdString(); }
+
+bool runExportCommand(NegData& data, CLLang& lang, ProgressReporter& progress,
+                      const std::string& folder, QWidget* parent, ExportFileChooser chooser) {
+    TfrmExport::Format format = TfrmExport::Format::None;
+    EntExportData options;
+    std::optional<int> count;
+    std::string separator;
+    try {
+        TfrmExport dialog(lang, parent);
+        dialog.lbTituloCadastro->setText(q(lang.getText(6000, 7)));
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        format = dialog.format();
+        options = dialog.options();
+        count = dialog.recordsPerFile();
+        separator = dialog.separator();
+    } catch (const std::exception& e) {
+        lang.showError(e.what());
+        return false;
+    }
+    if (format == TfrmExport::Format::None || !count)
+        return false;
+
+    std::optional<std::string> name;
+    if (chooser) {
+        name = chooser(folder);
+    } else if (!nonInteractive()) {
+        const QString chosen = QFileDialog::getSaveFileName(
+            parent, QString(), q(folder), QStringLiteral("*.*;;*.txt;;*.csv;;*.xml"));
+        if (!chosen.isEmpty())
+            name = chosen.toStdString();
+    }
+    if (!name || name->empty())
+        return false;
+
+    CLTable& table = data.tbDataExport();
+    switch (format) {
+    case TfrmExport::Format::Text:
+        data.ExportText(table, *name + ".txt", *count, options, separator, progress);
+        break;
+    case TfrmExport::Format::Csv:
+        data.ExportCsv(table, *name + ".csv", *count, options, progress);
+        break;
+    case TfrmExport::Format::Xml:
+        data.ExportPacket(table, *name + ".xml", options, progress);
+        break;
+    case TfrmExport::Format::None:
+        break;
+    }
+    lang.prompt().information(lang.getText(6000, 135), lang.getText(6000, 134));
+    return true;
+}
+
+} // namespace varnel

@@ -1,0 +1,86 @@
+#pragma once
+#include "harvest/EntExportData.h"
+#include "shell/TfrmPrincipal.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace varnel {
+
+class NegData;
+class ProgressReporter;
+
+// The export dialog: the columns to write, the file format, the separator of
+// the text format and the number of records per file. Choosing XML writes the
+// whole table, so the column boxes are ticked and locked and the count is 0.
+class TfrmExport : public TfrmMatrizCadastro {
+    Q_OBJECT
+public:
+    static constexpr int kSection = 700;
+    enum class Format { None, Text, Csv, Xml };
+
+    explicit TfrmExport(CLLang& lang, QWidget* parent = nullptr);
+
+    // None until a format button is chosen.
+    Format format() const;
+    // The seven column flags of the check boxes.
+    EntExportData options() const;
+    // The count box as an integer; nullopt when it holds anything else.
+    std::optional<int> recordsPerFile() const;
+    std::string separator() const;
+
+    void ckbQuebrarClick();
+    void rdbXMLClick();
+    // Text or CSV: the column boxes and the count can be changed again.
+    void rdbLinesClick();
+
+    QLabel* lbTituloCadastro = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QCheckBox* ckbURL = nullptr;
+    QCheckBox* ckbEmail = nullptr;
+    QCheckBox* ckbTitulo = nullptr;
+    QCheckBox* ckbDescription = nullptr;
+    QCheckBox* ckbKeywords = nullptr;
+    QCheckBox* ckbFone = nullptr;
+    QCheckBox* ckbFax = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QRadioButton* rdbTXT = nullptr;
+    QRadioButton* rdbCSV = nullptr;
+    QRadioButton* rdbXML = nullptr;
+    QLabel* Label1 = nullptr;
+    QComboBox* cmbSeparador = nullptr;
+    QLabel* lbQuebrar = nullptr;
+    QLineEdit* edtQuebra = nullptr;
+    QLabel* lbRegistros = nullptr;
+    QCheckBox* ckbQuebrar = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool validate() override;
+
+private:
+    void setColumnBoxes(bool lockedAndTicked);
+};
+
+// Asks for the name of the export file in the folder; nullopt when cancelled.
+using ExportFileChooser = std::function<std::optional<std::string>(const std::string& folder)>;
+
+// The export command over the browsing table: shows the dialog (title 6000/7),
+// asks for a file name in folder (the save dialog, or chooser when given),
+// adds the format's extension, runs the writer and shows 6000/134 whatever
+// its result. Without a format or with a count that is not an integer
+// nothing is asked, written or shown. Returns true when a writer ran.
+// Window thread only.
+bool runExportCommand(NegData& data, CLLang& lang, ProgressReporter& progress,
+                      const std::string& folder, QWidget* parent = nullptr,
+                      ExportFileChooser chooser = {});
+
+} // namespace varnel
