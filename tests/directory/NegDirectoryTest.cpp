@@ -1,0 +1,519 @@
+#include "directory/DirectoryFetcher.h"
+#include "directory/DirectoryProgress.h"
+#include "directory/NegDirectory.h"
+#include "directory/RepDirectory.h"
+#include "shell/CLLang.h"
+#include "shell/Error.h"
+#include "shell/ProgressReporter.h"
+#include "shell/TdtmPrincipal.h"
+#include "support/RecordingPrompt.h"
+#include "support/Sandbox.h"
+#include "support/TestHttpServer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace varnel {
+namespace {
+
+using test::RecordingPrompt;
+using test::Reply;
+using test::Sandbox;
+using test::TestHttpServer;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Pair;
+
+// What the crawler told the second progress window.
+struct RecordingDirectoryProgress : DirectoryProgress {
+    struct Start {
+        std::string caption;
+        std::string operationName;
+        int maximum = 0;
+        bool stopAllowed = false;
+        std::string operationText;
+    };
+    std::vector<Start> starts;
+    std::vector<std::pair<std::string, std::string>> texts;
+    int steps = 0;
+    int closes = 0;
+    std::function<void()> onStep;
+
+    void start(const std::string& caption, const std::string& name, int maximum, bool stopAllowed,
+               const std::string& text) override {
+        starts.push_back({caption, name, maximum, stopAllowed, text});
+    }
+    void setTexts(const std::string& name, const std::string& text) override { texts.emplace_back(name, text); }
+    void setMaximum(int) override {}
+    void step() override {
+        ++steps;
+        if (onStep)
+            onStep();
+    }
+    void close() override { ++closes; }
+};
+
+struct CountingProgress : NullProgress {
+    int steps = 0;
+    void stepTotal(const std::string&) override { ++steps; }
+};
+
+const char* const kQuotedCategory = "/dir/Arts/Film_Noir/O'Brien\"s_x');_DROP_TABLE_tb_secoes;_--/";
+
+// A small directory site: a first page with two categories (and the
+// candidates that must never be taken), category pages with sub-categories
+// and listed sites, and a category behind a "document has moved" page.
+void serveFixtureSite(TestHttpServer& server) {
+    const auto page = [&](const std::string& path, const std::string& body) {
+        Reply r;
+        r.body = body;
+        server.reply(path, r);
+    };
+    page("/dir/index.html",
+         "<html><a href=\"/dir/Outside_Part/\">outside</a>\r\n"
+         "<!--cats--><ul>\r\n"
+         "<li><a href=\"/dir/Arts/\">Arts</a></li>\r\n"
+         "<li><a href=\"Science/\">Science</a></li>\r\n"
+         "<li><a href=\"/dir/advert/\">ad</a></li>\r\n"
+         "<li><a href=\"/dir/a*b/\">star</a></li>\r\n"
+         "<li><a href=\"/dir/" + std::string(100, 'L') + "/\">long</a></li>\r\n"
+         "<li><a href=\"/other/Elsewhere/\">elsewhere</a></li>\r\n"
+         "</ul><!--/cats-->\r\n"
+         "<a href=\"/dir/After_Part/\">after</a></html>");
+    page("/dir/Arts/",
+         "<!--subs--><a href=\"/dir/Arts/Music/\">Music</a> <a href=\"Film_Noir/\">Film</a> "
+         "<a href=\"/dir/\">up</a> <a href=\"/dir/Science/\">other</a><!--/subs-->\r\n"
+         "<!--sites--><ul>\r\n"
+         "<li><a href=\"http://one.test/\">One</a> - First site, \"quoted\" & 'single'</li>\r\n"
+         "<li><a href=\"http%3A//two.test/x\">Two</a> - x'); DROP TABLE tb_links; --</li>\r\n"
+         "<li><a href=\"/relative/\">Rel</a> - not a site</li>\r\n"
+         "<li><a href=\"http://login.test/\">L</a> - invalid</li>\r\n"
+         "</ul><!--/sites-->");
+    page("/dir/Arts/Music/",
+         "<!--subs--><!--/subs--><!--sites--><li><a href=\"http://music.test/\">M</a> - Music site</li><!--/sites-->");
+    page("/dir/Arts/Film_Noir/",
+         std::string("<!--subs--><a href=\"") + kQuotedCategory + "\">q</a><!--/subs-->"
+         "<!--sites--><li><a href=\"http://film.test/\">F</a> - Film site</li><!--/sites-->");
+    page("/dir/Science/", "<!--subs--><a href=\"Physics/\">Physics</a><!--/subs--><!--sites--><!--/sites-->");
+    page("/dir/Science/Physics/", "<html><body>The document has moved <A HREF=\"" +
+                                      server.url("/dir/Science/Physics/real.html") + "\">here</A></body></html>");
+    page("/dir/Science/Physics/real.html",
+         "The document has moved <A HREF=\"" + server.url("/dir/never.html") + "\">again</A>"
+         "<!--sites--><li><a href=\"http://physics.test/\">P</a> - Physics site</li><!--/sites-->");
+    page("/dir/never.html", "<!--sites--><li><a href=\"http://never.test/\">N</a> - never</li><!--/sites-->");
+}
+
+EntEngenho fixtureDefinition(const TestHttpServer& server, const std::string& name = "Fixture",
+                             const std::string& firstPage = "/dir/index.html") {
+    EntEngenho d;
+    d.nomeEngenho = name;
+    d.urlEngenho = server.url(firstPage);
+    d.primeiraPaginaInicio = "<!--cats-->";
+    d.primeiraPaginaFim = "<!--/cats-->";
+    d.primeiraPaginaLinkInicio = "<a href=\"";
+    d.primeiraPaginaLinkFim = "\">";
+    d.outraPaginaInicio = "<!--subs-->";
+    d.outraPaginaFim = "<!--/subs-->";
+    d.outraPaginaLinkInicio = "<a href=\"";
+    d.outraPaginaLinkFim = "\">";
+    d.linkConteudoInicio = "<!--sites-->";
+    d.linkConteudoFim = "<!--/sites-->";
+    d.linkInicio = "<li><a href=\"";
+    d.linkFim = "\">";
+    d.descricaoInicio = "</a> - ";
+    d.descricaoFim = "</li>";
+    d.urlsInvalidas = "advert\r\nlogin.";
+    return d;
+}
+
+struct NegDirectoryTest : ::testing::Test {
+    Sandbox box;
+    RecordingPrompt prompt;
+    std::unique_ptr<CLLang> lang;
+    TestHttpServer server;
+    std::unique_ptr<RepDirectory> rep;
+    CurlDirectoryFetcher fetcher{DirectoryFetchSettings{}};
+    RecordingDirectoryProgress progress;
+    CountingProgress mainProgress;
+    std::unique_ptr<NegDirectory> neg;
+    int dirId = 0;
+
+    void SetUp() override {
+        lang = std::make_unique<CLLang>(box.dir(), prompt);
+        rep = std::make_unique<RepDirectory>(RepDirectory::defaultPath(box.dir()));
+        serveFixtureSite(server);
+        dirId = rep->insertEngenho(fixtureDefinition(server));
+        neg = makeCrawler();
+        ASSERT_FALSE(neg->chooseDirectory(dirId));
+    }
+
+    std::unique_ptr<NegDirectory> makeCrawler(std::function<void()> keepResponsive = {}) {
+        NegDirectory::Hooks hooks;
+        hooks.progress = &progress;
+        hooks.mainProgress = &mainProgress;
+        hooks.keepResponsive = std::move(keepResponsive);
+        return std::make_unique<NegDirectory>(*lang, *rep, fetcher, box.dir(), hooks);
+    }
+
+    // The node at a path of node texts below the directory node.
+    DirectoryTree::Node* node(const std::vector<std::string>& path) {
+        DirectoryTree::Node* n = neg->tree().firstRoot();
+        for (const std::string& text : path) {
+            DirectoryTree::Node* found = nullptr;
+            for (const auto& child : n->children)
+                if (child->text == text)
+                    found = child.get();
+            if (!found)
+                return nullptr;
+            n = found;
+        }
+        return n;
+    }
+
+    void select(const std::vector<std::string>& path) {
+        DirectoryTree::Node* n = node(path);
+        ASSERT_NE(n, nullptr);
+        neg->selectNode(n);
+    }
+
+    std::string treeText() const { return neg->tree().toText(); }
+    std::string text(int section, int key) { return lang->getText(section, key); }
+};
+
+TEST_F(NegDirectoryTest, LoadingStoresTheFirstPageCategoriesAndBuildsTheTree) {
+    neg->loadDirectory();
+    EXPECT_EQ(treeText(), "Fixture\r\n\tArts\r\n\tScience\r\n");
+    EXPECT_EQ(neg->tree().selected(), neg->tree().firstRoot());
+    EXPECT_EQ(mainProgress.steps, 2);
+
+    const auto top = rep->topSecoes(dirId);
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0].nomeSecao, "Arts");
+    EXPECT_EQ(top[0].urlSecao, server.url("/dir/Arts/"));
+    EXPECT_EQ(top[1].urlSecao, server.url("/dir/Science/"));
+    for (const EntSecao& s : top) {
+        EXPECT_EQ(s.nivel, 1);
+        EXPECT_EQ(s.idSecoesMae, 0);
+        EXPECT_EQ(s.nomeMae, "Fixture");
+        EXPECT_EQ(s.idEngenhos, dirId);
+    }
+    // The last page downloaded is kept.
+    EXPECT_NE(box.read("tmp.htm").find("<!--cats-->"), std::string::npos);
+}
+
+TEST_F(NegDirectoryTest, DownloadingACategoryStoresItsSubCategoriesAndSites) {
+    neg->loadDirectory();
+    select({"Arts"});
+    EXPECT_EQ(neg->currentAddress(), server.url("/dir/Arts/"));
+    neg->expandSelected();
+
+    EXPECT_EQ(treeText(), "Fixture\r\n\tArts\r\n\t\tMusic\r\n\t\tFilm Noir\r\n\tScience\r\n");
+    const auto arts = rep->secaoByUrl(dirId, server.url("/dir/Arts/"));
+    ASSERT_TRUE(arts);
+    const auto children = rep->childSecoes(dirId, arts->idSecoes);
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[1].nomeSecao, "Film Noir");
+    EXPECT_EQ(children[1].urlSecao, server.url("/dir/Arts/Film_Noir/"));
+    EXPECT_EQ(children[1].nivel, 2);
+    EXPECT_EQ(children[1].nomeMae, "Arts");
+
+    const auto links = neg->linksOfSelected();
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0].cUrl, "http://one.test/");
+    EXPECT_EQ(links[0].cDescricao, "First site, \"quoted\" & 'single'");
+    EXPECT_EQ(links[1].cUrl, "http://two.test/x");
+    EXPECT_EQ(links[1].cDescricao, "x'); DROP TABLE tb_links; --");
+    EXPECT_THAT(neg->visited(), ElementsAre(server.url("/dir/Arts/")));
+
+    ASSERT_EQ(progress.starts.size(), 1u);
+    EXPECT_EQ(progress.starts[0].caption, text(6000, 158));
+    EXPECT_EQ(progress.starts[0].maximum, 1);
+    EXPECT_TRUE(progress.starts[0].stopAllowed);
+    EXPECT_THAT(progress.texts, ElementsAre(Pair(text(6000, 155), "Arts"), Pair(text(6000, 156), "...")));
+    EXPECT_EQ(progress.closes, 1);
+
+    // A node that has children is not downloaded again; the root does nothing.
+    neg->expandSelected();
+    select({});
+    EXPECT_EQ(neg->currentAddress(), "root");
+    neg->expandSelected();
+    EXPECT_EQ(server.hits("/dir/Arts/"), 1);
+    EXPECT_THAT(neg->linksOfSelected(), IsEmpty());
+}
+
+TEST_F(NegDirectoryTest, ADownloadedCategoryIsNotStoredAgainUntilTheDirectoryIsRefreshed) {
+    neg->loadDirectory();
+    select({"Arts"});
+    neg->expandSelected();
+    select({"Arts"});
+    neg->expandAll();
+    EXPECT_EQ(server.hits("/dir/Arts/Music/"), 1);
+    const int artsId = rep->secaoByUrl(dirId, server.url("/dir/Arts/"))->idSecoes;
+    ASSERT_EQ(rep->childSecoes(dirId, artsId).size(), 2u);
+
+    // Arts is downloaded again: Music and Film Noir were downloaded since, so
+    // they are not stored a second time.
+    neg->tree().removeChildren(node({"Arts"}));
+    select({"Arts"});
+    neg->expandSelected();
+    EXPECT_EQ(server.hits("/dir/Arts/"), 2);
+    EXPECT_EQ(rep->childSecoes(dirId, artsId).size(), 2u);
+
+    prompt.answer = false;
+    EXPECT_FALSE(neg->refreshDirectory());
+    EXPECT_EQ(rep->childSecoes(dirId, artsId).size(), 2u);
+    prompt.answer = true;
+    ASSERT_TRUE(neg->refreshDirectory());
+    EXPECT_THAT(prompt.texts("question"), ElementsAre(text(5000, 108), text(5000, 108)));
+    EXPECT_THAT(neg->visited(), IsEmpty());
+    EXPECT_EQ(treeText(), "Fixture\r\n\tArts\r\n\tScience\r\n");
+    EXPECT_EQ(box.read("tree_Fixture.txt"), treeText());
+    EXPECT_TRUE(rep->childSecoes(dirId, artsId).empty());
+
+    select({"Arts"});
+    neg->expandSelected();
+    const int newArts = rep->secaoByUrl(dirId, server.url("/dir/Arts/"))->idSecoes;
+    EXPECT_NE(newArts, artsId);
+    EXPECT_EQ(rep->childSecoes(dirId, newArts).size(), 2u);
+}
+
+TEST_F(NegDirectoryTest, FirstLevelSubItemsOfTheRootDownloadEachCategory) {
+    neg->loadDirectory();
+    select({});
+    neg->expandFirstLevel();
+    EXPECT_EQ(treeText(),
+              "Fixture\r\n\tArts\r\n\t\tMusic\r\n\t\tFilm Noir\r\n\tScience\r\n\t\tPhysics\r\n");
+    EXPECT_EQ(neg->tree().selected(), node({"Science"}));
+    ASSERT_EQ(progress.starts.size(), 1u);
+    EXPECT_EQ(progress.starts[0].operationName, text(6000, 157));
+    EXPECT_EQ(progress.starts[0].operationText, "Fixture");
+    EXPECT_EQ(progress.starts[0].maximum, 2);
+    EXPECT_EQ(progress.steps, 2);
+    EXPECT_EQ(server.hits("/dir/Arts/Music/"), 0);
+}
+
+TEST_F(NegDirectoryTest, AllSubItemsWalkTheWholeTreeAndFollowAMovedPageOnce) {
+    neg->loadDirectory();
+    select({});
+    neg->expandAll();
+    EXPECT_EQ(treeText(), std::string("Fixture\r\n\tArts\r\n\t\tMusic\r\n\t\tFilm Noir\r\n") +
+                              "\t\t\tO'Brien\"s x'); DROP TABLE tb secoes; --\r\n" +
+                              "\tScience\r\n\t\tPhysics\r\n");
+    for (const char* path : {"/dir/Arts/", "/dir/Arts/Music/", "/dir/Arts/Film_Noir/", "/dir/Science/",
+                             "/dir/Science/Physics/", "/dir/Science/Physics/real.html"})
+        EXPECT_EQ(server.hits(path), 1) << path;
+    EXPECT_EQ(server.hits("/dir/never.html"), 0);
+
+    // A value full of quotes and statement text is a category like any other.
+    const auto quoted = rep->secaoByUrl(dirId, server.url(kQuotedCategory));
+    ASSERT_TRUE(quoted);
+    EXPECT_EQ(quoted->nomeSecao, "O'Brien\"s x'); DROP TABLE tb secoes; --");
+    EXPECT_EQ(quoted->nivel, 3);
+    EXPECT_EQ(quoted->nomeMae, "Film Noir");
+
+    select({"Science", "Physics"});
+    const auto links = neg->linksOfSelected();
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].cUrl, "http://physics.test/");
+    EXPECT_EQ(links[0].cDescricao, "Physics site");
+    EXPECT_FALSE(neg->stopRequested());
+}
+
+TEST_F(NegDirectoryTest, StopEndsAWalkBetweenItemsAndIsClearedAfterwards) {
+    neg->loadDirectory();
+    select({});
+    progress.onStep = [&] { neg->stop(); };
+    neg->expandAll();
+    EXPECT_EQ(server.hits("/dir/Arts/"), 1);
+    EXPECT_EQ(server.hits("/dir/Arts/Music/"), 0);
+    EXPECT_EQ(server.hits("/dir/Science/"), 0);
+    EXPECT_FALSE(neg->stopRequested());
+    EXPECT_EQ(progress.closes, 1);
+}
+
+TEST_F(NegDirectoryTest, StopAbortsTheRunningTransfer) {
+    Reply slow;
+    slow.body = "late page";
+    slow.delay = std::chrono::milliseconds(4000);
+    server.reply("/slow", slow);
+    std::unique_ptr<NegDirectory> crawler;
+    crawler = makeCrawler([&] { crawler->stop(); });
+    EXPECT_EQ(crawler->download(server.url("/slow")), "");
+    EXPECT_TRUE(crawler->stopRequested());
+}
+
+TEST_F(NegDirectoryTest, RefreshingACategoryGivesItANewIdAndStoresItsPageAgain) {
+    neg->loadDirectory();
+    select({"Arts"});
+    neg->expandSelected();
+    const auto old = rep->secaoByUrl(dirId, server.url("/dir/Arts/"));
+    ASSERT_TRUE(old);
+    progress = {};
+
+    neg->refreshCategory();
+    const auto renewed = rep->secaoByUrl(dirId, server.url("/dir/Arts/"));
+    ASSERT_TRUE(renewed);
+    EXPECT_NE(renewed->idSecoes, old->idSecoes);
+    EXPECT_EQ(renewed->nivel, 1);
+    EXPECT_EQ(renewed->idSecoesMae, 0);
+    EXPECT_EQ(renewed->nomeMae, "Fixture");
+    EXPECT_EQ(rep->topSecoes(dirId).size(), 2u);
+    EXPECT_TRUE(rep->childSecoes(dirId, old->idSecoes).empty());
+    EXPECT_EQ(rep->childSecoes(dirId, renewed->idSecoes).size(), 2u);
+    // The sites stay under the old id and are stored again under the new one.
+    EXPECT_EQ(rep->links(old->idSecoes).size(), 2u);
+    EXPECT_EQ(neg->linksOfSelected().size(), 2u);
+    EXPECT_EQ(treeText(), "Fixture\r\n\tArts\r\n\t\tMusic\r\n\t\tFilm Noir\r\n\tScience\r\n");
+
+    ASSERT_EQ(progress.starts.size(), 1u);
+    EXPECT_EQ(progress.starts[0].operationName, text(6000, 159));
+    EXPECT_EQ(progress.starts[0].maximum, 4);
+    EXPECT_EQ(progress.starts[0].operationText, server.url("/dir/Arts/"));
+    std::vector<std::string> steps;
+    for (const auto& [name, detail] : progress.texts)
+        if (name.empty())
+            steps.push_back(detail);
+    EXPECT_THAT(steps, ElementsAre(text(6000, 160), text(6000, 161), text(6000, 162), text(6000, 163)));
+    EXPECT_EQ(progress.steps, 4);
+}
+
+TEST_F(NegDirectoryTest, DeletingACategoryRemovesItsRowsBelowButKeepsTheirSites) {
+    neg->loadDirectory();
+    select({});
+    neg->expandAll();
+    const auto arts = rep->secaoByUrl(dirId, server.url("/dir/Arts/"));
+    const auto music = rep->secaoByUrl(dirId, server.url("/dir/Arts/Music/"));
+    ASSERT_TRUE(arts && music);
+    progress = {};
+
+    select({"Arts"});
+    neg->deleteCategory();
+    EXPECT_FALSE(rep->secaoByUrl(dirId, server.url("/dir/Arts/")));
+    EXPECT_FALSE(rep->secaoByUrl(dirId, server.url("/dir/Arts/Music/")));
+    EXPECT_FALSE(rep->secaoByUrl(dirId, server.url(kQuotedCategory)));
+    EXPECT_TRUE(rep->secaoByUrl(dirId, server.url("/dir/Science/Physics/")));
+    EXPECT_EQ(rep->links(arts->idSecoes).size(), 2u);
+    EXPECT_EQ(rep->links(music->idSecoes).size(), 1u);
+    EXPECT_EQ(treeText(), "Fixture\r\n\tScience\r\n\t\tPhysics\r\n");
+    EXPECT_EQ(neg->tree().selected(), neg->tree().firstRoot());
+    ASSERT_EQ(progress.starts.size(), 1u);
+    EXPECT_EQ(progress.starts[0].operationName, text(6000, 169));
+    EXPECT_FALSE(progress.starts[0].stopAllowed);
+    EXPECT_THAT(progress.texts, Contains(Pair("", "Film Noir")));
+
+    // The directory node itself is never deleted.
+    neg->deleteCategory();
+    EXPECT_EQ(treeText(), "Fixture\r\n\tScience\r\n\t\tPhysics\r\n");
+}
+
+TEST_F(NegDirectoryTest, TheTreeFileIsWrittenAndReadBack) {
+    neg->loadDirectory();
+    select({"Arts"});
+    neg->expandSelected();
+    neg->writeTreeFile();
+    EXPECT_EQ(neg->treeFilePath(), box.path("tree_Fixture.txt"));
+    EXPECT_EQ(box.read("tree_Fixture.txt"), treeText());
+
+    auto other = makeCrawler();
+    ASSERT_TRUE(other->chooseDirectory(dirId));
+    EXPECT_EQ(other->tree().toText(), treeText());
+    EXPECT_EQ(other->tree().selected(), other->tree().firstRoot());
+
+    box.write("tree_Fixture.txt", "");
+    EXPECT_FALSE(other->chooseDirectory(dirId));
+    EXPECT_TRUE(other->tree().empty());
+    EXPECT_THROW(other->chooseDirectory(dirId + 100), Error);
+}
+
+TEST_F(NegDirectoryTest, ADirectoryNameCannotPlaceItsTreeFileOutsideTheProgramFolder) {
+    const int id = rep->insertEngenho(fixtureDefinition(server, "../up/x"));
+    auto crawler = makeCrawler();
+    crawler->chooseDirectory(id);
+    EXPECT_EQ(crawler->treeFilePath(), box.path("tree_.._up_x.txt"));
+}
+
+TEST_F(NegDirectoryTest, PagesWithoutMarkersOrWithoutAnswerGiveNoCategories) {
+    Reply bare;
+    bare.body = "<html><A HREF=/dir/Arts/>no markers here</A></html>";
+    server.reply("/bare.html", bare);
+    for (const char* first : {"/bare.html", "/missing.html"}) {
+        const int id = rep->insertEngenho(fixtureDefinition(server, std::string("D") + first, first));
+        auto crawler = makeCrawler();
+        crawler->chooseDirectory(id);
+        crawler->loadDirectory();
+        EXPECT_EQ(crawler->tree().count(), 1) << first;
+        EXPECT_TRUE(rep->topSecoes(id).empty()) << first;
+    }
+}
+
+TEST_F(NegDirectoryTest, AHugeCategoryPageIsParsedWhole) {
+    constexpr int kSites = 20000;
+    std::string huge = "<!--subs--><!--/subs-->" + std::string(2000000, ' ') + "<!--sites-->";
+    for (int i = 0; i < kSites; ++i)
+        huge += "<li><a href=\"http://s" + std::to_string(i) + ".test/\">s</a> - site " + std::to_string(i) +
+                "</li>\r\n";
+    huge += "<!--/sites-->" + std::string(2000000, 'x');
+    Reply big;
+    big.body = huge;
+    server.reply("/huge/Big/", big);
+    Reply first;
+    first.body = "<!--cats--><a href=\"/huge/Big/\">Big</a><!--/cats-->";
+    server.reply("/huge/index.html", first);
+
+    const int id = rep->insertEngenho(fixtureDefinition(server, "Huge", "/huge/index.html"));
+    auto crawler = makeCrawler();
+    crawler->chooseDirectory(id);
+    crawler->loadDirectory();
+    DirectoryTree::Node* bigNode = crawler->tree().firstRoot()->children.at(0).get();
+    crawler->selectNode(bigNode);
+    crawler->expandSelected();
+    const auto links = crawler->linksOfSelected();
+    ASSERT_EQ(links.size(), static_cast<size_t>(kSites));
+    EXPECT_EQ(links.back().cUrl, "http://s19999.test/");
+    EXPECT_EQ(links.back().cDescricao, "site 19999");
+}
+
+TEST_F(NegDirectoryTest, ADamagedDatabaseShowsNoSitesAndReconnects) {
+    neg->loadDirectory();
+    select({"Arts"});
+    neg->expandSelected();
+    ASSERT_EQ(neg->linksOfSelected().size(), 2u);
+    box.remove("bdengenhos.db");
+    box.write("bdengenhos.db", std::string(4096, 'q'));
+    // Once reconnected the damage shows; no call crashes.
+    EXPECT_THROW(rep->reconnect(), Error);
+    EXPECT_THROW(rep->links(1), Error);
+    EXPECT_THAT(neg->linksOfSelected(), IsEmpty());
+    EXPECT_NO_THROW(neg->expandFirstLevel());
+}
+
+TEST(DirectoryFetchSettingsTest, TheSocksProxyFollowsTheSettings) {
+    SettingsSnapshot s;
+    s.proxyServer = "proxy.test";
+    s.proxyPortSocks5 = 1081;
+    s.proxyUsername = "user";
+    s.proxyPassword = "secret";
+    s.httpTimeOut = 5000;
+    s.proxyBasicAuthentication = true;
+    DirectoryFetchSettings on = directoryFetchSettings(s);
+    EXPECT_EQ(on.socksServer, "proxy.test");
+    EXPECT_EQ(on.socksPort, 1081);
+    EXPECT_EQ(on.socksUsername, "user");
+    EXPECT_EQ(on.socksPassword, "secret");
+    EXPECT_EQ(on.readTimeOutMs, 5000);
+    s.proxyBasicAuthentication = false;
+    EXPECT_EQ(directoryFetchSettings(s).socksServer, "");
+    s.proxyBasicAuthentication = true;
+    s.proxyServer.clear();
+    EXPECT_EQ(directoryFetchSettings(s).socksServer, "");
+}
+
+} // namespace
+} // namespace varnel
