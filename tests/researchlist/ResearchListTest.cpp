@@ -70,6 +70,7 @@ protected:
     std::unique_ptr<TfrmProgress> progress;
     QPointer<TfrmResearchMain> list;
     std::vector<int> processed; // ids given to the process command
+    int wizardsOpened = 0;      // first-run wizard hook calls
 
     void SetUp() override {
         initCurlOnce();
@@ -126,6 +127,7 @@ protected:
             };
         else
             commands.process = [this](int id) { processed.push_back(id); };
+        commands.firstRunWizard = [this] { ++wizardsOpened; };
         list = new TfrmResearchMain(*controller, *lang, research(), *progress, commands);
         list->show();
     }
@@ -385,19 +387,26 @@ TEST_F(ResearchListTest, ListComesBackWhenTheProcessingWindowCloses) {
         << "reloaded: the research is in progress";
 }
 
-TEST_F(ResearchListTest, FirstRunMarkerOnlyOnceAResearchExists) {
+TEST_F(ResearchListTest, FirstRunMarkerAndWizardOnlyOnceAResearchExists) {
     openList();
+    QCoreApplication::processEvents();
     EXPECT_EQ(rows()->topLevelItemCount(), 0);
     EXPECT_FALSE(box.exists("firstExecute.dat")) << "an empty table writes no marker";
+    EXPECT_EQ(wizardsOpened, 0) << "an empty table opens no wizard";
 
     store(71, "one", EntResearch::New, EntResearch::SiteList);
     list->loadList();
     ASSERT_TRUE(box.exists("firstExecute.dat"));
     EXPECT_EQ(box.read("firstExecute.dat"), "ok\r\n");
+    EXPECT_EQ(wizardsOpened, 0) << "the wizard waits until the list is back in the event loop";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(wizardsOpened, 1);
 
     box.write("firstExecute.dat", "kept");
     list->loadList();
+    QCoreApplication::processEvents();
     EXPECT_EQ(box.read("firstExecute.dat"), "kept") << "written only while missing";
+    EXPECT_EQ(wizardsOpened, 1) << "opened once only";
 }
 
 // Started with a research id: the list processes it at once and closes.

@@ -178,7 +178,9 @@ void TfrmResearchMain::loadList() {
             writeFileAtomically(marker, "ok\r\n");
         } catch (...) {
         }
-        // The first-run wizard opens here once it exists.
+        // Deferred: the wizard's first dialog is modal and the list may still be being built.
+        if (commands_.firstRunWizard)
+            QTimer::singleShot(0, this, [wizard = commands_.firstRunWizard] { wizard(); });
     }
 }
 

@@ -29,12 +29,15 @@ public:
         std::function<void()> newResearch;
         std::function<void(int id)> newFromSelected;
         std::function<void(int id)> change;
+        // The first-run wizard, opened once the first research exists.
+        std::function<void()> firstRunWizard;
     };
 
     TfrmResearchMain(TdtmPrincipal& controller, CLLang& lang, NegResearch& research, ProgressReporter& progress,
                      Commands commands, QWidget* parent = nullptr);
 
-    // Rows again from the table; writes firstExecute.dat the first time a research exists.
+    // Rows again from the table; the first time a research exists, writes
+    // firstExecute.dat and opens the first-run wizard once the list is shown.
     void loadList();
     // The id of the focused row; throws varnel::Error (5000/42) without one.
     int selectedId();

@@ -1,0 +1,192 @@
+// The research wizard: its presets and texts, and its two windows driven
+// headless the way the wizard command shows them.
+#include "research/ResearchWizard.h"
+#include "shell/CLLang.h"
+#include "support/DialogWatch.h"
+#include "support/RecordingPrompt.h"
+#include "support/Sandbox.h"
+#include "windows/wizard/TfrmWizardCenter.h"
+#include "windows/wizard/TfrmWizardInformation.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+
+using namespace varnel;
+using namespace varnel::test;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(WizardRulesTest, EachKindPresetsTheEditorWithItsOwnValues) {
+    struct Case {
+        WizardKind kind;
+        Lines lines;
+    };
+    const std::array<Case, 5> cases{{
+        {WizardKind::Keywords, {"fish", "2", "0", "15", "TRUE", "FALSE"}},
+        {WizardKind::UrlList, {"fish", "15", "0", "0", "FALSE", "TRUE"}},
+        {WizardKind::ExternalSites, {"fish", "3", "2", "500", "TRUE", "TRUE"}},
+        // The directory kind goes to the directory browser, not to the editor.
+        {WizardKind::Categories, {}},
+        {WizardKind::None, {}},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        EXPECT_EQ(wizardPresetLines(c.kind, "fish"), c.lines);
+    }
+    // The name goes on as typed, even empty: the editor judges it.
+    EXPECT_EQ(wizardPresetLines(WizardKind::UrlList, "")[0], "");
+    EXPECT_EQ(wizardPresetLines(WizardKind::UrlList, " a b ")[0], " a b ");
+}
+
+TEST(WizardRulesTest, TextsFollowTheProgramsLanguage) {
+    for (int n = 1; n <= 4; ++n) {
+        const WizardKind kind = wizardKindFromNumber(n);
+        SCOPED_TRACE(n);
+        ASSERT_EQ(static_cast<int>(kind), n);
+        const std::string en = wizardDescription(kind, "en");
+        const std::string pt = wizardDescription(kind, "pt_br");
+        EXPECT_FALSE(en.empty());
+        EXPECT_FALSE(pt.empty());
+        EXPECT_NE(en, pt);
+        // Any language other than "pt_br" reads English.
+        EXPECT_EQ(wizardDescription(kind, "es"), en);
+        EXPECT_EQ(wizardInformation(kind, "PT_BR"), wizardInformation(kind, "en"));
+        EXPECT_NE(wizardInformation(kind, "pt_br"), wizardInformation(kind, "en"));
+    }
+    EXPECT_EQ(wizardDescription(WizardKind::Keywords, "en").rfind("This kind of extraction", 0), 0u);
+    EXPECT_EQ(wizardDescription(WizardKind::Categories, "pt_br").rfind("Esta opção lhe", 0), 0u);
+    // The information texts of the editor kinds are two lines.
+    for (WizardKind kind : {WizardKind::Keywords, WizardKind::UrlList, WizardKind::ExternalSites})
+        for (const char* language : {"en", "pt_br"})
+            EXPECT_NE(wizardInformation(kind, language).find("\r\n"), std::string::npos);
+    for (int n : {0, 5, -1}) {
+        EXPECT_EQ(wizardKindFromNumber(n), WizardKind::None);
+        EXPECT_TRUE(wizardDescription(wizardKindFromNumber(n), "en").empty());
+        EXPECT_TRUE(wizardInformation(wizardKindFromNumber(n), "en").empty());
+    }
+}
+
+class WizardWindowTest : public ::testing::Test {
+protected:
+    Sandbox box;
+    RecordingPrompt prompt;
+    CLLang lang{box.dir(), prompt};
+    std::optional<Lines> handed;
+    int directoryOpened = 0;
+
+    WizardHooks hooks(bool withDirectory = true) {
+        WizardHooks h;
+        h.createFromWizard = [this](const Lines& lines) { handed = lines; };
+        if (withDirectory)
+            h.openDirectoryIndex = [this] { ++directoryOpened; };
+        return h;
+    }
+
+    // Runs the wizard command; `inCenter` acts on the kind dialog.
+    QPointer<TfrmWizardInformation> run(std::function<void(TfrmWizardCenter&)> inCenter, bool withDirectory = true) {
+        whenDialogShown<TfrmWizardCenter>(std::move(inCenter));
+        return runWizard(lang, "en", hooks(withDirectory));
+    }
+
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+TEST_F(WizardWindowTest, OkBeforeAnyChoiceOrCancelOpensNothing) {
+    EXPECT_EQ(run([](TfrmWizardCenter& c) { c.btnOK->click(); }), nullptr);
+    EXPECT_EQ(run([](TfrmWizardCenter& c) {
+                  c.btn2->click();
+                  c.btnCancelar->click();
+              }),
+              nullptr);
+    EXPECT_FALSE(handed);
+    EXPECT_EQ(directoryOpened, 0);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<TfrmWizardInformation*>(w), nullptr);
+}
+
+TEST_F(WizardWindowTest, ChosenKindShowsItsExplanationAndHandsItsPresetOn) {
+    struct Case {
+        int button;
+        const char* name;
+        Lines lines;
+    };
+    const std::array<Case, 3> cases{{
+        {1, "keywords research", {"keywords research", "2", "0", "15", "TRUE", "FALSE"}},
+        {2, "", {"", "15", "0", "0", "FALSE", "TRUE"}},
+        {3, "outer", {"outer", "3", "2", "500", "TRUE", "TRUE"}},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        handed.reset();
+        std::string shownDescription;
+        auto info = run([&](TfrmWizardCenter& center) {
+            center.buttons()[static_cast<size_t>(c.button - 1)]->click();
+            shownDescription = center.lbDescricao->text().toStdString();
+            center.btnOK->click();
+        });
+        const WizardKind kind = wizardKindFromNumber(c.button);
+        EXPECT_EQ(shownDescription, wizardDescription(kind, "en"));
+        ASSERT_NE(info, nullptr);
+        EXPECT_TRUE(info->isVisible());
+        EXPECT_TRUE(info->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_EQ(info->kind(), kind);
+        EXPECT_TRUE(info->edtNomePesquisa->isEnabled());
+        EXPECT_EQ(info->mmoInfo->toPlainText(), QString::fromStdString(wizardInformation(kind, "en")).replace("\r\n", "\n"));
+        info->edtNomePesquisa->setText(QString::fromUtf8(c.name));
+        info->btnOK->click();
+        ASSERT_TRUE(handed);
+        EXPECT_EQ(*handed, c.lines);
+        settle();
+        EXPECT_EQ(info, nullptr) << "the information window frees itself";
+    }
+    EXPECT_EQ(directoryOpened, 0);
+}
+
+TEST_F(WizardWindowTest, DirectoryKindDisablesTheNameAndOpensTheDirectoryBrowser) {
+    auto info = run([](TfrmWizardCenter& c) {
+        c.btn4->click();
+        c.btnOK->click();
+    });
+    ASSERT_NE(info, nullptr);
+    EXPECT_FALSE(info->edtNomePesquisa->isEnabled());
+    EXPECT_FALSE(info->lbNomePesquisa->isEnabled());
+    info->btnOK->click();
+    EXPECT_EQ(directoryOpened, 1);
+    EXPECT_FALSE(handed);
+    settle();
+    EXPECT_EQ(info, nullptr);
+
+    // Without a directory browser the kind is not offered at all.
+    bool offered = true;
+    run([&](TfrmWizardCenter& c) { offered = c.btn4->isEnabled(); }, false);
+    EXPECT_FALSE(offered);
+}
+
+TEST_F(WizardWindowTest, DoubleClickChoosesAndConfirms) {
+    auto info = run([](TfrmWizardCenter& c) {
+        const QPoint at = c.btn3->rect().center();
+        QMouseEvent press(QEvent::MouseButtonDblClick, at, c.btn3->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(c.btn3, &press);
+    });
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->kind(), WizardKind::ExternalSites);
+    info->btnCancelar->click();
+    settle();
+    EXPECT_EQ(info, nullptr);
+    EXPECT_FALSE(handed) << "cancel hands nothing on";
+}
+
+} // namespace

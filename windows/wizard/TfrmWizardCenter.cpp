@@ -1,0 +1,85 @@
+#include "windows/wizard/TfrmWizardCenter.h"
+
+#include "shell/WindowTranslator.h"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace varnel {
+
+TfrmWizardCenter::TfrmWizardCenter(CLLang& lang, std::string language, QWidget* parent)
+    : TfrmMatrizCadastro(lang, kSection, parent), language_(std::move(language)) {
+    setObjectName(QStringLiteral("frmWizardCenter"));
+    setWindowTitle(QStringLiteral("Assistente de pesquisa"));
+
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
+    auto* group = new QButtonGroup(this);
+    group->setExclusive(true);
+    const struct {
+        QToolButton** button;
+        const char* name;
+        int tag;
+        const char* caption;
+    } defs[] = {{&btn1, "btn1", 4, "Palavras-chave"},
+                {&btn2, "btn2", 5, "Lista de URLs"},
+                {&btn3, "btn3", 6, "Sites externos"},
+                {&btn4, "btn4", 7, "Categorias"}};
+    for (const auto& d : defs) {
+        auto* b = new QToolButton(body());
+        b->setObjectName(QString::fromLatin1(d.name));
+        b->setText(QString::fromUtf8(d.caption));
+        setTag(b, d.tag);
+        b->setCheckable(true);
+        b->setMinimumSize(110, 48);
+        b->installEventFilter(this);
+        group->addButton(b);
+        row->addWidget(b);
+        *d.button = b;
+    }
+    layout->addLayout(row);
+    lbDescricao = new QLabel(body());
+    lbDescricao->setObjectName(QStringLiteral("lbDescricao"));
+    lbDescricao->setWordWrap(true);
+    lbDescricao->setMinimumHeight(90);
+    lbDescricao->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    layout->addWidget(lbDescricao, 1);
+
+    for (int i = 0; i < 4; ++i)
+        connect(buttons()[static_cast<size_t>(i)], &QToolButton::clicked, this,
+                [this, i] { choose(wizardKindFromNumber(i + 1)); });
+}
+
+void TfrmWizardCenter::choose(WizardKind kind) {
+    kind_ = kind;
+    const int n = static_cast<int>(kind);
+    if (n >= 1 && n <= 4)
+        buttons()[static_cast<size_t>(n - 1)]->setChecked(true);
+    lbDescricao->setText(QString::fromStdString(wizardDescription(kind, language_)));
+}
+
+void TfrmWizardCenter::setKindAvailable(WizardKind kind, bool available) {
+    const int n = static_cast<int>(kind);
+    if (n >= 1 && n <= 4)
+        buttons()[static_cast<size_t>(n - 1)]->setEnabled(available);
+}
+
+bool TfrmWizardCenter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (int i = 0; i < 4; ++i)
+            if (watched == buttons()[static_cast<size_t>(i)] && buttons()[static_cast<size_t>(i)]->isEnabled()) {
+                choose(wizardKindFromNumber(i + 1));
+                btnOK->click();
+                return true;
+            }
+    }
+    return TfrmMatrizCadastro::eventFilter(watched, event);
+}
+
+} // namespace varnel

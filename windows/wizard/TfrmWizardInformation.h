@@ -1,0 +1,53 @@
+#pragma once
+#include "research/ResearchWizard.h"
+#include "shell/TfrmPrincipal.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace varnel {
+
+// What the wizard hands on: the editor preset from six lines, or the
+// directory browser. An empty function means that way is not available.
+struct WizardHooks {
+    std::function<void(const std::vector<std::string>&)> createFromWizard;
+    std::function<void()> openDirectoryIndex;
+};
+
+// The wizard's second window, always on top: the research's name and what
+// comes next. OK hands the chosen kind on; the window then frees itself.
+class TfrmWizardInformation : public TfrmPrincipal {
+    Q_OBJECT
+public:
+    static constexpr int kSection = 2800;
+
+    TfrmWizardInformation(CLLang& lang, WizardKind kind, const std::string& information, WizardHooks hooks,
+                          QWidget* parent = nullptr);
+
+    WizardKind kind() const { return kind_; }
+    void btnOKClick();
+
+    QLabel* lbNomePesquisa = nullptr;
+    QLineEdit* edtNomePesquisa = nullptr;
+    QPlainTextEdit* mmoInfo = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancelar = nullptr;
+
+private:
+    WizardKind kind_;
+    WizardHooks hooks_;
+};
+
+// The wizard command: the kind dialog modally, then, when a kind was chosen,
+// the information window for it (its name field disabled for the directory
+// kind), left open. Returns that window, or nullptr when none was opened.
+TfrmWizardInformation* runWizard(CLLang& lang, const std::string& language, WizardHooks hooks,
+                                 QWidget* parent = nullptr);
+
+} // namespace varnel
