@@ -18,11 +18,15 @@
 #include "shell/unUtilWindows.h"
 #include "windows/research/ResearchCreation.h"
 #include "windows/engines/TfrmSearchEngine.h"
+#include "windows/research/TfrmResearchLackSites.h"
 #include "windows/research/TfrmResearchMain.h"
 #include "windows/settings/TfrmConfigLog.h"
+#include "windows/settings/TfrmConfigTextos.h"
 #include "windows/settings/TfrmSplash.h"
 #include "windows/settings/TfrmSysConfig.h"
+#include "windows/wizard/TfrmWizardInformation.h"
 
+#include <QAction>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
@@ -130,6 +134,20 @@ int main(int argc, char** argv) {
     listCommands.newResearch = [&] { creation.newResearch(); };
     listCommands.newFromSelected = [&](int id) { creation.newResearchFromSelected(id); };
     listCommands.change = [&](int id) { creation.changeResearch(id); };
+    // The wizard presets the research editor; the directory kind stays off
+    // until the directory browser is there to open.
+    WizardHooks wizardHooks;
+    wizardHooks.createFromWizard = [&](const std::vector<std::string>& lines) {
+        creation.newResearchFromWizard(lines);
+        reloadResearchList();
+    };
+    auto openWizard = [&] { runWizard(windowLang, controller.language(), wizardHooks, &mainWindow); };
+    mainWindow.setCommand("ToolButton4", openWizard);
+    // Nobody is at the screen to answer a wizard that opens by itself.
+    listCommands.firstRunWizard = [&] {
+        if (!nonInteractive())
+            openWizard();
+    };
     auto openResearchList = [&](bool resuming) {
         CLFacade* facade = controller.facade();
         if (!facade || !facade->research())
@@ -140,11 +158,17 @@ int main(int argc, char** argv) {
                 return;
         }
         auto* list = new TfrmResearchMain(controller, windowLang, *facade->research(), progress, listCommands);
+        // The frontier view stays hidden in the list; it is wired all the same.
+        if (QAction* lackSites = list->action("tlbShowLackSites"))
+            QObject::connect(lackSites, &QAction::triggered, list, [&, list] {
+                showResearchLackSites(windowLang, consultas.tbLackSites(), list->selectedId(), list);
+            });
         QCoreApplication::processEvents();
         list->showMaximized();
     };
     for (const char* entry : {"VisualizarPesquisas1", "ToolButton6"})
         mainWindow.setCommand(entry, [&] { openResearchList(false); });
+    mainWindow.setCommand("extosdoSistema1", [&] { openTextosSistema(windowLang); });
     mainWindow.setCommand("LogdeProcessamento1", [&] { runConfigLog(windowLang, &mainWindow); });
     mainWindow.setCommand("EngenhosdeBusca1", [&] { openFrmSearchEngine(controller, &mainWindow); });
     for (const char* entry : {"ConfiguraesdoSistema1", "ToolButton3"})

@@ -1,0 +1,222 @@
+#include "windows/settings/TfrmConfigTextos.h"
+
+#include "shell/CLLang.h"
+#include "shell/UserPrompt.h"
+#include "shell/WindowTranslator.h"
+#include "shell/unUtilWindows.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+
+namespace varnel {
+
+namespace {
+
+bool isEnter(QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// The cell editor hands every change to the grid at once, so a save clicked
+// while a cell is still being edited keeps what was typed; Enter ends the edit
+// and moves on to the next row.
+class TextCellDelegate : public QStyledItemDelegate {
+public:
+    TextCellDelegate(std::function<void()> enterPressed, QObject* parent)
+        : QStyledItemDelegate(parent), enterPressed_(std::move(enterPressed)) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            auto* self = const_cast<TextCellDelegate*>(this);
+            connect(line, &QLineEdit::textEdited, self, [self, line] { emit self->commitData(line); });
+        }
+        return editor;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* editor = qobject_cast<QWidget*>(watched);
+        if (editor && isEnter(event)) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            // After the view has taken the editor down.
+            QTimer::singleShot(0, this, enterPressed_);
+            return true;
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> enterPressed_;
+};
+
+QAction* addTool(QToolBar* bar, const char* name, int tag, const char* caption) {
+    auto* a = new QAction(QString::fromUtf8(caption), bar->parentWidget());
+    a->setObjectName(QString::fromLatin1(name));
+    setTag(a, tag);
+    bar->addAction(a);
+    return a;
+}
+
+QTableWidgetItem* fixedItem(const std::string& text) {
+    auto* item = new QTableWidgetItem(QString::fromStdString(text));
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
+}
+
+QColor colourOf(std::uint32_t value) {
+    const RgbColour c = rgbOfColourValue(value);
+    return QColor(c.red, c.green, c.blue);
+}
+
+} // namespace
+
+TfrmConfigTextos::TfrmConfigTextos(CLLang& lang, QWidget* parent)
+    : TfrmMatrizChild(lang, kSection, parent) {
+    setObjectName(QStringLiteral("frmConfigTextos"));
+    setWindowTitle(QStringLiteral("Textos do sistema"));
+    auto* layout = new QVBoxLayout(this);
+    toolBar_ = new QToolBar(this);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QAction* refresh = addTool(toolBar_, "tlbAtualizar", 2, "&Atualizar");
+    QAction* save = addTool(toolBar_, "ToolButton3", 3, "&Alterar");
+    QAction* filter = addTool(toolBar_, "ToolButton4", 4, "&Filtrar");
+    QAction* exit = addTool(toolBar_, "ToolButton6", 5, "&Sair");
+
+    sgTextos = new QTableWidget(0, 3, this);
+    sgTextos->setObjectName(QStringLiteral("sgTextos"));
+    sgTextos->setHorizontalHeaderLabels({QStringLiteral("Seção"), QString(), QStringLiteral("Texto")});
+    sgTextos->verticalHeader()->setVisible(false);
+    sgTextos->setSelectionMode(QAbstractItemView::SingleSelection);
+    sgTextos->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed);
+    sgTextos->setItemDelegate(new TextCellDelegate([this] { moveToNextRow(); }, sgTextos));
+    sgTextos->installEventFilter(this);
+    layout->addWidget(toolBar_);
+    layout->addWidget(sgTextos, 1);
+
+    connect(refresh, &QAction::triggered, this, &TfrmConfigTextos::tlbAtualizarClick);
+    connect(save, &QAction::triggered, this, &TfrmConfigTextos::ToolButton3Click);
+    connect(filter, &QAction::triggered, this, &TfrmConfigTextos::ToolButton4Click);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    layoutColumns();
+}
+
+QAction* TfrmConfigTextos::action(const char* name) const {
+    return findChild<QAction*>(QString::fromLatin1(name));
+}
+
+void TfrmConfigTextos::layoutColumns() {
+    sgTextos->setColumnWidth(ColSection, kSectionWidth);
+    sgTextos->setColumnWidth(ColKey, 0);
+    sgTextos->setColumnHidden(ColKey, true);
+    const int rest = width() - kSectionWidth - 0 - kFrameAllowance;
+    sgTextos->setColumnWidth(ColText, std::max(0, rest));
+}
+
+void TfrmConfigTextos::showEvent(QShowEvent* event) {
+    TfrmMatrizChild::showEvent(event);
+    sgTextos->setHorizontalHeaderLabels({QString::fromStdString(lang().getText(6000, 19)), QString(),
+                                         QString::fromStdString(lang().getText(6000, 20))});
+    layoutColumns();
+    // Only the first time: coming back from minimised keeps the edits.
+    if (!loaded_) {
+        loaded_ = true;
+        loadTexts();
+    }
+}
+
+void TfrmConfigTextos::resizeEvent(QResizeEvent* event) {
+    TfrmMatrizChild::resizeEvent(event);
+    layoutColumns();
+}
+
+bool TfrmConfigTextos::eventFilter(QObject* watched, QEvent* event) {
+    // While a cell is edited its editor takes Enter first (see the delegate).
+    if (watched == sgTextos && isEnter(event)) {
+        moveToNextRow();
+        return true;
+    }
+    return TfrmMatrizChild::eventFilter(watched, event);
+}
+
+void TfrmConfigTextos::moveToNextRow() {
+    const int next = sgTextos->currentRow() + 1;
+    if (next < sgTextos->rowCount())
+        sgTextos->setCurrentCell(next, std::max(0, sgTextos->currentColumn()));
+}
+
+void TfrmConfigTextos::loadTexts(const std::string& filter) {
+    const std::vector<SystemTextRow> texts = loadSystemTexts(lang().textPath(), filter);
+    sgTextos->setRowCount(0);
+    sgTextos->setRowCount(static_cast<int>(texts.size()));
+    for (int r = 0; r < static_cast<int>(texts.size()); ++r) {
+        const SystemTextRow& row = texts[static_cast<size_t>(r)];
+        sgTextos->setItem(r, ColSection, fixedItem(row.section));
+        sgTextos->setItem(r, ColKey, fixedItem(row.key));
+        auto* text = new QTableWidgetItem(QString::fromStdString(row.text));
+        switch (systemTextShade(row.section, row.key)) {
+        case SystemTextShade::Caption:
+            text->setBackground(colourOf(kCaptionShadeColour));
+            break;
+        case SystemTextShade::Alternate:
+            text->setBackground(colourOf(kAlternateShadeColour));
+            break;
+        case SystemTextShade::Window:
+            break;
+        }
+        sgTextos->setItem(r, ColText, text);
+    }
+    if (!texts.empty())
+        sgTextos->setCurrentCell(0, ColText);
+}
+
+std::vector<SystemTextRow> TfrmConfigTextos::rows() const {
+    std::vector<SystemTextRow> out;
+    out.reserve(static_cast<size_t>(sgTextos->rowCount()));
+    auto cell = [this](int r, int c) {
+        const QTableWidgetItem* item = sgTextos->item(r, c);
+        return item ? item->text().toStdString() : std::string();
+    };
+    for (int r = 0; r < sgTextos->rowCount(); ++r)
+        out.push_back({cell(r, ColSection), cell(r, ColKey), cell(r, ColText)});
+    return out;
+}
+
+void TfrmConfigTextos::tlbAtualizarClick() { loadTexts(); }
+
+void TfrmConfigTextos::ToolButton4Click() {
+    const std::optional<std::string> filter =
+        lang().prompt().input(lang().getText(6000, 138), lang().getText(6000, 139), "");
+    loadTexts(filter.value_or(""));
+}
+
+void TfrmConfigTextos::ToolButton3Click() {
+    if (saveSystemTexts(lang().textPath(), rows()))
+        lang().showInformation(lang().getText(5000, 36));
+    else
+        lang().showError(lang().getText(5000, 37));
+}
+
+void openTextosSistema(CLLang& lang) {
+    if (activateOpenWindow("frmConfigTextos"))
+        return;
+    auto* editor = new TfrmConfigTextos(lang);
+    editor->showMaximized();
+}
+
+} // namespace varnel

@@ -1,0 +1,59 @@
+#pragma once
+#include "shell/SystemTexts.h"
+#include "shell/TfrmPrincipal.h"
+
+#include <string>
+#include <vector>
+
+class QAction;
+class QTableWidget;
+class QToolBar;
+
+namespace varnel {
+
+// The texts editor: every text of the language file in a grid of section,
+// key (hidden) and text, the text edited in place and saved back into the
+// file. Frees itself when closed. Window thread only.
+class TfrmConfigTextos : public TfrmMatrizChild {
+    Q_OBJECT
+public:
+    static constexpr int kSection = 1600;
+    enum Column { ColSection = 0, ColKey = 1, ColText = 2 };
+    // Width left to the other columns and the frame when the text column is sized.
+    static constexpr int kSectionWidth = 50;
+    static constexpr int kFrameAllowance = 23;
+
+    explicit TfrmConfigTextos(CLLang& lang, QWidget* parent = nullptr);
+
+    // The grid again from the language file; with a filter only the texts holding it.
+    void loadTexts(const std::string& filter = "");
+    // What the grid holds, row by row.
+    std::vector<SystemTextRow> rows() const;
+
+    void tlbAtualizarClick();
+    // Asks for a filter (an empty or cancelled answer lists every text).
+    void ToolButton4Click();
+    // Saves the grid into the language file: 5000/36 on success, 5000/37 on failure.
+    void ToolButton3Click();
+
+    QAction* action(const char* name) const;
+
+    QTableWidget* sgTextos = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void layoutColumns();
+    void moveToNextRow();
+
+    QToolBar* toolBar_ = nullptr;
+    bool loaded_ = false;
+};
+
+// The texts command: brings the open texts editor to the front, or opens one maximised.
+void openTextosSistema(CLLang& lang);
+
+} // namespace varnel
