@@ -19,14 +19,21 @@ struct CurlDeleter {
 struct Transfer {
     const DirectoryFetcher::Tick* tick = nullptr;
     std::string body;
+    long long maxBytes = 0;
+    bool tooLarge = false;
     bool stopped = false;
     std::exception_ptr tickError;
 };
 
 size_t onWrite(char* data, size_t size, size_t count, void* userp) {
     auto* t = static_cast<Transfer*>(userp);
-    t->body.append(data, size * count);
-    return size * count;
+    const size_t n = size * count;
+    if (t->maxBytes > 0 && static_cast<long long>(t->body.size() + n) > t->maxBytes) {
+        t->tooLarge = true;
+        return 0;
+    }
+    t->body.append(data, n);
+    return n;
 }
 
 int onProgress(void* userp, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -56,6 +63,7 @@ FetchedPage CurlDirectoryFetcher::fetch(const std::string& url, const Tick& tick
     char errorBuffer[CURL_ERROR_SIZE] = {};
     Transfer t;
     t.tick = &tick;
+    t.maxBytes = settings_.maxBytes;
     const std::string address = requestAddress(url);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -111,6 +119,10 @@ FetchedPage CurlDirectoryFetcher::fetch(const std::string& url, const Tick& tick
         std::rethrow_exception(t.tickError);
     if (t.stopped) {
         page.error = "Download stopped.";
+        return page;
+    }
+    if (t.tooLarge) {
+        page.error = "Download failed: the page is larger than " + std::to_string(t.maxBytes) + " bytes.";
         return page;
     }
     if (code != CURLE_OK) {

@@ -35,6 +35,9 @@ struct DirectoryFetchSettings {
     int readTimeOutMs = 30000;
     // Certificate authorities trusted instead of the system's; empty: the system's.
     std::string caFile;
+    // A page that grows past this many bytes fails (it is no directory page,
+    // and it must not take the memory); 0: no limit.
+    long long maxBytes = 16LL * 1024 * 1024;
 };
 
 // HTTP 1.0 GET over libcurl; redirects are followed (at most 10, http and

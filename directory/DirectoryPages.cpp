@@ -16,6 +16,10 @@ constexpr std::string_view kMovedMarker = "The document has moved <A HREF=\"";
 // The first occurrence of a needle at or after a position that only grows:
 // each needle is searched over the page once, so a page with many links and
 // a marker that no longer occurs stays linear.
+// Bytes of a site's description that are stored: at least the 4096
+// characters the browser shows.
+constexpr size_t kDescriptionLimit = 4 * 4096;
+
 class ForwardFinder {
 public:
     ForwardFinder(std::string_view hay, std::string_view needle) : hay_(hay), needle_(needle) {}
@@ -119,10 +123,14 @@ ParsedDirectoryPage parseDirectoryPage(std::string_view page, DirectoryPageKind 
                 result.links.emplace_back(taken);
             } else if (icontains(taken, "http")) {
                 std::string description;
-                if (const size_t d = descBegins.next(pos); d != npos) {
+                // A site's description lies before the next site's link, and
+                // only what is shown is kept: one long text after many links
+                // is not copied for each of them.
+                const size_t nextLink = begins.next(pos);
+                if (const size_t d = descBegins.next(pos); d != npos && d < nextLink) {
                     const size_t from = d + directory.descricaoInicio.size();
                     if (const size_t de = descEnds.next(from); de != npos)
-                        description.assign(t.substr(from, de - from));
+                        description.assign(t.substr(from, std::min(de - from, kDescriptionLimit)));
                 }
                 result.links.emplace_back(taken);
                 result.descriptions.push_back(std::move(description));

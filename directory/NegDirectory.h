@@ -115,6 +115,7 @@ public:
     bool refreshDirectory();
 
     void stop() { stopRequested_ = true; }
+    void clearStop() { stopRequested_ = false; }
     bool stopRequested() const { return stopRequested_; }
 
     // The sites of the selected node's category (none on the directory

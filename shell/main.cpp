@@ -17,6 +17,7 @@
 #include "shell/WidgetPrompt.h"
 #include "shell/unUtilWindows.h"
 #include "windows/research/ResearchCreation.h"
+#include "windows/directory/TfrmEngenhosIndex.h"
 #include "windows/engines/TfrmSearchEngine.h"
 #include "windows/research/TfrmResearchLackSites.h"
 #include "windows/research/TfrmResearchMain.h"
@@ -134,13 +135,23 @@ int main(int argc, char** argv) {
     listCommands.newResearch = [&] { creation.newResearch(); };
     listCommands.newFromSelected = [&](int id) { creation.newResearchFromSelected(id); };
     listCommands.change = [&](int id) { creation.changeResearch(id); };
-    // The wizard presets the research editor; the directory kind stays off
-    // until the directory browser is there to open.
+    // The wizard presets the research editor, or opens the directory browser.
     WizardHooks wizardHooks;
     wizardHooks.createFromWizard = [&](const std::vector<std::string>& lines) {
         creation.newResearchFromWizard(lines);
         reloadResearchList();
     };
+    // The directory browser turns its selection into a new list-of-sites research.
+    TfrmEngenhosIndex::Hooks directoryHooks;
+    directoryHooks.createResearch = [&](const std::string& sites) {
+        creation.newResearchWithSites(sites);
+        reloadResearchList();
+    };
+    directoryHooks.help = [&](const std::string& topic) { mainWindow.openHelpTopic(topic); };
+    auto openDirectories = [&] { openDirectoryBrowser(controller, windowLang, progress, directoryHooks); };
+    for (const char* entry : {"Diretriosdebusca1", "ToolButton7"})
+        mainWindow.setCommand(entry, openDirectories);
+    wizardHooks.openDirectoryIndex = openDirectories;
     auto openWizard = [&] { runWizard(windowLang, controller.language(), wizardHooks, &mainWindow); };
     mainWindow.setCommand("ToolButton4", openWizard);
     // Nobody is at the screen to answer a wizard that opens by itself.

@@ -86,13 +86,29 @@ TEST(DirectoryPagesTest, SitesNeedHttpAndKeepTheirDescriptionsInStep) {
         "</ul><!--/sites-->";
     const ParsedDirectoryPage sites = parseDirectoryPage(page, DirectoryPageKind::Sites, d);
     EXPECT_THAT(sites.links, ElementsAre("HTTP://One.test/", "http%3A//two.test/x", "http://three.test/"));
-    // The second site has no "</a> - ": its description runs from the next one.
+    // The second site has no "</a> - ": it gets no description, not the next site's.
     ASSERT_EQ(sites.descriptions.size(), 3u);
     EXPECT_EQ(sites.descriptions[0], "First, \"quoted\" & 'single'");
-    EXPECT_EQ(sites.descriptions[1], "Third");
+    EXPECT_EQ(sites.descriptions[1], "");
     EXPECT_EQ(sites.descriptions[2], "Third");
 
     EXPECT_THAT(parseDirectoryPage(page, DirectoryPageKind::SubCategories, d).links, ElementsAre("sub/"));
+}
+
+TEST(DirectoryPagesTest, OneHugeDescriptionAfterManyLinksIsNeitherCopiedNorKeptWhole) {
+    const EntEngenho d = markers();
+    std::string page = "<!--sites-->";
+    for (int i = 0; i < 2000; ++i)
+        page += "<li><a href=\"http://s" + std::to_string(i) + ".test/\">x</a>";
+    page += " - " + std::string(1 << 20, 'D') + "</li><!--/sites-->";
+    const ParsedDirectoryPage sites = parseDirectoryPage(page, DirectoryPageKind::Sites, d);
+    ASSERT_EQ(sites.links.size(), 2000u);
+    size_t kept = 0;
+    for (const std::string& description : sites.descriptions)
+        kept += description.size();
+    EXPECT_TRUE(sites.descriptions.front().empty()) << "the text belongs to the last site only";
+    EXPECT_GE(sites.descriptions.back().size(), 4096u) << "at least what the browser shows";
+    EXPECT_LT(kept, 64u * 1024) << "not a megabyte per site";
 }
 
 TEST(DirectoryPagesTest, AnEmptyPartBeginMarkerYieldsNothingOfThatKind) {

@@ -494,6 +494,27 @@ TEST_F(NegDirectoryTest, ADamagedDatabaseShowsNoSitesAndReconnects) {
     EXPECT_NO_THROW(neg->expandFirstLevel());
 }
 
+TEST(DirectoryFetcherTest, APageLargerThanTheLimitFailsWithoutBeingKept) {
+    test::initCurlOnce();
+    TestHttpServer server;
+    Reply endless;
+    endless.generatedBytes = 50LL * 1024 * 1024;
+    server.reply("/big", endless);
+    Reply small;
+    small.body = "<html>fine</html>";
+    server.reply("/small", small);
+    DirectoryFetchSettings settings;
+    settings.maxBytes = 256 * 1024;
+    CurlDirectoryFetcher fetcher(settings);
+    const FetchedPage big = fetcher.fetch(server.url("/big"), {});
+    EXPECT_FALSE(big.ok);
+    EXPECT_THAT(big.error, ::testing::HasSubstr("larger than 262144 bytes"));
+    EXPECT_TRUE(big.body.empty());
+    const FetchedPage fine = fetcher.fetch(server.url("/small"), {});
+    EXPECT_TRUE(fine.ok) << fine.error;
+    EXPECT_EQ(fine.body, "<html>fine</html>");
+}
+
 TEST(DirectoryFetchSettingsTest, TheSocksProxyFollowsTheSettings) {
     SettingsSnapshot s;
     s.proxyServer = "proxy.test";

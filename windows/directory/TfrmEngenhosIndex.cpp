@@ -1,0 +1,764 @@
+#include "windows/directory/TfrmEngenhosIndex.h"
+
+#include "capture/TfrmProgressType2.h"
+#include "directory/DirectoryFetcher.h"
+#include "directory/DirectoryProgress.h"
+#include "directory/NegDirectory.h"
+#include "directory/RepDirectory.h"
+#include "shell/AppPaths.h"
+#include "shell/CLLang.h"
+#include "shell/Error.h"
+#include "shell/StrUtil.h"
+#include "shell/TdtmPrincipal.h"
+#include "shell/UserPrompt.h"
+#include "shell/WindowTranslator.h"
+#include "shell/unUtil.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace varnel {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+constexpr int kNodeRole = Qt::UserRole + 1;
+
+DirectoryTree::Node* nodeOf(const QTreeWidgetItem* item) {
+    return item ? reinterpret_cast<DirectoryTree::Node*>(item->data(0, kNodeRole).value<quintptr>()) : nullptr;
+}
+
+} // namespace
+
+// The second progress window as the crawler sees it; visible while a long
+// command runs, which is what locks the browser's other commands.
+class TfrmEngenhosIndex::Progress : public DirectoryProgress {
+public:
+    explicit Progress(TfrmProgressType2& window) : window_(window) {}
+    void start(const std::string& caption, const std::string& operationName, int maximum, bool stopAllowed,
+               const std::string& operationText) override {
+        window_.start(caption, operationName, maximum, stopAllowed, operationText);
+    }
+    void setTexts(const std::string& operationName, const std::string& operationText) override {
+        window_.setTexts(operationName, operationText);
+    }
+    void setMaximum(int maximum) override { window_.setMaximum(maximum); }
+    void step() override { window_.step(); }
+    void close() override { window_.hide(); }
+
+private:
+    TfrmProgressType2& window_;
+};
+
+TfrmEngenhosIndex::TfrmEngenhosIndex(TdtmPrincipal& controller, CLLang& lang, ProgressReporter& mainProgress,
+                                     Hooks hooks, std::unique_ptr<DirectoryFetcher> fetcher, QWidget* parent)
+    : TfrmPrincipal(lang, kSection, parent), controller_(controller), mainProgress_(mainProgress),
+      hooks_(std::move(hooks)), fetcher_(std::move(fetcher)) {
+    setObjectName(QStringLiteral("frmEngenhosIndex"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Diretórios de busca"));
+
+    db_ = std::make_unique<RepDirectory>(RepDirectory::defaultPath(lang.programDir()));
+    progressWindow = new TfrmProgressType2(lang, this);
+    progressWindow->setStopCallback([this] { neg_->stop(); });
+    progress_ = std::make_unique<Progress>(*progressWindow);
+    NegDirectory::Hooks crawlerHooks;
+    crawlerHooks.progress = progress_.get();
+    crawlerHooks.mainProgress = &mainProgress_;
+    crawlerHooks.keepResponsive = [] { QCoreApplication::processEvents(); };
+    neg_ = std::make_unique<NegDirectory>(lang, *db_, *fetcher_, lang.programDir(), crawlerHooks);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* menuBar = new QMenuBar(this);
+    layout->setMenuBar(menuBar);
+    auto* toolBar = new QToolBar(this);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    layout->addWidget(toolBar);
+
+    auto* chooserRow = new QHBoxLayout;
+    cmbEngenhos = new QComboBox(this);
+    cmbEngenhos->setObjectName(QStringLiteral("cmbEngenhos"));
+    cmbEngenhos->setMinimumWidth(250);
+    cmbEngenhos->installEventFilter(this);
+    lbDica = new QLabel(QStringLiteral("Selecione um diretório de busca"), this);
+    lbDica->setObjectName(QStringLiteral("lbDica"));
+    setTag(lbDica, 40);
+    chooserRow->addWidget(cmbEngenhos);
+    chooserRow->addWidget(lbDica, 1);
+    layout->addLayout(chooserRow);
+
+    auto* splitter = new QSplitter(this);
+    auto* left = new QWidget(splitter);
+    auto* leftLayout = new QVBoxLayout(left);
+    lbDiretorio = new QLabel(left);
+    tvCategorias = new QTreeWidget(left);
+    tvCategorias->setObjectName(QStringLiteral("tvCategorias"));
+    tvCategorias->setHeaderHidden(true);
+    tvCategorias->setContextMenuPolicy(Qt::CustomContextMenu);
+    tvCategorias->installEventFilter(this);
+    tvCategorias->viewport()->installEventFilter(this);
+    leftLayout->addWidget(lbDiretorio);
+    leftLayout->addWidget(tvCategorias, 1);
+
+    auto* right = new QWidget(splitter);
+    auto* rightLayout = new QVBoxLayout(right);
+    lbListaLinks = new QLabel(QStringLiteral("Lista de Links"), right);
+    setTag(lbListaLinks, 42);
+    pcLinks = new QTabWidget(right);
+    tsCategoria = new QWidget;
+    tsSelecionados = new QWidget;
+    pcLinks->addTab(tsCategoria, QStringLiteral("Da categoria selecionada"));
+    pcLinks->addTab(tsSelecionados, QStringLiteral("Selecionados"));
+    rightLayout->addWidget(lbListaLinks);
+    rightLayout->addWidget(pcLinks, 1);
+    splitter->setStretchFactor(1, 1);
+    layout->addWidget(splitter, 1);
+
+    auto* sitesLayout = new QVBoxLayout(tsCategoria);
+    dbgLinks = new QTableWidget(0, 2, tsCategoria);
+    dbgLinks->setObjectName(QStringLiteral("dbgLinks"));
+    dbgLinks->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgLinks->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgLinks->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgLinks->verticalHeader()->hide();
+    dbgLinks->setColumnWidth(0, 250);
+    dbgLinks->setColumnWidth(1, 400);
+    dbgLinks->installEventFilter(this);
+    auto* sitesCounters = new QHBoxLayout;
+    lbTotalLinks = new QLabel(tsCategoria);
+    lbLinkAtual = new QLabel(tsCategoria);
+    auto* openSite = new QPushButton(QStringLiteral("Abrir..."), tsCategoria);
+    openSite->setObjectName(QStringLiteral("btnAbrirSite"));
+    setTag(openSite, 45);
+    sitesCounters->addWidget(lbTotalLinks);
+    sitesCounters->addWidget(lbLinkAtual);
+    sitesCounters->addStretch(1);
+    sitesCounters->addWidget(openSite);
+    sitesLayout->addWidget(dbgLinks, 1);
+    sitesLayout->addLayout(sitesCounters);
+
+    auto* selectionLayout = new QVBoxLayout(tsSelecionados);
+    lbxSelecionados = new QListWidget(tsSelecionados);
+    lbxSelecionados->setObjectName(QStringLiteral("lbxSelecionados"));
+    lbxSelecionados->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto* selectionCounters = new QHBoxLayout;
+    lbTotalSelecionados = new QLabel(tsSelecionados);
+    lbSelecionadoAtual = new QLabel(tsSelecionados);
+    auto* loadButton = new QPushButton(QStringLiteral("Abrir..."), tsSelecionados);
+    loadButton->setObjectName(QStringLiteral("btnAbrirLista"));
+    setTag(loadButton, 45);
+    auto* deleteLines = new QPushButton(QStringLiteral("Excluir selecionado(s)"), tsSelecionados);
+    deleteLines->setObjectName(QStringLiteral("btnExcluirSelecionados"));
+    setTag(deleteLines, 46);
+    selectionCounters->addWidget(lbTotalSelecionados);
+    selectionCounters->addWidget(lbSelecionadoAtual);
+    selectionCounters->addStretch(1);
+    selectionCounters->addWidget(loadButton);
+    selectionCounters->addWidget(deleteLines);
+    selectionLayout->addWidget(lbxSelecionados, 1);
+    selectionLayout->addLayout(selectionCounters);
+
+    sbStatus = new QStatusBar(this);
+    layout->addWidget(sbStatus);
+
+    buildMenus(menuBar);
+    buildToolBar(toolBar);
+    buildTreeMenu();
+    // Buttons inside the tabs are single places of their commands.
+    auto wireButton = [this](QPushButton* button, Command command) {
+        auto* a = new QAction(button);
+        actions_[command].push_back(a);
+        connect(button, &QPushButton::clicked, a, &QAction::trigger);
+        connect(a, &QAction::changed, button, [button, a] { button->setEnabled(a->isEnabled()); });
+        connect(a, &QAction::triggered, this, [this, command] { run(command); });
+    };
+    wireButton(openSite, Command::OpenSite);
+    wireButton(loadButton, Command::LoadSelection);
+    wireButton(deleteLines, Command::DeleteSelectedLines);
+
+    connect(cmbEngenhos, &QComboBox::activated, this, &TfrmEngenhosIndex::chooseDirectory);
+    connect(tvCategorias, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item) { onNodeChosen(item); });
+    connect(tvCategorias, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (enabled_.downloadCategory)
+            run(Command::DownloadCategory);
+    });
+    connect(dbgLinks, &QTableWidget::currentCellChanged, this, [this] { refreshCounters(); });
+    connect(lbxSelecionados, &QListWidget::currentRowChanged, this, [this] { refreshCounters(); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == tvCategorias)
+            focus_ = Focus::Tree;
+        else if (now == dbgLinks)
+            focus_ = Focus::Grid;
+        else if (now && isAncestorOf(now))
+            focus_ = Focus::None;
+        else
+            return;
+        updateCommands();
+    });
+
+    directories_ = neg_->directories();
+    for (const EntEngenho& d : directories_)
+        cmbEngenhos->addItem(q(d.nomeEngenho));
+    cmbEngenhos->setCurrentIndex(-1);
+    dbgLinks->setHorizontalHeaderLabels({q(text(6000, 174)), q(text(6000, 175))});
+    updateCommands();
+}
+
+TfrmEngenhosIndex::~TfrmEngenhosIndex() = default;
+
+std::string TfrmEngenhosIndex::text(int section, int key) { return lang().getText(section, key); }
+
+QAction* TfrmEngenhosIndex::addCommand(Command command, QObject* owner, int tag, const char* caption) {
+    auto* a = new QAction(QString::fromUtf8(caption), owner);
+    setTag(a, tag);
+    actions_[command].push_back(a);
+    connect(a, &QAction::triggered, this, [this, command] { run(command); });
+    return a;
+}
+
+void TfrmEngenhosIndex::buildMenus(QMenuBar* bar) {
+    auto menu = [this, bar](int tag, const char* caption) {
+        QMenu* m = bar->addMenu(QString::fromUtf8(caption));
+        setTag(m->menuAction(), tag);
+        return m;
+    };
+    QMenu* engine = menu(2, "Engenho");
+    engine->addAction(addCommand(Command::RefreshDirectory, engine, 3, "Atualizar Engenho"));
+    engine->addAction(addCommand(Command::RefreshCategory, engine, 4, "Atualizar categoria atual"));
+    engine->addAction(addCommand(Command::DeleteCategory, engine, 5, "Excluir"));
+    engine->addAction(addCommand(Command::Stop, engine, 6, "Parar de capturar"));
+    QMenu* navigation = menu(7, "Navegação");
+    navigation->addAction(addCommand(Command::DownloadCategory, navigation, 8, "Categoria selecionada"));
+    navigation->addAction(addCommand(Command::FirstLevel, navigation, 9, "Sub itens do 1º nível"));
+    navigation->addAction(addCommand(Command::AllSubItems, navigation, 10, "Todos os sub itens"));
+    QMenu* research = menu(11, "Pesquisa");
+    QMenu* add = research->addMenu(QStringLiteral("Adicionar Links..."));
+    setTag(add->menuAction(), 12);
+    add->addAction(addCommand(Command::AddLinks, add, 13, "... da categoria selecionada"));
+    add->addAction(addCommand(Command::AddLinksWithSubItems, add, 14, "... da categoria atual e seus sub itens"));
+    research->addAction(addCommand(Command::CreateResearch, research, 15, "Criar pesquisa com links selecionados"));
+    research->addAction(addCommand(Command::ExportList, research, 16, "Exportar lista de links"));
+    QMenu* leave = menu(17, "Sair");
+    leave->addAction(addCommand(Command::Close, leave, 18, "Fechar janela"));
+}
+
+void TfrmEngenhosIndex::buildToolBar(QToolBar* bar) {
+    bar->addAction(addCommand(Command::RefreshDirectory, bar, 30, "Atualizar Engenho"));
+    bar->addSeparator();
+    bar->addAction(addCommand(Command::DownloadCategory, bar, 31, "Categoria selecionada"));
+    bar->addAction(addCommand(Command::FirstLevel, bar, 32, "Sub itens do 1º nível"));
+    bar->addAction(addCommand(Command::AllSubItems, bar, 33, "Todos os sub itens"));
+    bar->addAction(addCommand(Command::RefreshCategory, bar, 34, "Atualizar categoria atual"));
+    bar->addAction(addCommand(Command::DeleteCategory, bar, 35, "Excluir"));
+    bar->addAction(addCommand(Command::Stop, bar, 36, "Parar de capturar"));
+    bar->addSeparator();
+    auto* addMenu = new QMenu(this);
+    addMenu->addAction(addCommand(Command::AddLinks, addMenu, 27, "... da categoria selecionada"));
+    addMenu->addAction(
+        addCommand(Command::AddLinksWithSubItems, addMenu, 28, "... da categoria atual e seus sub itens"));
+    QAction* addButton = addCommand(Command::AddLinks, bar, 37, "Adicionar links");
+    addButton->setMenu(addMenu);
+    bar->addAction(addButton);
+    if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(addButton)))
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+    bar->addAction(addCommand(Command::CreateResearch, bar, 38, "Criar pesquisa com links selecionados"));
+    bar->addAction(addCommand(Command::ExportList, bar, 39, "Exportar lista de links"));
+    bar->addSeparator();
+    bar->addAction(addCommand(Command::Help, bar, 47, "Ajuda"));
+}
+
+void TfrmEngenhosIndex::buildTreeMenu() {
+    auto* popup = new QMenu(this);
+    popup->addAction(addCommand(Command::DownloadCategory, popup, 19, "Baixar Categoria selecionada"));
+    popup->addAction(
+        addCommand(Command::FirstLevel, popup, 20, "Extrair categoria selecionada e sub itens diretos"));
+    popup->addAction(addCommand(Command::AllSubItems, popup, 21, "Extrair Todos os sub itens"));
+    popup->addAction(
+        addCommand(Command::RefreshCategory, popup, 22, "Atualizar dados da categoria selecionada"));
+    popup->addAction(addCommand(Command::DeleteCategory, popup, 23, "Excluir item selecionado"));
+    QMenu* add = popup->addMenu(QStringLiteral("Adicionar links..."));
+    setTag(add->menuAction(), 24);
+    add->addAction(addCommand(Command::AddLinks, add, 25, "... da categoria selecionada"));
+    add->addAction(addCommand(Command::AddLinksWithSubItems, add, 26, "... da categoria atual e seus sub itens"));
+    connect(tvCategorias, &QWidget::customContextMenuRequested, this,
+            [this, popup](const QPoint& at) { popup->popup(tvCategorias->viewport()->mapToGlobal(at)); });
+}
+
+void TfrmEngenhosIndex::updateCommands() {
+    DirectoryBrowserView view;
+    view.progressVisible = progressWindow->isVisible() || busy_;
+    view.directoryChosen = neg_->directory().has_value();
+    view.treeHasNodes = !neg_->tree().empty();
+    view.treeFocused = focus_ == Focus::Tree;
+    view.gridFocused = focus_ == Focus::Grid;
+    view.gridRows = dbgLinks->rowCount();
+    const DirectoryTree::Node* selected = neg_->tree().selected();
+    view.nodeSelected = selected != nullptr;
+    view.selectedIsRoot = selected && !selected->parent;
+    view.selectedHasChildren = selected && selected->hasChildren();
+    enabled_ = directoryBrowserCommands(view);
+
+    const std::pair<Command, bool> states[] = {
+        {Command::RefreshDirectory, enabled_.refreshDirectory},
+        {Command::DownloadCategory, enabled_.downloadCategory},
+        {Command::FirstLevel, enabled_.firstLevel},
+        {Command::AllSubItems, enabled_.allSubItems},
+        {Command::RefreshCategory, enabled_.refreshCategory},
+        {Command::DeleteCategory, enabled_.deleteCategory},
+        {Command::Stop, enabled_.stop},
+        {Command::AddLinks, enabled_.addLinks},
+        {Command::AddLinksWithSubItems, enabled_.addLinksWithSubItems},
+        {Command::CreateResearch, enabled_.createResearch},
+        {Command::ExportList, enabled_.exportList},
+        {Command::Help, enabled_.help},
+        {Command::OpenSite, enabled_.openSite},
+    };
+    for (const auto& [command, on] : states)
+        for (QAction* a : actions_[command])
+            a->setEnabled(on);
+    // The drop-down of the add button stays usable for the sub-items entry.
+    cmbEngenhos->setEnabled(enabled_.chooser);
+}
+
+void TfrmEngenhosIndex::refreshCounters() {
+    lbTotalLinks->setText(q(text(6000, 171) + " " + std::to_string(dbgLinks->rowCount())));
+    const int row = dbgLinks->rowCount() == 0 ? 0 : std::max(dbgLinks->currentRow(), 0) + 1;
+    lbLinkAtual->setText(q(text(6000, 172) + " " + std::to_string(row)));
+    lbTotalSelecionados->setText(q(text(6000, 167) + " " + std::to_string(lbxSelecionados->count())));
+    lbSelecionadoAtual->setText(q(text(6000, 168) + " " + std::to_string(lbxSelecionados->currentRow())));
+}
+
+bool TfrmEngenhosIndex::event(QEvent* e) {
+    if (e->type() == QEvent::StatusTip) {
+        sbStatus->showMessage(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return TfrmPrincipal::event(e);
+}
+
+bool TfrmEngenhosIndex::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == cmbEngenhos && (e->type() == QEvent::Enter || e->type() == QEvent::MouseMove))
+        lbDica->hide();
+    if (watched == tvCategorias->viewport() && e->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        tvCategorias->setFocus();
+        focus_ = Focus::Tree;
+        updateCommands();
+    }
+    return TfrmPrincipal::eventFilter(watched, e);
+}
+
+void TfrmEngenhosIndex::closeEvent(QCloseEvent* e) {
+    if (busy_) {
+        // The running command unwinds first; the window goes once it has.
+        closeWanted_ = true;
+        neg_->stop();
+        e->ignore();
+        return;
+    }
+    progressWindow->hide();
+    TfrmPrincipal::closeEvent(e);
+}
+
+void TfrmEngenhosIndex::run(Command command) {
+    try {
+        switch (command) {
+        case Command::RefreshDirectory:
+            longCommand([this] { neg_->refreshDirectory(); }, true);
+            break;
+        case Command::DownloadCategory:
+            longCommand([this] { neg_->expandSelected(); }, true);
+            break;
+        case Command::FirstLevel:
+            longCommand([this] { neg_->expandFirstLevel(); }, true);
+            break;
+        case Command::AllSubItems:
+            longCommand([this] { neg_->expandAll(); }, true);
+            break;
+        case Command::RefreshCategory:
+            longCommand(
+                [this] {
+                    neg_->clearVisited();
+                    neg_->refreshCategory();
+                },
+                true);
+            break;
+        case Command::DeleteCategory:
+            deleteCategory();
+            break;
+        case Command::Stop:
+            askStop();
+            break;
+        case Command::AddLinks:
+            addLinksOfCategory();
+            break;
+        case Command::AddLinksWithSubItems:
+            addLinksWithSubItems();
+            break;
+        case Command::CreateResearch:
+            createResearch();
+            break;
+        case Command::ExportList:
+            exportList();
+            break;
+        case Command::Close:
+            close();
+            break;
+        case Command::Help:
+            if (hooks_.help)
+                hooks_.help(directoryHelpTopic(controller_.language()));
+            break;
+        case Command::OpenSite:
+            if (dbgLinks->currentRow() >= 0 && hooks_.openAddress)
+                hooks_.openAddress(trim(dbgLinks->item(dbgLinks->currentRow(), 0)->text().toStdString()));
+            break;
+        case Command::LoadSelection:
+            loadSelection();
+            break;
+        case Command::DeleteSelectedLines:
+            deleteSelectedLines();
+            break;
+        }
+    } catch (const std::exception& e) {
+        lang().showError(e.what());
+    }
+    updateCommands();
+    refreshCounters();
+}
+
+void TfrmEngenhosIndex::longCommand(const std::function<void()>& body, bool treeChanges) {
+    if (busy_)
+        return;
+    busy_ = true;
+    // A stop pressed as the last command ended must not cut this one short.
+    neg_->clearStop();
+    tvCategorias->setEnabled(false);
+    pcLinks->setEnabled(false);
+    updateCommands();
+    struct Unwind {
+        TfrmEngenhosIndex& w;
+        ~Unwind() {
+            w.progress_->close();
+            w.busy_ = false;
+            w.tvCategorias->setEnabled(true);
+            w.pcLinks->setEnabled(true);
+        }
+    };
+    {
+        Unwind unwind{*this};
+        try {
+            body();
+        } catch (...) {
+            if (treeChanges)
+                showTree();
+            throw;
+        }
+        if (treeChanges) {
+            writeTreeFile();
+            showTree();
+        }
+    }
+    if (closeWanted_)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void TfrmEngenhosIndex::writeTreeFile() {
+    if (neg_->directory())
+        neg_->writeTreeFile();
+}
+
+void TfrmEngenhosIndex::chooseDirectory(int index) {
+    if (index < 0 || index >= static_cast<int>(directories_.size()))
+        return;
+    cmbEngenhos->setCurrentIndex(index);
+    try {
+        if (!neg_->chooseDirectory(directories_[index].idEngenhos) && lang().ask(text(5000, 107))) {
+            neg_->tree().clear();
+            longCommand([this] { neg_->loadDirectory(); }, true);
+        }
+    } catch (const std::exception& e) {
+        lang().showError(e.what());
+    }
+    lbDiretorio->setText(q(text(6000, 164) + " " + directories_[index].nomeEngenho));
+    showTree();
+    if (QTreeWidgetItem* first = tvCategorias->topLevelItem(0))
+        first->setExpanded(true);
+    updateCommands();
+    refreshCounters();
+}
+
+void TfrmEngenhosIndex::showTree() {
+    const QSignalBlocker blocker(tvCategorias);
+    tvCategorias->clear();
+    QTreeWidgetItem* selectedItem = nullptr;
+    const DirectoryTree::Node* selected = neg_->tree().selected();
+    std::function<void(QTreeWidgetItem*, const DirectoryTree::Node&)> add = [&](QTreeWidgetItem* parent,
+                                                                               const DirectoryTree::Node& n) {
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvCategorias);
+        item->setText(0, q(n.text));
+        item->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(&n)));
+        if (&n == selected)
+            selectedItem = item;
+        for (const auto& child : n.children)
+            add(item, *child);
+    };
+    for (const auto& root : neg_->tree().roots())
+        add(nullptr, *root);
+    if (selectedItem) {
+        tvCategorias->setCurrentItem(selectedItem);
+        for (QTreeWidgetItem* p = selectedItem; p; p = p->parent())
+            p->setExpanded(true);
+    }
+    showSites();
+}
+
+void TfrmEngenhosIndex::showSites() {
+    dbgLinks->setRowCount(0);
+    std::vector<EntLink> links;
+    if (neg_->tree().selected())
+        links = neg_->linksOfSelected();
+    dbgLinks->setRowCount(static_cast<int>(links.size()));
+    for (int i = 0; i < static_cast<int>(links.size()); ++i) {
+        dbgLinks->setItem(i, 0, new QTableWidgetItem(q(links[i].cUrl)));
+        dbgLinks->setItem(i, 1, new QTableWidgetItem(q(links[i].cDescricao)));
+    }
+    if (!links.empty())
+        dbgLinks->setCurrentCell(0, 0);
+    refreshCounters();
+}
+
+void TfrmEngenhosIndex::onNodeChosen(QTreeWidgetItem* item) {
+    if (busy_ || !item)
+        return;
+    neg_->selectNode(nodeOf(item));
+    focus_ = Focus::Tree;
+    showSites();
+    pcLinks->setCurrentWidget(tsCategoria);
+    updateCommands();
+}
+
+bool TfrmEngenhosIndex::selectNodePath(const std::vector<std::string>& path) {
+    QTreeWidgetItem* item = tvCategorias->topLevelItem(0);
+    for (const std::string& t : path) {
+        QTreeWidgetItem* found = nullptr;
+        for (int i = 0; item && i < item->childCount() && !found; ++i)
+            if (item->child(i)->text(0).toStdString() == t)
+                found = item->child(i);
+        item = found;
+    }
+    if (!item)
+        return false;
+    if (tvCategorias->currentItem() == item)
+        onNodeChosen(item);
+    else
+        tvCategorias->setCurrentItem(item);
+    return true;
+}
+
+std::vector<std::string> TfrmEngenhosIndex::selection() const {
+    std::vector<std::string> lines;
+    for (int i = 0; i < lbxSelecionados->count(); ++i)
+        lines.push_back(lbxSelecionados->item(i)->text().toStdString());
+    return lines;
+}
+
+std::vector<std::string> TfrmEngenhosIndex::shownAddresses() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < dbgLinks->rowCount(); ++i)
+        out.push_back(dbgLinks->item(i, 0)->text().toStdString());
+    return out;
+}
+
+void TfrmEngenhosIndex::addLinksOfCategory() {
+    const std::vector<std::string> shown = shownAddresses();
+    longCommand(
+        [&] {
+            progress_->start(text(6000, 158), text(6000, 170), static_cast<int>(shown.size()), false, "...");
+            std::vector<std::string> lines = selection();
+            const size_t before = lines.size();
+            appendNewAddresses(lines, shown);
+            for (size_t i = before; i < lines.size(); ++i)
+                lbxSelecionados->addItem(q(lines[i]));
+            for (size_t i = 0; i < shown.size(); ++i)
+                progress_->step();
+        },
+        false);
+    pcLinks->setCurrentWidget(tsSelecionados);
+}
+
+void TfrmEngenhosIndex::addLinksWithSubItems() {
+    DirectoryTree::Node* start = neg_->tree().selected();
+    if (!start)
+        return;
+    longCommand(
+        [&] {
+            progress_->start(text(6000, 158), text(6000, 170), 1, true, "...");
+            progress_->setTexts(text(6000, 173), "");
+            progress_->setMaximum(static_cast<int>(start->children.size()));
+            std::vector<std::string> lines = selection();
+            // The walk ends where the subtree ends: at the first node that is
+            // not below the starting one.
+            auto below = [start](const DirectoryTree::Node* n) {
+                for (; n; n = n->parent)
+                    if (n == start)
+                        return true;
+                return false;
+            };
+            for (DirectoryTree::Node* n = start; n && below(n) && !neg_->stopRequested();
+                 n = DirectoryTree::next(n)) {
+                progress_->setTexts("", n->text);
+                neg_->selectNode(n);
+                const size_t before = lines.size();
+                std::vector<std::string> addresses;
+                for (const EntLink& l : neg_->linksOfSelected())
+                    addresses.push_back(l.cUrl);
+                appendNewAddresses(lines, addresses);
+                for (size_t i = before; i < lines.size(); ++i)
+                    lbxSelecionados->addItem(q(lines[i]));
+                if (n->parent == start)
+                    progress_->step();
+                QCoreApplication::processEvents();
+            }
+        },
+        false);
+    // A stop ends this walk only.
+    neg_->clearStop();
+    neg_->selectNode(start);
+    showSites();
+    pcLinks->setCurrentWidget(tsSelecionados);
+}
+
+void TfrmEngenhosIndex::createResearch() {
+    pcLinks->setCurrentWidget(tsSelecionados);
+    const std::vector<std::string> lines = selection();
+    if (lines.empty()) {
+        lang().showError(text(5000, 115));
+        return;
+    }
+    if (!lang().ask(text(5000, 114)))
+        return;
+    if (hooks_.createResearch)
+        hooks_.createResearch(selectionToText(lines));
+    close();
+}
+
+void TfrmEngenhosIndex::exportList() {
+    pcLinks->setCurrentWidget(tsSelecionados);
+    const std::vector<std::string> lines = selection();
+    if (lines.empty()) {
+        lang().showError(text(5000, 118));
+        return;
+    }
+    if (!lang().ask(text(5000, 116)))
+        return;
+    std::optional<std::string> name;
+    if (hooks_.chooseSaveFile) {
+        name = hooks_.chooseSaveFile();
+    } else if (!nonInteractive()) {
+        const QString chosen =
+            QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("*.*;;*.txt"));
+        if (!chosen.isEmpty())
+            name = chosen.toStdString();
+    }
+    if (!name || name->empty())
+        return;
+    writeFileAtomically(*name, selectionToText(lines));
+    lang().prompt().information(text(6000, 11), text(5000, 117));
+}
+
+void TfrmEngenhosIndex::loadSelection() {
+    std::optional<std::string> name;
+    if (hooks_.chooseOpenFile) {
+        name = hooks_.chooseOpenFile();
+    } else if (!nonInteractive()) {
+        const QString chosen =
+            QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("txt (*.txt)"));
+        if (!chosen.isEmpty())
+            name = chosen.toStdString();
+    }
+    if (!name || name->empty())
+        return;
+    const std::vector<std::string> lines = selectionFromText(readWholeFile(*name));
+    lbxSelecionados->clear();
+    for (const std::string& l : lines)
+        lbxSelecionados->addItem(q(l));
+}
+
+void TfrmEngenhosIndex::deleteSelectedLines() {
+    const QList<QListWidgetItem*> highlighted = lbxSelecionados->selectedItems();
+    if (lbxSelecionados->count() == 0 || highlighted.isEmpty()) {
+        lang().showError(text(5000, 109));
+        return;
+    }
+    if (!lang().ask(text(5000, 110)))
+        return;
+    for (QListWidgetItem* item : highlighted)
+        delete item;
+}
+
+void TfrmEngenhosIndex::deleteCategory() {
+    const DirectoryTree::Node* selected = neg_->tree().selected();
+    if (!selected)
+        return;
+    if (!selected->parent) {
+        lang().showError(text(5000, 111));
+        return;
+    }
+    if (!lang().ask(text(5000, 112)))
+        return;
+    longCommand([this] { neg_->deleteCategory(); }, true);
+}
+
+void TfrmEngenhosIndex::askStop() {
+    if (lang().ask(text(5000, 113)))
+        neg_->stop();
+}
+
+TfrmEngenhosIndex* openDirectoryBrowser(TdtmPrincipal& controller, CLLang& lang, ProgressReporter& mainProgress,
+                                        TfrmEngenhosIndex::Hooks hooks, QWidget* parent) {
+    if (!hooks.openAddress)
+        hooks.openAddress = [](const std::string& address) {
+            // Without a person at the screen no browser is started.
+            if (nonInteractive())
+                return;
+            if (const auto page = webAddressToOpen(address))
+                QDesktopServices::openUrl(QUrl(QString::fromStdString(*page)));
+        };
+    try {
+        auto fetcher = std::make_unique<CurlDirectoryFetcher>(directoryFetchSettings(controller.settings()));
+        auto* window = new TfrmEngenhosIndex(controller, lang, mainProgress, std::move(hooks), std::move(fetcher),
+                                             parent);
+        window->showMaximized();
+        return window;
+    } catch (const std::exception& e) {
+        lang.showError(e.what());
+        return nullptr;
+    }
+}
+
+} // namespace varnel
