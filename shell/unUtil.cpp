@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QUrl>
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -103,6 +104,17 @@ int compareListTexts(const std::string& a, const std::string& b, bool descending
     if (r != 0)
         r = r < 0 ? -1 : 1;
     return descending ? -r : r;
+}
+
+std::optional<std::string> webAddressToOpen(const std::string& address) {
+    const QString text = QString::fromStdString(trim(address));
+    if (text.isEmpty())
+        return std::nullopt;
+    const QUrl url = QUrl::fromUserInput(text);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return std::nullopt;
+    return url.toString(QUrl::FullyEncoded).toStdString();
 }
 
 } // namespace varnel

@@ -28,4 +28,9 @@ std::optional<std::string> checkNumberRule(CLLang& lang, const std::string& text
 // case. Negative, zero or positive; reversed when descending.
 int compareListTexts(const std::string& a, const std::string& b, bool descending);
 
+// A harvested address as a web page for the system's browser: http and https
+// only (an address from the web must not open a local file or start another
+// handler); without a scheme it is taken as http. nullopt for anything else.
+std::optional<std::string> webAddressToOpen(const std::string& address);
+
 } // namespace varnel

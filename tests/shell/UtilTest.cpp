@@ -99,4 +99,24 @@ TEST(ReplaceNoCaseTest, EveryOccurrenceWhateverItsCase) {
         EXPECT_EQ(replaceAllNoCase(in, "&quot;", "\""), out) << why;
 }
 
+TEST(UtilTest, OnlyWebAddressesAreHandedToTheBrowser) {
+    struct Case {
+        const char* address;
+        std::optional<std::string> opened;
+    };
+    const Case cases[] = {
+        {"http://a.test/x?q=1", "http://a.test/x?q=1"},
+        {"  https://A.test/  ", "https://a.test/"},
+        {"www.a.test/page", "http://www.a.test/page"},
+        {"file:///etc/passwd", std::nullopt},
+        {"/etc/passwd", std::nullopt},
+        {"smb://share/x", std::nullopt},
+        {"javascript:alert(1)", std::nullopt},
+        {"mailto:x@a.test", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(webAddressToOpen(c.address), c.opened) << c.address;
+}
+
 } // namespace

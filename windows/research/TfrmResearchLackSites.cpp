@@ -6,6 +6,7 @@
 #include "shell/StrUtil.h"
 #include "shell/UserPrompt.h"
 #include "shell/WindowTranslator.h"
+#include "shell/unUtil.h"
 #include "windows/research/LackSitesView.h"
 
 #include <QAbstractTableModel>
@@ -223,7 +224,8 @@ void TfrmResearchLackSites::tlbAbrirSiteClick() {
     // Without a person at the screen no browser is started.
     if (nonInteractive())
         return;
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+    if (const auto page = webAddressToOpen(address))
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(*page)));
 }
 
 void TfrmResearchLackSites::done(int result) {
