@@ -301,6 +301,19 @@ TEST_F(TextsEditorWindowTest, ShowLaysOutTheColumnsAndListsEveryText) {
     EXPECT_EQ(grid().item(1, 0)->background().style(), Qt::NoBrush);
 }
 
+TEST_F(TextsEditorWindowTest, TheEditorOpensTheFileOfItsOwnSetting) {
+    box.write("other/texts.ini", "[100]\r\n1=Elsewhere\r\n");
+    lang->config().writeText("DATA LOCATION", "TEXT_FILE", box.path("other/texts.ini"));
+    window->loadTexts();
+    EXPECT_EQ(window->rows(), (std::vector<SystemTextRow>{{"100", "1", "Elsewhere"}}));
+    EXPECT_EQ(lang->textPath(), path()) << "the program's own texts stay where they are";
+
+    grid().item(0, 2)->setText("Changed");
+    window->action("ToolButton3")->trigger();
+    EXPECT_EQ(loadSystemTexts(box.path("other/texts.ini")), (std::vector<SystemTextRow>{{"100", "1", "Changed"}}));
+    EXPECT_EQ(loadSystemTexts(path()).size(), 16u) << "the program's language file is not written";
+}
+
 TEST_F(TextsEditorWindowTest, ResizingRecomputesTheTextColumn) {
     window->resize(1000, 600);
     EXPECT_TRUE(waitFor([&] { return grid().columnWidth(2) == 1000 - 50 - 23; }));

@@ -161,7 +161,7 @@ void TfrmConfigTextos::moveToNextRow() {
 }
 
 void TfrmConfigTextos::loadTexts(const std::string& filter) {
-    const std::vector<SystemTextRow> texts = loadSystemTexts(lang().textPath(), filter);
+    const std::vector<SystemTextRow> texts = loadSystemTexts(textFile(), filter);
     sgTextos->setRowCount(0);
     sgTextos->setRowCount(static_cast<int>(texts.size()));
     for (int r = 0; r < static_cast<int>(texts.size()); ++r) {
@@ -197,6 +197,10 @@ std::vector<SystemTextRow> TfrmConfigTextos::rows() const {
     return out;
 }
 
+std::string TfrmConfigTextos::textFile() {
+    return lang().config().readText("DATA LOCATION", "TEXT_FILE", "");
+}
+
 void TfrmConfigTextos::tlbAtualizarClick() { loadTexts(); }
 
 void TfrmConfigTextos::ToolButton4Click() {
@@ -206,7 +210,7 @@ void TfrmConfigTextos::ToolButton4Click() {
 }
 
 void TfrmConfigTextos::ToolButton3Click() {
-    if (saveSystemTexts(lang().textPath(), rows()))
+    if (saveSystemTexts(textFile(), rows()))
         lang().showInformation(lang().getText(5000, 36));
     else
         lang().showError(lang().getText(5000, 37));

@@ -46,6 +46,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The language file as this editor opens it: its own setting, which may
+    // name another file than the one the program reads its texts from.
+    std::string textFile();
     void layoutColumns();
     void moveToNextRow();
 
