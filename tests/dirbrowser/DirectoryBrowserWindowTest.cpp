@@ -6,6 +6,7 @@
 #include "shell/AppPaths.h"
 #include "shell/CLLang.h"
 #include "shell/TdtmPrincipal.h"
+#include "support/DirectoryMarkers.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 #include "support/TestHttpServer.h"
@@ -63,7 +64,7 @@ protected:
         progress = std::make_unique<TfrmProgress>(*lang);
         serveSite();
         RepDirectory db(RepDirectory::defaultPath(box.dir()));
-        db.insertEngenho(definition("Fixture"));
+        db.insertEngenho(test::directoryMarkers("Fixture", server.url("/dir/")));
         prompt.clear();
     }
 
@@ -92,25 +93,6 @@ protected:
         page("/dir/Arts/Music/", "<!--subs--><!--/subs--><!--sites--><li><a href=\"http://two.test/\">Two</a> - "
                                  "Again</li><li><a href=\"http://music.test/\">M</a> - Music</li><!--/sites-->");
         page("/dir/Science/", "<!--subs--><!--/subs--><!--sites--><!--/sites-->", std::chrono::milliseconds(400));
-    }
-
-    EntEngenho definition(const std::string& name) {
-        EntEngenho d;
-        d.nomeEngenho = name;
-        d.urlEngenho = server.url("/dir/");
-        d.primeiraPaginaInicio = "<!--cats-->";
-        d.primeiraPaginaFim = "<!--/cats-->";
-        d.primeiraPaginaLinkInicio = d.outraPaginaLinkInicio = "<a href=\"";
-        d.primeiraPaginaLinkFim = d.outraPaginaLinkFim = "\">";
-        d.outraPaginaInicio = "<!--subs-->";
-        d.outraPaginaFim = "<!--/subs-->";
-        d.linkConteudoInicio = "<!--sites-->";
-        d.linkConteudoFim = "<!--/sites-->";
-        d.linkInicio = "<li><a href=\"";
-        d.linkFim = "\">";
-        d.descricaoInicio = "</a> - ";
-        d.descricaoFim = "</li>";
-        return d;
     }
 
     void open() {

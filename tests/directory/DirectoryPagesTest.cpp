@@ -1,5 +1,6 @@
 #include "directory/DirectoryPages.h"
 #include "directory/DirectoryTree.h"
+#include "support/DirectoryMarkers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,22 +16,8 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 EntEngenho markers() {
-    EntEngenho d;
-    d.nomeEngenho = "Fixture";
-    d.primeiraPaginaInicio = "<!--cats-->";
-    d.primeiraPaginaFim = "<!--/cats-->";
-    d.primeiraPaginaLinkInicio = " <a href=\" ";
-    d.primeiraPaginaLinkFim = "\">";
-    d.outraPaginaInicio = "<!--subs-->";
-    d.outraPaginaFim = "<!--/subs-->";
-    d.outraPaginaLinkInicio = "<a href=\"";
-    d.outraPaginaLinkFim = "\">";
-    d.linkConteudoInicio = "<!--sites-->";
-    d.linkConteudoFim = "<!--/sites-->";
-    d.linkInicio = "<li><a href=\"";
-    d.linkFim = "\">";
-    d.descricaoInicio = "</a> - ";
-    d.descricaoFim = "</li>";
+    EntEngenho d = test::directoryMarkers("Fixture", "");
+    d.primeiraPaginaLinkInicio = " <a href=\" "; // blanks around a marker do not count
     d.urlsInvalidas = "advert\r\n\r\nlogin.";
     return d;
 }

@@ -6,6 +6,7 @@
 #include "shell/Error.h"
 #include "shell/ProgressReporter.h"
 #include "shell/TdtmPrincipal.h"
+#include "support/DirectoryMarkers.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 #include "support/TestHttpServer.h"
@@ -112,23 +113,7 @@ void serveFixtureSite(TestHttpServer& server) {
 
 EntEngenho fixtureDefinition(const TestHttpServer& server, const std::string& name = "Fixture",
                              const std::string& firstPage = "/dir/index.html") {
-    EntEngenho d;
-    d.nomeEngenho = name;
-    d.urlEngenho = server.url(firstPage);
-    d.primeiraPaginaInicio = "<!--cats-->";
-    d.primeiraPaginaFim = "<!--/cats-->";
-    d.primeiraPaginaLinkInicio = "<a href=\"";
-    d.primeiraPaginaLinkFim = "\">";
-    d.outraPaginaInicio = "<!--subs-->";
-    d.outraPaginaFim = "<!--/subs-->";
-    d.outraPaginaLinkInicio = "<a href=\"";
-    d.outraPaginaLinkFim = "\">";
-    d.linkConteudoInicio = "<!--sites-->";
-    d.linkConteudoFim = "<!--/sites-->";
-    d.linkInicio = "<li><a href=\"";
-    d.linkFim = "\">";
-    d.descricaoInicio = "</a> - ";
-    d.descricaoFim = "</li>";
+    EntEngenho d = test::directoryMarkers(name, server.url(firstPage));
     d.urlsInvalidas = "advert\r\nlogin.";
     return d;
 }
