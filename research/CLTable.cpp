@@ -80,6 +80,16 @@ void CLTable::setFilter(TableFilter filter) {
         rebuildView();
 }
 
+void CLTable::setRecordFilter(RecordFilter filter) {
+    recordFilter_ = std::move(filter);
+    if (active_)
+        rebuildView();
+}
+
+bool CLTable::passes(const Row& row) const {
+    return bound_.matches(row) && (!recordFilter_ || recordFilter_(*this, row));
+}
+
 void CLTable::setIndexName(std::string name) {
     if (active_ && !name.empty()) {
         const bool known = std::any_of(indexes_.begin(), indexes_.end(),
@@ -441,7 +451,7 @@ void CLTable::append(const TableRecord& record) {
     // In stored order the new row can only go last: placing it alone keeps a
     // load of many rows linear.
     if (indexName_.empty()) {
-        if (bound_.matches(rows_.back()))
+        if (passes(rows_.back()))
             view_.push_back(rows_.size() - 1);
         return;
     }
@@ -466,7 +476,7 @@ void CLTable::rebuildView() {
     view_.clear();
     view_.reserve(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i)
-        if (bound_.matches(rows_[i]))
+        if (passes(rows_[i]))
             view_.push_back(i);
     if (indexName_.empty())
         return;

@@ -27,6 +27,9 @@ namespace varnel {
 class CLTable {
 public:
     using CalcFunction = std::function<std::string(const CLTable& table, int row)>;
+    // A test of a whole stored row: its values by field position, null as nullopt.
+    using RecordFilter =
+        std::function<bool(const CLTable& table, const std::vector<std::optional<std::string>>& values)>;
 
     CLTable() = default;
     ~CLTable();
@@ -48,6 +51,11 @@ public:
     // only) when the filter names an unknown field or a value does not fit.
     void setFilter(TableFilter filter);
     const TableFilter& filter() const { return filter_; }
+    // A row test that holds together with the filter (both must pass); an
+    // empty function lets every row pass. Takes effect at once on an open
+    // table and stays across close and open, as the filter does.
+    void setRecordFilter(RecordFilter filter);
+    bool hasRecordFilter() const { return static_cast<bool>(recordFilter_); }
     // "" for stored order. Throws varnel::Error (open table only) when no index
     // of that name exists.
     void setIndexName(std::string name);
@@ -119,6 +127,7 @@ private:
     const Calc* calc(std::string_view name) const;
     Row post(Row row, const TableRecord& record) const;
     void rebuildView();
+    bool passes(const Row& row) const;
     void setOpenState(std::vector<FieldDef> fields, std::vector<IndexDef> indexes,
                       std::vector<Row> rows);
     std::string serialize() const;
@@ -129,6 +138,7 @@ private:
     std::vector<Calc> calcs_;
     std::string fileName_;
     TableFilter filter_;
+    RecordFilter recordFilter_;
     std::string indexName_;
 
     bool active_ = false;

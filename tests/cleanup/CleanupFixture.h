@@ -1,0 +1,84 @@
+#pragma once
+#include "export/ExportFixture.h"
+#include "harvest/BrowseGrid.h"
+#include "harvest/DataCleanup.h"
+
+#include <atomic>
+#include <memory>
+
+namespace varnel::test {
+
+// A grid that checks the operations hold it still exactly once per run.
+class RecordingGrid : public BrowseGrid {
+public:
+    int suspends = 0;
+    int resumes = 0;
+    bool suspended = false;
+
+    void bindTable(CLTable&) override {}
+    void setFieldVisible(int, bool) override {}
+    void setColumn(int, const std::string&, int) override {}
+    void suspendUpdates() override {
+        EXPECT_FALSE(suspended) << "grid suspended twice";
+        suspended = true;
+        ++suspends;
+    }
+    void resumeUpdates() override {
+        EXPECT_TRUE(suspended) << "grid resumed without a suspend";
+        suspended = false;
+        ++resumes;
+    }
+};
+
+// The browsing table of the export tests with the clean-up operations' deps.
+struct CleanupFixture : ExportFixture {
+    std::atomic<bool> stop{false};
+    RecordingGrid grid;
+    std::unique_ptr<CleanupDeps> deps;
+
+    void SetUp() override {
+        ExportFixture::SetUp();
+        deps.reset(new CleanupDeps{*lang, prompt, progress, stop, &grid, "en"});
+    }
+
+    std::vector<std::string> column(const char* field) {
+        std::vector<std::string> values;
+        for (int r = 0; r < table().recordCount(); ++r)
+            values.push_back(table().asString(r, field));
+        return values;
+    }
+    std::vector<std::string> emails() { return column("email"); }
+    std::vector<std::string> urls() { return column("url"); }
+    std::string text(int section, int key) { return lang->getText(section, key); }
+    std::vector<std::string> informations() { return prompt.texts("information"); }
+    std::vector<std::string> errors() { return prompt.texts("error"); }
+    std::vector<std::string> questions() { return prompt.texts("question"); }
+
+    // Presses Stop when the total bar reaches the step.
+    void stopAtTotalStep(int step) {
+        progress.onTotalStep = [this, step](int s) {
+            if (s == step)
+                progress.stop();
+        };
+    }
+    // Presses Stop at the n-th advance of the partial bar without text.
+    void stopAtPartialStep(int n) {
+        progress.onPartialText = [this, n, seen = 0](const std::string& text) mutable {
+            if (text.empty() && ++seen == n)
+                progress.stop();
+        };
+    }
+    void removeFilter() { table().setFilter(TableFilter()); }
+
+    // Every run ends with the progress window closed, the Stop callback
+    // withdrawn and the grid showing the table again.
+    void expectRunClosed() {
+        EXPECT_FALSE(progress.visible);
+        EXPECT_GE(progress.finished, 1);
+        EXPECT_FALSE(progress.hasStopCallback());
+        EXPECT_FALSE(grid.suspended);
+        EXPECT_EQ(grid.suspends, grid.resumes);
+    }
+};
+
+} // namespace varnel::test

@@ -1,0 +1,83 @@
+#include "windows/harvest/TfrmCampoValor.h"
+
+#include "shell/CLLang.h"
+#include "shell/WindowTranslator.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace varnel {
+
+namespace {
+
+template <class W> W* named(W* w, const char* name, int tag = 0) {
+    w->setObjectName(QString::fromLatin1(name));
+    if (tag)
+        setTag(w, tag);
+    return w;
+}
+
+} // namespace
+
+TfrmCampoValor::TfrmCampoValor(CLLang& lang, QWidget* parent)
+    : TfrmMatrizCadastro(lang, kSection, parent) {
+    setObjectName(QStringLiteral("frmDadosExportadosCampoValor"));
+    setWindowTitle(QStringLiteral("Substituir texto"));
+    setTag(btnOK, 7);
+    setTag(btnCancelar, 8);
+
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    lbTituloCadastro = named(new QLabel(body()), "lbTituloCadastro");
+    QFont big = lbTituloCadastro->font();
+    big.setBold(true);
+    lbTituloCadastro->setFont(big);
+    layout->addWidget(lbTituloCadastro);
+
+    auto* form = new QFormLayout;
+    lbCampo = named(new QLabel(QStringLiteral("Campo"), body()), "lbCampo", 3);
+    cmbCampo = named(new QComboBox(body()), "cmbCampo");
+    for (const DataColumn& c : dataColumns())
+        cmbCampo->addItem(QString::fromUtf8(c.label));
+    cmbCampo->setCurrentIndex(-1);
+    lbValor = named(new QLabel(QStringLiteral("Localizar"), body()), "lbValor", 4);
+    edtValor = named(new QLineEdit(body()), "edtValor");
+    lbSubstituir = named(new QLabel(QStringLiteral("Substituir Por"), body()), "lbSubstituir", 5);
+    edtSubstituir = named(new QLineEdit(body()), "edtSubstituir");
+    form->addRow(lbCampo, cmbCampo);
+    form->addRow(lbValor, edtValor);
+    form->addRow(lbSubstituir, edtSubstituir);
+    layout->addLayout(form);
+    ckbOcorrencias =
+        named(new QCheckBox(QStringLiteral("Somente a primeira ocorrência de cada campo"), body()),
+              "ckbOcorrencias", 6);
+    layout->addWidget(ckbOcorrencias);
+}
+
+ReplaceTextRequest TfrmCampoValor::request() const {
+    ReplaceTextRequest r;
+    r.field = fieldOfLabel(cmbCampo->currentText().toStdString());
+    r.find = edtValor->text().toStdString();
+    r.replacement = edtSubstituir->text().toStdString();
+    r.firstOnly = ckbOcorrencias->isChecked();
+    return r;
+}
+
+CleanupResult runReplaceTextCommand(CLTable& table, CleanupDeps& deps, QWidget* parent) {
+    ReplaceTextRequest request;
+    {
+        TfrmCampoValor dialog(deps.lang, parent);
+        dialog.lbTituloCadastro->setText(QString::fromStdString(deps.lang.getText(6000, 8)));
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        request = dialog.request();
+    }
+    return replaceText(table, deps, request);
+}
+
+} // namespace varnel

@@ -1,0 +1,214 @@
+#pragma once
+#include "harvest/BrowseFilter.h"
+#include "harvest/BrowseGrid.h"
+#include "harvest/CLFileFind.h"
+#include "shell/TfrmPrincipal.h"
+#include "windows/harvest/TfrmExport.h"
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QStatusBar;
+class QTableView;
+class QToolButton;
+class QTreeWidget;
+
+namespace varnel {
+
+class CLTable;
+class NegData;
+class ProgressReporter;
+class TdtmPrincipal;
+class TfrmDadosExportadosArquivos;
+class BrowseTableModel;
+
+// The harvested-data browser: the researches that have a data folder, and a
+// grid over the browsing table tbDataExport loaded from the data files the user
+// picks in the file list window. The grid is sorted, filtered, edited, cleaned
+// and exported from here. Frees itself when closed. Window thread only.
+class TfrmDadosExportados : public TfrmMatrizChild, public BrowseGrid {
+    Q_OBJECT
+public:
+    static constexpr int kSection = 800;
+
+    // The clean-up operations of the operations menu and the e-mail list
+    // button, supplied by their own module. Each runs with the browser, from
+    // which it reaches the table, the stop flag, the progress window and the
+    // status bar. An entry whose function is empty is disabled.
+    struct Operations {
+        std::function<void(TfrmDadosExportados&)> removeRepeated; // RemoverEmailsrepetidos1
+        std::function<void(TfrmDadosExportados&)> removeInvalid;  // RemoverEmailscomsintaxeinvlida1
+        std::function<void(TfrmDadosExportados&)>
+            removeOtherSites; // ExcluiremailsnopertencentesaodomniodaURL1
+        std::function<void(TfrmDadosExportados&)> limitPerSite; // Limitaaquantidadedeemails1
+        std::function<void(TfrmDadosExportados&)>
+            urlToSiteKey; // Editaaurldeixandoapenasoendereododomnio1
+        std::function<void(TfrmDadosExportados&)>
+            titleToSalutation; // DeixarnocampoTtuloapenasonomedaEmpresa1
+        std::function<void(TfrmDadosExportados&)> replaceText; // Substituirtexto1
+        std::function<void(TfrmDadosExportados&)> swapColumns; // rocarvaloresentreascolunas1
+        std::function<void(TfrmDadosExportados&)>
+            urlFromEmailDomain; // SubstituiaURLpelodomniodoEmail1
+        std::function<void(TfrmDadosExportados&)>
+            removeListedEmails;                               // Removertodososemailsqueexistamem1
+        std::function<void(TfrmDadosExportados&)> listEmails; // the tlbListar button
+    };
+
+    struct Hooks {
+        Operations operations;
+        // Opens a help topic by name; empty: the help button does nothing.
+        std::function<void(const std::string& topic)> help;
+        // The save dialog of the export command; empty: the file dialog.
+        ExportFileChooser exportChooser;
+        // The folder picker of the other-folder button, returning "/" when
+        // cancelled; empty: the program's folder picker.
+        std::function<std::string(const std::string& root)> pickFolder;
+    };
+
+    // files is the program's file list window; controller must hold a facade
+    // with its harvested-data object. None is owned.
+    TfrmDadosExportados(TdtmPrincipal& controller, CLLang& lang, ProgressReporter& progress,
+                        TfrmDadosExportadosArquivos& files, Hooks hooks, QWidget* parent = nullptr);
+    ~TfrmDadosExportados() override;
+
+    // The hooks can be replaced after construction; the entries follow.
+    void setOperations(Operations operations);
+    const Operations& operations() const { return hooks_.operations; }
+
+    // --- what the commands and the operations work with ---
+    NegData& data() { return data_; }
+    CLTable& table();
+    ProgressReporter& progress() { return progress_; }
+    // The stop flag of the clean-up operations, set by the progress window's Stop.
+    std::atomic<bool>& stopFlag() { return stop_; }
+    bool stopRequested() const { return stop_.load(); }
+    void requestStop() { stop_.store(true); }
+    void resetStop() { stop_.store(false); }
+    // The language code ("pt_br" or "en").
+    const std::string& language() const;
+    // A stop callback for the progress window that sets the flag while this window lives.
+    std::function<void()> stopCallback();
+    BrowseFilter& filterState() { return filter_; }
+    FilterConditions& conditions() { return conditions_; }
+    int researchFilter() const { return researchFilter_; }
+    const std::string& otherFolder() const { return otherFolder_; }
+
+    // The grid reads the table again (rows, order, filter) and keeps its current row when it can.
+    void refreshGrid();
+    // Panel 0: 6000/83 and the record count; panel 1: 6000/84 and the current record.
+    void updateStatusBar();
+    // The grid buttons are enabled exactly when the table holds a record.
+    void updateGridButtons();
+    // The current row of the grid (position in the table's view), or -1.
+    int currentRow() const;
+    void setCurrentRow(int row);
+    // The rows selected in the grid, or the current one when none is selected; ascending.
+    std::vector<int> selectedRows() const;
+
+    // --- commands ---
+    // Lists the researches with a data folder (0: all, else only that research).
+    void listResearches(int researchFilter);
+    void sortResearchList(int column);
+    // ToolButton4: the selected research's data files into the file list window.
+    void ToolButton4Click();
+    // ToolButton2: the data files of another folder.
+    void ToolButton2Click();
+    // The file list window's load: the chosen files into the table.
+    void loadChosenFiles();
+    // tlbSalvar: the export command with the selected research's folder; nothing without one.
+    void tlbSalvarClick();
+    // The custom filter dialog; the filter changes only when it is accepted.
+    void customFilter();
+    void quickFilter(const std::string& field);
+    void removeFilter();
+    // A click on the title of a grid column: that field's index, ascending first.
+    void sortGridByColumn(int column);
+    // Asks 5000/34 and deletes the selected rows.
+    void deleteSelectedAsking();
+    // F6: deletes the current row without a question.
+    void deleteCurrentNow();
+
+    // --- BrowseGrid ---
+    void bindTable(CLTable& table) override;
+    void setFieldVisible(int field, bool visible) override;
+    void setColumn(int column, const std::string& title, int width) override;
+    void suspendUpdates() override;
+    void resumeUpdates() override;
+
+    // Widgets and entries, by their names.
+    QAction* ToolButton4 = nullptr;
+    QAction* ToolButton2 = nullptr;
+    QAction* ToolButton6 = nullptr;
+    QAction* ToolButton1 = nullptr;
+    QLabel* lbDescricaoJanela = nullptr;
+    QTreeWidget* lstResearch = nullptr;
+    QToolButton* tlbVisualizar = nullptr;
+    QToolButton* tlbSalvar = nullptr;
+    QToolButton* tlbListar = nullptr;
+    QToolButton* tlbOperacoes = nullptr;
+    QToolButton* tlbExcluir = nullptr;
+    QMenu* popFiltro = nullptr;
+    QMenu* popOperacoes = nullptr;
+    QTableView* DBGrid1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* statusPanel[3] = {nullptr, nullptr, nullptr};
+    QAction* action(const char* name) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildResearchColumns();
+    // Shows the file list window with the data files found in and below folder.
+    void listFilesIn(const std::string& folder);
+    void setFilesLoadCallback();
+    void setGridTitles();
+    void run(const std::function<void()>& command);
+    void runOperation(std::function<void(TfrmDadosExportados&)> operation);
+    void deleteRows(std::vector<int> rows);
+    void applyOperationStates();
+
+    TdtmPrincipal& controller_;
+    NegData& data_;
+    ProgressReporter& progress_;
+    TfrmDadosExportadosArquivos& files_;
+    Hooks hooks_;
+    BrowseTableModel* model_ = nullptr;
+    std::map<int, int> columnWidths_; // the grid forgets its widths when the model resets
+    std::vector<std::pair<QAction*, std::function<void(TfrmDadosExportados&)> Operations::*>>
+        operationEntries_;
+
+    int researchFilter_ = 0;
+    std::string otherFolder_;
+    std::unique_ptr<CLFileFind> finder_;
+    int sortColumn_ = 0;
+    bool sortDescending_ = false;
+    FilterConditions conditions_;
+    BrowseFilter filter_;
+    std::atomic<bool> stop_{false};
+    std::shared_ptr<bool> alive_;
+};
+
+enum class BrowserOpening {
+    Maximised, // the main menu and the research list
+    ToFront,   // the processing window when it closes
+};
+
+// Opens the browser on the researches (researchFilter 0: all) or, when one is
+// open, only brings it forward. Returns the window (null without a facade).
+TfrmDadosExportados*
+openDadosExportados(TdtmPrincipal& controller, CLLang& lang, ProgressReporter& progress,
+                    TfrmDadosExportadosArquivos& files, const TfrmDadosExportados::Hooks& hooks,
+                    int researchFilter = 0, BrowserOpening opening = BrowserOpening::Maximised,
+                    QWidget* parent = nullptr);
+
+} // namespace varnel

@@ -1,0 +1,183 @@
+#include "windows/harvest/TfrmDadosExportadosArquivos.h"
+
+#include "shell/CLLang.h"
+#include "shell/Error.h"
+#include "shell/WindowTranslator.h"
+#include "shell/unUtil.h"
+#include "shell/unUtilWindows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStyle>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace varnel {
+
+namespace {
+
+// Files compare through the list comparison, on the window's sort state. The
+// size column compares the byte counts: its text carries thousands separators,
+// which the text comparison would not read as a number.
+class FileItem : public QTreeWidgetItem {
+public:
+    FileItem(QTreeWidget* list, const int& column, const bool& descending)
+        : QTreeWidgetItem(list), column_(column), descending_(descending) {}
+    bool operator<(const QTreeWidgetItem& other) const override {
+        int c;
+        if (column_ == 2) {
+            const qlonglong a = data(0, TfrmDadosExportadosArquivos::kBytesRole).toLongLong();
+            const qlonglong b = other.data(0, TfrmDadosExportadosArquivos::kBytesRole).toLongLong();
+            c = a < b ? -1 : (a > b ? 1 : 0);
+            if (descending_)
+                c = -c;
+        } else {
+            c = compareListTexts(text(column_).toStdString(), other.text(column_).toStdString(),
+                                 descending_);
+        }
+        return c < 0;
+    }
+
+private:
+    const int& column_;
+    const bool& descending_;
+};
+
+QIcon kindIcon(DataFileKind kind) {
+    QStyle* style = QApplication::style();
+    switch (kind) {
+    case DataFileKind::Text:
+        return style->standardIcon(QStyle::SP_FileIcon);
+    case DataFileKind::Csv:
+        return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+    case DataFileKind::Xml:
+        return style->standardIcon(QStyle::SP_FileDialogContentsView);
+    case DataFileKind::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+TfrmDadosExportadosArquivos::TfrmDadosExportadosArquivos(CLLang& lang, QWidget* parent)
+    : TfrmPrincipal(lang, kSection, parent, Qt::Window | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("frmDadosExportadosArquivos"));
+    auto* layout = new QVBoxLayout(this);
+    auto* toolBar = new QToolBar(this);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolButton4 = new QAction(QStringLiteral("&Visualizar"), this);
+    ToolButton4->setObjectName(QStringLiteral("ToolButton4"));
+    setTag(ToolButton4, 3);
+    ToolButton6 = new QAction(QStringLiteral("&Sair"), this);
+    ToolButton6->setObjectName(QStringLiteral("ToolButton6"));
+    setTag(ToolButton6, 4);
+    toolBar->addAction(ToolButton4);
+    toolBar->addAction(ToolButton6);
+
+    lbTituloCadastro = new QLabel(QStringLiteral("lbTituloCadastro"), this);
+    lbTituloCadastro->setObjectName(QStringLiteral("lbTituloCadastro"));
+    setTag(lbTituloCadastro, 2);
+    QFont bold = lbTituloCadastro->font();
+    bold.setBold(true);
+    lbTituloCadastro->setFont(bold);
+    Label1 = new QLabel(QStringLiteral("Texto"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    setTag(Label1, 5);
+    lstFiles = new QTreeWidget(this);
+    lstFiles->setObjectName(QStringLiteral("lstFiles"));
+    lstFiles->setRootIsDecorated(false);
+    lstFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lstFiles->header()->setSectionsClickable(true);
+    layout->addWidget(toolBar);
+    layout->addWidget(lbTituloCadastro);
+    layout->addWidget(Label1);
+    layout->addWidget(lstFiles, 1);
+    resize(620, 380);
+
+    connect(ToolButton4, &QAction::triggered, this, [this] {
+        try {
+            ToolButton4Click();
+        } catch (const std::exception& e) {
+            this->lang().showError(e.what());
+        }
+    });
+    connect(lstFiles, &QTreeWidget::itemDoubleClicked, ToolButton4, &QAction::trigger);
+    connect(ToolButton6, &QAction::triggered, this, &QWidget::close);
+    connect(lstFiles->header(), &QHeaderView::sectionClicked, this,
+            &TfrmDadosExportadosArquivos::sortByColumn);
+    buildColumns();
+}
+
+void TfrmDadosExportadosArquivos::buildColumns() {
+    const std::pair<std::string, int> columns[] = {{lang().getText(6000, 27), 250},
+                                                   {lang().getText(6000, 28), 60},
+                                                   {lang().getText(6000, 29), 100},
+                                                   {lang().getText(6000, 87), 150}};
+    lstFiles->setColumnCount(4);
+    QStringList headers;
+    for (const auto& [caption, width] : columns)
+        headers << QString::fromStdString(caption);
+    lstFiles->setHeaderLabels(headers);
+    for (int i = 0; i < 4; ++i)
+        lstFiles->setColumnWidth(i, columns[i].second);
+}
+
+void TfrmDadosExportadosArquivos::clearList() {
+    lstFiles->clear();
+}
+
+void TfrmDadosExportadosArquivos::addFile(const DataFileRow& row, const std::string& path) {
+    auto* item = new FileItem(lstFiles, sortColumn_, sortDescending_);
+    item->setText(0, QString::fromStdString(row.name));
+    item->setText(1, QString::fromStdString(row.extension));
+    item->setText(2, QString::fromStdString(row.size));
+    item->setText(3, QString::fromStdString(row.date));
+    item->setIcon(0, kindIcon(row.kind));
+    item->setData(0, kKindRole, static_cast<int>(row.kind));
+    item->setData(0, kBytesRole, static_cast<qlonglong>(row.bytes));
+    item->setData(0, kPathRole, QString::fromStdString(path));
+}
+
+std::vector<std::string> TfrmDadosExportadosArquivos::selectedNames() const {
+    std::vector<std::string> names;
+    for (int i = 0; i < lstFiles->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* item = lstFiles->topLevelItem(i); item->isSelected())
+            names.push_back(item->text(0).toStdString());
+    return names;
+}
+
+std::vector<std::string> TfrmDadosExportadosArquivos::selectedPaths() const {
+    std::vector<std::string> paths;
+    for (int i = 0; i < lstFiles->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* item = lstFiles->topLevelItem(i); item->isSelected())
+            paths.push_back(item->data(0, kPathRole).toString().toStdString());
+    return paths;
+}
+
+void TfrmDadosExportadosArquivos::sortByColumn(int column) {
+    sortColumn_ = column;
+    sortDescending_ = !sortDescending_;
+    // The items carry the direction themselves; Qt only ever sorts them "ascending".
+    lstFiles->sortItems(column, Qt::AscendingOrder);
+}
+
+void TfrmDadosExportadosArquivos::ToolButton4Click() {
+    requireSelection(lstFiles, lang());
+    if (load_)
+        load_();
+}
+
+void TfrmDadosExportadosArquivos::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    TfrmPrincipal::keyPressEvent(event);
+}
+
+} // namespace varnel
