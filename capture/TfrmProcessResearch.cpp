@@ -639,6 +639,8 @@ void TfrmProcessResearch::btnFecharClick() {
     closingAllowed_ = true;
     progress_.finish();
     cancelRestart_ = true;
+    if (controller_.openHarvestedData)
+        controller_.openHarvestedData(researchId_);
     CLFacade* f = controller_.facade();
     if (f && f->data() && !nonInteractive()) {
         const std::string folder = f->data()->ResearchFolderPath(shortName_);

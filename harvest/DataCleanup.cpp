@@ -390,22 +390,14 @@ public:
     }
     void edit(int k, TableRecord changes) { changes_[order_[size_t(k)]] = std::move(changes); }
 
-    // Makes the changes, last row first so that earlier positions keep their
-    // meaning even when an edited row leaves the filter, and restores the
-    // order. A change the table refuses is left out.
+    // Makes the changes at once, at the positions the walk saw (so an edited
+    // row that leaves the filter or moves in the order does not shift the
+    // others), and restores the order. A change the table refuses is left out.
     void finish() {
         if (finished_)
             return;
         finished_ = true;
-        for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) {
-            try {
-                if (it->second)
-                    t_.edit(it->first, *it->second);
-                else
-                    t_.remove(it->first);
-            } catch (const Error&) {
-            }
-        }
+        t_.applyChanges(changes_);
         changes_.clear();
         if (!index_.empty())
             t_.setIndexName(index_);

@@ -472,6 +472,38 @@ void CLTable::remove(int row) {
     rebuildView();
 }
 
+int CLTable::applyChanges(const std::map<int, std::optional<TableRecord>>& changes) {
+    std::vector<char> removed(rows_.size(), 0);
+    int made = 0;
+    for (const auto& [row, change] : changes) {
+        size_t r = 0;
+        try {
+            r = storageRow(row);
+            if (change)
+                rows_[r] = post(rows_[r], *change);
+        } catch (const Error&) {
+            continue;
+        }
+        if (!change)
+            removed[r] = 1;
+        ++made;
+    }
+    if (made == 0)
+        return 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (removed[i])
+            continue;
+        if (kept != i)
+            rows_[kept] = std::move(rows_[i]);
+        ++kept;
+    }
+    rows_.resize(kept);
+    modified_ = true;
+    rebuildView();
+    return made;
+}
+
 void CLTable::rebuildView() {
     view_.clear();
     view_.reserve(rows_.size());

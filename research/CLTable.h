@@ -4,6 +4,7 @@
 #include "research/TableTypes.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -111,6 +112,10 @@ public:
     void append(const TableRecord& record);
     void edit(int row, const TableRecord& changes);
     void remove(int row);
+    // Many edits (a record) and removals (nullopt) at once, each at its row
+    // of the view as it is now; the view is rebuilt once. A change the table
+    // refuses is left out and the others are made. Returns how many were made.
+    int applyChanges(const std::map<int, std::optional<TableRecord>>& changes);
 
 private:
     using Row = std::vector<std::optional<std::string>>;

@@ -78,6 +78,9 @@ public:
     int sortColumn = 0;
     bool sortDescending = false;
     bool noStopQuestion = false;
+    // Opens the harvested-data browser on a research (the processing
+    // window's Close); empty until the windows are there.
+    std::function<void(int researchId)> openHarvestedData;
 
     // Reads the snapshot; when that fails, restores the configuration from
     // backup/ and reads once more. A second failure is reported in the error

@@ -18,6 +18,9 @@
 #include "shell/unUtilWindows.h"
 #include "windows/research/ResearchCreation.h"
 #include "windows/directory/TfrmEngenhosIndex.h"
+#include "windows/harvest/CleanupCommands.h"
+#include "windows/harvest/TfrmDadosExportados.h"
+#include "windows/harvest/TfrmDadosExportadosArquivos.h"
 #include "windows/engines/TfrmSearchEngine.h"
 #include "windows/research/TfrmResearchLackSites.h"
 #include "windows/research/TfrmResearchMain.h"
@@ -159,6 +162,18 @@ int main(int argc, char** argv) {
         if (!nonInteractive())
             openWizard();
     };
+    // The harvested-data browser with its clean-up menu; one file list window serves it.
+    TfrmDadosExportadosArquivos dataFiles(windowLang);
+    TfrmDadosExportados::Hooks browserHooks;
+    browserHooks.operations = cleanupOperations();
+    browserHooks.help = [&](const std::string& topic) { mainWindow.openHelpTopic(topic); };
+    auto openHarvestedData = [&](int researchId, BrowserOpening how) {
+        openDadosExportados(controller, windowLang, progress, dataFiles, browserHooks, researchId, how);
+    };
+    for (const char* entry : {"DadosExportados1", "ToolButton1"})
+        mainWindow.setCommand(entry, [&] { openHarvestedData(0, BrowserOpening::Maximised); });
+    listCommands.openData = [&](int id) { openHarvestedData(id, BrowserOpening::Maximised); };
+    controller.openHarvestedData = [&](int id) { openHarvestedData(id, BrowserOpening::ToFront); };
     auto openResearchList = [&](bool resuming) {
         CLFacade* facade = controller.facade();
         if (!facade || !facade->research())
@@ -196,6 +211,7 @@ int main(int argc, char** argv) {
     if (terminationPending)
         QTimer::singleShot(0, &mainWindow, &QWidget::close);
     const int rc = app.exec();
+    controller.openHarvestedData = nullptr; // its windows go before the controller
     // Threads still waiting for the window thread give up instead of hanging.
     stopServingWindowCalls();
     // The capture threads end before libcurl goes.

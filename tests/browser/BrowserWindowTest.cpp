@@ -15,6 +15,7 @@
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 #include "support/TestHttpServer.h"
+#include "windows/harvest/CleanupCommands.h"
 #include "windows/harvest/TfrmDadosExportados.h"
 #include "windows/harvest/TfrmDadosExportadosArquivos.h"
 #include "windows/harvest/TfrmDadosExportadosFiltro.h"
@@ -38,6 +39,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -626,6 +628,42 @@ TEST_F(BrowserWindowTest, OperationEntriesFollowTheirHooks) {
     std::function<void()> stop = browser->stopCallback();
     stop();
     EXPECT_TRUE(browser->stopRequested());
+}
+
+TEST_F(BrowserWindowTest, TheCleanUpMenuRunsItsOperationsOneAtATimeAndACloseWaitsForThem) {
+    hooks.operations = cleanupOperations();
+    open();
+    std::vector<std::string> urls;
+    for (int i = 0; i < 300; ++i)
+        urls.push_back(i % 3 == 0 ? "dup" : "u" + std::to_string(i)); // e-mails dup@x.com repeat
+    fillRows(urls);
+    browser->setCurrentRow(120);
+    prompt.clear();
+
+    // While the first operation lets window events run, a second one and a
+    // close are asked for: the close stops the running one.
+    bool tried = false;
+    QTimer::singleShot(0, browser, [&] {
+        tried = true;
+        browser->action("RemoverEmailsrepetidos1")->trigger();
+        browser->action("SubstituiaURLpelodomniodoEmail1")->trigger();
+        browser->close();
+        EXPECT_TRUE(browser->isVisible()) << "the window stays while the operation runs";
+    });
+    browser->action("RemoverEmailsrepetidos1")->trigger();
+    ASSERT_TRUE(tried) << "the operation never let window events run";
+    EXPECT_EQ(prompt.texts("question").size(), 1u) << "the second and third requests did nothing";
+    // The close stopped the operation: what it did stays, nothing else went.
+    int others = 0;
+    for (int i = 0; i < table().recordCount(); ++i)
+        others += table().asString(i, "url") != "dup";
+    EXPECT_EQ(others, 200);
+    EXPECT_LT(table().recordCount(), 300) << "repeated rows before the stop went";
+    EXPECT_GT(table().recordCount(), 201) << "the stop ended the walk early";
+    EXPECT_EQ(browser->currentRow(), 0) << "the result is shown from the first record";
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(browser.isNull()) << "the close comes once the operation has ended";
 }
 
 TEST_F(BrowserWindowTest, EntriesAreTranslatedAndTheFilterMenuHangsOnTheFilterButton) {

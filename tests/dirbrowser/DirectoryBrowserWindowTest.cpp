@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -53,6 +54,7 @@ protected:
     std::vector<std::string> researchesAskedFor;
     std::optional<std::string> saveName;
     std::optional<std::string> openName;
+    std::vector<std::string> opened;
 
     void SetUp() override {
         initCurlOnce();
@@ -100,6 +102,7 @@ protected:
         hooks.createResearch = [this](const std::string& sites) { researchesAskedFor.push_back(sites); };
         hooks.chooseSaveFile = [this] { return saveName; };
         hooks.chooseOpenFile = [this] { return openName; };
+        hooks.openAddress = [this](const std::string& address) { opened.push_back(address); };
         window = new TfrmEngenhosIndex(*controller, *lang, *progress, hooks,
                                        std::make_unique<CurlDirectoryFetcher>(DirectoryFetchSettings{}));
         window->show();
@@ -189,6 +192,21 @@ TEST_F(DirectoryBrowserWindowTest, DownloadShowsSitesAndAddingTwiceAddsNothingNe
     EXPECT_EQ(window->selection(),
               (std::vector<std::string>{"http://one.test/", "http://two.test/", "http://music.test/"}))
         << "the sub-category's new site only, in tree order";
+}
+
+TEST_F(DirectoryBrowserWindowTest, TheSitesGridInFocusOpensTheCurrentSiteByItsButton) {
+    openWithArtsDownloaded();
+    window->activateWindow();
+    window->dbgLinks->setFocus();
+    window->dbgLinks->setCurrentCell(1, 0);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window->enabledCommands().openSite) << "the grid has the focus and rows";
+    auto* button = window->findChild<QPushButton*>(QStringLiteral("btnAbrirSite"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(opened, std::vector<std::string>{"http://two.test/"});
+    EXPECT_TRUE(window->enabledCommands().openSite) << "pressing the button does not take the grid's focus";
+    EXPECT_EQ(window->lbLinkAtual->text().toStdString(), text(6000, 172) + " 2");
 }
 
 TEST_F(DirectoryBrowserWindowTest, RefusalsOfTheRootAndOfEmptyLists) {

@@ -199,6 +199,28 @@ TEST_F(TableTest, FilteredChangesKeepTheOtherRows) {
     EXPECT_EQ(ids, (std::vector<int>{1, 3, 4}));
 }
 
+TEST_F(TableTest, ManyChangesAtOnceUseTheViewAsItWasAndSkipWhatIsRefused) {
+    create({TableRecord().set("id", 1).set("name", "d"), TableRecord().set("id", 2).set("name", "c"),
+            TableRecord().set("id", 3).set("name", "b"), TableRecord().set("id", 4).set("name", "a"),
+            TableRecord().set("id", 5).set("name", "e")},
+           {{"name", "name", false}});
+    auto t = openFile(TableFilter::parse("id <> 5"), "name"); // view: 4 a, 3 b, 2 c, 1 d
+    std::map<int, std::optional<TableRecord>> changes;
+    changes[0] = TableRecord().set("name", "z");        // 4 moves to the end of the order
+    changes[1] = std::nullopt;                          // 3 goes
+    changes[2] = TableRecord().set("id", 5);            // 2 leaves the filter
+    changes[3] = TableRecord().set("kind", "not a number"); // refused: 1 stays as it was
+    changes[9] = std::nullopt;                          // no such row
+    EXPECT_EQ(t->applyChanges(changes), 3);
+    std::vector<std::pair<int, std::string>> view;
+    for (int i = 0; i < t->recordCount(); ++i)
+        view.emplace_back(t->asInt(i, "id"), t->asString(i, "name"));
+    EXPECT_EQ(view, (std::vector<std::pair<int, std::string>>{{1, "d"}, {4, "z"}}));
+    t->close();
+    t = openFile();
+    EXPECT_EQ(t->recordCount(), 4) << "only the removed row is gone from the file";
+}
+
 TEST_F(TableTest, NamedIndexesOrderTheView) {
     const std::vector<IndexDef> indexes = {{"kind", "kind", false},   {"kindDesc", "kind", true},
                                            {"name", "name", false},   {"nameDesc", "name", true},

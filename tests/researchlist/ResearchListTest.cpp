@@ -71,6 +71,7 @@ protected:
     QPointer<TfrmResearchMain> list;
     std::vector<int> processed; // ids given to the process command
     int wizardsOpened = 0;      // first-run wizard hook calls
+    std::vector<int> dataOpened; // ids given to the harvested-data command
 
     void SetUp() override {
         initCurlOnce();
@@ -128,6 +129,7 @@ protected:
         else
             commands.process = [this](int id) { processed.push_back(id); };
         commands.firstRunWizard = [this] { ++wizardsOpened; };
+        commands.openData = [this](int id) { dataOpened.push_back(id); };
         list = new TfrmResearchMain(*controller, *lang, research(), *progress, commands);
         list->show();
     }
@@ -327,7 +329,9 @@ TEST_F(ResearchListTest, CommandsWithoutASelectionAreRefused) {
         EXPECT_EQ(std::string(e.what()), lang->getText(5000, 42));
     }
     EXPECT_THROW(list->processSelected(), Error);
+    EXPECT_THROW(list->openDataOfSelected(), Error);
     EXPECT_TRUE(processed.empty());
+    EXPECT_TRUE(dataOpened.empty());
     EXPECT_EQ(research().listResearches().size(), 2u);
 
     // Several rows selected: a one-research command takes the focused row.
@@ -336,6 +340,9 @@ TEST_F(ResearchListTest, CommandsWithoutASelectionAreRefused) {
     list->processSelected();
     EXPECT_EQ(processed, std::vector<int>{52});
     EXPECT_EQ(prompt.texts("question").back(), lang->getText(5000, 89));
+    ASSERT_TRUE(list->action("tlbArquivosDados")->isEnabled());
+    list->action("tlbArquivosDados")->trigger();
+    EXPECT_EQ(dataOpened, std::vector<int>{52});
 }
 
 // One research is processed at a time: with the processing window open,

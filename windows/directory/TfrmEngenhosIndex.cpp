@@ -190,6 +190,9 @@ TfrmEngenhosIndex::TfrmEngenhosIndex(TdtmPrincipal& controller, CLLang& lang, Pr
     buildTreeMenu();
     // Buttons inside the tabs are single places of their commands.
     auto wireButton = [this](QPushButton* button, Command command) {
+        // Taking the focus would end "the sites grid has the focus" and so
+        // disable the button under the click.
+        button->setFocusPolicy(Qt::NoFocus);
         auto* a = new QAction(button);
         actions_[command].push_back(a);
         connect(button, &QPushButton::clicked, a, &QAction::trigger);
@@ -210,6 +213,9 @@ TfrmEngenhosIndex::TfrmEngenhosIndex(TdtmPrincipal& controller, CLLang& lang, Pr
     connect(dbgLinks, &QTableWidget::currentCellChanged, this, [this] { refreshCounters(); });
     connect(lbxSelecionados, &QListWidget::currentRowChanged, this, [this] { refreshCounters(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        // The chooser is used from the tree: going to it keeps the tree's rules.
+        if (now == cmbEngenhos)
+            return;
         if (now == tvCategorias)
             focus_ = Focus::Tree;
         else if (now == dbgLinks)
@@ -227,6 +233,7 @@ TfrmEngenhosIndex::TfrmEngenhosIndex(TdtmPrincipal& controller, CLLang& lang, Pr
     cmbEngenhos->setCurrentIndex(-1);
     dbgLinks->setHorizontalHeaderLabels({q(text(6000, 174)), q(text(6000, 175))});
     updateCommands();
+    refreshCounters();
 }
 
 TfrmEngenhosIndex::~TfrmEngenhosIndex() = default;
@@ -633,11 +640,9 @@ void TfrmEngenhosIndex::addLinksWithSubItems() {
                  n = DirectoryTree::next(n)) {
                 progress_->setTexts("", n->text);
                 neg_->selectNode(n);
+                showSites();
                 const size_t before = lines.size();
-                std::vector<std::string> addresses;
-                for (const EntLink& l : neg_->linksOfSelected())
-                    addresses.push_back(l.cUrl);
-                appendNewAddresses(lines, addresses);
+                appendNewAddresses(lines, shownAddresses());
                 for (size_t i = before; i < lines.size(); ++i)
                     lbxSelecionados->addItem(q(lines[i]));
                 if (n->parent == start)

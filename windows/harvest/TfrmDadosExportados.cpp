@@ -2,6 +2,7 @@
 
 #include "harvest/DataFolders.h"
 #include "harvest/NegData.h"
+#include "harvest/RepData.h"
 #include "research/CLTable.h"
 #include "shell/CLFacade.h"
 #include "shell/CLLang.h"
@@ -15,6 +16,7 @@
 #include "windows/harvest/TfrmSeparadorTXT.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -323,16 +325,37 @@ void TfrmDadosExportados::setOperations(Operations operations) {
 }
 
 void TfrmDadosExportados::run(const std::function<void()>& command) {
+    if (busy_)
+        return;
+    busy_ = true;
+    DBGrid1->setEnabled(false);
+    lstResearch->setEnabled(false);
     try {
         command();
     } catch (const std::exception& e) {
         lang().showError(e.what());
     }
+    DBGrid1->setEnabled(true);
+    lstResearch->setEnabled(true);
+    busy_ = false;
+    if (closeWanted_)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void TfrmDadosExportados::closeEvent(QCloseEvent* event) {
+    if (busy_) {
+        closeWanted_ = true;
+        requestStop();
+        data_.repository().requestStop();
+        event->ignore();
+        return;
+    }
+    TfrmMatrizChild::closeEvent(event);
 }
 
 void TfrmDadosExportados::runOperation(std::function<void(TfrmDadosExportados&)> operation) {
     // A copy: the operation may replace the hooks while it runs.
-    if (!operation)
+    if (!operation || busy_)
         return;
     run([&] { operation(*this); });
     refreshGrid();

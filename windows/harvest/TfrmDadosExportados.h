@@ -165,6 +165,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A close during a command stops it and closes once it has unwound.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildResearchColumns();
@@ -196,6 +198,10 @@ private:
     BrowseFilter filter_;
     std::atomic<bool> stop_{false};
     std::shared_ptr<bool> alive_;
+    // A command runs; the long ones let window events run, so no second one
+    // may start and the grid may not be edited meanwhile.
+    bool busy_ = false;
+    bool closeWanted_ = false;
 };
 
 enum class BrowserOpening {

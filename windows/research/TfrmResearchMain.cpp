@@ -115,8 +115,7 @@ TfrmResearchMain::TfrmResearchMain(TdtmPrincipal& controller, CLLang& lang, NegR
     QAction* exit = addTool(toolBar_, "ToolButton6", 6, "&Sair");
     QAction* help = addTool(toolBar_, "ToolButton2", 0, "?");
     lack->setVisible(false);
-    // The harvested-data browser is not built yet.
-    data->setEnabled(false);
+    data->setEnabled(static_cast<bool>(commands_.openData));
 
     lbDescricaoJanela = new QLabel(this);
     setTag(lbDescricaoJanela, 8);
@@ -134,6 +133,7 @@ TfrmResearchMain::TfrmResearchMain(TdtmPrincipal& controller, CLLang& lang, NegR
     connect(change, &QAction::triggered, this, &TfrmResearchMain::changeSelected);
     connect(lvResearch, &QTreeWidget::itemDoubleClicked, this, [this] { changeSelected(); });
     connect(remove, &QAction::triggered, this, &TfrmResearchMain::deleteSelected);
+    connect(data, &QAction::triggered, this, &TfrmResearchMain::openDataOfSelected);
     connect(process, &QAction::triggered, this, &TfrmResearchMain::processSelected);
     connect(exit, &QAction::triggered, this, &QWidget::close);
     connect(help, &QAction::triggered, this, [this] {
@@ -216,6 +216,12 @@ void TfrmResearchMain::changeSelected() {
     if (commands_.change)
         commands_.change(id);
     loadList();
+}
+
+void TfrmResearchMain::openDataOfSelected() {
+    const int id = selectedId();
+    if (commands_.openData)
+        commands_.openData(id);
 }
 
 void TfrmResearchMain::deleteSelected() {

@@ -29,6 +29,8 @@ public:
         std::function<void()> newResearch;
         std::function<void(int id)> newFromSelected;
         std::function<void(int id)> change;
+        // The harvested-data browser on the research with this id.
+        std::function<void(int id)> openData;
         // The first-run wizard, opened once the first research exists.
         std::function<void()> firstRunWizard;
     };
@@ -45,6 +47,7 @@ public:
     void newResearch();
     void newFromSelected();
     void changeSelected();
+    void openDataOfSelected();
     void deleteSelected();
     void processSelected();
 

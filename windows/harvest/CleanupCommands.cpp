@@ -1,0 +1,67 @@
+#include "windows/harvest/CleanupCommands.h"
+
+#include "research/CLTable.h"
+#include "shell/CLLang.h"
+#include "shell/UserPrompt.h"
+#include "windows/harvest/TfrmCampoValor.h"
+#include "windows/harvest/TfrmEmails.h"
+#include "windows/harvest/TfrmMaximoEmails.h"
+#include "windows/harvest/TfrmTrocaColunas.h"
+
+#include <QFileDialog>
+
+namespace varnel {
+
+namespace {
+
+using Operation = std::function<void(TfrmDadosExportados&)>;
+
+// One entry: the operation gets the browser's table and what it shares.
+// Some leave the grid on the first record, where the user sees the result.
+Operation entry(std::function<void(TfrmDadosExportados&, CleanupDeps&)> run, bool toFirstRecord = false) {
+    return [run = std::move(run), toFirstRecord](TfrmDadosExportados& browser) {
+        CleanupDeps deps{browser.lang(), browser.lang().prompt(), browser.progress(), browser.stopFlag(), &browser,
+                         browser.language()};
+        run(browser, deps);
+        if (toFirstRecord && browser.table().recordCount() > 0)
+            browser.setCurrentRow(0);
+    };
+}
+
+} // namespace
+
+TfrmDadosExportados::Operations cleanupOperations(ListFileChooser chooseListFile) {
+    TfrmDadosExportados::Operations ops;
+    ops.removeRepeated =
+        entry([](TfrmDadosExportados& b, CleanupDeps& d) { removeRepeatedEmails(b.table(), d); }, true);
+    ops.removeInvalid = entry([](TfrmDadosExportados& b, CleanupDeps& d) { removeInvalidEmails(b.table(), d); });
+    ops.removeOtherSites =
+        entry([](TfrmDadosExportados& b, CleanupDeps& d) { removeEmailsOfOtherSites(b.table(), d); });
+    ops.limitPerSite =
+        entry([](TfrmDadosExportados& b, CleanupDeps& d) { runLimitEmailsCommand(b.table(), d, &b); });
+    ops.urlToSiteKey = entry([](TfrmDadosExportados& b, CleanupDeps& d) { urlToSiteKey(b.table(), d); });
+    ops.titleToSalutation =
+        entry([](TfrmDadosExportados& b, CleanupDeps& d) { titleToSalutation(b.table(), d); }, true);
+    ops.replaceText =
+        entry([](TfrmDadosExportados& b, CleanupDeps& d) { runReplaceTextCommand(b.table(), d, &b); }, true);
+    ops.swapColumns = entry([](TfrmDadosExportados& b, CleanupDeps& d) { runSwapColumnsCommand(b.table(), d, &b); });
+    ops.urlFromEmailDomain =
+        entry([](TfrmDadosExportados& b, CleanupDeps& d) { urlFromEmailDomain(b.table(), d, false, true); });
+    ops.removeListedEmails = entry([chooseListFile](TfrmDadosExportados& b, CleanupDeps& d) {
+        ListFileChooser choose = chooseListFile;
+        if (!choose)
+            choose = [&b]() -> std::optional<std::string> {
+                if (nonInteractive())
+                    return std::nullopt;
+                const QString name = QFileDialog::getOpenFileName(&b, QString(), QString(), QStringLiteral("*.*"));
+                if (name.isEmpty())
+                    return std::nullopt;
+                return name.toStdString();
+            };
+        removeEmailsListedInFile(b.table(), d, choose);
+    }, true);
+    ops.listEmails = entry([](TfrmDadosExportados& b, CleanupDeps& d) { showEmailList(b.table(), d, &b); }, true);
+    return ops;
+}
+
+} // namespace varnel
