@@ -305,10 +305,6 @@ void letEventsRun(int record) {
         QCoreApplication::processEvents();
 }
 
-std::string say(const CleanupDeps& d, const char* portuguese, const char* english) {
-    return d.language == "pt_br" ? portuguese : english;
-}
-
 bool confirm(CleanupDeps& d, int key) {
     return d.prompt.ask(d.lang.getText(6000, 9), d.lang.getText(5000, key));
 }
@@ -480,8 +476,8 @@ static CleanupResult removeRepeatedEmailsBody(CLTable& table, CleanupDeps& d) {
     table.setIndexName("email");
     TableWalk walk(table);
     const int count = walk.size();
-    const std::string examinedText = say(d, "E-mails analisados: ", "E-mails examined: ");
-    const std::string repeatedText = say(d, "Repetidos: ", "Repeated: ");
+    const std::string examinedText = std::string("E-mails analisados: ");
+    const std::string repeatedText = std::string("Repetidos: ");
     d.progress.resetAndShow(count, count);
     d.progress.setTotal(0, counted(examinedText, 0));
     d.progress.setPartial(0, counted(repeatedText, 0));
@@ -520,8 +516,8 @@ static CleanupResult removeInvalidEmailsBody(CLTable& table, CleanupDeps& d) {
     result.ran = true;
     TableWalk walk(table);
     const int count = walk.size();
-    const std::string invalidText = say(d, "e-mails inválidos: ", "invalid e-mails: ");
-    const std::string examinedText = say(d, "Analisados: ", "Examined: ");
+    const std::string invalidText = std::string("e-mails inválidos: ");
+    const std::string examinedText = std::string("Analisados: ");
     d.progress.resetAndShow(count, count);
     d.progress.enableStop(true);
     for (int k = 0; k < count; ++k) {
@@ -539,11 +535,10 @@ static CleanupResult removeInvalidEmailsBody(CLTable& table, CleanupDeps& d) {
     }
     walk.finish();
     if (result.stopped)
-        inform(d, say(d, "Processamento parado por solicitação do usuário.",
-                      "Processing stopped at the user's request."));
+        inform(d, std::string("Processamento parado por solicitação do usuário."));
     else if (result.count > 0)
-        inform(d, say(d, "Foram excluídos ", "Deleted ") + std::to_string(result.count) +
-                      say(d, " e-mails inválidos", " invalid e-mails"));
+        inform(d, std::string("Foram excluídos ") + std::to_string(result.count) +
+                      std::string(" e-mails inválidos"));
     return result;
 }
 
@@ -743,8 +738,8 @@ static CleanupResult replaceTextBody(CLTable& table, CleanupDeps& d,
     result.ran = true;
     TableWalk walk(table);
     const int count = walk.size();
-    const std::string changedText = say(d, "Alterados: ", "Changed: ");
-    const std::string examinedText = say(d, "E-mails analisados: ", "E-mails examined: ");
+    const std::string changedText = std::string("Alterados: ");
+    const std::string examinedText = std::string("E-mails analisados: ");
     d.progress.resetAndShow(count, count);
     d.progress.setTotal(0, d.lang.getText(6000, 142) + " 0");
     d.progress.setPartial(0, d.lang.getText(6000, 143) + " 0");

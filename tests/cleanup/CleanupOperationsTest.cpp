@@ -121,7 +121,7 @@ TEST_F(CleanupOperations, InvalidEmailsDeletedAndCounted) {
     EXPECT_EQ(r.count, 3);
     EXPECT_THAT(emails(), ElementsAre("a@b.com", "c@d.org"));
     EXPECT_THAT(questions(), ElementsAre(text(5000, 122)));
-    EXPECT_THAT(informations(), ElementsAre("Deleted 3 invalid e-mails"));
+    EXPECT_THAT(informations(), ElementsAre("Foram excluídos 3 e-mails inválidos"));
     expectRunClosed();
 }
 
@@ -139,7 +139,7 @@ TEST_F(CleanupOperations, InvalidEmailsStopThenRunAgainExaminesTheTableAgain) {
     const CleanupResult first = removeInvalidEmails(table(), *deps);
     EXPECT_TRUE(first.stopped);
     EXPECT_THAT(emails(), ElementsAre("a@b.com", "bad2", "c@d.org"));
-    EXPECT_THAT(informations(), ElementsAre("Processing stopped at the user's request."));
+    EXPECT_THAT(informations(), ElementsAre("Processamento parado por solicitação do usuário."));
     expectRunClosed();
 
     progress.onTotalStep = nullptr;
@@ -148,11 +148,11 @@ TEST_F(CleanupOperations, InvalidEmailsStopThenRunAgainExaminesTheTableAgain) {
     EXPECT_FALSE(second.stopped);
     EXPECT_EQ(second.count, 1);
     EXPECT_THAT(emails(), ElementsAre("a@b.com", "c@d.org"));
-    EXPECT_THAT(informations(), ElementsAre("Deleted 1 invalid e-mails"));
+    EXPECT_THAT(informations(), ElementsAre("Foram excluídos 1 e-mails inválidos"));
 }
 
-TEST_F(CleanupOperations, InvalidEmailsTextsInPortuguese) {
-    deps->language = "pt_br";
+TEST_F(CleanupOperations, InvalidEmailsTextsAreTheProgramsOwnInEveryLanguage) {
+    deps->language = "en";
     add2("1", "bad");
     add2("2", "a@b.com");
     removeInvalidEmails(table(), *deps);
