@@ -6,7 +6,8 @@
 #include "shell/StrUtil.h"
 
 #include <algorithm>
-#include <functional>
+#include <map>
+#include <optional>
 
 namespace varnel {
 
@@ -45,17 +46,12 @@ std::string lackSitesRowPanel(CLLang& lang, int current) {
 bool deleteLackSites(CLLang& lang, CLTable& view, std::vector<int> rows) {
     if (!lang.ask(lang.getText(5000, 34)))
         return false;
-    // From the last row up, so the positions still to remove keep their rows.
-    std::sort(rows.begin(), rows.end(), std::greater<>());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    bool removed = false;
-    for (int row : rows) {
-        if (row < 0 || row >= view.recordCount())
-            continue;
-        view.remove(row);
-        removed = true;
-    }
-    return removed;
+    // All at once: one pass over the table, not one per row.
+    std::map<int, std::optional<TableRecord>> removals;
+    for (int row : rows)
+        if (row >= 0 && row < view.recordCount())
+            removals.emplace(row, std::nullopt);
+    return view.applyChanges(removals) > 0;
 }
 
 } // namespace varnel
