@@ -1,3 +1,4 @@
+#include "directory/DirectoryDefinitions.h"
 #include "directory/RepDirectory.h"
 #include "shell/Error.h"
 #include "support/Sandbox.h"
@@ -161,6 +162,40 @@ TEST(RepDirectoryTest, AConnectionThatFailsToReopenReportsInsteadOfCrashing) {
     EXPECT_THROW(rep.reconnect(), Error);
     EXPECT_THROW(rep.engenhos(), Error);
     EXPECT_THROW(rep.links(1), Error);
+}
+
+TEST(DirectoryDefinitionsTest, TheFileAddsNewDirectoriesOnceAndLeavesStoredOnesAlone) {
+    Sandbox box(false);
+    RepDirectory rep(RepDirectory::defaultPath(box.dir()));
+    EntEngenho stored;
+    stored.nomeEngenho = "Kept";
+    stored.urlEngenho = "http://kept.test/";
+    rep.insertEngenho(stored);
+    EXPECT_EQ(installDirectoryDefinitions(rep, box.path("config/directories.ini")), 0) << "no file, nothing";
+
+    box.write("config/directories.ini",
+              "; comment\r\n"
+              "[Local dir]\r\n"
+              "url_engenho=http://127.0.0.1/dir/\r\n"
+              "primeira_pagina_inicio=<!--cats-->\r\n"
+              "link_inicio=<li><a href=\"\r\n"
+              "link_fim=\">\r\n"
+              "urls_invalidas=advert|login.\r\n"
+              "[kept]\r\n"
+              "url_engenho=http://other.test/\r\n"
+              "[No address]\r\n"
+              "primeira_pagina_inicio=x\r\n");
+    EXPECT_EQ(installDirectoryDefinitions(rep, box.path("config/directories.ini")), 1);
+    EXPECT_EQ(installDirectoryDefinitions(rep, box.path("config/directories.ini")), 0) << "added once";
+    const auto all = rep.engenhos();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].urlEngenho, "http://kept.test/") << "a stored directory of the same name stays as it is";
+    EXPECT_EQ(all[1].nomeEngenho, "Local dir");
+    EXPECT_EQ(all[1].urlEngenho, "http://127.0.0.1/dir/");
+    EXPECT_EQ(all[1].primeiraPaginaInicio, "<!--cats-->");
+    EXPECT_EQ(all[1].linkInicio, "<li><a href=\"");
+    EXPECT_EQ(all[1].linkFim, "\">");
+    EXPECT_EQ(all[1].urlsInvalidas, "advert\r\nlogin.");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "windows/directory/TfrmEngenhosIndex.h"
 
 #include "capture/TfrmProgressType2.h"
+#include "directory/DirectoryDefinitions.h"
 #include "directory/DirectoryFetcher.h"
 #include "directory/DirectoryProgress.h"
 #include "directory/NegDirectory.h"
@@ -227,6 +228,12 @@ TfrmEngenhosIndex::TfrmEngenhosIndex(TdtmPrincipal& controller, CLLang& lang, Pr
         updateCommands();
     });
 
+    // Directories the user added to the definitions file join the list.
+    try {
+        installDirectoryDefinitions(*db_, lang.programDir() + "config/directories.ini");
+    } catch (const std::exception& e) {
+        lang.showError(e.what());
+    }
     directories_ = neg_->directories();
     for (const EntEngenho& d : directories_)
         cmbEngenhos->addItem(q(d.nomeEngenho));
