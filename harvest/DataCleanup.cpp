@@ -476,8 +476,8 @@ static CleanupResult removeRepeatedEmailsBody(CLTable& table, CleanupDeps& d) {
     table.setIndexName("email");
     TableWalk walk(table);
     const int count = walk.size();
-    const std::string examinedText = std::string("E-mails analisados: ");
-    const std::string repeatedText = std::string("Repetidos: ");
+    const std::string examinedText = "E-mails analisados: ";
+    const std::string repeatedText = "Repetidos: ";
     d.progress.resetAndShow(count, count);
     d.progress.setTotal(0, counted(examinedText, 0));
     d.progress.setPartial(0, counted(repeatedText, 0));
@@ -516,8 +516,8 @@ static CleanupResult removeInvalidEmailsBody(CLTable& table, CleanupDeps& d) {
     result.ran = true;
     TableWalk walk(table);
     const int count = walk.size();
-    const std::string invalidText = std::string("e-mails inválidos: ");
-    const std::string examinedText = std::string("Analisados: ");
+    const std::string invalidText = "e-mails inválidos: ";
+    const std::string examinedText = "Analisados: ";
     d.progress.resetAndShow(count, count);
     d.progress.enableStop(true);
     for (int k = 0; k < count; ++k) {
@@ -535,10 +535,9 @@ static CleanupResult removeInvalidEmailsBody(CLTable& table, CleanupDeps& d) {
     }
     walk.finish();
     if (result.stopped)
-        inform(d, std::string("Processamento parado por solicitação do usuário."));
+        inform(d, "Processamento parado por solicitação do usuário.");
     else if (result.count > 0)
-        inform(d, std::string("Foram excluídos ") + std::to_string(result.count) +
-                      std::string(" e-mails inválidos"));
+        inform(d, "Foram excluídos " + std::to_string(result.count) + " e-mails inválidos");
     return result;
 }
 
@@ -738,8 +737,8 @@ static CleanupResult replaceTextBody(CLTable& table, CleanupDeps& d,
     result.ran = true;
     TableWalk walk(table);
     const int count = walk.size();
-    const std::string changedText = std::string("Alterados: ");
-    const std::string examinedText = std::string("E-mails analisados: ");
+    const std::string changedText = "Alterados: ";
+    const std::string examinedText = "E-mails analisados: ";
     d.progress.resetAndShow(count, count);
     d.progress.setTotal(0, d.lang.getText(6000, 142) + " 0");
     d.progress.setPartial(0, d.lang.getText(6000, 143) + " 0");

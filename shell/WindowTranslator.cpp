@@ -18,6 +18,12 @@ void setTag(QObject* object, int tag) { object->setProperty("tag", tag); }
 
 int tagOf(const QObject* object) { return object->property("tag").toInt(); }
 
+void nameObject(QObject* object, const char* name, int tag) {
+    object->setObjectName(QString::fromLatin1(name));
+    if (tag)
+        setTag(object, tag);
+}
+
 namespace {
 
 QString text(CLLang& lang, const std::string& section, int tag, const QString& current) {

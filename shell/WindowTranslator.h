@@ -10,6 +10,14 @@ class CLLang;
 void setTag(QObject* object, int tag);
 int tagOf(const QObject* object);
 
+// Gives an object its name and, when not 0, its tag.
+void nameObject(QObject* object, const char* name, int tag = 0);
+// The same inline while a window is built: returns the object.
+template <class W> W* named(W* w, const char* name, int tag = 0) {
+    nameObject(w, name, tag);
+    return w;
+}
+
 // Translates a window from the language file: section = the window's tag; key
 // "1" is the caption; every other owned object with a non-zero tag different
 // from the window's gets getText(section, tag, current caption) if it is a kind

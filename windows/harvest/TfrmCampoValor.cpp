@@ -13,17 +13,6 @@
 
 namespace varnel {
 
-namespace {
-
-template <class W> W* named(W* w, const char* name, int tag = 0) {
-    w->setObjectName(QString::fromLatin1(name));
-    if (tag)
-        setTag(w, tag);
-    return w;
-}
-
-} // namespace
-
 TfrmCampoValor::TfrmCampoValor(CLLang& lang, QWidget* parent)
     : TfrmMatrizCadastro(lang, kSection, parent) {
     setObjectName(QStringLiteral("frmDadosExportadosCampoValor"));

@@ -33,12 +33,6 @@ void chooseTrimmed(QComboBox* box, const std::string& text) {
     box->setCurrentIndex(-1);
 }
 
-template <class W> W* named(W* w, const char* name, int tag) {
-    w->setObjectName(QString::fromLatin1(name));
-    setTag(w, tag);
-    return w;
-}
-
 } // namespace
 
 TfrmDadosExportadosFiltro::TfrmDadosExportadosFiltro(CLLang& lang, FilterConditions& conditions,

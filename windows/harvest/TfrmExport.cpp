@@ -22,13 +22,6 @@ namespace varnel {
 
 namespace {
 
-template <class W> W* named(W* w, const char* name, int tag = 0) {
-    w->setObjectName(QString::fromLatin1(name));
-    if (tag)
-        setTag(w, tag);
-    return w;
-}
-
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 } // namespace

@@ -12,17 +12,6 @@
 
 namespace varnel {
 
-namespace {
-
-template <class W> W* named(W* w, const char* name, int tag = 0) {
-    w->setObjectName(QString::fromLatin1(name));
-    if (tag)
-        setTag(w, tag);
-    return w;
-}
-
-} // namespace
-
 TfrmMaximoEmails::TfrmMaximoEmails(CLLang& lang, QWidget* parent)
     : TfrmMatrizCadastro(lang, kSection, parent) {
     setObjectName(QStringLiteral("frmMaximoEmails"));

@@ -28,13 +28,6 @@ namespace varnel {
 
 namespace {
 
-template <class W> W* named(W* w, const char* name, int tag = 0) {
-    w->setObjectName(QString::fromLatin1(name));
-    if (tag)
-        setTag(w, tag);
-    return w;
-}
-
 QLabel* label(QWidget* parent, const char* name, int tag, const char* caption) {
     return named(new QLabel(QString::fromUtf8(caption), parent), name, tag);
 }
