@@ -16,7 +16,7 @@ namespace varnel {
 
 namespace {
 
-// Files written by older versions hold Windows-1252 text.
+// Files that are not UTF-8 hold Windows-1252 text.
 std::string asUtf8(const std::string& bytes) {
     return isValidUtf8(bytes) ? bytes : windows1252ToUtf8(bytes);
 }
@@ -72,7 +72,7 @@ std::vector<ResearchFolderRow> listResearchFolders(const std::string& exportPath
         row.name = readInfo(ini, "NOME_PESQUISA");
         row.date = readInfo(ini, "DATA_ATUALIZACAO");
         row.description = readInfo(ini, "DESCRIÇÃO");
-        if (row.description.empty()) // the key as older versions wrote it
+        if (row.description.empty()) // the key written in Windows-1252
             row.description = readInfo(ini, "DESCRI\xC7\xC3O");
         row.id = parseInt32(readInfo(ini, "RESEARCH_ID")).value_or(-1);
         if (researchFilter != 0 && row.id != researchFilter)

@@ -121,6 +121,8 @@ void closeTable(CLTable& table) {
 struct RepData::LoadRun {
     LoadRun(RepData& rep, BrowseGrid* grid, ProgressReporter& progress)
         : table(rep.tbDataExport_), grid(grid), progress(progress), index(table.indexName()) {
+        // A stop left from an earlier run is not this one's.
+        rep.resetStop();
         progress.setStopCallback([&rep] { rep.requestStop(); });
         // Sorting after every appended row would make a long load quadratic;
         // the order is applied once at the end.
@@ -397,6 +399,7 @@ bool RepData::exportLines(CLTable& table, const std::string& fileName, int recor
             p.setStopCallback({});
         }
     } finish{progress};
+    resetStop(); // a stop left from an earlier run is not this one's
     progress.setStopCallback([this] { requestStop(); });
     const int count = table.recordCount();
     progress.resetAndShow(count, count);

@@ -471,6 +471,10 @@ TEST_F(BrowserWindowTest, DelAsksBeforeDeletingTheSelectedRowsAndF6DeletesAtOnce
     EXPECT_EQ(prompt.texts("question").size(), 1u);
     EXPECT_EQ(gridColumn(0), std::vector<std::string>{"r2"});
 
+    // F6 belongs to the grid: pressed in the research list it deletes nothing.
+    QTest::keyClick(browser->lstResearch, Qt::Key_F6);
+    EXPECT_EQ(gridColumn(0), std::vector<std::string>{"r2"});
+
     grid->setCurrentIndex(grid->model()->index(0, 0));
     QTest::keyClick(grid, Qt::Key_F6);
     EXPECT_EQ(table().recordCount(), 0);
@@ -752,6 +756,7 @@ TEST_F(BrowserWindowTest, ClosingTakesTheWindowsFilterOffTheTable) {
     fillRows({"a", "b"});
     browser->quickFilter("fax");
     EXPECT_EQ(table().recordCount(), 0);
+    EXPECT_TRUE(browser->tlbVisualizar->isEnabled()) << "the filter menu, the way back, stays usable";
     browser->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(browser);

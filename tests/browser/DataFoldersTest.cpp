@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <set>
 #include <unistd.h>
@@ -81,11 +83,10 @@ TEST_F(DataFoldersTest, AResearchFilterShowsOnlyThatResearchAndNeverAFolderWitho
     };
     for (const auto& c : cases)
         EXPECT_EQ(names(listResearchFolders(exportPath(), c.filter)), c.names) << c.filter;
-    for (const auto& r : listResearchFolders(exportPath(), 0)) {
-        if (r.name == "no id") {
-            EXPECT_EQ(r.id, -1);
-        }
-    }
+    const auto all = listResearchFolders(exportPath(), 0);
+    const auto noId = std::find_if(all.begin(), all.end(), [](const auto& r) { return r.name == "no id"; });
+    ASSERT_NE(noId, all.end());
+    EXPECT_EQ(noId->id, -1);
 }
 
 TEST_F(DataFoldersTest, TheCountTakesDataExtensionsInSmallLettersAndSubFolders) {

@@ -30,6 +30,8 @@ TEST_F(FileFindTest, ListsEveryFileBelowTheFolderDepthFirstAndSkipsDotEntries) {
     file("root/a.csv", "12345");
     file("root/sub/b.txt", "");
     file("root/sub/deeper/c.xml", "abc");
+    file("root/other/e.txt", "e");
+    file("root/other/deep/f.csv", "f");
     file("root/.hidden", "h");
     file("root/.git/config", "g");
     fs::create_directories(box.path("root/empty"));
@@ -45,14 +47,17 @@ TEST_F(FileFindTest, ListsEveryFileBelowTheFolderDepthFirstAndSkipsDotEntries) {
     f.find(box.path("root")); // without the final "/": one is added
 
     const std::set<std::string> want = {box.path("root/a.csv"), box.path("root/sub/b.txt"),
-                                        box.path("root/sub/deeper/c.xml")};
+                                        box.path("root/sub/deeper/c.xml"), box.path("root/other/e.txt"),
+                                        box.path("root/other/deep/f.csv")};
     EXPECT_EQ(found(f), want);
     EXPECT_EQ(reported, f.files());
-    // A sub-folder's files come right after each other (searched at once, depth first).
+    // Each sub-folder's files come right after each other (searched at once,
+    // depth first); level by level, the two sub-folders' files would interleave.
     const auto pos = [&](const std::string& p) {
         return std::find(reported.begin(), reported.end(), box.path(p)) - reported.begin();
     };
     EXPECT_EQ(std::abs(pos("root/sub/b.txt") - pos("root/sub/deeper/c.xml")), 1);
+    EXPECT_EQ(std::abs(pos("root/other/e.txt") - pos("root/other/deep/f.csv")), 1);
 
     // The lists hold one line per file, each ended by CR LF, sizes in the same order.
     EXPECT_EQ(f.fileList(), joinLines(f.files()) + "\r\n");

@@ -165,6 +165,12 @@ TEST_F(LoadersTest, StopEndsTheCurrentFileAndTheLoadGoesOn) {
     data->LoadTextFiles(nullptr, {in("c.txt"), in("a.csv")}, ";", progress);
     ASSERT_EQ(table().recordCount(), 401);
     EXPECT_EQ(rowAt(101).url, "http://s/1");
+
+    // A stop that comes after a load has ended is not the next load's.
+    progress.onPartialText = {};
+    rep.requestStop();
+    data->LoadCsvFiles(nullptr, {in("a.csv")}, progress);
+    EXPECT_EQ(table().recordCount(), 300);
 }
 
 TEST_F(LoadersTest, ExportedPacketLoadsBackExactly) {

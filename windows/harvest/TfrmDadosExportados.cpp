@@ -34,6 +34,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <set>
 
 namespace varnel {
@@ -271,12 +273,12 @@ TfrmDadosExportados::TfrmDadosExportados(TdtmPrincipal& controller, CLLang& lang
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { run([&] { sortGridByColumn(column); }); });
     connect(DBGrid1, &QTableView::clicked, this, [this] { updateStatusBar(); });
-    // F6 anywhere in the window deletes the grid's current row.
-    auto* deleteNow = new QAction(this);
+    // F6 in the grid deletes its current row without asking.
+    auto* deleteNow = new QAction(DBGrid1);
     deleteNow->setObjectName(QStringLiteral("actDeleteNow"));
     deleteNow->setShortcut(QKeySequence(Qt::Key_F6));
-    deleteNow->setShortcutContext(Qt::WindowShortcut);
-    addAction(deleteNow);
+    deleteNow->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    DBGrid1->addAction(deleteNow);
     connect(deleteNow, &QAction::triggered, this, [this] { run([this] { deleteCurrentNow(); }); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { updateStatusBar(); });
 
@@ -330,16 +332,22 @@ void TfrmDadosExportados::run(const std::function<void()>& command) {
     busy_ = true;
     DBGrid1->setEnabled(false);
     lstResearch->setEnabled(false);
+    // Whatever ends the command, the window is usable again afterwards.
+    struct Unlock {
+        TfrmDadosExportados& w;
+        ~Unlock() {
+            w.DBGrid1->setEnabled(true);
+            w.lstResearch->setEnabled(true);
+            w.busy_ = false;
+            if (w.closeWanted_)
+                QMetaObject::invokeMethod(&w, &QWidget::close, Qt::QueuedConnection);
+        }
+    } unlock{*this};
     try {
         command();
     } catch (const std::exception& e) {
         lang().showError(e.what());
     }
-    DBGrid1->setEnabled(true);
-    lstResearch->setEnabled(true);
-    busy_ = false;
-    if (closeWanted_)
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void TfrmDadosExportados::closeEvent(QCloseEvent* event) {
@@ -576,7 +584,9 @@ void TfrmDadosExportados::updateStatusBar() {
 
 void TfrmDadosExportados::updateGridButtons() {
     CLTable& t = table();
-    const bool rows = t.active() && t.recordCount() > 0;
+    // Rows the table holds, shown or not: a filter that hides every row must
+    // leave the filter menu, the way back, usable.
+    const bool rows = t.active() && t.totalCount() > 0;
     tlbVisualizar->setEnabled(rows);
     tlbSalvar->setEnabled(rows);
     tlbExcluir->setEnabled(rows);
@@ -603,14 +613,16 @@ void TfrmDadosExportados::deleteRows(std::vector<int> rows) {
     CLTable& t = table();
     if (!t.active())
         return;
-    // From the last: positions before a removed row do not move.
-    std::sort(rows.rbegin(), rows.rend());
-    const int first = rows.empty() ? 0 : rows.back();
+    std::sort(rows.begin(), rows.end());
+    const int first = rows.empty() ? 0 : rows.front();
+    // All at once: one pass over the table however many rows go.
+    std::map<int, std::optional<TableRecord>> removals;
+    for (int r : rows)
+        if (r >= 0 && r < t.recordCount())
+            removals.emplace(r, std::nullopt);
     suspendUpdates();
     try {
-        for (int r : rows)
-            if (r >= 0 && r < t.recordCount())
-                t.remove(r);
+        t.applyChanges(removals);
     } catch (...) {
         resumeUpdates();
         throw;
