@@ -321,6 +321,12 @@ TEST_F(BrowserWindowTest, ViewNeedsAResearchAndListsItsDataFilesInTheFileWindow)
     // Esc hides the file window.
     QTest::keyClick(files.get(), Qt::Key_Escape);
     EXPECT_FALSE(files->isVisible());
+
+    // The file list goes with the browser it loads into.
+    browser->ToolButton4->trigger();
+    ASSERT_TRUE(files->isVisible());
+    browser->close();
+    EXPECT_FALSE(files->isVisible());
 }
 
 TEST_F(BrowserWindowTest, TheChosenCsvFilesAreLoadedIntoTheGrid) {

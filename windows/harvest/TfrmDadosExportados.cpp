@@ -359,6 +359,9 @@ void TfrmDadosExportados::closeEvent(QCloseEvent* event) {
         return;
     }
     TfrmMatrizChild::closeEvent(event);
+    // Its file list loads into this window only.
+    if (event->isAccepted())
+        files_.hide();
 }
 
 void TfrmDadosExportados::runOperation(std::function<void(TfrmDadosExportados&)> operation) {
