@@ -1,7 +1,8 @@
-// Loading research data files into the browsing table and exporting it, at
-// the sizes a long research leaves: the loaders write a checkpoint of the
-// whole table every few thousand lines, and the table must not be rebuilt
-// per appended row.
+// Loading research data files into the browsing table, cleaning and
+// exporting it, at the sizes a long research leaves: the loaders write a
+// checkpoint of the whole table every few thousand lines, and neither a load
+// nor a clean-up may rebuild the table per row.
+#include "harvest/DataCleanup.h"
 #include "harvest/EntExportData.h"
 #include "harvest/NegData.h"
 #include "harvest/RepData.h"
@@ -14,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -36,12 +38,14 @@ struct Folder {
         std::filesystem::copy_file(VARNEL_SOURCE_DIR "/delivered/config/text.ini",
                                    dir + "config/text.ini");
     }
-    // A research data file of n rows.
-    std::string dataFile(int n) {
+    // A research data file of n rows with `emails` different e-mail addresses.
+    std::string dataFile(int n, int emails = 0) {
+        if (emails <= 0)
+            emails = n;
         std::string bytes;
         for (int i = 0; i < n; ++i)
             bytes += "\"http://site" + std::to_string(i % 977) + ".test/page" + std::to_string(i) +
-                     ".html\";\"user" + std::to_string(i) + "@site.test\";\"A page about things " +
+                     ".html\";\"user" + std::to_string(i % emails) + "@site.test\";\"A page about things " +
                      std::to_string(i) +
                      "\";\"Description of the page with more words\";\"one, two, three\";"
                      "\"+1 555 0100 +1 555 0101\";\"\"\r\n";
@@ -84,6 +88,31 @@ void BM_ExportPacket(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ExportPacket)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A clean-up over the whole table; each run starts from the loaded file.
+template <typename Operation> void cleanUp(benchmark::State& state, int emails, Operation operation) {
+    Folder f;
+    const std::string file = f.dataFile(static_cast<int>(state.range(0)), emails);
+    std::atomic<bool> stop{false};
+    CleanupDeps deps{f.lang, f.prompt, f.progress, stop, nullptr, "en"};
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.data.LoadCsvFiles(nullptr, {file}, f.progress);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(operation(f.data.tbDataExport(), deps));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Half the rows repeat an e-mail: as many deletions as rows kept.
+void BM_RemoveRepeatedEmails(benchmark::State& state) {
+    cleanUp(state, static_cast<int>(state.range(0) / 2), removeRepeatedEmails);
+}
+BENCHMARK(BM_RemoveRepeatedEmails)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Every row's address is edited.
+void BM_UrlToSiteKey(benchmark::State& state) { cleanUp(state, 0, urlToSiteKey); }
+BENCHMARK(BM_UrlToSiteKey)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
