@@ -139,7 +139,8 @@ void TfrmMain::buildToolBar() {
 }
 
 void TfrmMain::wireCommands() {
-    // Windows that are not built yet stay disabled: nothing pretends to work.
+    // The window commands are given by the program (setCommand); until then
+    // they stay disabled, so nothing pretends to work.
     for (const char* pending :
          {"Diretriosdebusca1", "NovaPesquisa1", "VisualizarPesquisas1", "DadosExportados1", "EngenhosdeBusca1",
           "ConfiguraesdoSistema1", "extosdoSistema1", "LogdeProcessamento1", "ToolButton4",
