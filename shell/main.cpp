@@ -146,8 +146,8 @@ int main(int argc, char** argv) {
     };
     // The directory browser turns its selection into a new list-of-sites research.
     TfrmEngenhosIndex::Hooks directoryHooks;
-    directoryHooks.createResearch = [&](const std::string& sites) {
-        creation.newResearchWithSites(sites);
+    directoryHooks.createResearch = [&](const std::string& sites, QWidget* window) {
+        creation.newResearchWithSites(sites, window);
         reloadResearchList();
     };
     directoryHooks.help = [&](const std::string& topic) { mainWindow.openHelpTopic(topic); };

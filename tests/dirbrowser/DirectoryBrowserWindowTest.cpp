@@ -99,7 +99,10 @@ protected:
 
     void open() {
         TfrmEngenhosIndex::Hooks hooks;
-        hooks.createResearch = [this](const std::string& sites) { researchesAskedFor.push_back(sites); };
+        hooks.createResearch = [this](const std::string& sites, QWidget* over) {
+            EXPECT_EQ(over, window.data()) << "the editor opens over the directory window";
+            researchesAskedFor.push_back(sites);
+        };
         hooks.chooseSaveFile = [this] { return saveName; };
         hooks.chooseOpenFile = [this] { return openName; };
         hooks.openAddress = [this](const std::string& address) { opened.push_back(address); };

@@ -851,6 +851,7 @@ TEST_F(ResearchEditorWindowTest, TheWizardAndTheSiteListPresets) {
     EXPECT_TRUE(w->pararEmail());
     EXPECT_EQ(config("phones.txt"), "Tel\r\n");
 
+    QWidget directoryWindow;
     whenShown<TfrmCadastroPesquisa>([&](TfrmCadastroPesquisa& e) {
         EXPECT_TRUE(e.rdbListaSites->isChecked());
         EXPECT_EQ(e.pcCadastro->currentWidget(), e.tsConfig);
@@ -858,10 +859,11 @@ TEST_F(ResearchEditorWindowTest, TheWizardAndTheSiteListPresets) {
         // No split preset: the field means no splitting.
         EXPECT_EQ(e.edtQuebra->text(), "0");
         EXPECT_TRUE(e.ckbDividir->isChecked());
+        EXPECT_EQ(e.parentWidget(), &directoryWindow) << "over the window the addresses come from";
         e.edtShortName->setText("from the directory");
         e.btnOK->click();
     });
-    const int sites = creation->newResearchWithSites("http://a.example/\r\nhttp://b.example/");
+    const int sites = creation->newResearchWithSites("http://a.example/\r\nhttp://b.example/", &directoryWindow);
     ASSERT_GE(sites, 0);
     auto s = load(sites);
     ASSERT_TRUE(s);

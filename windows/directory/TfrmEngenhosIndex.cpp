@@ -675,7 +675,7 @@ void TfrmEngenhosIndex::createResearch() {
     if (!lang().ask(text(5000, 114)))
         return;
     if (hooks_.createResearch)
-        hooks_.createResearch(selectionToText(lines));
+        hooks_.createResearch(selectionToText(lines), this);
     close();
 }
 

@@ -46,9 +46,9 @@ public:
     static constexpr int kSection = 2400;
 
     struct Hooks {
-        // Opens the research editor for a new research of these addresses
-        // (one per line); the window closes once it returns.
-        std::function<void(const std::string& sites)> createResearch;
+        // Opens the research editor, over this window, for a new research of
+        // these addresses (one per line); the window closes once it returns.
+        std::function<void(const std::string& sites, QWidget* window)> createResearch;
         std::function<void(const std::string& topic)> help;
         // Hands an address to the system (the browser); none: nothing opens.
         std::function<void(const std::string& address)> openAddress;

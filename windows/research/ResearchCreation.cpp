@@ -44,11 +44,11 @@ CLFacade& ResearchCreation::facade() {
     return *f;
 }
 
-std::unique_ptr<TfrmCadastroPesquisa> ResearchCreation::openEditor(const std::string& title) {
+std::unique_ptr<TfrmCadastroPesquisa> ResearchCreation::openEditor(const std::string& title, QWidget* over) {
     CLFacade& f = facade();
     auto editor = std::make_unique<TfrmCadastroPesquisa>(
         lang_, f.engine(), [&f](const std::string& name) { return f.research()->researchNameExists(name); },
-        hooks_.parent);
+        over ? over : hooks_.parent);
     const std::string folder = languageFolder(lang_.textPath());
     editor->setPhoneKeywords(readWholeFile(folder + "phones.txt"));
     editor->setFaxKeywords(readWholeFile(folder + "fax.txt"));
@@ -104,8 +104,8 @@ int ResearchCreation::newResearch() {
     return saveNew(editor, EntResearch{}, Way::New);
 }
 
-int ResearchCreation::newResearchWithSites(const std::string& sites) {
-    const std::unique_ptr<TfrmCadastroPesquisa> owned = openEditor(lang_.getText(6000, 2));
+int ResearchCreation::newResearchWithSites(const std::string& sites, QWidget* over) {
+    const std::unique_ptr<TfrmCadastroPesquisa> owned = openEditor(lang_.getText(6000, 2), over);
     TfrmCadastroPesquisa& editor = *owned;
     fillNew(editor);
     ResearchEditorValues values = editor.values();

@@ -35,8 +35,10 @@ public:
     // Each returns the id of the research stored, or -1 when nothing was
     // (cancelled, or an error that was shown).
     int newResearch();
-    // A new list-of-sites research holding these addresses (one per line).
-    int newResearchWithSites(const std::string& sites);
+    // A new list-of-sites research holding these addresses (one per line);
+    // the editor opens over `over` when given (the window the addresses come
+    // from), else over the hooks' parent.
+    int newResearchWithSites(const std::string& sites, QWidget* over = nullptr);
     // lines: name, internal levels, external levels, links per page, stop at
     // the first e-mail ("TRUE"), list of sites ("TRUE").
     int newResearchFromWizard(const std::vector<std::string>& lines);
@@ -50,7 +52,7 @@ private:
     CLFacade& facade();
     // The editor with its title, help and the phone and fax lists; throws
     // when a list cannot be read (the editor is then never shown).
-    std::unique_ptr<TfrmCadastroPesquisa> openEditor(const std::string& title);
+    std::unique_ptr<TfrmCadastroPesquisa> openEditor(const std::string& title, QWidget* over = nullptr);
     void fillNew(TfrmCadastroPesquisa& editor);
     bool showEditor(TfrmCadastroPesquisa& editor);
     int saveNew(TfrmCadastroPesquisa& editor, EntResearch research, Way way);
