@@ -339,6 +339,14 @@ public:
     Run& operator=(const Run&) = delete;
 
     bool stopped() const { return stoppable_ && d_.stop.load(); }
+    // Lets window events run now and then; true, with the result marked
+    // stopped, when Stop has been pressed.
+    bool pauseStopped(int record, CleanupResult& result) const {
+        letEventsRun(record);
+        if (stopped())
+            result.stopped = true;
+        return result.stopped;
+    }
 
 private:
     CleanupDeps& d_;
@@ -496,11 +504,8 @@ static CleanupResult removeRepeatedEmailsBody(CLTable& table, CleanupDeps& d) {
             d.progress.stepPartial(counted(repeatedText, result.count));
         }
         d.progress.stepTotal(counted(examinedText, examined));
-        letEventsRun(k);
-        if (run.stopped()) {
-            result.stopped = true;
+        if (run.pauseStopped(k, result))
             break;
-        }
     }
     walk.finish();
     if (!result.stopped)
@@ -527,11 +532,8 @@ static CleanupResult removeInvalidEmailsBody(CLTable& table, CleanupDeps& d) {
             d.progress.stepPartial(counted(invalidText, result.count));
         }
         d.progress.stepTotal(counted(examinedText, k + 1));
-        letEventsRun(k);
-        if (run.stopped()) {
-            result.stopped = true;
+        if (run.pauseStopped(k, result))
             break;
-        }
     }
     walk.finish();
     if (result.stopped)
@@ -760,11 +762,8 @@ static CleanupResult replaceTextBody(CLTable& table, CleanupDeps& d,
             d.progress.stepPartial("");
             d.progress.stepTotal("");
         }
-        letEventsRun(k);
-        if (run.stopped()) {
-            result.stopped = true;
+        if (run.pauseStopped(k, result))
             break;
-        }
     }
     walk.finish();
     if (!result.stopped)
@@ -800,11 +799,8 @@ static CleanupResult swapColumnsBody(CLTable& table, CleanupDeps& d, const std::
             ++result.count;
             d.progress.stepPartial("");
             d.progress.stepTotal("");
-            letEventsRun(k);
-            if (run.stopped()) {
-                result.stopped = true;
+            if (run.pauseStopped(k, result))
                 break;
-            }
         }
     }
     inform(d, d.lang.getText(5000, 100));

@@ -9,11 +9,21 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTreeWidget>
 
 namespace varnel {
+
+QLabel* titleLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("lbTituloCadastro"));
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
 
 bool activateOpenWindow(const std::string& name) {
     const QString wanted = QString::fromStdString(name);

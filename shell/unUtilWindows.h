@@ -2,6 +2,7 @@
 #include <string>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QTreeWidget;
 class QWidget;
@@ -9,6 +10,9 @@ class QWidget;
 namespace varnel {
 
 class CLLang;
+
+// The bold title line at the top of a dialog or list window (lbTituloCadastro).
+QLabel* titleLabel(QWidget* parent);
 
 // Looks among the open windows built on TfrmMatrizChild, TfrmMatrizCadastro or
 // TfrmMatrizSDI for one with this object name; brings it to the front and

@@ -2,6 +2,7 @@
 
 #include "shell/CLLang.h"
 #include "shell/WindowTranslator.h"
+#include "shell/unUtilWindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,10 +23,7 @@ TfrmCampoValor::TfrmCampoValor(CLLang& lang, QWidget* parent)
 
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(0, 0, 0, 0);
-    lbTituloCadastro = named(new QLabel(body()), "lbTituloCadastro");
-    QFont big = lbTituloCadastro->font();
-    big.setBold(true);
-    lbTituloCadastro->setFont(big);
+    lbTituloCadastro = titleLabel(body());
     layout->addWidget(lbTituloCadastro);
 
     auto* form = new QFormLayout;

@@ -79,12 +79,9 @@ TfrmDadosExportadosArquivos::TfrmDadosExportadosArquivos(CLLang& lang, QWidget* 
     toolBar->addAction(ToolButton4);
     toolBar->addAction(ToolButton6);
 
-    lbTituloCadastro = new QLabel(QStringLiteral("lbTituloCadastro"), this);
-    lbTituloCadastro->setObjectName(QStringLiteral("lbTituloCadastro"));
+    lbTituloCadastro = titleLabel(this);
+    lbTituloCadastro->setText(QStringLiteral("lbTituloCadastro"));
     setTag(lbTituloCadastro, 2);
-    QFont bold = lbTituloCadastro->font();
-    bold.setBold(true);
-    lbTituloCadastro->setFont(bold);
     Label1 = new QLabel(QStringLiteral("Texto"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     setTag(Label1, 5);

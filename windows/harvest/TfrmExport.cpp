@@ -5,6 +5,7 @@
 #include "shell/StrUtil.h"
 #include "shell/UserPrompt.h"
 #include "shell/WindowTranslator.h"
+#include "shell/unUtilWindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,10 +35,7 @@ TfrmExport::TfrmExport(CLLang& lang, QWidget* parent) : TfrmMatrizCadastro(lang,
 
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(0, 0, 0, 0);
-    lbTituloCadastro = named(new QLabel(body()), "lbTituloCadastro");
-    QFont big = lbTituloCadastro->font();
-    big.setBold(true);
-    lbTituloCadastro->setFont(big);
+    lbTituloCadastro = titleLabel(body());
     layout->addWidget(lbTituloCadastro);
 
     GroupBox1 = named(new QGroupBox(QStringLiteral(" Dados para exportar "), body()), "GroupBox1", 3);
