@@ -13,7 +13,6 @@ namespace varnel {
 class DeliveryBoard;
 class ClVclThreadAccess;
 class CLLang;
-class CLLogEnvio;
 class EntLackSites;
 class EntPageData;
 class EntResearch;
@@ -36,7 +35,6 @@ struct CaptureContext {
     NegSearchEngine& engines;
     LoggedAddresses& logged;
     ProcessingSink& sink;
-    CLLogEnvio& visitedLog;
     HttpSettings http;    // read time-out, proxy and Max_Size of the settings snapshot
     long long maxSize = 0;
     // Window thread: the processing window's row intake; the rows handled.
@@ -93,7 +91,9 @@ public:
 
 private:
     void run();
-    void processEntry(const EntLackSites& entry);
+    // True when the entry is done with (handled or refused); false when a
+    // stop cut its work short, so that it stays in the frontier.
+    bool processEntry(const EntLackSites& entry);
     void status(const std::string& text, const std::string& detail, int progress, int image);
     void log(int kind, const std::string& message, const std::string& detail, const std::string& caption);
     bool logFlag(const char* key);

@@ -175,7 +175,8 @@ std::set<std::string> emailsIn(const Sandbox& box, const std::vector<fs::path>& 
 }
 
 // A run killed in the middle resumes from its journals: rows already written
-// stay, and pages visited before the kill are not fetched again.
+// stay, no page is lost, and only the pages being fetched at the kill (at
+// most one per capture thread) are fetched again.
 TEST(CaptureE2ETest, KilledRunResumesWithoutLosingRowsOrRefetching) {
     Sandbox box;
     configure(box);
@@ -214,11 +215,14 @@ TEST(CaptureE2ETest, KilledRunResumesWithoutLosingRowsOrRefetching) {
     const auto after = emailsIn(box, dataFiles(box, "resume"));
     for (const auto& e : beforeKill)
         EXPECT_TRUE(after.count(e)) << e << " was written before the kill and is gone";
-    for (const auto& [page, hits] : hitsBefore)
-        if (hits > 0)
-            EXPECT_EQ(server.hits(page), hits) << page << " was visited before the kill and fetched again";
-    // Only pages that were in flight at the kill may be missing.
-    EXPECT_GE(after.size(), size_t(kPages - 8));
+    int again = 0;
+    for (const auto& [page, hits] : hitsBefore) {
+        EXPECT_GE(server.hits(page), 1) << page << " was never fetched";
+        EXPECT_LE(server.hits(page), hits + 1) << page;
+        again += hits > 0 && server.hits(page) > hits;
+    }
+    EXPECT_LE(again, 4) << "more pages fetched again than threads were fetching at the kill";
+    EXPECT_EQ(after.size(), size_t(kPages)) << "a page's rows are missing";
     EXPECT_EQ(readResearch(box, id)->researchStep(), EntResearch::Finished);
 }
 

@@ -81,8 +81,11 @@ protected:
 
     NegResearch& research() { return *controller->facade()->research(); }
 
-    // A site-list research; an empty list gives a run without capture threads.
-    int store(const std::string& sites = "", int step = EntResearch::New, int qtdQuebra = 1000) {
+    // A site-list research. The default site keeps the run going: its thread
+    // waits for the window thread, which a test serves only when it says so
+    // (and the address refuses connections).
+    static constexpr const char* kWaitingSite = "http://127.0.0.1:9/waiting.html";
+    int store(const std::string& sites = kWaitingSite, int step = EntResearch::New, int qtdQuebra = 1000) {
         EntResearch r;
         r.setIdResearch(++nextId);
         r.setShortName("window " + std::to_string(nextId));
@@ -259,6 +262,7 @@ TEST_F(ProcessingWindowTest, BytesCounterDropsAnAdditionPastItsMaximum) {
 // Status rows reach the window only while its status page shows.
 TEST_F(ProcessingWindowTest, StatusRowsAreDroppedWhileAnotherPageShows) {
     ASSERT_TRUE(open(store()));
+    window->clearThreadList(); // only the rows this test adds
     window->addThreadRow(4711, "waiting");
     ASSERT_EQ(window->lvStatus->topLevelItemCount(), 1);
     QTreeWidgetItem* row = window->lvStatus->topLevelItem(0);
@@ -418,6 +422,7 @@ TEST_F(ProcessingWindowTest, RunWhoseLastPageEndsAPassStillFinishes) {
 
 TEST_F(ProcessingWindowTest, ForbidAddressAppendsTheSelectedRowsAddress) {
     ASSERT_TRUE(open(store()));
+    window->clearThreadList(); // only the rows this test adds
     struct Case {
         const char* name;
         std::string before;
@@ -450,6 +455,7 @@ TEST_F(ProcessingWindowTest, ForbidAddressAppendsTheSelectedRowsAddress) {
 
 TEST_F(ProcessingWindowTest, ForbiddenAddressIsRefusedByTheFilter) {
     ASSERT_TRUE(open(store()));
+    window->clearThreadList(); // only the rows this test adds
     window->addThreadRow(3, "t");
     window->updateStatusRow(3, -1, 0, "", "http://forbid.test/x");
     window->lvStatus->setCurrentItem(window->lvStatus->topLevelItem(0));
