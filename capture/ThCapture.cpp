@@ -39,6 +39,7 @@ struct ThCapture::ResearchView {
     int followExternal = 0;
     int maximoLinks = 0;
     bool pararEmail = false;
+    bool siteList = false; // level-0 entries are the research's start addresses
 };
 
 namespace {
@@ -59,6 +60,7 @@ ThCapture::ResearchView viewOf(const EntResearch& r) {
     v.followExternal = r.followExternalLinks();
     v.maximoLinks = r.maximoLinks();
     v.pararEmail = r.pararEmail();
+    v.siteList = r.researchType() == EntResearch::SiteList;
     return v;
 }
 
@@ -157,14 +159,16 @@ void ThCapture::run() {
                 break;
             }
             status(ctx_.lang.getText(6000, 70), entry->lackSites(), 1, kNoImage);
-            bool done = true;
+            EntryEnd end = EntryEnd::Done;
             try {
-                done = processEntry(*entry);
+                end = processEntry(*entry);
             } catch (...) {
                 // One entry's failure never ends the thread.
             }
-            if (done)
+            if (end == EntryEnd::Done)
                 ctx_.research.entryDone(*entry);
+            else if (end == EntryEnd::Refused)
+                ctx_.research.entryRefused(*entry, refusal_, refusedForDomains_);
             if (terminated_)
                 break;
             takeNext(entry);
@@ -184,7 +188,7 @@ void ThCapture::run() {
     finished_ = true;
 }
 
-bool ThCapture::processEntry(const EntLackSites& entry) {
+ThCapture::EntryEnd ThCapture::processEntry(const EntLackSites& entry) {
     const ResearchView& view = *view_;
     const std::string address = trim(entry.lackSites());
     const bool resultPage = entry.tipoLackSite() == 2;
@@ -198,8 +202,15 @@ bool ThCapture::processEntry(const EntLackSites& entry) {
 
     CLFilter filter(ctx_.lang, ctx_.logged, access_);
     filter.setResearch(view.filter);
-    if (!resultPage && !filter.FilterUrl(address))
-        return true;
+    if (!resultPage && !filter.FilterUrl(address)) {
+        const bool start = view.siteList && entry.nivel() == 0 && entry.tipoLackSite() == EntLackSites::InsideLink;
+        if (!start)
+            return EntryEnd::Done;
+        refusal_ = filter.urlRefusal();
+        refusedForDomains_ = filter.refusedForDomain();
+        status(refusal_, address, 95, 3);
+        return EntryEnd::Refused;
+    }
 
     HttpClient client(ctx_.http);
     status("", entry.lackSites(), 0, kNoImage);
@@ -216,7 +227,7 @@ bool ThCapture::processEntry(const EntLackSites& entry) {
     client.setFirstDataHandler([this] { status("Status: " + ctx_.lang.getText(6000, 56), "", 10, 5); });
     HttpResult result = client.get(address);
     if (!result.ok && ctx_.flags.userStop)
-        return false; // the stop cut the fetch short
+        return EntryEnd::Interrupted; // the stop cut the fetch short
 
     if (result.ok && logFlag("URL_POSITIVE"))
         log(0, ctx_.lang.getText(6000, 74), address, "");
@@ -224,7 +235,7 @@ bool ThCapture::processEntry(const EntLackSites& entry) {
         if (logFlag("SITE_ACCESS_ERROR"))
             log(1, result.error, address, ctx_.lang.getText(6000, 75));
         access_->deliverError();
-        return true;
+        return EntryEnd::Done;
     }
     std::string text = replaceAllNoCase(result.text, "&quot;", "\"");
     const long long received = static_cast<long long>(text.size());
@@ -239,7 +250,7 @@ bool ThCapture::processEntry(const EntLackSites& entry) {
     access_->setNumbers("", "", "", received, 0, 0);
     access_->deliverBytesReceived();
     if (!verdict.empty() && verdict.find("#OK#") == std::string::npos)
-        return true;
+        return EntryEnd::Done;
 
     CLPageExtractor extractor(ctx_.lang);
     extractor.setPageText(text);
@@ -258,9 +269,9 @@ bool ThCapture::processEntry(const EntLackSites& entry) {
         page = extractor.Extract(address, wantEmail, wantTitle, true, wantMeta, wantPhones);
     });
     if (!extracted)
-        return false; // the run was cancelled while the page waited for the window
+        return EntryEnd::Interrupted; // the run was cancelled while the page waited for the window
     if (!page)
-        return true;
+        return EntryEnd::Done;
     status(ctx_.lang.getText(6000, 88), "", 65, 4);
 
     if (view.maximoLinks != 0 && !resultPage) {
@@ -299,7 +310,7 @@ bool ThCapture::processEntry(const EntLackSites& entry) {
         }
     });
     if (!stored)
-        return false; // not stored: the page is fetched again on the next run
+        return EntryEnd::Interrupted; // not stored: the page is fetched again on the next run
     status("", "", 75, 3);
     status("", "", 85, 3);
 
@@ -312,7 +323,7 @@ bool ThCapture::processEntry(const EntLackSites& entry) {
         });
     status("", "", 95, 3);
     status(ctx_.lang.getText(6000, 72), "", 95, 3);
-    return true;
+    return EntryEnd::Done;
 }
 
 void ThCapture::stopAtEmail(const std::string& address) {

@@ -62,6 +62,24 @@ void NegResearch::setMessage(std::string text) {
     message_ = std::move(text);
 }
 
+void NegResearch::entryRefused(const EntLackSites& entry, const std::string& reason, bool forValidDomains) {
+    frontier_->entryRefused(entry);
+    std::lock_guard lock(messageLock_);
+    refusal_ = reason;
+    refusedForDomains_ = refusedForDomains_ || forValidDomains;
+}
+
+std::string NegResearch::refusalMessage() {
+    const size_t refused = frontier_->refusedCount();
+    if (refused == 0)
+        return {};
+    std::lock_guard lock(messageLock_);
+    std::string text = lang_.getText(5000, 150) + " " + std::to_string(refused) + ": " + refusal_;
+    if (refusedForDomains_)
+        text += " " + lang_.getText(5000, 151);
+    return text;
+}
+
 void NegResearch::buildQueryPages(EntResearch& research) {
     try {
         const std::vector<std::string> keywords = splitLines(research.keywords());

@@ -116,6 +116,9 @@ public:
     void movePendingPages(EntResearch& research) { frontier_->movePendingPages(research); }
     EntLackSites takeNextEntry(EntResearch& research) { return frontier_->takeNextEntry(research); }
     void entryDone(const EntLackSites& entry) { frontier_->entryDone(entry); }
+    // A start address refused by the research's address filters: kept for the
+    // next run, its reason told when the run ends (any thread).
+    void entryRefused(const EntLackSites& entry, const std::string& reason, bool forValidDomains);
     int remaining(const EntResearch& research) { return frontier_->remaining(research); }
     void mergePendingPages(EntResearch& research) { frontier_->mergePendingPages(research); }
     size_t removeLackSites(EntResearch& research, const std::function<bool(const EntLackSites&)>& pred) {
@@ -195,6 +198,8 @@ private:
     std::atomic<bool> stopRequested_{false};
     mutable std::mutex messageLock_;
     std::string message_;
+    std::string refusal_;         // the last start address refusal of the run
+    bool refusedForDomains_ = false; // ... made by the valid-domains rule
 
     void openNextDataFile();
     // Reloads the research with its frontier and opens the run's files;
@@ -202,6 +207,8 @@ private:
     bool prepareFrontier(bool builtNow);
     void finishResearch();
     void endRun();
+    // The end message of a run that left refused start addresses; "" for none.
+    std::string refusalMessage();
     std::shared_ptr<CaptureContext> makeCaptureContext();
     void buryThreads();
 

@@ -62,6 +62,11 @@ void NegResearch::startResearch(std::unique_ptr<EntResearch> research) {
     finalised_ = false;
     cancelled_ = false;
     setMessage(lang_.getText(5000, 92));
+    {
+        std::lock_guard lock(messageLock_);
+        refusal_.clear();
+        refusedForDomains_ = false;
+    }
     current_ = std::shared_ptr<EntResearch>(std::move(research));
     context_.reset();
     processStep();
@@ -184,6 +189,9 @@ void NegResearch::endRun() {
     ProcessingWindowPort* window = services_.window;
     saveProgress(true);
     finalised_ = true;
+    if (!flags_.userStop && r.researchStep() != EntResearch::Finished)
+        if (std::string refused = refusalMessage(); !refused.empty())
+            setMessage(std::move(refused));
     if (restartPending_) {
         QThread::msleep(500);
         closeFrontierFiles(r);
@@ -364,11 +372,11 @@ void NegResearch::finishRun(int count) {
     ProcessingWindowPort* window = services_.window;
     auto say = [this](int key) { progress_.setTotal(0, lang_.getText(5000, key)); };
     if (!flags_.moreRemain || captureDone_) {
+        // The last pass: its data file is closed when the run ends. A next one
+        // would stay empty, and opening it would empty the grid of the rows
+        // the run captured.
         captureDone_ = true;
         say(51);
-        say(50);
-        openNextDataFile();
-        say(49);
         progress_.finish();
     } else {
         flags_.moreRemain = false;

@@ -24,6 +24,7 @@ void ResearchFrontier::clearLocked() {
     pendingPages_.clear();
     known_.clear();
     inFlight_.clear();
+    refused_.clear();
 }
 
 void ResearchFrontier::adoptLocked(int id) {
@@ -146,7 +147,8 @@ int ResearchFrontier::remaining(const EntResearch& research) {
 
 bool ResearchFrontier::exhausted(const EntResearch& research) {
     std::lock_guard lock(lock_);
-    return remainingLocked(research) == 0 && (owner_ != research.idResearch() || inFlight_.empty());
+    return remainingLocked(research) == 0 &&
+           (owner_ != research.idResearch() || (inFlight_.empty() && refused_.empty()));
 }
 
 EntLackSites ResearchFrontier::takeNextEntry(EntResearch& research) {
@@ -182,6 +184,20 @@ void ResearchFrontier::entryDone(const EntLackSites& entry) {
     if (it != inFlight_.end())
         inFlight_.erase(it);
     visitedLog_.append(entry.lackSites());
+}
+
+void ResearchFrontier::entryRefused(const EntLackSites& entry) {
+    std::lock_guard lock(lock_);
+    const auto it = inFlight_.find(entry.lackSites());
+    if (it == inFlight_.end())
+        return; // not taken in this run
+    refused_.push_back(std::move(it->second));
+    inFlight_.erase(it);
+}
+
+size_t ResearchFrontier::refusedCount() {
+    std::lock_guard lock(lock_);
+    return refused_.size();
 }
 
 size_t ResearchFrontier::inFlight() {
@@ -239,11 +255,12 @@ void ResearchFrontier::load(EntResearch& research) {
 
 std::vector<EntLackSites> ResearchFrontier::unlistedLocked() const {
     std::vector<EntLackSites> more;
-    more.reserve(pendingPages_.size() + inFlight_.size());
+    more.reserve(pendingPages_.size() + inFlight_.size() + refused_.size());
     for (const auto& item : pendingPages_.items())
         more.push_back(item.second);
     for (const auto& [address, entry] : inFlight_)
         more.push_back(entry);
+    more.insert(more.end(), refused_.begin(), refused_.end());
     return more;
 }
 

@@ -76,10 +76,17 @@ public:
     // entries being fetched and is journaled as visited. An entry whose work
     // was cut short by a stop is not done: it stays for the next run.
     void entryDone(const EntLackSites& entry);
+    // The entry taken was refused by the research's address filters, and is
+    // kept for the next run (whose filters may differ) instead of counting as
+    // visited: it leaves the entries being fetched and stays out of this
+    // run's lists, but whole writes keep it.
+    void entryRefused(const EntLackSites& entry);
+    size_t refusedCount();
     size_t inFlight();
     // Entries in lackSites plus those in pendingPages.
     int remaining(const EntResearch& research);
-    // Nothing left to visit: no entry in either list and none being fetched.
+    // Nothing left to visit: no entry in either list, none being fetched and
+    // none kept after a refusal.
     bool exhausted(const EntResearch& research);
     void clearPendingPages();
     // Appends the pending pages not in lackSites to it; pendingPages keeps its entries.
@@ -135,6 +142,7 @@ private:
     LackSiteList pendingPages_;
     KnownAddresses known_;
     std::unordered_multimap<std::string, EntLackSites> inFlight_; // by address
+    std::vector<EntLackSites> refused_;
 };
 
 } // namespace varnel

@@ -130,6 +130,7 @@ TEST(CaptureE2ETest, SiteListResearchIsHarvestedIntoItsDataFileAndFinishes) {
     EXPECT_EQ(site.server.hits("/manual.pdf"), 0) << "binary endings are not fetched";
     EXPECT_EQ(other.hits("/ext.html"), 0) << "no external level was asked for";
     EXPECT_EQ(site.server.hits("/contact.html"), 1);
+    EXPECT_EQ(site.server.hits("/index.html"), 1) << "the start page is fetched once, though about.html links back";
     EXPECT_TRUE(box.exists("export/shops and tools/info.ini"));
     EXPECT_FALSE(box.exists("d" + std::to_string(id) + "-lack_p.dat"));
     ASSERT_TRUE(m.terminate());

@@ -534,6 +534,45 @@ TEST_F(ProcessingWindowTest, NewResearchRunsAndASecondOneWaitsForTheOpenWindow) 
     EXPECT_EQ(window->processedSites(), 1);
 }
 
+// A run that finishes keeps its captured rows in the grid and opens no further
+// (empty) data file: the last pass only closes the one in use.
+TEST_F(ProcessingWindowTest, AFinishedRunKeepsItsRowsInTheGridAndOneDataFile) {
+    TestHttpServer server;
+    for (const char* page : {"/a.html", "/b.html", "/c.html"})
+        server.reply(page, {200, std::string("<html><title>t</title>x") + (page + 1) + "@grid.test</html>"});
+    const int id =
+        store(server.url("/a.html") + "\r\n" + server.url("/b.html") + "\r\n" + server.url("/c.html") + "\r\n");
+    ASSERT_TRUE(open(id));
+    ASSERT_TRUE(waitFor([&] { return !prompt.texts("information").empty(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(prompt.texts("information")[0], lang->getText(5000, 48));
+    window->drainDeliveries();
+    EXPECT_EQ(window->gridRowCount(), 3 + 2) << "three rows, counted as a grid counts them";
+    EXPECT_GE(window->grid->rowCount(), 3);
+    int files = 0;
+    for (const auto& f : std::filesystem::directory_iterator(box.path("export/window " + std::to_string(id))))
+        files += f.path().extension() == ".csv";
+    EXPECT_EQ(files, 1);
+}
+
+// The error limit counts a failure the moment it happens, though its log
+// entry waits on the delivery board: with Max_Error 2 and one thread, the
+// second failure stops the run and no third address is tried.
+TEST_F(ProcessingWindowTest, TheErrorLimitStopsAtTheFailureThatReachesIt) {
+    setConfig("SimProcess_Capture", "1");
+    setConfig("Max_Error", "2");
+    controller->loadSettings();
+    std::string sites;
+    for (int i = 0; i < 6; ++i)
+        sites += "http://host" + std::to_string(i) + ".invalid/\r\n";
+    ASSERT_TRUE(open(store(sites)));
+    ASSERT_TRUE(waitFor([&] { return !prompt.texts("information").empty(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(prompt.texts("information")[0], lang->getText(5000, 46));
+    int failures = 0;
+    for (const auto& e : window->frLog->log().entries())
+        failures += e.message.find("11001") != std::string::npos;
+    EXPECT_EQ(failures, 2);
+}
+
 // Stop on a run whose fetches hang: every thread leaves well before the
 // forced stop is due, and the run ends with the stop's message.
 TEST_F(ProcessingWindowTest, StopEndsARunStuckOnASilentServer) {

@@ -335,6 +335,75 @@ TEST_F(ResearchCycleTest, ProgressSaveEnteredAgainDoesNothing) {
     EXPECT_EQ(research->getResearch(id)->shortName(), "renamed");
 }
 
+// A start address the research's address filters refuse is not visited: the
+// run ends saying why (and naming the valid-domains option when that rule
+// refused it), the research stays in progress with the address kept, and once
+// the research is changed the next run visits it.
+TEST_F(ResearchCycleTest, RefusedStartAddressesAreKeptAndTheEndSaysWhy) {
+    struct Case {
+        const char* name;
+        std::string urlMustNotHave;
+        bool validDomains;
+        bool namesTheOption;
+    };
+    const std::array<Case, 2> cases{{
+        {"a word the address must not have", "blocked", false, false},
+        {"a host outside the valid domains", "", true, true},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        tables.createStore();
+        box.remove("d40-lack.dat");
+        prompt.clear();
+        window = RecordingWindow();
+        research = std::make_unique<NegResearch>(box.dir(), lang, tables, *engines, frontierLog,
+                                                 processedLog);
+        useServices(2);
+        const std::string refusedPage = "/blocked-" + std::to_string(&c - cases.data()) + ".html";
+        EntResearch r;
+        r.setIdResearch(40);
+        r.setShortName("refusals");
+        r.setResearchType(EntResearch::SiteList);
+        r.setSearchSiteList(server.url(refusedPage) + "\r\n");
+        r.setCaptureList("email");
+        r.setUrlMustNotHave(c.urlMustNotHave);
+        r.setExigirValidDomains(c.validDomains);
+        r.setDomains(".example\r\n");
+        ASSERT_TRUE(research->insertResearch(r));
+        start(40);
+        ASSERT_TRUE(threadsEnded());
+        research->reapThreads();
+        research->threadTick();
+
+        EXPECT_EQ(server.hits(refusedPage), 0);
+        EXPECT_EQ(research->current()->researchStep(), EntResearch::InProgress);
+        const auto info = prompt.texts("information");
+        ASSERT_EQ(info.size(), 1u);
+        EXPECT_EQ(info[0].rfind(lang.getText(5000, 150), 0), 0u) << info[0];
+        EXPECT_NE(info[0].find(c.validDomains ? ".example" : "blocked"), std::string::npos) << info[0];
+        EXPECT_EQ(info[0].find(lang.getText(5000, 151)) != std::string::npos, c.namesTheOption) << info[0];
+        EXPECT_NE(box.read("d40-lack.dat").find(refusedPage), std::string::npos);
+
+        // The research is changed; the next run visits the address and finishes.
+        r.setResearchStep(EntResearch::InProgress);
+        r.setUrlMustNotHave("");
+        r.setExigirValidDomains(false);
+        research->setSaving(true);
+        ASSERT_TRUE(research->updateResearch(r, true));
+        research->setSaving(false);
+        research->resetRunFlags();
+        prompt.clear();
+        start(40);
+        ASSERT_TRUE(threadsEnded());
+        research->reapThreads();
+        research->threadTick();
+        EXPECT_EQ(server.hits(refusedPage), 1);
+        EXPECT_EQ(research->current()->researchStep(), EntResearch::Finished);
+        EXPECT_EQ(prompt.texts("information"), std::vector<std::string>{lang.getText(5000, 48)});
+    }
+}
+
 // The program closes while a thread waits on a server that never answers: the
 // close ends within its bound, and the entry being fetched stays in the
 // frontier for the next run, beside what was never taken.
