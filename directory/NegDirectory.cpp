@@ -282,6 +282,8 @@ void NegDirectory::downloadCategory(const EntSecao& secao) {
         return;
     const auto subs = resolveCategoryLinks(parsePage(*page, DirectoryPageKind::SubCategories),
                                            secao.urlSecao, currentAddress_, visited_);
+    // The page is stored whole or not at all, with one disk sync.
+    RepDirectory::Batch batch(db_);
     storeCategories(secao.idSecoes, secao.nivel + 1, categoryName(secao.urlSecao), subs);
     replaceLinks(secao.idSecoes, parsePage(*page, DirectoryPageKind::Sites));
     visited_.push_back(secao.urlSecao);

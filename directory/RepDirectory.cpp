@@ -242,16 +242,8 @@ void RepDirectory::open() {
         throw fail("is damaged or is not a database");
     if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw fail("cannot be prepared");
-    // Files made before a directory could leave config/directories.ini have
-    // no availability column: it is added in place, every directory available.
-    // Another window may add it at the same moment; what counts is that it is there.
-    if (!columns("tb_engenhos").count("disponivel") &&
-        sqlite3_exec(db_,
-                     "ALTER TABLE tb_engenhos ADD COLUMN disponivel INTEGER NOT NULL DEFAULT 1",
-                     nullptr, nullptr, nullptr) != SQLITE_OK &&
-        !columns("tb_engenhos").count("disponivel"))
-        throw fail("cannot be brought up to date");
     try {
+        bringUpToDate();
         for (const TableColumns& t : requiredColumns()) {
             const std::set<std::string> present = columns(t.table);
             for (const char* c : t.columns)
@@ -263,6 +255,27 @@ void RepDirectory::open() {
         close();
         throw;
     }
+}
+
+void RepDirectory::bringUpToDate() {
+    const auto run = [this](const char* sql) {
+        return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    const auto failed = [this] {
+        return Error("The directory database " + path_ +
+                     " cannot be brought up to date: " + sqlite3_errmsg(db_));
+    };
+    // Files made before a directory could leave config/directories.ini have
+    // no availability column: it is added in place, every directory available.
+    // Another window may add it at the same moment; what counts is that it is there.
+    if (!columns("tb_engenhos").count("disponivel") &&
+        !run("ALTER TABLE tb_engenhos ADD COLUMN disponivel INTEGER NOT NULL DEFAULT 1") &&
+        !columns("tb_engenhos").count("disponivel"))
+        throw failed();
+    // A category is looked up under its parent by name.
+    if (!run("CREATE INDEX IF NOT EXISTS ix_secoes_filhos ON tb_secoes "
+             "(id_engenhos, id_secoes_mae, nome_secao)"))
+        throw failed();
 }
 
 std::set<std::string> RepDirectory::columns(const std::string& table) {

@@ -67,7 +67,8 @@ public:
     // Groups the inserts of one step into one transaction, committed when it
     // goes: one disk sync for a page instead of one per row. A failing insert
     // still fails alone; a batch that cannot begin or commit costs nothing
-    // but speed or the rows of that batch.
+    // but speed or the rows of that batch. A batch made inside another one
+    // joins it.
     class Batch {
     public:
         explicit Batch(RepDirectory& rep);
@@ -86,6 +87,7 @@ private:
     void open();
     void close();
     std::set<std::string> columns(const std::string& table);
+    void bringUpToDate();
 
     std::string path_;
     sqlite3* db_ = nullptr;

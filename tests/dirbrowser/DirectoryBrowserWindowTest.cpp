@@ -453,5 +453,32 @@ TEST_F(DirectoryBrowserWindowTest, ARemovedDefinitionIsNoLongerOfferedAndComesBa
         << "and so are its sites";
 }
 
+TEST_F(DirectoryBrowserWindowTest, AChangedDefinitionIsUsedInPlace) {
+    openWithArtsDownloaded();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int id = RepDirectory(RepDirectory::defaultPath(box.dir())).engenhos().at(0).idEngenhos;
+
+    // The sites of Music that hold "music." are no longer taken.
+    EntEngenho changed = test::directoryMarkers("Fixture", server.url("/dir/"));
+    box.write("config/directories.ini", test::directoryIniSection(changed) + "urls_invalidas=music.\n");
+    IniFile::clearCache();
+    prompt.clear();
+    open();
+    ASSERT_EQ(window->cmbEngenhos->count(), 1);
+    window->chooseDirectory(0);
+    EXPECT_TRUE(prompt.texts("question").empty()) << "same directory, same tree file";
+    ASSERT_TRUE(window->selectNodePath({"Arts"}));
+    EXPECT_EQ(gridAddresses().size(), 2u) << "its sites stay";
+    ASSERT_TRUE(window->selectNodePath({"Arts", "Music"}));
+    window->run(Command::DownloadCategory);
+    EXPECT_EQ(gridAddresses(), std::vector<std::string>{"http://two.test/"}) << "the new marker is used";
+
+    RepDirectory db(RepDirectory::defaultPath(box.dir()));
+    ASSERT_EQ(db.engenhos().size(), 1u);
+    EXPECT_EQ(db.engenhos()[0].idEngenhos, id);
+    EXPECT_EQ(db.engenhos()[0].urlsInvalidas, "music.");
+}
+
 } // namespace
 } // namespace varnel
