@@ -408,6 +408,9 @@ TEST_F(DirectoryBrowserWindowTest, EveryCommandShowsItsHintInTheStatusBar) {
         distinct.insert(window->hint(static_cast<Command>(i)));
     EXPECT_EQ(distinct.size(), static_cast<size_t>(Command::DeleteSelectedLines) + 1);
     EXPECT_EQ(window->cmbEngenhos->statusTip().toStdString(), text(2400, 66));
+    // The tabs, too, speak the language file's language.
+    EXPECT_EQ(window->pcLinks->tabText(0).toStdString(), text(2400, 43));
+    EXPECT_EQ(window->pcLinks->tabText(1).toStdString(), text(2400, 44));
 }
 
 TEST_F(DirectoryBrowserWindowTest, AFirstPageThatDoesNotComeIsExplained) {

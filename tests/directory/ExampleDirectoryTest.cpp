@@ -121,7 +121,7 @@ TEST(ExampleDirectoryTest, TheDeliveredDefinitionCrawlsTheExampleDirectory) {
         }
         std::vector<std::string> expected;
         for (const std::string& name : names)
-            expected.push_back(kServed + "sites/" + name + "/");
+            expected.push_back(kServed + "sites/" + name + ".example.com/");
         EXPECT_EQ(shown, expected);
     }
 }

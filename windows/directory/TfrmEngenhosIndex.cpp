@@ -146,6 +146,8 @@ TfrmEngenhosIndex::TfrmEngenhosIndex(TdtmPrincipal& controller, CLLang& lang, Pr
     tsSelecionados = new QWidget;
     pcLinks->addTab(tsCategoria, QStringLiteral("Da categoria selecionada"));
     pcLinks->addTab(tsSelecionados, QStringLiteral("Selecionados"));
+    setTag(tsCategoria, 43);
+    setTag(tsSelecionados, 44);
     rightLayout->addWidget(lbListaLinks);
     rightLayout->addWidget(pcLinks, 1);
     splitter->setStretchFactor(1, 1);
@@ -547,10 +549,13 @@ void TfrmEngenhosIndex::longCommand(const std::function<void()>& body, bool tree
             showTree();
         }
     }
-    if (closeWanted_)
+    if (closeWanted_) {
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    else
-        reportFailedDownload();
+        return;
+    }
+    // The box must not show the commands as they were while the command ran.
+    updateCommands();
+    reportFailedDownload();
 }
 
 void TfrmEngenhosIndex::reportFailedDownload() {
