@@ -1,5 +1,7 @@
 // The example directory delivered in the program folder, crawled with its
 // delivered definition the way the help page tells a new user to.
+#include "capture/CLFilter.h"
+#include "capture/LoggedAddresses.h"
 #include "directory/DirectoryDefinitions.h"
 #include "directory/DirectoryFetcher.h"
 #include "directory/NegDirectory.h"
@@ -75,6 +77,13 @@ TEST(ExampleDirectoryTest, TheDeliveredDefinitionCrawlsTheExampleDirectory) {
     example.urlEngenho = server.url("/");
     const int id = rep.insertEngenho(example);
     CurlDirectoryFetcher fetcher{DirectoryFetchSettings{}};
+    // A research made from the sites has the delivered lists of valid
+    // domains and of binary endings: the example's addresses must pass them.
+    LoggedAddresses logged;
+    CLFilter filter(lang, logged, nullptr);
+    filter.setResearch({.domains = readWholeFile(kDelivered + "/config/domains.txt"),
+                        .binaryFiles = readWholeFile(kDelivered + "/config/binaries.txt"),
+                        .exigirValidDomains = true});
     NegDirectory crawler(lang, rep, fetcher, box.dir());
     ASSERT_FALSE(crawler.chooseDirectory(id));
     crawler.loadDirectory();
@@ -109,6 +118,7 @@ TEST(ExampleDirectoryTest, TheDeliveredDefinitionCrawlsTheExampleDirectory) {
         std::vector<std::string> shown;
         for (const EntLink& link : crawler.linksOfSelected()) {
             shown.push_back(link.cUrl);
+            EXPECT_TRUE(filter.FilterUrl(link.cUrl)) << link.cUrl;
             EXPECT_FALSE(link.cDescricao.empty()) << link.cUrl;
             EXPECT_EQ(link.cDescricao.find('<'), std::string::npos) << link.cDescricao;
             // Each listed site is there to be harvested: it has an e-mail on
