@@ -9,6 +9,8 @@
 #include "directory/RepDirectory.h"
 #include "shell/CLLang.h"
 #include "shell/UserPrompt.h"
+// The markers of the tests' small directory sites (a header of its own).
+#include "../tests/support/DirectoryMarkers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,25 +64,6 @@ private:
     std::map<std::string, std::string> pages_;
 };
 
-EntEngenho definition() {
-    EntEngenho d;
-    d.nomeEngenho = "Bench";
-    d.urlEngenho = kSite;
-    d.primeiraPaginaInicio = "<!--cats-->";
-    d.primeiraPaginaFim = "<!--/cats-->";
-    d.primeiraPaginaLinkInicio = d.outraPaginaLinkInicio = "<a href=\"";
-    d.primeiraPaginaLinkFim = d.outraPaginaLinkFim = "\">";
-    d.outraPaginaInicio = "<!--subs-->";
-    d.outraPaginaFim = "<!--/subs-->";
-    d.linkConteudoInicio = "<!--sites-->";
-    d.linkConteudoFim = "<!--/sites-->";
-    d.linkInicio = "<li><a href=\"";
-    d.linkFim = "\">";
-    d.descricaoInicio = "</a> - ";
-    d.descricaoFim = "</li>";
-    return d;
-}
-
 // A fresh program folder with the database and a crawler on it.
 struct Crawl {
     std::string dir;
@@ -95,7 +78,7 @@ struct Crawl {
         dir = std::string(::mkdtemp(tmpl)) + "/";
         lang = std::make_unique<CLLang>(dir, prompt);
         db = std::make_unique<RepDirectory>(RepDirectory::defaultPath(dir));
-        const int id = db->insertEngenho(definition());
+        const int id = db->insertEngenho(test::directoryMarkers("Bench", kSite));
         crawler = std::make_unique<NegDirectory>(*lang, *db, site, dir);
         crawler->chooseDirectory(id);
     }
