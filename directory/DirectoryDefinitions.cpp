@@ -69,9 +69,9 @@ DirectoryDefinitionSync syncDirectoryDefinitions(RepDirectory& db, const std::st
         return done;
     const std::vector<EntEngenho> defined = readDirectoryDefinitions(iniPath);
     std::map<std::string, const EntEngenho*> byName;
+    // The first section of a name wins, as in any INI file.
     for (const EntEngenho& e : defined)
-        byName.emplace(asciiUpper(e.nomeEngenho),
-                       &e); // the first section of a name wins, as in any INI file
+        byName.emplace(asciiUpper(e.nomeEngenho), &e);
 
     RepDirectory::Batch batch(db);
     for (const EntEngenho& stored : db.engenhos()) {

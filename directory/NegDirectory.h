@@ -84,7 +84,7 @@ public:
     const std::string& lastFailure() const { return lastFailure_; }
     void clearFailure() { lastFailure_.clear(); }
     // Cuts the links of one kind out of a page with the current directory's
-    // markers; keeps the sites' descriptions for storeLinks.
+    // markers; keeps the sites' descriptions for replaceLinks.
     std::vector<std::string> parsePage(const std::string& text, DirectoryPageKind kind);
     // Stores the addresses as categories under parentId; an address already
     // stored under that parent is skipped.
