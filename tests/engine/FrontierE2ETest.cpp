@@ -229,14 +229,29 @@ TEST_F(FrontierE2ETest, MemoryRestartsConvergeToTheEnd) {
         ASSERT_TRUE(first.process.waitForFinished(180000))
             << "no restart came: " << tail(first.err());
         std::set<pid_t> seen;
-        const bool ended = waitFor(
+        // Ends when the research has finished, or when no program has run for
+        // a while (the chain of restarts broke).
+        auto lastAlive = std::chrono::steady_clock::now();
+        waitFor(
             [&] {
-                for (pid_t pid : processesStartedAs(box.path("Mernix")))
-                    seen.insert(pid);
-                return storedStep() == EntResearch::Finished && !box.exists(file("-lack.dat"));
+                const auto mernix = processesStartedAs(box.path("Mernix"));
+                seen.insert(mernix.begin(), mernix.end());
+                if (!started().empty())
+                    lastAlive = std::chrono::steady_clock::now();
+                return storedStep() == EntResearch::Finished || std::chrono::steady_clock::now() - lastAlive > 10s;
             },
             400s);
+        const bool ended = storedStep() == EntResearch::Finished && !box.exists(file("-lack.dat"));
         restarts = static_cast<int>(seen.size());
+        if (!ended) {
+            std::string state = "research step " + std::to_string(storedStep()) + ", programs running:";
+            for (pid_t pid : started())
+                state += " " + std::to_string(pid);
+            state += ", frontier file: ";
+            state += box.exists(file("-lack.dat")) ? std::to_string(fs::file_size(box.path(file("-lack.dat")))) + " bytes"
+                                                   : "none";
+            ADD_FAILURE() << state;
+        }
         for (pid_t pid : started())
             ::kill(pid, SIGKILL);
         ASSERT_TRUE(ended) << "the research never finished over " << restarts << " restarts";
