@@ -238,7 +238,8 @@ TEST_F(FrontierE2ETest, MemoryRestartsConvergeToTheEnd) {
                 seen.insert(mernix.begin(), mernix.end());
                 if (!started().empty())
                     lastAlive = std::chrono::steady_clock::now();
-                return storedStep() == EntResearch::Finished || std::chrono::steady_clock::now() - lastAlive > 10s;
+                return (storedStep() == EntResearch::Finished && !box.exists(file("-lack.dat"))) ||
+                       std::chrono::steady_clock::now() - lastAlive > 10s;
             },
             400s);
         const bool ended = storedStep() == EntResearch::Finished && !box.exists(file("-lack.dat"));
