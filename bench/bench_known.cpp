@@ -1,5 +1,7 @@
 // The known set of a research: a million addresses put in and asked for, the
-// set rebuilt from its file at a resume, and the memory it takes.
+// set rebuilt from its file at a resume, and the memory its table takes (the
+// process's resident size says little here: the allocator keeps what the
+// set-up freed).
 //   build/bench/bench_known
 #include "research/EntResearch.h"
 #include "research/FrontierFiles.h"
@@ -10,11 +12,10 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include <stdlib.h>
 
 namespace {
 
@@ -28,14 +29,6 @@ std::vector<std::string> addresses(size_t n, const char* kind = "page") {
         out.push_back("https://www.shop" + std::to_string(i % 997) + ".example.com/catalog/" +
                       kind + "/" + std::to_string(i) + ".html");
     return out;
-}
-
-// The resident memory of this process, in bytes.
-double residentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
 }
 
 // Inserting n new addresses, then asking for each of them and for as many unknown ones.
@@ -62,8 +55,8 @@ void BM_KnownInsertAndCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_KnownInsertAndCheck)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// A resume: the known file of n addresses read back into a new set, with the
-// resident memory the process gained.
+// A resume: the known file of n addresses read back into a new set, and the
+// memory its table takes.
 void BM_KnownRebuild(benchmark::State& state) {
     const size_t n = static_cast<size_t>(state.range(0));
     char tmpl[] = "/tmp/varnel-bench-XXXXXX";
@@ -77,19 +70,18 @@ void BM_KnownRebuild(benchmark::State& state) {
         files.saveKnown(1, set);
     }
     writeFileAtomically(files.frontierPath(1), "");
-    double gained = 0;
+    double table = 0;
     for (auto _ : state) {
-        const double before = residentBytes();
         auto set = std::make_unique<KnownAddresses>();
         EntResearch r;
         r.setIdResearch(1);
         files.load(r, set.get());
-        gained = residentBytes() - before;
+        table = static_cast<double>(set->memoryBytes());
         if (set->size() != n)
             state.SkipWithError("the rebuilt set differs");
         benchmark::DoNotOptimize(set->size());
     }
-    state.counters["resident_MB"] = gained / 1e6;
+    state.counters["table_MB"] = table / 1e6;
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_KnownRebuild)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
