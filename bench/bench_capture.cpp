@@ -13,15 +13,11 @@
 // 1,000th to the 19,000th row). Counters give the other figures. The series of
 // samples goes to the file named by VARNEL_BENCH_SERIES when it is set.
 #include "research/EntResearch.h"
-#include "research/NegResearch.h"
-#include "research/TdtmInitialTables.h"
-#include "shell/CLFacade.h"
-#include "shell/CLLang.h"
 #include "shell/IniFile.h"
 #include "support/CrossLinkedSite.h"
 #include "support/MernixProcess.h"
-#include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
+#include "support/StoredResearch.h"
 #include "support/TestHttpServer.h"
 
 #include <benchmark/benchmark.h>
@@ -63,12 +59,6 @@ int envInt(const char* name, int def) {
 // ---- the research ----
 
 int storeResearch(const Sandbox& box, const std::string& sites, int qtdQuebra) {
-    RecordingPrompt prompt;
-    CLLang lang(box.dir(), prompt);
-    TdtmInitialTables tables(box.dir(), lang);
-    if (!tables.openStore())
-        throw std::runtime_error("cannot open the table store");
-    CLFacade facade(box.dir(), prompt, &tables);
     EntResearch r;
     r.setIdResearch(100);
     r.setResearchType(EntResearch::SiteList);
@@ -80,7 +70,7 @@ int storeResearch(const Sandbox& box, const std::string& sites, int qtdQuebra) {
     r.setBinaryFiles(".pdf\r\n.zip");
     r.setQtdQuebra(qtdQuebra);
     r.setCreationDate(QDateTime::currentDateTime());
-    if (!facade.research()->insertResearch(r))
+    if (!test::storeResearch(box, r))
         throw std::runtime_error("cannot store the research");
     return r.idResearch();
 }

@@ -1,14 +1,10 @@
 // A stored research harvested end to end by the real Mernix, headless, from a
 // small site served on 127.0.0.1.
 #include "research/EntResearch.h"
-#include "research/NegResearch.h"
-#include "research/TdtmInitialTables.h"
-#include "shell/CLFacade.h"
-#include "shell/CLLang.h"
 #include "shell/IniFile.h"
 #include "support/MernixProcess.h"
-#include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
+#include "support/StoredResearch.h"
 #include "support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -47,11 +43,6 @@ struct Site {
 };
 
 int storeResearch(const Sandbox& box, const std::string& sites, const std::string& name) {
-    RecordingPrompt prompt;
-    CLLang lang(box.dir(), prompt);
-    TdtmInitialTables tables(box.dir(), lang);
-    EXPECT_TRUE(tables.openStore());
-    CLFacade facade(box.dir(), prompt, &tables);
     EntResearch r;
     r.setIdResearch(100);
     r.setResearchType(EntResearch::SiteList);
@@ -63,17 +54,8 @@ int storeResearch(const Sandbox& box, const std::string& sites, const std::strin
     r.setBinaryFiles(".pdf\r\n.zip");
     r.setQtdQuebra(1000);
     r.setCreationDate(QDateTime::currentDateTime());
-    EXPECT_TRUE(facade.research()->insertResearch(r));
+    EXPECT_TRUE(test::storeResearch(box, r));
     return r.idResearch();
-}
-
-std::unique_ptr<EntResearch> readResearch(const Sandbox& box, int id) {
-    RecordingPrompt prompt;
-    CLLang lang(box.dir(), prompt);
-    TdtmInitialTables tables(box.dir(), lang);
-    tables.openStore();
-    CLFacade facade(box.dir(), prompt, &tables);
-    return facade.research()->getResearch(id);
 }
 
 std::vector<fs::path> dataFiles(const Sandbox& box, const std::string& name) {

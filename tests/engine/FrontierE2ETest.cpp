@@ -2,15 +2,11 @@
 // of 20,000 cross-linked pages with cycles, runs killed at random moments,
 // closed in the middle, and restarted for memory by the restart helper.
 #include "research/EntResearch.h"
-#include "research/NegResearch.h"
-#include "research/TdtmInitialTables.h"
-#include "shell/CLFacade.h"
-#include "shell/CLLang.h"
 #include "shell/IniFile.h"
 #include "support/CrossLinkedSite.h"
 #include "support/MernixProcess.h"
-#include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
+#include "support/StoredResearch.h"
 #include "support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -50,11 +46,6 @@ protected:
     }
 
     int storeResearch() {
-        RecordingPrompt prompt;
-        CLLang lang(box.dir(), prompt);
-        TdtmInitialTables tables(box.dir(), lang);
-        EXPECT_TRUE(tables.openStore());
-        CLFacade facade(box.dir(), prompt, &tables);
         EntResearch r;
         r.setIdResearch(100);
         r.setResearchType(EntResearch::SiteList);
@@ -65,19 +56,11 @@ protected:
         r.setFollowExternalLinks(0);
         r.setQtdQuebra(5000);
         r.setCreationDate(QDateTime::currentDateTime());
-        EXPECT_TRUE(facade.research()->insertResearch(r));
+        EXPECT_TRUE(test::storeResearch(box, r));
         return r.idResearch();
     }
 
-    int storedStep() {
-        RecordingPrompt prompt;
-        CLLang lang(box.dir(), prompt);
-        TdtmInitialTables tables(box.dir(), lang);
-        tables.openStore();
-        CLFacade facade(box.dir(), prompt, &tables);
-        auto r = facade.research()->getResearch(id);
-        return r ? r->researchStep() : -1;
-    }
+    int storedStep() const { return test::storedStep(box, id); }
 
     std::string file(const char* suffix) const { return "d" + std::to_string(id) + suffix; }
 
