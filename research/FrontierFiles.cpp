@@ -119,8 +119,7 @@ void FrontierFiles::save(const EntResearch& research, const std::vector<EntLackS
         for (const auto& item : research.lackSites().items())
             add(item.second);
     for (const EntLackSites& e : more)
-        if (!research.hasLackSites() || !research.lackSites().containsAddress(e.lackSites()))
-            add(e);
+        add(e);
     writeFileAtomically(frontierPath(research.idResearch()), text);
     std::remove(visitedPath(research.idResearch()).c_str()); // a failure here is of no account
 }

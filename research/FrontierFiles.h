@@ -48,9 +48,9 @@ public:
     static std::string formatKnownLine(uint64_t hash);
     static std::optional<uint64_t> parseKnownLine(std::string_view line);
 
-    // Writes the research's frontier list, then the entries of more that are
-    // not in it, to its frontier file (replacing it), and deletes its visited
-    // file. The caller holds frontierLock. Throws varnel::Error when the
+    // Writes the research's frontier list, then the entries of more (which
+    // are never in the list: result pages moved out of it, entries taken), to
+    // its frontier file (replacing it), and deletes its visited file. The caller holds frontierLock. Throws varnel::Error when the
     // frontier file cannot be written; the visited file then stays.
     void save(const EntResearch& research, const std::vector<EntLackSites>& more = {}) const;
     // Replaces the known file with every hash of the set. Throws varnel::Error.

@@ -120,7 +120,6 @@ public:
     // next run, its reason told when the run ends (any thread).
     void entryRefused(const EntLackSites& entry, const std::string& reason, bool forValidDomains);
     int remaining(const EntResearch& research) { return frontier_->remaining(research); }
-    void mergePendingPages(EntResearch& research) { frontier_->mergePendingPages(research); }
     size_t removeLackSites(EntResearch& research, const std::function<bool(const EntLackSites&)>& pred) {
         return frontier_->removeLackSites(research, pred);
     }

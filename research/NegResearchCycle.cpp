@@ -463,8 +463,8 @@ void NegResearch::saveProgress(bool flag) {
         return;
     setSaving(true);
     try {
-        // Pending result pages join the frontier only when it is written at the
-        // end of a run: merged earlier, they would be fetched twice.
+        // The frontier is not the record's: its files keep it (pending result
+        // pages included) apart from the table.
         updateResearch(*current_, flag);
     } catch (...) {
     }

@@ -210,18 +210,6 @@ void ResearchFrontier::clearPendingPages() {
     pendingPages_.clear();
 }
 
-void ResearchFrontier::mergePendingPages(EntResearch& research) {
-    std::lock_guard lock(lock_);
-    if (owner_ != research.idResearch())
-        return;
-    LackSiteList& list = research.ensureLackSites();
-    for (const auto& item : pendingPages_.items()) {
-        std::string key = trim(item.second.lackSites());
-        if (!list.containsAddress(key))
-            list.add(std::move(key), item.second);
-    }
-}
-
 size_t ResearchFrontier::removeLackSites(EntResearch& research,
                                          const std::function<bool(const EntLackSites&)>& pred) {
     std::lock_guard lock(lock_);

@@ -89,8 +89,6 @@ public:
     // none kept after a refusal.
     bool exhausted(const EntResearch& research);
     void clearPendingPages();
-    // Appends the pending pages not in lackSites to it; pendingPages keeps its entries.
-    void mergePendingPages(EntResearch& research);
     // Removes the entries of lackSites for which pred holds; returns how many.
     size_t removeLackSites(EntResearch& research,
                            const std::function<bool(const EntLackSites&)>& pred);

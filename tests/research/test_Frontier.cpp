@@ -254,7 +254,9 @@ TEST_F(ResearchFixture, AnAddressEntersTheFrontierOnceInTheResearchsLife) {
     EXPECT_EQ(research->remaining(other), 1) << "another research has a set of its own";
 }
 
-TEST_F(ResearchFixture, PendingPagesMoveAndMerge) {
+// Result pages wait apart from the other entries; every whole write keeps
+// them, once each, however often it is made.
+TEST_F(ResearchFixture, PendingPagesMoveAndAreWrittenWithTheFrontier) {
     EntResearch r = make(3, "r", EntResearch::InProgress);
     research->addQueryPage(r, " https://search.example/?q=a ");
     research->addSiteList(r, "http://a.example/");
@@ -266,12 +268,15 @@ TEST_F(ResearchFixture, PendingPagesMoveAndMerge) {
     EXPECT_EQ(pending[0].first, "https://search.example/?q=a"); // under the trimmed address
     EXPECT_EQ(pending[0].second.lackSites(), " https://search.example/?q=a ");
 
-    research->mergePendingPages(r);
-    research->mergePendingPages(r); // a second save adds nothing more
-    EXPECT_EQ(addresses(r), (std::vector<std::string>{"http://a.example/", " https://search.example/?q=a ",
-                                                      "https://search.example/?q=b"}));
+    EXPECT_EQ(research->remaining(r), 3);
+
+    ASSERT_TRUE(research->saveFrontier(r));
+    ASSERT_TRUE(research->saveFrontier(r));
+    EXPECT_EQ(box.read("d3-lack.dat"), "0#%1http://a.example/#%20#%30\r\n"
+                                       "0#%1 https://search.example/?q=a #%2-1#%32\r\n"
+                                       "0#%1https://search.example/?q=b#%2-1#%32\r\n");
+    EXPECT_EQ(addresses(r), std::vector<std::string>{"http://a.example/"});
     EXPECT_EQ(research->pendingPages().size(), 2u);
-    EXPECT_EQ(research->remaining(r), 5);
 }
 
 TEST_F(ResearchFixture, SaveThenLoadGivesTheFrontierBack) {
