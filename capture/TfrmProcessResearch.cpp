@@ -10,6 +10,7 @@
 #include "research/NegResearch.h"
 #include "shell/AppPaths.h"
 #include "shell/CLLang.h"
+#include "shell/ProgramIdentities.h"
 #include "shell/StrUtil.h"
 #include "shell/TdtmPrincipal.h"
 #include "shell/UrlText.h"
@@ -521,21 +522,29 @@ void TfrmProcessResearch::tmForcarParadaTimer() {
     controller_.noStopQuestion = false;
 }
 
-bool TfrmProcessResearch::restartAvailable() const {
-    // The restart hands over to the helper program; without it a restart would only end the run.
-    return fileExists(controller_.programDir() + "Kestrov");
+bool TfrmProcessResearch::restartAvailable() {
+    // The restart ends this program and leaves starting it again to the
+    // helper: only a helper that answers may be relied on (it may never have
+    // started, or the user closed it from its tray icon).
+    if (windowExists(kHelperWindowIdentity, controller_.programDir()))
+        return true;
+    if (!restartRefusalLogged_) {
+        restartRefusalLogged_ = true;
+        const std::string why = lang().getText(5000, 1202);
+        frLog->AddEntry("", why, "", "", 1);
+        std::fprintf(stderr, "varnel: restart skipped: %s\n", why.c_str());
+    }
+    return false;
 }
 
 void TfrmProcessResearch::tmRefreshTimer() {
     auto limit = parseInt(lang().getConfig("Refresh_Memory"));
-    if (!limit || !restartAvailable())
+    if (!limit || bytes_ <= *limit * 1000000LL || !restartAvailable())
         return;
-    if (bytes_ > *limit * 1000000LL) {
-        research().setRestartPending(true);
-        research().stopResearch(true);
-        controller_.noStopQuestion = true;
-        tmRefresh->stop();
-    }
+    research().setRestartPending(true);
+    research().stopResearch(true);
+    controller_.noStopQuestion = true;
+    tmRefresh->stop();
 }
 
 void TfrmProcessResearch::tmPesquisaAcabouTimer() {

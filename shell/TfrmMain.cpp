@@ -2,6 +2,7 @@
 
 #include "shell/AppPaths.h"
 #include "shell/CLLang.h"
+#include "shell/ProgramIdentities.h"
 #include "shell/TdtmPrincipal.h"
 #include "shell/UpdateCheck.h"
 #include "shell/UserPrompt.h"
@@ -192,7 +193,8 @@ void TfrmMain::showEvent(QShowEvent* event) {
     }
     if (QScreen* screen = this->screen())
         resize(screen->availableGeometry().width() - 3, height());
-    announcer_->announce(windowTitle().toStdString());
+    // Found by the restart helper under a fixed identity: the caption is translated.
+    announcer_->announce(kMainWindowIdentity);
     QMainWindow::showEvent(event);
 }
 
