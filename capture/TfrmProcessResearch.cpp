@@ -13,6 +13,7 @@
 #include "shell/ProgramIdentities.h"
 #include "shell/StrUtil.h"
 #include "shell/TdtmPrincipal.h"
+#include "shell/TfrmHelp.h"
 #include "shell/UrlText.h"
 #include "shell/WindowPresence.h"
 #include "shell/WindowTranslator.h"
@@ -20,7 +21,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -652,8 +652,7 @@ void TfrmProcessResearch::btnFecharClick() {
         controller_.openHarvestedData(researchId_);
     CLFacade* f = controller_.facade();
     if (f && f->data() && !nonInteractive()) {
-        const std::string folder = f->data()->ResearchFolderPath(shortName_);
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
+        openWithDesktop(lang(), f->data()->ResearchFolderPath(shortName_), true);
     }
     hide();
     close();

@@ -4,6 +4,7 @@
 #include "shell/CLLang.h"
 #include "shell/ProgramIdentities.h"
 #include "shell/TdtmPrincipal.h"
+#include "shell/TfrmHelp.h"
 #include "shell/UpdateCheck.h"
 #include "shell/UserPrompt.h"
 #include "shell/WindowPresence.h"
@@ -12,15 +13,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 
@@ -232,12 +232,7 @@ void TfrmMain::openHelp() {
 }
 
 void TfrmMain::openHelpTopic(const std::string& topic) {
-    const std::string page = lang_.programDir() + "help/" + topic + ".html";
-    if (!fileExists(page)) {
-        lang_.showError(page);
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page)));
+    showHelpTopic(lang_, topic);
 }
 
 void TfrmMain::showAbout() {
@@ -274,7 +269,7 @@ void TfrmMain::openAddress(const std::string& address) {
     // Without a person at the screen no browser is started.
     if (nonInteractive())
         return;
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+    openWithDesktop(lang_, address, false);
 }
 
 } // namespace varnel

@@ -3,8 +3,8 @@
 #include "shell/AppPaths.h"
 #include "shell/CLLang.h"
 #include "shell/ConfigFile.h"
+#include "shell/TfrmHelp.h"
 
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -87,7 +87,7 @@ void TfrmSplash::openSite() {
     const std::string site = lang().getConfig("Maker_Site");
     if (site.empty() || site == kNotFoundText)
         return;
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(site)));
+    openWithDesktop(lang(), site, false);
 }
 
 } // namespace varnel

@@ -5,12 +5,12 @@
 #include "shell/Error.h"
 #include "shell/SecretStore.h"
 #include "shell/TdtmPrincipal.h"
+#include "shell/TfrmHelp.h"
 #include "shell/UserPrompt.h"
 #include "shell/WindowTranslator.h"
 #include "shell/unUtilWindows.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -292,13 +292,7 @@ void TfrmSysConfig::btnAjudaClick() {
         help_(topic);
         return;
     }
-    const std::string page = lang().programDir() + "help/" + topic + ".html";
-    if (!fileExists(page)) {
-        lang().showError(page);
-        return;
-    }
-    if (!nonInteractive())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(q(page)));
+    showHelpTopic(lang(), topic);
 }
 
 bool TfrmSysConfig::validate() {
