@@ -43,6 +43,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace varnel {
@@ -271,7 +272,33 @@ TEST_F(BrowserWindowTest,
         openDadosExportados(*controller, *lang, progress, *files, hooks, 0);
     EXPECT_EQ(again, browser.data());
     EXPECT_EQ(researchColumn(0), std::vector<std::string>{"hotels"})
-        << "an open browser is only brought forward";
+        << "an open browser keeps the research it shows";
+}
+
+// Regression: the browser brought forward by the processing window's Close
+// kept the list it had, without the research just harvested.
+TEST_F(BrowserWindowTest, BroughtForwardForAResearchItListsItAgainAndSelectsIt) {
+    standardFolders();
+    open();
+    ASSERT_EQ(researches()->topLevelItemCount(), 2);
+    research("fresh", 9, "fresh");
+    EXPECT_EQ(openDadosExportados(*controller, *lang, progress, *files, hooks, 9,
+                                  BrowserOpening::ToFront),
+              browser.data());
+    std::vector<std::string> names = researchColumn(0);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"fresh", "hotels", "shops"}))
+        << "all researches, listed again";
+    ASSERT_NE(researches()->currentItem(), nullptr);
+    EXPECT_EQ(researches()->currentItem()->text(0).toStdString(), "fresh");
+
+    // A browser that shows one research shows the one now asked for.
+    browser->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    open(7);
+    research("later", 11, "later");
+    openDadosExportados(*controller, *lang, progress, *files, hooks, 11, BrowserOpening::ToFront);
+    EXPECT_EQ(researchColumn(0), std::vector<std::string>{"later"});
 }
 
 TEST_F(BrowserWindowTest, TheResearchListSortsDescendingFirstThenAscendingNumbersAsNumbers) {

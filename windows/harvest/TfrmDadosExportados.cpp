@@ -420,6 +420,16 @@ void TfrmDadosExportados::listResearches(int researchFilter) {
     }
 }
 
+void TfrmDadosExportados::selectResearch(int researchId) {
+    for (int i = 0; i < lstResearch->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* item = lstResearch->topLevelItem(i);
+            item->text(5).toInt() == researchId) {
+            lstResearch->setCurrentItem(item);
+            lstResearch->scrollToItem(item);
+            return;
+        }
+}
+
 void TfrmDadosExportados::sortResearchList(int column) {
     sortColumn_ = column;
     sortDescending_ = !sortDescending_;
@@ -716,6 +726,13 @@ openDadosExportados(TdtmPrincipal& controller, CLLang& lang, ProgressReporter& p
     // A closed browser may still wait for its deletion: only a shown one counts.
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* open = qobject_cast<TfrmDadosExportados*>(w); open && open->isVisible()) {
+            // Its list may predate a research harvested meanwhile (the
+            // processing window's Close brings it forward on that research):
+            // listed again, showing the research asked for.
+            const int shown = open->researchFilter();
+            open->listResearches(shown != 0 && researchFilter != 0 ? researchFilter : shown);
+            if (researchFilter != 0)
+                open->selectResearch(researchFilter);
             activateOpenWindow("frmDadosExportados");
             return open;
         }
