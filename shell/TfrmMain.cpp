@@ -183,6 +183,15 @@ QMenu* TfrmMain::menu(const std::string& name) const {
 
 void TfrmMain::showEvent(QShowEvent* event) {
     translateWindow(this, lang_);
+    // The hints shown in the status bar: key 1000 + the entry's tag.
+    auto translateHint = [this](QObject* o, const QString& hint, auto set) {
+        if (const int tag = tagOf(o))
+            set(QString::fromStdString(lang_.getText(100, kHintKeyBase + tag, hint.toStdString())));
+    };
+    for (const auto& [name, a] : actions_)
+        translateHint(a, a->statusTip(), [a](const QString& t) { a->setStatusTip(t); });
+    translateHint(aboutButton_, aboutButton_->statusTip(),
+                  [this](const QString& t) { aboutButton_->setStatusTip(t); });
     const char* buttons[] = {"ToolButton6", "ToolButton4", "ToolButton7", "ToolButton1", "ToolButton3", "ToolButton2"};
     for (int i = 0; i < 6; ++i)
         actions_[buttons[i]]->setText(QString::fromStdString(lang_.getText(6000, 183 + i)));

@@ -1,5 +1,6 @@
 #include "shell/TfrmPrincipal.h"
 
+#include "shell/CLLang.h"
 #include "shell/WindowTranslator.h"
 
 #include <QGuiApplication>
@@ -61,6 +62,11 @@ TfrmMatrizCadastro::TfrmMatrizCadastro(CLLang& lang, int tag, QWidget* parent)
 
 void TfrmMatrizCadastro::showEvent(QShowEvent* event) {
     translateWindow(this, lang_);
+    // Dialogs whose own section holds no text for these two share the common ones.
+    if (tagOf(btnOK) == 0)
+        btnOK->setText(QString::fromStdString(lang_.getText(6000, 1207, "&OK")));
+    if (tagOf(btnCancelar) == 0)
+        btnCancelar->setText(QString::fromStdString(lang_.getText(6000, 1208, "&Cancelar")));
     QDialog::showEvent(event);
 }
 

@@ -561,7 +561,7 @@ TEST_F(BrowserWindowTest, TheCustomFilterDialogBuildsConditionsThatFilterTheGrid
         EXPECT_EQ(d.cmbCampo->currentIndex(), -1);
         // Left in the inputs: OK adds it.
         d.cmbConector->setCurrentIndex(2); // or
-        d.cmbCampo->setCurrentText(QString::fromUtf8("Título"));
+        d.cmbCampo->setCurrentText(QStringLiteral("Title"));
         d.cmbComparacao->setCurrentIndex(5); // begins with
         d.edtValor->setText(QStringLiteral("casa"));
         d.btnOK->click();
@@ -574,7 +574,7 @@ TEST_F(BrowserWindowTest, TheCustomFilterDialogBuildsConditionsThatFilterTheGrid
     // The dialog shows them again; removing one and cancelling changes no filter.
     test::whenDialogShown<TfrmDadosExportadosFiltro>([&](TfrmDadosExportadosFiltro& d) {
         ASSERT_EQ(d.lstCondicoes->count(), 2);
-        EXPECT_EQ(d.lstCondicoes->item(1)->text().toStdString(), "or TíTULO begins with \"casa\"");
+        EXPECT_EQ(d.lstCondicoes->item(1)->text().toStdString(), "or TITLE begins with \"casa\"");
         d.lstCondicoes->setCurrentRow(1);
         d.lstCondicoesClick(1);
         EXPECT_EQ(d.edtValor->text(), "casa");

@@ -698,7 +698,7 @@ TEST_F(ResearchEditorWindowTest, KeywordsAreAddedRemovedAndEditedAsAList) {
         e.btnListarKeys->click();
         EXPECT_EQ(keywordItems(e), (std::vector<std::string>{"hats"}));
         whenShown<TfrmListaKeywords>([&](TfrmListaKeywords& list) {
-            EXPECT_EQ(list.lbTituloCadastro->text(), "Lista de palavras-chave");
+            EXPECT_EQ(list.lbTituloCadastro->text().toStdString(), text(2900, 2));
             EXPECT_EQ(list.windowTitle().toStdString(), text(2900, 1));
             EXPECT_EQ(list.mmoKeys->toPlainText(), "hats");
             list.mmoKeys->setPlainText("red shoes\nblue shoes\ngreen hats");

@@ -134,6 +134,8 @@ TfrmEngenhosIndex::TfrmEngenhosIndex(TdtmPrincipal& controller, CLLang& lang, Pr
     tsSelecionados = new QWidget;
     pcLinks->addTab(tsCategoria, QStringLiteral("Da categoria selecionada"));
     pcLinks->addTab(tsSelecionados, QStringLiteral("Selecionados"));
+    setTag(tsCategoria, 43);
+    setTag(tsSelecionados, 44);
     rightLayout->addWidget(lbListaLinks);
     rightLayout->addWidget(pcLinks, 1);
     splitter->setStretchFactor(1, 1);
