@@ -97,7 +97,10 @@ TEST(KestrovWindowTest, TextsComeFromTheProgramsLanguageFile) {
         KestrovWindow window(dir);
         EXPECT_EQ(window.windowTitle(), QString::fromStdString(c.title));
     }
-    EXPECT_EQ(languageText(dir, 3000, 2, QStringLiteral("d")), QStringLiteral("x"));
+    box.write("config/text.ini", section);
+    EXPECT_EQ(languageText(dir, 3000, 2, QStringLiteral("d")), QStringLiteral("Freeing memory"));
+    EXPECT_EQ(languageText(dir, 5000, 2, QStringLiteral("d")), QStringLiteral("d"))
+        << "another section's key";
     EXPECT_EQ(languageText(QStringLiteral("/nonexistent/"), 3000, 2, QStringLiteral("d")),
               QStringLiteral("d"));
 }

@@ -340,11 +340,12 @@ TEST(RestartTest, WithoutAnAnsweringHelperTheProgramGoesOnAndSaysWhy) {
     ASSERT_TRUE(waitFor([&] { return !rig.box.exists(rig.frontierFile()); }, 120s))
         << "the research never ended";
     EXPECT_EQ(m.process.state(), QProcess::Running) << m.err();
-    EXPECT_EQ(rig.storedStep(), EntResearch::Finished);
     EXPECT_EQ(rig.emails().size(), size_t(RestartRig::kPages));
     EXPECT_TRUE(rig.restarted().empty()) << "nothing was started again";
     ASSERT_TRUE(m.terminate(30));
     EXPECT_EQ(m.process.exitCode(), 0);
+    // Saved as finished by the end of the run at the latest.
+    EXPECT_EQ(rig.storedStep(), EntResearch::Finished);
 }
 
 TEST(RestartTest, ClosingTheMainProgramDuringAResearchEndsTheHelperWithoutRestarting) {
