@@ -17,6 +17,7 @@
 #include "shell/UrlText.h"
 #include "shell/WindowPresence.h"
 #include "shell/WindowTranslator.h"
+#include "shell/unUtilWindows.h"
 #include "windows/settings/TfrmConfigLog.h"
 
 #include <QApplication>
@@ -245,6 +246,7 @@ void TfrmProcessResearch::showEvent(QShowEvent* event) {
     for (int k = 146; k <= 152; ++k)
         headers << QString::fromStdString(lang().getText(6000, k));
     grid->setHorizontalHeaderLabels(headers);
+    fitColumns(grid);
     startTime_ = QDateTime::currentDateTime();
     stallTime_ = startTime_;
     lvStatus->setColumnCount(4);

@@ -24,6 +24,12 @@ void TfrmPrincipal::showEvent(QShowEvent* event) {
 TfrmMatrizChild::TfrmMatrizChild(CLLang& lang, int tag, QWidget* parent)
     : TfrmPrincipal(lang, tag, parent, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Lists and grids need room: a window shown without being maximised (or
+    // where the desktop does not maximise it) opens large, inside the screen.
+    QSize size(1100, 720);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    resize(size);
 }
 
 TfrmMatrizSDI::TfrmMatrizSDI(CLLang& lang, int tag, QWidget* parent)

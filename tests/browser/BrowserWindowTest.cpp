@@ -192,6 +192,11 @@ TEST_F(BrowserWindowTest, ListsTheResearchesWithDataFoldersAndTheirColumns) {
             << c;
         EXPECT_EQ(researches()->isColumnHidden(c), widths[c] == 0) << c;
     }
+    // Regression: the date column cut its values; columns fit their content.
+    for (int c = 0; c < 5; ++c)
+        EXPECT_GE(researches()->columnWidth(c),
+                  static_cast<QAbstractItemView*>(researches())->sizeHintForColumn(c))
+            << c;
     selectResearch("shops");
     QTreeWidgetItem* shops = researches()->currentItem();
     EXPECT_EQ(shops->text(1).toStdString(), "2"); // a.csv and c.txt: b.CSV is not counted

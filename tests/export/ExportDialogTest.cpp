@@ -93,6 +93,7 @@ TEST_F(ExportDialogTest, TheCountIsOfferedOnlyWhileSplittingIsAskedFor) {
         EXPECT_EQ(d.lbRegistros->isEnabled(), s.countEnabled) << s.what;
         EXPECT_EQ(d.ckbQuebrar->isEnabled(), s.switchEnabled) << s.what;
         EXPECT_EQ(d.ckbQuebrar->isChecked(), !s.countEnabled && s.switchEnabled) << s.what;
+        EXPECT_EQ(d.cmbSeparador->isEnabled(), d.rdbTXT->isChecked()) << s.what;
     }
 }
 

@@ -387,6 +387,7 @@ void TfrmDadosExportados::buildResearchColumns() {
         lstResearch->setColumnWidth(i, columns[i].second);
         lstResearch->setColumnHidden(i, columns[i].second == 0);
     }
+    fitColumns(lstResearch);
 }
 
 void TfrmDadosExportados::setGridTitles() {
@@ -418,6 +419,7 @@ void TfrmDadosExportados::listResearches(int researchFilter) {
         for (size_t i = 0; i < cells.size(); ++i)
             item->setText(static_cast<int>(i) + 1, q(cells[i]));
     }
+    fitColumns(lstResearch);
 }
 
 void TfrmDadosExportados::selectResearch(int researchId) {

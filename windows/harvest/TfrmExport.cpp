@@ -107,6 +107,9 @@ void TfrmExport::ckbQuebrarClick() {
 }
 
 void TfrmExport::updateSplitRow() {
+    // The separator is the text format's alone.
+    Label1->setEnabled(rdbTXT->isChecked());
+    cmbSeparador->setEnabled(rdbTXT->isChecked());
     // The count is offered only while splitting is asked for, and never for
     // XML, which is written as one packet.
     const bool xml = rdbXML->isChecked();

@@ -42,7 +42,8 @@ public:
     // Text or CSV: the column boxes and the count can be changed again.
     void rdbLinesClick();
     // Label, count and label after it are enabled while "do not split" is
-    // off and the format is not XML; the switch itself is off for XML.
+    // off and the format is not XML; the switch itself is off for XML. The
+    // separator is enabled for text only.
     void updateSplitRow();
 
     QLabel* lbTituloCadastro = nullptr;
