@@ -3,11 +3,11 @@
 // pages served on 127.0.0.1, counting the rows of the research's data files as
 // they are written and the resident memory of the process.
 //
-// The site: /index.html links to 100 section pages, each section to ~199 leaf
-// pages; leaves link back to the index, their section and their neighbours
-// (links past the follow depth, so only extracted). follow_indoor_links 2
-// reaches every page exactly once. Every page has a title, meta tags and an
-// e-mail of its own, so every page gives one stored row.
+// The site: 20,000 generated pages whose links cross and loop back (every
+// page links home, to the next page, to its "parent" and to two far pages:
+// tests/support/CrossLinkedSite.h), so most pages are met many times and only
+// the research's known set keeps each to one fetch. Every page has a title,
+// meta tags and an e-mail of its own, so every page gives one stored row.
 //
 // One iteration is one run; the reported time is the steady part (from the
 // 1,000th to the 19,000th row). Counters give the other figures. The series of
@@ -18,6 +18,7 @@
 #include "shell/CLFacade.h"
 #include "shell/CLLang.h"
 #include "shell/IniFile.h"
+#include "support/CrossLinkedSite.h"
 #include "support/MernixProcess.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
@@ -52,80 +53,11 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPages = 20000;
-constexpr int kSections = 100;
-constexpr int kFirstLeaf = 1 + kSections;
-constexpr int kLeavesPerSection = (kPages - kFirstLeaf + kSections - 1) / kSections; // 199
 constexpr const char* kShortName = "bench";
 
 int envInt(const char* name, int def) {
     const char* v = std::getenv(name);
     return v && *v ? std::atoi(v) : def;
-}
-
-// ---- the site ----
-
-std::string filler(int n) {
-    // About 2.5 KB of ordinary text, varied a little per page.
-    static const char* words[] = {"tools",   "garden", "service", "quality", "delivery", "price",
-                                  "contact", "orders", "support", "catalog", "stock",    "custom"};
-    std::string out;
-    for (int p = 0; p < 6; ++p) {
-        out += "<p>";
-        for (int w = 0; w < 60; ++w) {
-            out += words[(n + p * 7 + w * 5) % 12];
-            out += ' ';
-        }
-        out += "</p>\n";
-    }
-    return out;
-}
-
-std::string page(int n, const std::string& title, const std::string& links) {
-    const std::string num = std::to_string(n);
-    return "<html><head><title>" + title + "</title>"
-           "<meta name=\"description\" content=\"Page " + num + " of the generated site\">"
-           "<meta name=\"keywords\" content=\"bench, page " + num + "\"></head><body>\n"
-           "<h1>" + title + "</h1>\n" + filler(n) +
-           "<p>Write to contact" + num + "@bench" + std::to_string(n % 97) + ".test for an offer.</p>\n" +
-           links + "</body></html>\n";
-}
-
-// The body for a path, or "" for none.
-std::string sitePage(const std::string& path) {
-    auto number = [&](size_t prefix) {
-        const std::string digits = path.substr(prefix, path.size() - prefix - 5);
-        return digits.empty() ? -1 : std::atoi(digits.c_str());
-    };
-    if (path == "/index.html") {
-        std::string links;
-        for (int s = 1; s <= kSections; ++s)
-            links += "<a href=\"/s" + std::to_string(s) + ".html\">Section " + std::to_string(s) + "</a>\n";
-        return page(0, "Bench site index", links);
-    }
-    if (path.size() < 7 || path.compare(path.size() - 5, 5, ".html") != 0)
-        return {};
-    if (path.compare(0, 2, "/s") == 0) {
-        const int s = number(2);
-        if (s < 1 || s > kSections)
-            return {};
-        std::string links;
-        const int first = kFirstLeaf + (s - 1) * kLeavesPerSection;
-        for (int n = first; n < first + kLeavesPerSection && n < kPages; ++n)
-            links += "<a href=\"/p" + std::to_string(n) + ".html\">Item " + std::to_string(n) + "</a>\n";
-        return page(s, "Bench section " + std::to_string(s), links);
-    }
-    if (path.compare(0, 2, "/p") == 0) {
-        const int n = number(2);
-        if (n < kFirstLeaf || n >= kPages)
-            return {};
-        const int s = 1 + (n - kFirstLeaf) / kLeavesPerSection;
-        const std::string links = "<a href=\"/index.html\">Home</a> <a href=\"/s" + std::to_string(s) +
-                                  ".html\">Back</a> <a href=\"/p" + std::to_string(n - 1) +
-                                  ".html\">Previous</a> <a href=\"/p" + std::to_string(n + 1) +
-                                  ".html\">Next</a>\n";
-        return page(n, "Bench item " + std::to_string(n), links);
-    }
-    return {};
 }
 
 // ---- the research ----
@@ -143,7 +75,7 @@ int storeResearch(const Sandbox& box, const std::string& sites, int qtdQuebra) {
     r.setSearchSiteList(sites);
     r.setShortName(kShortName);
     r.setCaptureList("email\r\ntitulo\r\nmetatags");
-    r.setFollowIndoorLinks(2);
+    r.setFollowIndoorLinks(32000); // every page, however deep its first link
     r.setFollowExternalLinks(0);
     r.setBinaryFiles(".pdf\r\n.zip");
     r.setQtdQuebra(qtdQuebra);
@@ -239,6 +171,7 @@ struct Sample {
     double t;
     long rows;
     long hits;
+    long distinct; // pages fetched at least once
     long rssKb;
     int threads;
     double cpu;       // Mernix, every thread
@@ -257,6 +190,8 @@ struct RunResult {
     double fullPoolAt = 0;      // when the thread count first reached its top
     long rows = 0;
     long hits = 0;
+    long distinct = 0;
+    double steadyDistinctRate = 0; // distinct pages fetched per second over the steady part
     long rssAt1k = 0, rssAtAll = 0, rssPeak = 0;
     std::vector<Sample> series;
     std::string err;
@@ -285,25 +220,10 @@ RunResult runOnce(int simultaneous, int delayMs, int qtdQuebra, int limitSeconds
     TestHttpServerOptions options;
     options.threads = simultaneous + 32; // one server thread per open connection at least
     options.delay = std::chrono::milliseconds(delayMs);
+    CrossLinkedSite site(kPages);
     TestHttpServer server(options);
-    std::atomic<long> hits{0};
-    server.fallback([&hits](const httplib::Request& req, httplib::Response& res) {
-        ++hits;
-        std::string body = sitePage(req.path);
-        if (body.empty()) {
-            res.status = 404;
-            return;
-        }
-        // A provider with a length goes out as it stands: the server library
-        // would otherwise compress every page (brotli at its default quality
-        // costs more CPU than the whole capture of the page, on the same cores).
-        auto text = std::make_shared<std::string>(std::move(body));
-        res.set_content_provider(text->size(), "text/html; charset=utf-8",
-                                 [text](size_t offset, size_t length, httplib::DataSink& sink) {
-                                     return sink.write(text->data() + offset, std::min(length, text->size() - offset));
-                                 });
-    });
-    const int id = storeResearch(box, server.url("/index.html") + "\r\n", qtdQuebra);
+    site.serveOn(server);
+    const int id = storeResearch(box, server.url(CrossLinkedSite::path(0)) + "\r\n", qtdQuebra);
 
     RowCounter rows(box.path(std::string("export/") + kShortName));
     MernixProcess m;
@@ -321,7 +241,8 @@ RunResult runOnce(int simultaneous, int delayMs, int qtdQuebra, int limitSeconds
         const std::string proc = "/proc/" + std::to_string(pid);
         Sample s{t,
                  rows.count(),
-                 hits.load(),
+                 site.totalHits(),
+                 site.distinctFetched(),
                  st.rssKb,
                  st.threads,
                  cpuSeconds(proc + "/stat"),
@@ -364,7 +285,8 @@ RunResult runOnce(int simultaneous, int delayMs, int qtdQuebra, int limitSeconds
     }
     // The last rows and the memory once the run is over.
     res.rows = rows.count();
-    res.hits = hits.load();
+    res.hits = site.totalHits();
+    res.distinct = site.distinctFetched();
     if (res.rssAtAll == 0) {
         // Not every row came: the figures at the last one.
         res.rssAtAll = procStatus(pid).rssKb;
@@ -401,6 +323,7 @@ RunResult runOnce(int simultaneous, int delayMs, int qtdQuebra, int limitSeconds
                 sb = &x;
         }
         const double pages = double(sb->rows - sa->rows);
+        res.steadyDistinctRate = double(sb->distinct - sa->distinct) / (sb->t - sa->t);
         res.cpuMsPerPage = 1000 * (sb->cpu - sa->cpu) / pages;
         res.windowCpuMsPerPage = 1000 * (sb->windowCpu - sa->windowCpu) / pages;
         res.benchCpuMsPerPage = 1000 * (sb->benchCpu - sa->benchCpu) / pages;
@@ -428,7 +351,7 @@ void writeSeries(const RunResult& r, const std::string& label) {
         return;
     std::ofstream out(file, std::ios::app);
     for (const Sample& s : r.series)
-        out << label << ' ' << s.t << ' ' << s.rows << ' ' << s.hits << ' ' << s.rssKb << ' ' << s.threads << ' '
+        out << label << ' ' << s.t << ' ' << s.rows << ' ' << s.hits << ' ' << s.distinct << ' ' << s.rssKb << ' ' << s.threads << ' '
             << s.cpu << ' ' << s.windowCpu << ' ' << s.benchCpu << '\n';
 }
 
@@ -447,6 +370,8 @@ void BM_CaptureSite(benchmark::State& state) {
     const double crawlRate = r.toAllRows > 0 ? r.rows / r.toAllRows : 0;
     state.counters["rows"] = static_cast<double>(r.rows);
     state.counters["hits"] = static_cast<double>(r.hits);
+    state.counters["distinct_pages"] = static_cast<double>(r.distinct);
+    state.counters["steady_distinct_pages_s"] = r.steadyDistinctRate;
     state.counters["steady_pages_s"] = steadyRate;
     state.counters["launch_to_all_pages_s"] = crawlRate;
     state.counters["best_1s_pages_s"] = r.bestSecondRate;
@@ -460,14 +385,15 @@ void BM_CaptureSite(benchmark::State& state) {
     const std::string label = "sim" + std::to_string(simultaneous) + "_delay" + std::to_string(delayMs);
     writeSeries(r, label);
     std::fprintf(stderr,
-                 "\n[%s] rows %ld, server hits %ld, %s\n"
+                 "\n[%s] rows %ld, server hits %ld for %ld distinct pages, %s\n"
                  "  first row after %.2f s; last row (of %d pages) after %.2f s (%.0f pages/s from launch);\n"
-                 "  steady 1,000th..19,000th row: %.2f s = %.0f pages/s; best one-second window %.0f pages/s;\n"
+                 "  steady 1,000th..19,000th row: %.2f s = %.0f pages/s (%.0f distinct pages fetched/s); best "
+                 "one-second window %.0f pages/s;\n"
                  "  process threads at their top (%d) from %.2f s; closing message after %.2f s;\n"
                  "  VmRSS after 1,000 rows %.1f MB, after %d rows %.1f MB (growth %+.1f MB), peak %.1f MB\n",
-                 label.c_str(), r.rows, r.hits,
+                 label.c_str(), r.rows, r.hits, r.distinct,
                  r.finished ? "research finished" : (r.timedOut ? "TIMED OUT" : "NOT FINISHED"),
-                 r.startToFirstRow, kPages, r.toAllRows, crawlRate, r.steadySeconds, steadyRate,
+                 r.startToFirstRow, kPages, r.toAllRows, crawlRate, r.steadySeconds, steadyRate, r.steadyDistinctRate,
                  r.bestSecondRate, r.topThreads, r.fullPoolAt, r.toFinished,
                  r.rssAt1k / 1024.0, kPages, r.rssAtAll / 1024.0, (r.rssAtAll - r.rssAt1k) / 1024.0,
                  r.rssPeak / 1024.0);

@@ -1,10 +1,9 @@
 // Frontier speed: loading a resumed frontier against its visited file (the
-// strike-out of visited entries), taking entries and the seen check.
+// strike-out of visited entries) and taking entries.
 //   build/bench/bench_frontier
-#include "capture/CLLogEnvio.h"
 #include "research/EntResearch.h"
 #include "research/FrontierFiles.h"
-#include "research/SeenList.h"
+#include "research/KnownAddresses.h"
 #include "shell/AppPaths.h"
 #include "shell/ProgressReporter.h"
 
@@ -58,14 +57,14 @@ struct FrontierFolder {
     std::string frontierText, visitedText;
 };
 
-// The whole resume: read the frontier file, strike out what the visited file
-// lists, parse the remaining lines into the frontier list.
+// The whole resume: read the frontier file, rebuild the known set from it and
+// the visited file, strike out what the visited file lists, parse the
+// remaining lines into the frontier list.
 void BM_LoadFrontierWithStrikeOut(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     FrontierFolder folder(n);
     NullProgress progress;
-    CLLogEnvio processed;
-    FrontierFiles files(folder.dir, processed, progress);
+    FrontierFiles files(folder.dir, progress);
     size_t loaded = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -73,12 +72,12 @@ void BM_LoadFrontierWithStrikeOut(benchmark::State& state) {
         state.ResumeTiming();
         EntResearch r;
         r.setIdResearch(1);
-        files.load(r);
+        KnownAddresses known;
+        files.load(r, &known);
         loaded = r.lackSites().size();
         benchmark::DoNotOptimize(loaded);
     }
     state.counters["kept"] = static_cast<double>(loaded);
-    processed.finish();
 }
 BENCHMARK(BM_LoadFrontierWithStrikeOut)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
@@ -119,24 +118,6 @@ void BM_TakeLast(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TakeLast)->Arg(1000)->Arg(100000)->Arg(1000000);
-
-// The seen check over a full list of 2000: the same cost for a hit and a miss.
-void BM_SeenCheck(benchmark::State& state) {
-    SeenList seen;
-    std::vector<std::string> addresses;
-    for (int i = 0; i < 4000; ++i)
-        addresses.push_back("http://www.site.example.com/page" + std::to_string(i) + ".html");
-    for (int i = 0; i < 2000; ++i)
-        seen.check(addresses[static_cast<size_t>(i)]);
-    size_t i = 0;
-    const bool hits = state.range(0) != 0;
-    for (auto _ : state) {
-        // Hits cycle through the addresses held; misses bring new ones in (and evict).
-        const std::string& a = hits ? addresses[(i++ % 2000)] : addresses[(i++ % 4000)];
-        benchmark::DoNotOptimize(seen.check(a));
-    }
-}
-BENCHMARK(BM_SeenCheck)->Arg(1)->Arg(0);
 
 } // namespace
 

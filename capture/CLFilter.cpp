@@ -240,6 +240,8 @@ bool CLFilter::FilterUrl(const std::string& url) {
     bool accepted = false;
     bool passed = true;
     std::string verdict;
+    urlRefusal_.clear();
+    refusedForDomain_ = false;
     int kind = ProcessingLogSink::Positive;
     try {
         const std::string u = asciiLower(url);
@@ -268,6 +270,7 @@ bool CLFilter::FilterUrl(const std::string& url) {
             if (exigirValidDomains_ && domains_.has()) {
                 if (domains_.firstIn(u) < 0) {
                     refuse(text(131) + firstChars(domains_.field, 10) + std::string(kCut));
+                    refusedForDomain_ = true;
                     break;
                 }
                 verdict.clear(); // a valid domain is not worth a log entry
@@ -283,6 +286,8 @@ bool CLFilter::FilterUrl(const std::string& url) {
     } catch (...) {
         return accepted && passed;
     }
+    if (!passed)
+        urlRefusal_ = flattenText(verdict);
     try {
         if (!verdict.empty() && logAllowed(kind, "URL_POSITIVE", "URL_NEGATIVE") && logged_.addUrlIfNew(url))
             log(kind, flattenText(verdict), flattenText(url), text(133));

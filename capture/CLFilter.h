@@ -49,8 +49,12 @@ public:
     std::string FilterContent();
     // Whether the e-mail address is kept.
     bool FilterEmail(const std::string& email);
-    // Whether the page address is fetched.
+    // Whether the page address is fetched. A refusal leaves its reason (the
+    // log's text, on one line) for urlRefusal().
     bool FilterUrl(const std::string& url);
+    const std::string& urlRefusal() const { return urlRefusal_; }
+    // The last refusal came from the valid-domains rule.
+    bool refusedForDomain() const { return refusedForDomain_; }
     // The lines of text that pass FilterEmail, lower-cased, each once, joined
     // by CR LF.
     std::string FilterEmailList(const std::string& text);
@@ -83,6 +87,8 @@ private:
     WordList siteMustHave_, siteMustNotHave_, emailMustHave_, emailMustNotHave_;
     WordList urlMustHave_, urlMustNotHave_, domains_, binaryFiles_;
     std::string content_;
+    std::string urlRefusal_;
+    bool refusedForDomain_ = false;
 };
 
 } // namespace varnel

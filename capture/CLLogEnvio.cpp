@@ -43,12 +43,21 @@ void CLLogEnvio::closeLocked() {
     fd_ = -1;
 }
 
-bool CLLogEnvio::open(const std::string& path) {
-    std::lock_guard lock(mutex_);
+bool CLLogEnvio::openLocked(const std::string& path, int flags) {
     closeLocked();
     path_ = path;
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | flags, 0644);
     return fd_ >= 0;
+}
+
+bool CLLogEnvio::open(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    return openLocked(path, O_TRUNC);
+}
+
+bool CLLogEnvio::openAppend(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    return openLocked(path, 0);
 }
 
 void CLLogEnvio::append(const std::string& text) {
@@ -56,8 +65,16 @@ void CLLogEnvio::append(const std::string& text) {
     if (fd_ < 0)
         return;
     const std::string line = text + "\r\n";
-    const char* p = line.data();
-    size_t left = line.size();
+    writeLocked(line.data(), line.size());
+}
+
+void CLLogEnvio::appendRaw(std::string_view bytes) {
+    std::lock_guard lock(mutex_);
+    if (fd_ >= 0)
+        writeLocked(bytes.data(), bytes.size());
+}
+
+void CLLogEnvio::writeLocked(const char* p, size_t left) {
     while (left > 0) {
         const ssize_t n = ::write(fd_, p, left);
         if (n < 0) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace varnel {
 
@@ -18,9 +19,15 @@ public:
     // Closes the file in use (errors ignored), then creates the file at path or
     // empties it. False when it cannot be created; the writer is then closed.
     bool open(const std::string& path);
+    // Closes the file in use, then opens the file at path (created when
+    // missing) to append to what it holds. False when it cannot be opened.
+    bool openAppend(const std::string& path);
     // Writes text and a line break. Ignored when the writer is not open; errors
     // are ignored.
     void append(const std::string& text);
+    // Writes bytes as they are, in one write, no line break added. Ignored
+    // when the writer is not open.
+    void appendRaw(std::string_view bytes);
     // Closes the file and deletes it when its text, trimmed, is empty. Nothing
     // happens when the writer is not open.
     void finish();
@@ -31,6 +38,8 @@ public:
 
 private:
     void closeLocked();
+    bool openLocked(const std::string& path, int flags);
+    void writeLocked(const char* p, size_t left);
 
     mutable std::mutex mutex_;
     int fd_ = -1;

@@ -80,12 +80,6 @@ void launch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int
         }
         if (refuseFinished())
             return;
-        // A first run journals its frontier from the start, so that a crash
-        // leaves something to resume from.
-        if (r->researchStep() == EntResearch::New || origin == Origin::NewResearch) {
-            facade->frontierLog().open(research.frontierFiles().frontierPath(id));
-            facade->processedLog().open(research.frontierFiles().visitedPath(id));
-        }
         window->setResearch(id, r->shortName(), r->qtdQuebra());
         ResearchRunServices services;
         services.window = window;

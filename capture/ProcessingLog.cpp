@@ -56,6 +56,12 @@ void ProcessingLog::addEntry(const std::string& dateTime, const std::string& mes
                              const std::string& detail, const std::string& caption, int kind) {
     if (!enabled_)
         return;
+    // The end-of-pass marker asks for a save; it is no event of the run, so it
+    // is neither listed nor counted, and leaves the failure streak alone.
+    if (message == kSaveMarker) {
+        saveToResearchFolder();
+        return;
+    }
     if (trim(message).empty() || message == "0" || caption.find("http") != std::string::npos)
         return;
 
@@ -94,9 +100,6 @@ void ProcessingLog::addEntry(const std::string& dateTime, const std::string& mes
     } else {
         consecutiveFailures_ = 0;
     }
-
-    if (message == kSaveMarker)
-        saveToResearchFolder();
 }
 
 void ProcessingLog::applyLimit() {

@@ -41,7 +41,8 @@ public:
         virtual void countersChanged() {}
     };
 
-    // The message "99999" saves the log into the research's folder.
+    // The message "99999" saves the log into the research's folder; it is
+    // not an entry itself.
     static constexpr const char* kSaveMarker = "99999";
 
     void setObserver(Observer* observer) { observer_ = observer; }

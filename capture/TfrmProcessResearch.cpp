@@ -358,6 +358,9 @@ void TfrmProcessResearch::siteProcessed() {
 }
 
 void TfrmProcessResearch::processingError() {
+    // The failure's log entry waits on the delivery board: the error limit
+    // must count it now, before the other threads fail again.
+    drainDeliveries();
     ++errors_;
     ++runErrors_;
 }

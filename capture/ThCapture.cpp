@@ -39,6 +39,7 @@ struct ThCapture::ResearchView {
     int followExternal = 0;
     int maximoLinks = 0;
     bool pararEmail = false;
+    bool siteList = false; // level-0 entries are the research's start addresses
 };
 
 namespace {
@@ -59,6 +60,7 @@ ThCapture::ResearchView viewOf(const EntResearch& r) {
     v.followExternal = r.followExternalLinks();
     v.maximoLinks = r.maximoLinks();
     v.pararEmail = r.pararEmail();
+    v.siteList = r.researchType() == EntResearch::SiteList;
     return v;
 }
 
@@ -157,11 +159,16 @@ void ThCapture::run() {
                 break;
             }
             status(ctx_.lang.getText(6000, 70), entry->lackSites(), 1, kNoImage);
+            EntryEnd end = EntryEnd::Done;
             try {
-                processEntry(*entry);
+                end = processEntry(*entry);
             } catch (...) {
                 // One entry's failure never ends the thread.
             }
+            if (end == EntryEnd::Done)
+                ctx_.research.entryDone(*entry);
+            else if (end == EntryEnd::Refused)
+                ctx_.research.entryRefused(*entry, refusal_, refusedForDomains_);
             if (terminated_)
                 break;
             takeNext(entry);
@@ -181,12 +188,10 @@ void ThCapture::run() {
     finished_ = true;
 }
 
-void ThCapture::processEntry(const EntLackSites& entry) {
+ThCapture::EntryEnd ThCapture::processEntry(const EntLackSites& entry) {
     const ResearchView& view = *view_;
     const std::string address = trim(entry.lackSites());
     const bool resultPage = entry.tipoLackSite() == 2;
-
-    ctx_.visitedLog.append(entry.lackSites());
 
     const bool wantEmail = view.captureList.find("email") != std::string::npos;
     const bool wantTitle = view.captureList.find("titulo") != std::string::npos;
@@ -197,8 +202,15 @@ void ThCapture::processEntry(const EntLackSites& entry) {
 
     CLFilter filter(ctx_.lang, ctx_.logged, access_);
     filter.setResearch(view.filter);
-    if (!resultPage && !filter.FilterUrl(address))
-        return;
+    if (!resultPage && !filter.FilterUrl(address)) {
+        const bool start = view.siteList && entry.nivel() == 0 && entry.tipoLackSite() == EntLackSites::InsideLink;
+        if (!start)
+            return EntryEnd::Done;
+        refusal_ = filter.urlRefusal();
+        refusedForDomains_ = filter.refusedForDomain();
+        status(refusal_, address, 95, 3);
+        return EntryEnd::Refused;
+    }
 
     HttpClient client(ctx_.http);
     status("", entry.lackSites(), 0, kNoImage);
@@ -214,6 +226,8 @@ void ThCapture::processEntry(const EntLackSites& entry) {
     });
     client.setFirstDataHandler([this] { status("Status: " + ctx_.lang.getText(6000, 56), "", 10, 5); });
     HttpResult result = client.get(address);
+    if (!result.ok && ctx_.flags.userStop)
+        return EntryEnd::Interrupted; // the stop cut the fetch short
 
     if (result.ok && logFlag("URL_POSITIVE"))
         log(0, ctx_.lang.getText(6000, 74), address, "");
@@ -221,7 +235,7 @@ void ThCapture::processEntry(const EntLackSites& entry) {
         if (logFlag("SITE_ACCESS_ERROR"))
             log(1, result.error, address, ctx_.lang.getText(6000, 75));
         access_->deliverError();
-        return;
+        return EntryEnd::Done;
     }
     std::string text = replaceAllNoCase(result.text, "&quot;", "\"");
     const long long received = static_cast<long long>(text.size());
@@ -236,14 +250,14 @@ void ThCapture::processEntry(const EntLackSites& entry) {
     access_->setNumbers("", "", "", received, 0, 0);
     access_->deliverBytesReceived();
     if (!verdict.empty() && verdict.find("#OK#") == std::string::npos)
-        return;
+        return EntryEnd::Done;
 
     CLPageExtractor extractor(ctx_.lang);
     extractor.setPageText(text);
     extractor.setCancelled(&cancelledWork_);
     status(ctx_.lang.getText(6000, 77), "", 60, 3);
     std::unique_ptr<EntPageData> page;
-    onWindow([&] {
+    const bool extracted = onWindow([&] {
         if (resultPage) {
             extractor.setSearchEngineMode(true);
             try {
@@ -254,8 +268,10 @@ void ThCapture::processEntry(const EntLackSites& entry) {
         }
         page = extractor.Extract(address, wantEmail, wantTitle, true, wantMeta, wantPhones);
     });
+    if (!extracted)
+        return EntryEnd::Interrupted; // the run was cancelled while the page waited for the window
     if (!page)
-        return;
+        return EntryEnd::Done;
     status(ctx_.lang.getText(6000, 88), "", 65, 4);
 
     if (view.maximoLinks != 0 && !resultPage) {
@@ -276,7 +292,7 @@ void ThCapture::processEntry(const EntLackSites& entry) {
 
     // Every page is stored, also while another thread ends a pass: skipping it
     // then would lose its rows. Only the pass end itself is done once.
-    onWindow([&] {
+    const bool stored = onWindow([&] {
         status(ctx_.lang.getText(6000, 71), "", 80, 3);
         const int rows = ctx_.storePage ? ctx_.storePage(*page) : 0;
         if (rows > 0)
@@ -293,6 +309,8 @@ void ThCapture::processEntry(const EntLackSites& entry) {
             ctx_.flags.passLock = false;
         }
     });
+    if (!stored)
+        return EntryEnd::Interrupted; // not stored: the page is fetched again on the next run
     status("", "", 75, 3);
     status("", "", 85, 3);
 
@@ -305,6 +323,7 @@ void ThCapture::processEntry(const EntLackSites& entry) {
         });
     status("", "", 95, 3);
     status(ctx_.lang.getText(6000, 72), "", 95, 3);
+    return EntryEnd::Done;
 }
 
 void ThCapture::stopAtEmail(const std::string& address) {

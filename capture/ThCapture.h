@@ -13,7 +13,6 @@ namespace varnel {
 class DeliveryBoard;
 class ClVclThreadAccess;
 class CLLang;
-class CLLogEnvio;
 class EntLackSites;
 class EntPageData;
 class EntResearch;
@@ -36,7 +35,6 @@ struct CaptureContext {
     NegSearchEngine& engines;
     LoggedAddresses& logged;
     ProcessingSink& sink;
-    CLLogEnvio& visitedLog;
     HttpSettings http;    // read time-out, proxy and Max_Size of the settings snapshot
     long long maxSize = 0;
     // Window thread: the processing window's row intake; the rows handled.
@@ -93,7 +91,11 @@ public:
 
 private:
     void run();
-    void processEntry(const EntLackSites& entry);
+    // How an entry's work ended: done with (handled, failed or filtered
+    // out); cut short by a stop (it stays in the frontier); or a start
+    // address refused by the address filters (kept for the next run).
+    enum class EntryEnd { Done, Interrupted, Refused };
+    EntryEnd processEntry(const EntLackSites& entry);
     void status(const std::string& text, const std::string& detail, int progress, int image);
     void log(int kind, const std::string& message, const std::string& detail, const std::string& caption);
     bool logFlag(const char* key);
@@ -109,6 +111,8 @@ private:
     std::atomic<bool> cancelledWork_{false};
     int64_t threadId_;
     int progress_ = 0;
+    std::string refusal_; // why the last start address was refused
+    bool refusedForDomains_ = false;
     ClVclThreadAccess* access_ = nullptr; // lives on the thread's stack while it runs
     std::unique_ptr<ResearchView> view_;  // the research as of the last take
     std::thread thread_;

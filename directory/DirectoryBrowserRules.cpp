@@ -7,24 +7,20 @@ namespace varnel {
 
 DirectoryBrowserCommands directoryBrowserCommands(const DirectoryBrowserView& view) {
     DirectoryBrowserCommands c; // help, create research and export list stay on
-    c.openSite = view.gridFocused && view.gridRows > 0;
     if (view.progressVisible) {
         // Only the way out of the running command.
-        c.openSite = false;
         c.stop = true;
         return c;
     }
+    c.openSite = view.gridRows > 0 && view.gridHasCurrentRow;
+    c.chooser = view.directoriesOffered;
     c.refreshDirectory = view.directoryChosen;
-    // A directory is chosen once: while its tree is shown the chooser rests,
-    // unless the user works in the tree.
-    c.chooser = !view.treeHasNodes;
-    if (view.treeFocused) {
-        c.chooser = true;
-        c.addLinksWithSubItems = view.nodeSelected;
-        c.addLinks = view.gridRows > 0;
-        if (view.nodeSelected && !view.selectedIsRoot)
+    c.addLinks = view.gridRows > 0;
+    if (view.nodeSelected) {
+        c.addLinksWithSubItems = true;
+        if (!view.selectedIsRoot)
             c.deleteCategory = c.downloadCategory = c.refreshCategory = true;
-        if (view.nodeSelected && view.selectedHasChildren)
+        if (view.selectedHasChildren)
             c.firstLevel = c.allSubItems = true;
     }
     return c;

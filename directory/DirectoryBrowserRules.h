@@ -5,20 +5,23 @@
 namespace varnel {
 
 // What the directory browser looks like when its commands are recomputed.
+// Where the keyboard focus is plays no part: a long command disables the
+// tree, which loses the focus, and the selection it leaves is still the one
+// the commands work on.
 struct DirectoryBrowserView {
-    bool progressVisible = false;  // a long command is running
+    bool progressVisible = false; // a long command is running
+    bool directoriesOffered = false;
     bool directoryChosen = false;
-    bool treeHasNodes = false;
-    bool treeFocused = false;
-    bool gridFocused = false;
-    int gridRows = 0;              // sites shown for the selected category
+    int gridRows = 0; // sites shown for the selected category
+    bool gridHasCurrentRow = false;
     bool nodeSelected = false;
     bool selectedIsRoot = false;   // the directory node itself
     bool selectedHasChildren = false;
 };
 
 // Which of the browser's commands can be used. Help, create research and
-// export list can always be used; stop only while a long command runs.
+// export list can always be used; stop only while a long command runs, and
+// then nothing else.
 struct DirectoryBrowserCommands {
     bool help = true;
     bool createResearch = true;

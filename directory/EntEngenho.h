@@ -31,6 +31,9 @@ struct EntEngenho {
     // Kept with the definition; no rule reads them.
     std::string separadorCategoria;
     std::string textoParar;
+    // false once its section has left config/directories.ini: it is no
+    // longer offered, but its categories and sites are kept.
+    bool disponivel = true;
 };
 
 // One category found (a row of tb_secoes).

@@ -48,7 +48,13 @@ void NegDirectory::keepResponsive() {
         hooks_.keepResponsive();
 }
 
-std::vector<EntEngenho> NegDirectory::directories() { return db_.engenhos(); }
+std::vector<EntEngenho> NegDirectory::directories() {
+    std::vector<EntEngenho> offered;
+    for (EntEngenho& e : db_.engenhos())
+        if (e.disponivel)
+            offered.push_back(std::move(e));
+    return offered;
+}
 
 bool NegDirectory::chooseDirectory(int idEngenhos) {
     std::optional<EntEngenho> d = db_.engenho(idEngenhos);
@@ -62,7 +68,9 @@ bool NegDirectory::chooseDirectory(int idEngenhos) {
     if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) == 0 || ec)
         return false;
     tree_.fromText(readWholeFile(file));
-    return !tree_.empty();
+    // A tree of the directory alone is what a first page that never came
+    // leaves behind: it is offered for loading like a missing one.
+    return !tree_.empty() && tree_.firstRoot()->hasChildren();
 }
 
 std::string NegDirectory::treeFilePath() const {
@@ -89,30 +97,58 @@ void NegDirectory::selectNode(DirectoryTree::Node* node) {
         currentAddress_ = "root";
         return;
     }
-    const auto secao = nodeCategory(node, true);
+    const auto secao = nodeCategory(node);
     currentAddress_ = secao ? secao->urlSecao : std::string();
 }
 
-std::optional<EntSecao> NegDirectory::nodeCategory(const DirectoryTree::Node* node, bool withParentName) {
-    if (!directory_ || !node || node->depth() == 0)
+std::optional<EntSecao> NegDirectory::categoryAt(const DirectoryTree::Node* node) {
+    if (!directory_ || !node || !node->parent)
         return std::nullopt;
-    std::optional<std::string> parentName;
-    if (withParentName)
-        parentName = node->depth() == 1 || !node->parent ? directory_->nomeEngenho : node->parent->text;
+    std::vector<const DirectoryTree::Node*> chain;
+    for (const DirectoryTree::Node* n = node; n->parent; n = n->parent)
+        chain.push_back(n);
     const int id = directory_->idEngenhos;
-    return quietly([&] { return db_.secaoByName(id, node->depth(), node->text, parentName); },
-                   std::optional<EntSecao>());
+    std::optional<EntSecao> found;
+    int parent = 0;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const DirectoryTree::Node* n = *it;
+        // Siblings of one name (addresses that differ in a last "/" only) are
+        // told apart by their order, which is the order they were stored in.
+        size_t earlier = 0;
+        for (const auto& sibling : n->parent->children) {
+            if (sibling.get() == n)
+                break;
+            if (sibling->text == n->text)
+                ++earlier;
+        }
+        const std::vector<EntSecao> named = db_.childSecoesNamed(id, parent, n->text);
+        if (earlier >= named.size())
+            return std::nullopt;
+        found = named[earlier];
+        parent = found->idSecoes;
+    }
+    return found;
 }
 
-std::string NegDirectory::download(const std::string& address) {
+std::optional<EntSecao> NegDirectory::nodeCategory(const DirectoryTree::Node* node) {
+    return quietly([&] { return categoryAt(node); }, std::optional<EntSecao>());
+}
+
+std::optional<std::string> NegDirectory::download(const std::string& address) {
     const DirectoryFetcher::Tick tick = [this] {
         keepResponsive();
         return !stopRequested_;
     };
+    // A stop is the user's doing, not a failure to report.
+    const auto failed = [this](const std::string& url, const std::string& why) {
+        if (!stopRequested_)
+            lastFailure_ = trim(url) + ": " + why;
+        return std::optional<std::string>();
+    };
     const auto fetchText = [&](const std::string& url) -> std::optional<std::string> {
         FetchedPage page = fetcher_.fetch(trim(url), tick);
         if (!page.ok)
-            return std::nullopt;
+            return failed(url, page.error);
         // The last page downloaded is kept beside the program; the crawler
         // itself works on the bytes it holds.
         {
@@ -123,16 +159,12 @@ std::string NegDirectory::download(const std::string& address) {
     };
     try {
         std::optional<std::string> text = fetchText(address);
-        if (!text)
-            return {};
-        if (std::optional<std::string> moved = movedDocumentAddress(*text)) {
-            text = fetchText(*moved);
-            if (!text)
-                return {};
-        }
-        return std::move(*text);
-    } catch (const std::exception&) {
-        return {};
+        if (text)
+            if (std::optional<std::string> moved = movedDocumentAddress(*text))
+                text = fetchText(*moved);
+        return text;
+    } catch (const std::exception& e) {
+        return failed(address, e.what());
     }
 }
 
@@ -149,12 +181,17 @@ void NegDirectory::storeCategories(int parentId, int depth, const std::string& p
                                    const std::vector<std::string>& addresses) {
     if (!directory_)
         return;
+    const int id = directory_->idEngenhos;
     RepDirectory::Batch batch(db_);
     for (const std::string& address : addresses) {
+        // A category is stored once under its parent, however often its
+        // parent's page is read.
+        if (quietly([&] { return db_.childSecaoByUrl(id, parentId, address).has_value(); }, false))
+            continue;
         EntSecao s;
         s.nomeSecao = categoryName(address);
         s.urlSecao = address;
-        s.idEngenhos = directory_->idEngenhos;
+        s.idEngenhos = id;
         s.idSecoesMae = parentId;
         s.nivel = depth;
         s.nomeMae = parentName;
@@ -162,8 +199,16 @@ void NegDirectory::storeCategories(int parentId, int depth, const std::string& p
     }
 }
 
-void NegDirectory::storeLinks(int idSecoes, const std::vector<std::string>& links) {
+void NegDirectory::replaceLinks(int idSecoes, const std::vector<std::string>& links) {
     RepDirectory::Batch batch(db_);
+    // Sites that cannot be cleared are kept rather than doubled.
+    if (!quietly(
+            [&] {
+                db_.deleteLinks(idSecoes);
+                return true;
+            },
+            false))
+        return;
     for (size_t i = 0; i < links.size(); ++i) {
         std::string url = links[i];
         if (const size_t p = url.find("%3A"); p != std::string::npos)
@@ -184,11 +229,13 @@ void NegDirectory::loadDirectory() {
         return;
     descriptions_.clear();
     const std::string& first = directory_->urlEngenho;
-    const std::string page = download(first);
+    const std::optional<std::string> page = download(first);
     currentAddress_ = first;
-    const auto categories =
-        resolveCategoryLinks(parsePage(page, DirectoryPageKind::Categories), first, currentAddress_, visited_);
-    storeCategories(0, 1, directory_->nomeEngenho, categories);
+    if (page) {
+        const auto categories = resolveCategoryLinks(
+            parsePage(*page, DirectoryPageKind::Categories), first, currentAddress_, visited_);
+        storeCategories(0, 1, directory_->nomeEngenho, categories);
+    }
     rebuildTree();
 }
 
@@ -223,28 +270,28 @@ void NegDirectory::addChildrenFromDb(DirectoryTree::Node* node, int idSecoes, st
     path.pop_back();
 }
 
-void NegDirectory::downloadCategory(const std::string& address) {
+void NegDirectory::downloadCategory(const EntSecao& secao) {
     if (!directory_)
-        return;
-    const int id = directory_->idEngenhos;
-    const auto secao = quietly([&] { return db_.secaoByUrl(id, address); }, std::optional<EntSecao>());
-    // Sub-categories of a category that is not stored would land at the top
-    // of the tree.
-    if (!secao)
         return;
     DirectoryTree::Node* selected = tree_.selected();
     progress_->setTexts(text(kTexts, 155), selected ? selected->text : std::string());
-    const std::string page = download(address);
-    const auto subs = resolveCategoryLinks(parsePage(page, DirectoryPageKind::SubCategories), address,
-                                           currentAddress_, visited_);
+    const std::optional<std::string> page = download(secao.urlSecao);
     progress_->setTexts(text(kTexts, 156), "...");
-    storeCategories(secao->idSecoes, secao->nivel + 1, categoryName(address), subs);
-    const auto sites = parsePage(page, DirectoryPageKind::Sites);
-    storeLinks(secao->idSecoes, sites);
-    visited_.push_back(address);
+    // A page that did not come leaves the category as it was.
+    if (!page)
+        return;
+    const auto subs = resolveCategoryLinks(parsePage(*page, DirectoryPageKind::SubCategories),
+                                           secao.urlSecao, currentAddress_, visited_);
+    // The page is stored whole or not at all, with one disk sync.
+    RepDirectory::Batch batch(db_);
+    storeCategories(secao.idSecoes, secao.nivel + 1, categoryName(secao.urlSecao), subs);
+    replaceLinks(secao.idSecoes, parsePage(*page, DirectoryPageKind::Sites));
+    visited_.push_back(secao.urlSecao);
     if (selected) {
+        // The database holds the category's sub-tree; the node shows it once.
+        tree_.removeChildren(selected);
         std::vector<int> path;
-        addChildrenFromDb(selected, secao->idSecoes, path);
+        addChildrenFromDb(selected, secao.idSecoes, path);
     }
 }
 
@@ -252,10 +299,10 @@ void NegDirectory::expandSelected() {
     DirectoryTree::Node* node = tree_.selected();
     if (node && node->depth() > 0) {
         progress_->start(text(kTexts, 158), "", 1, true, "");
-        const auto secao = nodeCategory(node, true);
+        const auto secao = nodeCategory(node);
         currentAddress_ = secao ? secao->urlSecao : std::string();
-        if (!node->hasChildren())
-            downloadCategory(currentAddress_);
+        if (secao && !node->hasChildren())
+            downloadCategory(*secao);
         progress_->step();
         progress_->close();
     }
@@ -268,30 +315,21 @@ void NegDirectory::expandFirstLevel() {
         stopRequested_ = false;
         return;
     }
-    const int id = directory_->idEngenhos;
-    std::vector<EntSecao> rows;
-    if (node->depth() == 0) {
-        rows = quietly([&] { return db_.topSecoes(id); }, std::vector<EntSecao>());
-    } else if (const auto secao = nodeCategory(node, true)) {
-        rows = quietly([&] { return db_.childSecoes(id, secao->idSecoes); }, std::vector<EntSecao>());
-    }
-    progress_->start(text(kTexts, 158), text(kTexts, 157), static_cast<int>(node->children.size()), true,
+    std::vector<DirectoryTree::Node*> children;
+    for (const auto& child : node->children)
+        children.push_back(child.get());
+    progress_->start(text(kTexts, 158), text(kTexts, 157), static_cast<int>(children.size()), true,
                      node->text);
-    DirectoryTree::Node* child = node->hasChildren() ? node->children.front().get() : nullptr;
-    if (child)
-        tree_.select(child);
-    for (const EntSecao& row : rows) {
+    for (DirectoryTree::Node* child : children) {
         keepResponsive();
         if (stopRequested_)
             break;
         progress_->step();
-        currentAddress_ = row.urlSecao;
-        if (child && !child->hasChildren())
-            downloadCategory(row.urlSecao);
-        DirectoryTree::Node* sibling = child ? child->nextSibling() : nullptr;
-        if (sibling)
-            tree_.select(sibling);
-        child = sibling;
+        tree_.select(child);
+        const auto secao = nodeCategory(child);
+        currentAddress_ = secao ? secao->urlSecao : std::string();
+        if (secao && !child->hasChildren())
+            downloadCategory(*secao);
     }
     progress_->close();
     stopRequested_ = false;
@@ -314,10 +352,10 @@ void NegDirectory::expandAll() {
         tree_.select(node);
     while (node && node->depth() > depth && !stopRequested_) {
         keepResponsive();
-        const auto secao = nodeCategory(node, true);
+        const auto secao = nodeCategory(node);
         currentAddress_ = secao ? secao->urlSecao : std::string();
-        if (!node->hasChildren()) {
-            downloadCategory(currentAddress_);
+        if (secao && !node->hasChildren()) {
+            downloadCategory(*secao);
             // The new sub-categories are walked too.
             maximum += static_cast<int>(node->children.size());
             progress_->setMaximum(maximum);
@@ -350,7 +388,7 @@ void NegDirectory::deleteCategoryRows(int idSecoes, bool showNames) {
 
 void NegDirectory::refreshCategory() {
     DirectoryTree::Node* node = tree_.selected();
-    const auto secao = node ? nodeCategory(node, true) : std::nullopt;
+    const auto secao = nodeCategory(node);
     if (!secao) {
         stopRequested_ = false;
         return;
@@ -374,7 +412,8 @@ void NegDirectory::refreshCategory() {
     progress_->step();
     progress_->setTexts("", text(kTexts, 163));
     currentAddress_ = secao->urlSecao;
-    downloadCategory(secao->urlSecao);
+    if (const auto renewed = nodeCategory(node))
+        downloadCategory(*renewed);
     progress_->step();
     progress_->close();
     stopRequested_ = false;
@@ -386,7 +425,7 @@ void NegDirectory::deleteCategory() {
         stopRequested_ = false;
         return;
     }
-    const auto secao = nodeCategory(node, true);
+    const auto secao = nodeCategory(node);
     progress_->start(text(kTexts, 158), text(kTexts, 169), 1, false, "...");
     if (secao) {
         try {
@@ -433,7 +472,7 @@ std::vector<EntLink> NegDirectory::linksOfSelected() {
     if (!directory_ || !node || node->depth() == 0)
         return {};
     try {
-        const auto secao = db_.secaoByName(directory_->idEngenhos, node->depth(), node->text);
+        const auto secao = categoryAt(node);
         return secao ? db_.links(secao->idSecoes) : std::vector<EntLink>();
     } catch (const std::exception&) {
         quietly(

@@ -45,14 +45,14 @@ public:
         : NegDirectory(lang, db, fetcher, std::move(programDir), Hooks()) {}
     ~NegDirectory();
 
-    // The directory definitions, by id (throws varnel::Error when the
-    // database cannot be read).
+    // The available directory definitions, by id (throws varnel::Error when
+    // the database cannot be read).
     std::vector<EntEngenho> directories();
 
     // Makes a directory current and reads its tree file. Returns false when
-    // it has no tree file or an empty one (the tree is then empty: the
-    // browser offers to load the directory). Throws varnel::Error for an
-    // unknown directory or an unreadable database.
+    // it has no tree file, an empty one or one of the directory node alone
+    // (the browser then offers to load the directory). Throws varnel::Error
+    // for an unknown directory or an unreadable database.
     bool chooseDirectory(int idEngenhos);
     const std::optional<EntEngenho>& directory() const { return directory_; }
     DirectoryTree& tree() { return tree_; }
@@ -68,30 +68,40 @@ public:
     // Descriptions of the sites of the last parsed page, parallel to its links.
     const std::vector<std::string>& descriptions() const { return descriptions_; }
 
-    // The category of a tree node, found by depth and name in the current
-    // directory and, with the parent name, also by the parent node's text;
-    // none for the directory node itself or when nothing matches.
-    std::optional<EntSecao> nodeCategory(const DirectoryTree::Node* node, bool withParentName);
+    // The category of a tree node, found by its path: the chain of names
+    // from the directory's first-page categories down to the node, each
+    // looked up under the category found for its parent. Same-named
+    // siblings count in stored order. None for the directory node itself,
+    // when a name on the path is not stored, or when the database fails.
+    std::optional<EntSecao> nodeCategory(const DirectoryTree::Node* node);
 
     // Downloads a page into "tmp.htm" and returns it as UTF-8; a "The
-    // document has moved" page is followed once. Empty on any failure.
-    std::string download(const std::string& address);
+    // document has moved" page is followed once. None on any failure, which
+    // is then kept as lastFailure (a stop is no failure).
+    std::optional<std::string> download(const std::string& address);
+    // The address and reason of the last download that failed since
+    // clearFailure; empty when none did.
+    const std::string& lastFailure() const { return lastFailure_; }
+    void clearFailure() { lastFailure_.clear(); }
     // Cuts the links of one kind out of a page with the current directory's
-    // markers; keeps the sites' descriptions for storeLinks.
+    // markers; keeps the sites' descriptions for replaceLinks.
     std::vector<std::string> parsePage(const std::string& text, DirectoryPageKind kind);
+    // Stores the addresses as categories under parentId; an address already
+    // stored under that parent is skipped.
     void storeCategories(int parentId, int depth, const std::string& parentName,
                          const std::vector<std::string>& addresses);
-    // Stores links with the descriptions of the last parsed page.
-    void storeLinks(int idSecoes, const std::vector<std::string>& links);
+    // Replaces the sites stored for a category by these links with the
+    // descriptions of the last parsed page.
+    void replaceLinks(int idSecoes, const std::vector<std::string>& links);
 
     // Downloads the first page, stores its categories at depth 1 and rebuilds
     // the tree from the database (the directory node selected).
     void loadDirectory();
-    // Downloads a stored category of the current directory: its sub-categories
-    // and its sites are stored, the address joins the visited list, and the
-    // new sub-categories are added under the selected node. A category that
-    // is not stored is not downloaded.
-    void downloadCategory(const std::string& address);
+    // Downloads a stored category of the current directory: its new
+    // sub-categories are stored, its sites replace those stored before, the
+    // address joins the visited list, and the selected node shows the
+    // category's stored sub-tree. A page that does not come changes nothing.
+    void downloadCategory(const EntSecao& secao);
     // Rebuilds the tree from the database.
     void rebuildTree();
 
@@ -130,6 +140,8 @@ public:
 
 private:
     void keepResponsive();
+    // nodeCategory without swallowing database errors.
+    std::optional<EntSecao> categoryAt(const DirectoryTree::Node* node);
     void addChildrenFromDb(DirectoryTree::Node* node, int idSecoes, std::vector<int>& path);
     void deleteCategoryRows(int idSecoes, bool showNames);
     std::string text(int section, int key);
@@ -146,6 +158,7 @@ private:
     std::string currentAddress_;
     std::vector<std::string> visited_;
     std::vector<std::string> descriptions_;
+    std::string lastFailure_;
     bool stopRequested_ = false;
 };
 

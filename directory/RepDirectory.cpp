@@ -33,7 +33,8 @@ CREATE TABLE IF NOT EXISTS tb_engenhos (
     descricao_fim VARCHAR(127),
     urls_invalidas TEXT,
     separador_categoria VARCHAR(15),
-    texto_parar VARCHAR(127)
+    texto_parar VARCHAR(127),
+    disponivel INTEGER NOT NULL DEFAULT 1
 );
 CREATE TABLE IF NOT EXISTS tb_secoes (
     id_secoes INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -51,7 +52,6 @@ CREATE TABLE IF NOT EXISTS tb_links (
 );
 CREATE INDEX IF NOT EXISTS ix_secoes_mae ON tb_secoes (id_engenhos, id_secoes_mae);
 CREATE INDEX IF NOT EXISTS ix_secoes_url ON tb_secoes (id_engenhos, url_secao);
-CREATE INDEX IF NOT EXISTS ix_secoes_nome ON tb_secoes (id_engenhos, nivel, nome_secao);
 CREATE INDEX IF NOT EXISTS ix_links_secao ON tb_links (id_secoes);
 )sql";
 
@@ -60,7 +60,7 @@ const char* const kEngenhoColumns =
     "primeira_pagina_link_inicio, primeira_pagina_link_fim, outra_pagina_inicio, outra_pagina_fim, "
     "outra_pagina_link_inicio, outra_pagina_link_fim, link_conteudo_inicio, link_conteudo_fim, "
     "link_inicio, link_fim, descricao_inicio, descricao_fim, urls_invalidas, separador_categoria, "
-    "texto_parar";
+    "texto_parar, disponivel";
 
 const char* const kSecaoColumns =
     "id_secoes, nome_secao, url_secao, id_engenhos, id_secoes_mae, nivel, nome_mae";
@@ -73,11 +73,27 @@ struct TableColumns {
 const std::array<TableColumns, 3>& requiredColumns() {
     static const std::array<TableColumns, 3> tables{{
         {"tb_engenhos",
-         {"id_engenhos", "nome_engenho", "url_engenho", "primeira_pagina_inicio", "primeira_pagina_fim",
-          "primeira_pagina_link_inicio", "primeira_pagina_link_fim", "outra_pagina_inicio",
-          "outra_pagina_fim", "outra_pagina_link_inicio", "outra_pagina_link_fim",
-          "link_conteudo_inicio", "link_conteudo_fim", "link_inicio", "link_fim", "descricao_inicio",
-          "descricao_fim", "urls_invalidas", "separador_categoria", "texto_parar"}},
+         {"id_engenhos",
+          "nome_engenho",
+          "url_engenho",
+          "primeira_pagina_inicio",
+          "primeira_pagina_fim",
+          "primeira_pagina_link_inicio",
+          "primeira_pagina_link_fim",
+          "outra_pagina_inicio",
+          "outra_pagina_fim",
+          "outra_pagina_link_inicio",
+          "outra_pagina_link_fim",
+          "link_conteudo_inicio",
+          "link_conteudo_fim",
+          "link_inicio",
+          "link_fim",
+          "descricao_inicio",
+          "descricao_fim",
+          "urls_invalidas",
+          "separador_categoria",
+          "texto_parar",
+          "disponivel"}},
         {"tb_secoes",
          {"id_secoes", "nome_secao", "url_secao", "id_engenhos", "id_secoes_mae", "nivel", "nome_mae"}},
         {"tb_links", {"url", "descricao", "id_secoes"}},
@@ -156,6 +172,7 @@ EntEngenho readEngenho(const Statement& q) {
     e.urlsInvalidas = q.text(17);
     e.separadorCategoria = q.text(18);
     e.textoParar = q.text(19);
+    e.disponivel = q.integer(20) != 0;
     return e;
 }
 
@@ -226,11 +243,9 @@ void RepDirectory::open() {
     if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw fail("cannot be prepared");
     try {
+        bringUpToDate();
         for (const TableColumns& t : requiredColumns()) {
-            std::set<std::string> present;
-            Statement q(db_, std::string("PRAGMA table_info(") + t.table + ")", path_);
-            while (q.step())
-                present.insert(q.text(1));
+            const std::set<std::string> present = columns(t.table);
             for (const char* c : t.columns)
                 if (!present.count(c))
                     throw Error("The directory database " + path_ + " is damaged: the table " +
@@ -242,7 +257,38 @@ void RepDirectory::open() {
     }
 }
 
-void RepDirectory::reconnect() { open(); }
+void RepDirectory::bringUpToDate() {
+    const auto run = [this](const char* sql) {
+        return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    const auto failed = [this] {
+        return Error("The directory database " + path_ +
+                     " cannot be brought up to date: " + sqlite3_errmsg(db_));
+    };
+    // Files made before a directory could leave config/directories.ini have
+    // no availability column: it is added in place, every directory available.
+    // Another window may add it at the same moment; what counts is that it is there.
+    if (!columns("tb_engenhos").count("disponivel") &&
+        !run("ALTER TABLE tb_engenhos ADD COLUMN disponivel INTEGER NOT NULL DEFAULT 1") &&
+        !columns("tb_engenhos").count("disponivel"))
+        throw failed();
+    // A category is looked up under its parent by name.
+    if (!run("CREATE INDEX IF NOT EXISTS ix_secoes_filhos ON tb_secoes "
+             "(id_engenhos, id_secoes_mae, nome_secao)"))
+        throw failed();
+}
+
+std::set<std::string> RepDirectory::columns(const std::string& table) {
+    std::set<std::string> present;
+    Statement q(db_, "PRAGMA table_info(" + table + ")", path_);
+    while (q.step())
+        present.insert(q.text(1));
+    return present;
+}
+
+void RepDirectory::reconnect() {
+    open();
+}
 
 std::vector<EntEngenho> RepDirectory::engenhos() {
     Statement q(db_, std::string("SELECT ") + kEngenhoColumns + " FROM tb_engenhos ORDER BY id_engenhos",
@@ -262,27 +308,72 @@ std::optional<EntEngenho> RepDirectory::engenho(int idEngenhos) {
     return readEngenho(q);
 }
 
+namespace {
+
+// The definition's texts in the order of kEngenhoColumns after the key.
+std::array<const std::string*, 19> engenhoTexts(const EntEngenho& e) {
+    return {&e.nomeEngenho,
+            &e.urlEngenho,
+            &e.primeiraPaginaInicio,
+            &e.primeiraPaginaFim,
+            &e.primeiraPaginaLinkInicio,
+            &e.primeiraPaginaLinkFim,
+            &e.outraPaginaInicio,
+            &e.outraPaginaFim,
+            &e.outraPaginaLinkInicio,
+            &e.outraPaginaLinkFim,
+            &e.linkConteudoInicio,
+            &e.linkConteudoFim,
+            &e.linkInicio,
+            &e.linkFim,
+            &e.descricaoInicio,
+            &e.descricaoFim,
+            &e.urlsInvalidas,
+            &e.separadorCategoria,
+            &e.textoParar};
+}
+
+// Binds the texts to ?1..?19 and the availability to ?20.
+void bindEngenho(Statement& q, const EntEngenho& e) {
+    const auto texts = engenhoTexts(e);
+    for (size_t i = 0; i < texts.size(); ++i)
+        q.bind(static_cast<int>(i + 1), *texts[i]);
+    q.bind(20, e.disponivel ? 1 : 0);
+}
+
+} // namespace
+
 int RepDirectory::insertEngenho(const EntEngenho& e) {
-    Statement q(db_,
-                "INSERT INTO tb_engenhos (nome_engenho, url_engenho, primeira_pagina_inicio, "
-                "primeira_pagina_fim, primeira_pagina_link_inicio, primeira_pagina_link_fim, "
-                "outra_pagina_inicio, outra_pagina_fim, outra_pagina_link_inicio, outra_pagina_link_fim, "
-                "link_conteudo_inicio, link_conteudo_fim, link_inicio, link_fim, descricao_inicio, "
-                "descricao_fim, urls_invalidas, separador_categoria, texto_parar) VALUES "
-                "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)",
-                path_);
-    const std::array<const std::string*, 19> values{
-        &e.nomeEngenho,          &e.urlEngenho,           &e.primeiraPaginaInicio,
-        &e.primeiraPaginaFim,    &e.primeiraPaginaLinkInicio, &e.primeiraPaginaLinkFim,
-        &e.outraPaginaInicio,    &e.outraPaginaFim,       &e.outraPaginaLinkInicio,
-        &e.outraPaginaLinkFim,   &e.linkConteudoInicio,   &e.linkConteudoFim,
-        &e.linkInicio,           &e.linkFim,              &e.descricaoInicio,
-        &e.descricaoFim,         &e.urlsInvalidas,        &e.separadorCategoria,
-        &e.textoParar};
-    for (size_t i = 0; i < values.size(); ++i)
-        q.bind(static_cast<int>(i + 1), *values[i]);
+    Statement q(
+        db_,
+        "INSERT INTO tb_engenhos (nome_engenho, url_engenho, primeira_pagina_inicio, "
+        "primeira_pagina_fim, primeira_pagina_link_inicio, primeira_pagina_link_fim, "
+        "outra_pagina_inicio, outra_pagina_fim, outra_pagina_link_inicio, outra_pagina_link_fim, "
+        "link_conteudo_inicio, link_conteudo_fim, link_inicio, link_fim, descricao_inicio, "
+        "descricao_fim, urls_invalidas, separador_categoria, texto_parar, disponivel) VALUES "
+        "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, "
+        "?20)",
+        path_);
+    bindEngenho(q, e);
     q.run();
     return static_cast<int>(sqlite3_last_insert_rowid(db_));
+}
+
+void RepDirectory::updateEngenho(const EntEngenho& e) {
+    Statement q(
+        db_,
+        "UPDATE tb_engenhos SET nome_engenho = ?1, url_engenho = ?2, primeira_pagina_inicio = ?3, "
+        "primeira_pagina_fim = ?4, primeira_pagina_link_inicio = ?5, primeira_pagina_link_fim = "
+        "?6, "
+        "outra_pagina_inicio = ?7, outra_pagina_fim = ?8, outra_pagina_link_inicio = ?9, "
+        "outra_pagina_link_fim = ?10, link_conteudo_inicio = ?11, link_conteudo_fim = ?12, "
+        "link_inicio = ?13, link_fim = ?14, descricao_inicio = ?15, descricao_fim = ?16, "
+        "urls_invalidas = ?17, separador_categoria = ?18, texto_parar = ?19, disponivel = ?20 "
+        "WHERE id_engenhos = ?21",
+        path_);
+    bindEngenho(q, e);
+    q.bind(21, e.idEngenhos);
+    q.run();
 }
 
 int RepDirectory::insertSecao(const EntSecao& s) {
@@ -307,17 +398,27 @@ std::optional<EntSecao> RepDirectory::secaoByUrl(int idEngenhos, const std::stri
     return readSecao(q);
 }
 
-std::optional<EntSecao> RepDirectory::secaoByName(int idEngenhos, int nivel, const std::string& nome,
-                                                  const std::optional<std::string>& nomeMae) {
-    std::string sql = std::string("SELECT ") + kSecaoColumns +
-                      " FROM tb_secoes WHERE id_engenhos = ?1 AND nivel = ?2 AND nome_secao = ?3";
-    if (nomeMae)
-        sql += " AND nome_mae = ?4";
-    sql += " ORDER BY id_secoes LIMIT 1";
-    Statement q(db_, sql, path_);
-    q.bind(1, idEngenhos).bind(2, nivel).bind(3, nome);
-    if (nomeMae)
-        q.bind(4, *nomeMae);
+std::vector<EntSecao> RepDirectory::childSecoesNamed(int idEngenhos, int idMae,
+                                                     const std::string& nome) {
+    Statement q(
+        db_,
+        std::string("SELECT ") + kSecaoColumns +
+            " FROM tb_secoes WHERE id_engenhos = ?1 AND id_secoes_mae = ?2 AND nome_secao = ?3"
+            " ORDER BY id_secoes",
+        path_);
+    q.bind(1, idEngenhos).bind(2, idMae).bind(3, nome);
+    return readSecoes(q);
+}
+
+std::optional<EntSecao> RepDirectory::childSecaoByUrl(int idEngenhos, int idMae,
+                                                      const std::string& url) {
+    Statement q(
+        db_,
+        std::string("SELECT ") + kSecaoColumns +
+            " FROM tb_secoes WHERE id_engenhos = ?1 AND id_secoes_mae = ?2 AND url_secao = ?3"
+            " ORDER BY id_secoes LIMIT 1",
+        path_);
+    q.bind(1, idEngenhos).bind(2, idMae).bind(3, url);
     if (!q.step())
         return std::nullopt;
     return readSecao(q);
@@ -356,6 +457,12 @@ void RepDirectory::deleteSecoesOfEngenho(int idEngenhos) {
 void RepDirectory::insertLink(const std::string& url, const std::string& descricao, int idSecoes) {
     Statement q(db_, "INSERT INTO tb_links (url, descricao, id_secoes) VALUES (?1, ?2, ?3)", path_);
     q.bind(1, url).bind(2, descricao).bind(3, idSecoes);
+    q.run();
+}
+
+void RepDirectory::deleteLinks(int idSecoes) {
+    Statement q(db_, "DELETE FROM tb_links WHERE id_secoes = ?1", path_);
+    q.bind(1, idSecoes);
     q.run();
 }
 

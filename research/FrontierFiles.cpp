@@ -1,8 +1,8 @@
 #include "research/FrontierFiles.h"
 
-#include "capture/CLLogEnvio.h"
 #include "research/EntResearch.h"
 #include "research/FrontierEvents.h"
+#include "research/KnownAddresses.h"
 #include "research/AnchoredMatcher.h"
 #include "research/SubstringMatcher.h"
 #include "shell/AppPaths.h"
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace varnel {
 
@@ -24,9 +25,8 @@ constexpr size_t kShortestStruck = 17; // 16 characters or fewer are never struc
 
 } // namespace
 
-FrontierFiles::FrontierFiles(std::string programDir, CLLogEnvio& processedLog,
-                             ProgressReporter& progress)
-    : programDir_(std::move(programDir)), processedLog_(processedLog), progress_(progress) {}
+FrontierFiles::FrontierFiles(std::string programDir, ProgressReporter& progress)
+    : programDir_(std::move(programDir)), progress_(progress) {}
 
 std::string FrontierFiles::frontierPath(int id) const {
     return programDir_ + "d" + std::to_string(id) + "-lack.dat";
@@ -34,6 +34,41 @@ std::string FrontierFiles::frontierPath(int id) const {
 
 std::string FrontierFiles::visitedPath(int id) const {
     return programDir_ + "d" + std::to_string(id) + "-lack_p.dat";
+}
+
+std::string FrontierFiles::knownPath(int id) const {
+    return programDir_ + "d" + std::to_string(id) + "-known.dat";
+}
+
+void FrontierFiles::removeAll(int id) const {
+    for (const std::string& path : {frontierPath(id), visitedPath(id), knownPath(id)})
+        std::remove(path.c_str());
+}
+
+std::string FrontierFiles::formatKnownLine(uint64_t hash) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string line(18, '\n');
+    for (int i = 15; i >= 0; --i, hash >>= 4)
+        line[static_cast<size_t>(i)] = digits[hash & 15];
+    line[16] = '\r';
+    return line;
+}
+
+std::optional<uint64_t> FrontierFiles::parseKnownLine(std::string_view line) {
+    if (line.size() != 16)
+        return std::nullopt; // a line cut by a crash, or damage
+    uint64_t hash = 0;
+    for (char c : line) {
+        int v;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            v = c - 'a' + 10;
+        else
+            return std::nullopt;
+        hash = hash << 4 | static_cast<uint64_t>(v);
+    }
+    return hash;
 }
 
 std::string FrontierFiles::formatLine(const EntLackSites& e) {
@@ -74,16 +109,48 @@ std::optional<EntLackSites> FrontierFiles::parseLine(std::string_view line, int 
     return EntLackSites(idResearch, std::string(address), *level, *type, *id);
 }
 
-void FrontierFiles::save(const EntResearch& research) const {
+void FrontierFiles::save(const EntResearch& research, const std::vector<EntLackSites>& more) const {
     std::string text;
-    if (research.hasLackSites()) {
-        for (const auto& item : research.lackSites().items()) {
-            text += formatLine(item.second);
-            text += "\r\n";
-        }
-    }
+    const auto add = [&text](const EntLackSites& e) {
+        text += formatLine(e);
+        text += "\r\n";
+    };
+    if (research.hasLackSites())
+        for (const auto& item : research.lackSites().items())
+            add(item.second);
+    for (const EntLackSites& e : more)
+        if (!research.hasLackSites() || !research.lackSites().containsAddress(e.lackSites()))
+            add(e);
     writeFileAtomically(frontierPath(research.idResearch()), text);
     std::remove(visitedPath(research.idResearch()).c_str()); // a failure here is of no account
+}
+
+void FrontierFiles::saveKnown(int id, const KnownAddresses& known) const {
+    std::string text;
+    text.reserve(known.size() * 18);
+    for (uint64_t h : known.hashes())
+        text += formatKnownLine(h);
+    writeFileAtomically(knownPath(id), text);
+}
+
+void FrontierFiles::loadKnown(int id, KnownAddresses& known) const {
+    const std::string path = knownPath(id);
+    if (!fileExists(path))
+        return; // a research of an older version: the frontier files rebuild it
+    const std::string text = readWholeFile(path);
+    known.reserve(known.size() + text.size() / 18);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string_view line(text.data() + start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (auto h = parseKnownLine(line))
+            known.insert(*h);
+        start = end + 1;
+    }
 }
 
 std::string_view FrontierFiles::strikeOutAddress(std::string_view line) {
@@ -144,13 +211,16 @@ size_t FrontierFiles::strikeOut(std::vector<std::string>& lines, std::string_vie
     return removed;
 }
 
-void FrontierFiles::strikeOutVisited(int id, std::vector<std::string>& lines) {
+void FrontierFiles::strikeOutVisited(int id, std::vector<std::string>& lines, KnownAddresses* known) {
     if (events_)
         events_->pauseTimers();
     const std::string visited = visitedPath(id);
     try {
         if (fileExists(visited)) {
             const std::string text = readWholeFile(visited);
+            if (known)
+                for (const std::string& address : splitLines(text))
+                    known->insert(address);
             const auto steps = std::count(text.begin(), text.end(), '\n');
             progress_.resetAndShow(static_cast<int>(std::min<long>(steps, 0x7fffffff)), 0);
             progress_.setTotal(0, "Processando...");
@@ -166,14 +236,15 @@ void FrontierFiles::strikeOutVisited(int id, std::vector<std::string>& lines) {
     if (events_)
         events_->resumeTimers();
     progress_.hide();
-    std::remove(visited.c_str());
-    processedLog_.open(visited); // the visited file starts empty for the new run
 }
 
-void FrontierFiles::load(EntResearch& research) {
+void FrontierFiles::load(EntResearch& research, KnownAddresses* known) {
     const int id = research.idResearch();
     const std::string path = frontierPath(id);
-    if (!fileExists(path)) {
+    // Only a frontier file that is not there at all means nothing is left:
+    // one that is there but cannot be read is an error, not an empty frontier.
+    std::error_code missing;
+    if (!std::filesystem::exists(path, missing) && !missing) {
         research.setResearchStep(EntResearch::Finished);
         research.setLackSites(std::nullopt);
         return;
@@ -187,7 +258,25 @@ void FrontierFiles::load(EntResearch& research) {
     std::vector<std::string> lines = splitLines(text);
     text.clear();
     text.shrink_to_fit();
-    strikeOutVisited(id, lines);
+    if (known) {
+        try {
+            loadKnown(id, *known);
+        } catch (const Error& e) {
+            throw Error("The file " + knownPath(id) + " cannot be read: " + e.what());
+        }
+    }
+    bool anyEntry = false, anyText = false;
+    for (const std::string& line : lines) {
+        anyText = anyText || !trim(line).empty();
+        if (auto entry = parseLine(line, id)) {
+            anyEntry = true;
+            if (known)
+                known->insert(entry->lackSites());
+        }
+    }
+    if (anyText && !anyEntry)
+        throw Error("The frontier file " + path + " is damaged: none of its lines is an entry.");
+    strikeOutVisited(id, lines, known);
     LackSiteList list;
     for (const std::string& line : lines)
         if (auto entry = parseLine(line, id)) {

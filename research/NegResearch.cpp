@@ -2,42 +2,25 @@
 
 #include "capture/ThCapture.h"
 
-#include "capture/CLLogEnvio.h"
 #include "engines/NegSearchEngine.h"
-#include "research/FrontierEvents.h"
 #include "research/QueryAddress.h"
 #include "shell/CLLang.h"
 #include "shell/Error.h"
 #include "shell/StrUtil.h"
 
-#include <cstdio>
 
 namespace varnel {
-
-namespace {
-
-std::string journalLine(const std::string& trimmedAddress, int level, int type) {
-    return FrontierFiles::formatLine(EntLackSites(0, trimmedAddress, level, type));
-}
-
-} // namespace
 
 NegResearch::NegResearch(std::string programDir, CLLang& lang, TdtmInitialTables& tables,
                          NegSearchEngine& engines, CLLogEnvio& frontierLog,
                          CLLogEnvio& processedLog, ProgressReporter* progress)
-    : programDir_(std::move(programDir)), lang_(lang), engines_(engines), frontierLog_(frontierLog),
-      processedLog_(processedLog) {
+    : programDir_(std::move(programDir)), lang_(lang), engines_(engines) {
     progress_.setTarget(progress);
-    frontierFiles_ = std::make_unique<FrontierFiles>(programDir_, processedLog_, progress_);
-    rep_ = std::make_unique<RepResearch>(lang_, tables, *frontierFiles_, progress_);
+    frontier_ = std::make_unique<ResearchFrontier>(programDir_, frontierLog, processedLog, progress_);
+    rep_ = std::make_unique<RepResearch>(lang_, tables, frontier_->files(), progress_);
 }
 
-
-
-void NegResearch::setFrontierEvents(FrontierEvents* events) {
-    events_ = events;
-    frontierFiles_->setEvents(events);
-}
+void NegResearch::setFrontierEvents(FrontierEvents* events) { frontier_->setEvents(events); }
 
 bool NegResearch::updateResearch(const EntResearch& research, bool flag) {
     if (research.researchStep() == EntResearch::InProgress && !saving_)
@@ -46,8 +29,27 @@ bool NegResearch::updateResearch(const EntResearch& research, bool flag) {
 }
 
 bool NegResearch::saveFrontier(const EntResearch& research) {
-    std::lock_guard lock(frontierLock_);
-    return rep_->saveFrontier(research);
+    try {
+        frontier_->save(research);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::unique_ptr<EntResearch> NegResearch::loadWithFrontier(int id) {
+    auto research = rep_->getResearch(id);
+    if (research)
+        frontier_->load(*research);
+    return research;
+}
+
+std::unique_ptr<EntResearch> NegResearch::getResearchWithFrontier(int id) {
+    try {
+        return loadWithFrontier(id);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 std::string NegResearch::message() const {
@@ -60,163 +62,22 @@ void NegResearch::setMessage(std::string text) {
     message_ = std::move(text);
 }
 
-void NegResearch::addQueryPage(EntResearch& research, const std::string& address) {
-    std::lock_guard lock(frontierLock_);
-    LackSiteList& list = research.ensureLackSites();
-    if (list.containsAddress(address))
-        return;
-    list.add(address, EntLackSites(research.idResearch(), address, -1, EntLackSites::ResultPage));
+void NegResearch::entryRefused(const EntLackSites& entry, const std::string& reason, bool forValidDomains) {
+    frontier_->entryRefused(entry);
+    std::lock_guard lock(messageLock_);
+    refusal_ = reason;
+    refusedForDomains_ = refusedForDomains_ || forValidDomains;
 }
 
-void NegResearch::addSiteList(EntResearch& research, const std::string& text) {
-    std::lock_guard lock(frontierLock_);
-    LackSiteList& list = research.ensureLackSites();
-    for (const std::string& line : splitLines(text)) {
-        const std::string trimmed = trim(line);
-        // A blank line would give an entry with an empty address, which ends
-        // the capture thread that takes it.
-        if (trimmed.empty())
-            continue;
-        list.add(line, EntLackSites(research.idResearch(), line, 0, EntLackSites::InsideLink));
-        frontierLog_.append(journalLine(trimmed, 0, EntLackSites::InsideLink));
-    }
-}
-
-bool NegResearch::alreadySeenLocked(const std::string& address, LinkKind kind) {
-    return (kind == LinkKind::Internal ? seenInternal_ : seenExternal_).check(address);
-}
-
-bool NegResearch::alreadySeen(const std::string& address, LinkKind kind) {
-    std::lock_guard lock(frontierLock_);
-    return alreadySeenLocked(address, kind);
-}
-
-std::vector<std::string> NegResearch::recordFoundLinks(EntResearch& research, const EntLackSites& page,
-                                                       const std::vector<std::string>& internalLinks,
-                                                       const std::vector<std::string>& externalLinks) {
-    std::vector<std::string> errors;
-    std::lock_guard lock(frontierLock_);
-    const int level = page.nivel() + 1;
-    const auto record = [&](const std::vector<std::string>& links, LinkKind kind, int type) {
-        for (const std::string& link : links) {
-            if (alreadySeenLocked(link, kind))
-                continue;
-            const std::string trimmed = trim(link);
-            if (trimmed.empty())
-                continue;
-            try {
-                research.ensureLackSites().add(link, EntLackSites(research.idResearch(), link, level, type));
-                frontierLog_.append(journalLine(trimmed, level, type));
-            } catch (const std::exception& e) {
-                if (kind == LinkKind::External)
-                    errors.push_back(std::string("Erro 01") + e.what());
-            }
-        }
-    };
-    if (page.nivel() < research.followIndoorLinks())
-        record(internalLinks, LinkKind::Internal, EntLackSites::InsideLink);
-    if (page.nivel() < research.followExternalLinks())
-        record(externalLinks, LinkKind::External, EntLackSites::OtherSiteLink);
-    return errors;
-}
-
-void NegResearch::movePendingPages(EntResearch& research) {
-    std::lock_guard lock(frontierLock_);
-    pendingPages_.clear();
-    if (!research.hasLackSites())
-        return;
-    auto pages = research.lackSites().extractIf([](const LackSiteList::Item& item) {
-        return item.second.tipoLackSite() == EntLackSites::ResultPage;
-    });
-    for (auto& item : pages) {
-        std::string key = trim(item.second.lackSites());
-        pendingPages_.add(std::move(key), std::move(item.second));
-    }
-}
-
-int NegResearch::remainingLocked(const EntResearch& research) const {
-    const size_t n = (research.hasLackSites() ? research.lackSites().size() : 0) + pendingPages_.size();
-    return static_cast<int>(n);
-}
-
-int NegResearch::remaining(const EntResearch& research) {
-    std::lock_guard lock(frontierLock_);
-    return remainingLocked(research);
-}
-
-EntLackSites NegResearch::takeNextEntry(EntResearch& research) {
-    EntLackSites entry;
-    bool emptied = false;
-    int left = 0;
-    {
-        std::lock_guard lock(frontierLock_);
-        LackSiteList* from = nullptr;
-        if (!pendingPages_.empty())
-            from = &pendingPages_;
-        else if (research.hasLackSites() && !research.lackSites().empty())
-            from = &research.lackSites();
-        if (from) {
-            emptied = from->size() == 1;
-            entry = from->takeLast().second;
-        }
-        left = remainingLocked(research);
-    }
-    if (events_) {
-        events_->remainingChanged(left);
-        if (emptied)
-            events_->lastFrontierAddress(entry.lackSites());
-    }
-    return entry;
-}
-
-void NegResearch::mergePendingPages(EntResearch& research) {
-    std::lock_guard lock(frontierLock_);
-    LackSiteList& list = research.ensureLackSites();
-    for (const auto& item : pendingPages_.items()) {
-        std::string key = trim(item.second.lackSites());
-        if (!list.containsAddress(key))
-            list.add(std::move(key), item.second);
-    }
-}
-
-size_t NegResearch::removeLackSites(EntResearch& research,
-                                    const std::function<bool(const EntLackSites&)>& pred) {
-    std::lock_guard lock(frontierLock_);
-    if (!research.hasLackSites())
-        return 0;
-    return research.lackSites()
-        .extractIf([&](const LackSiteList::Item& item) {
-            try {
-                return pred(item.second);
-            } catch (...) {
-                return false; // an entry that cannot be judged stays
-            }
-        })
-        .size();
-}
-
-void NegResearch::loadFrontier(EntResearch& research) { frontierFiles_->load(research); }
-
-void NegResearch::closeFrontierFiles(EntResearch& research) {
-    frontierLog_.finish();
-    processedLog_.finish();
-    // A finished research keeps no frontier: saving it would bring back the
-    // file the finish removed, and the research would look unfinished.
-    if (research.researchStep() == EntResearch::Finished)
-        std::remove(frontierFiles_->frontierPath(research.idResearch()).c_str());
-    else
-        saveFrontier(research);
-    std::remove(frontierFiles_->visitedPath(research.idResearch()).c_str());
-}
-
-std::vector<LackSiteList::Item> NegResearch::pendingPages() {
-    std::lock_guard lock(frontierLock_);
-    return pendingPages_.items();
-}
-
-std::vector<std::string> NegResearch::seenAddresses(LinkKind kind) {
-    std::lock_guard lock(frontierLock_);
-    return (kind == LinkKind::Internal ? seenInternal_ : seenExternal_).addresses();
+std::string NegResearch::refusalMessage() {
+    const size_t refused = frontier_->refusedCount();
+    if (refused == 0)
+        return {};
+    std::lock_guard lock(messageLock_);
+    std::string text = lang_.getText(5000, 150) + " " + std::to_string(refused) + ": " + refusal_;
+    if (refusedForDomains_)
+        text += " " + lang_.getText(5000, 151);
+    return text;
 }
 
 void NegResearch::buildQueryPages(EntResearch& research) {

@@ -1,11 +1,10 @@
 #pragma once
 #include "research/EntResearch.h"
-#include "research/FrontierFiles.h"
 #include "research/LackSiteList.h"
 #include "research/ProgressRelay.h"
 #include "research/RepResearch.h"
+#include "research/ResearchFrontier.h"
 #include "research/ResearchRunFlags.h"
-#include "research/SeenList.h"
 #include "shell/TdtmPrincipal.h"
 
 #include <atomic>
@@ -48,17 +47,15 @@ struct ResearchRunServices {
     bool* captureEmail = nullptr;
 };
 // The research business object: forwards the record operations to its
-// repository (with the update guard), keeps the frontier of the running
-// research, and builds the result-page entries of a keyword research.
-// The processing cycle's run state joins it later.
+// repository (with the update guard), runs the processing cycle of one
+// research at a time, forwards the frontier operations to the research
+// frontier, and builds the result-page entries of a keyword research.
 //
 // Threads: the frontier operations may run on capture threads and on the
 // window thread; each holds frontierLock for its whole duration. Everything
 // else is for the window thread.
 class NegResearch {
 public:
-    enum class LinkKind { Internal, External };
-
     // Every reference must outlive this object. frontierLog and processedLog
     // are the facade's journal writers of the frontier file and the visited
     // file. progress may be set later (setProgress).
@@ -80,11 +77,12 @@ public:
     // otherwise nothing changes and the result is false.
     bool updateResearch(const EntResearch& research, bool flag);
     std::unique_ptr<EntResearch> getResearch(int id) { return rep_->getResearch(id); }
-    // Loading happens before any capture thread of the run exists, on a record
-    // no thread sees yet, so frontierLock is not taken.
-    std::unique_ptr<EntResearch> getResearchWithFrontier(int id) {
-        return rep_->getResearchWithFrontier(id);
-    }
+    // The record with its frontier read back (see ResearchFrontier::load);
+    // nullptr when there is no such research or its frontier cannot be read.
+    std::unique_ptr<EntResearch> getResearchWithFrontier(int id);
+    // As getResearchWithFrontier, but a frontier that cannot be read throws
+    // varnel::Error with the reason (the record and its files stay as they are).
+    std::unique_ptr<EntResearch> loadWithFrontier(int id);
     std::vector<EntResearch> listResearches() { return rep_->listResearches(); }
     bool deleteResearches(const std::vector<std::string>& ids) { return rep_->deleteResearches(ids); }
     bool researchNameExists(const std::string& name) { return rep_->researchNameExists(name); }
@@ -101,54 +99,42 @@ public:
     // The summary text shown when processing ends.
     std::string message() const;
     void setMessage(std::string text);
-    // Guards lackSites of the running research, pendingPages and the two seen
-    // lists. Handed to the capture threads.
-    std::mutex& frontierLock() { return frontierLock_; }
+    // Guards lackSites of the running research and the rest of its frontier.
+    // Handed to the capture threads.
+    std::mutex& frontierLock() { return frontier_->lock(); }
 
-    // ---- Frontier ----
-    // An entry of type 2, level -1, unless the address (any case) is already in lackSites.
-    void addQueryPage(EntResearch& research, const std::string& address);
-    // One entry of type 0, level 0 per line (blank lines are skipped), each
-    // also journaled in the frontier file.
-    void addSiteList(EntResearch& research, const std::string& text);
-    // Records the links of a page that was read: links inside the site (or
-    // the result links of a result page) while the page's level is below
-    // follow_indoor_links, links to other sites while it is below
-    // follow_external_links; each link not already seen becomes an entry one
-    // level deeper and a journal line. Returns the messages of errors met on
-    // links to other sites ("Erro 01" + message), for the caller to show once
-    // the lock is released.
+    // ---- Frontier (see ResearchFrontier) ----
+    void addQueryPage(EntResearch& research, const std::string& address) {
+        frontier_->addQueryPage(research, address);
+    }
+    void addSiteList(EntResearch& research, const std::string& text) { frontier_->addSiteList(research, text); }
     std::vector<std::string> recordFoundLinks(EntResearch& research, const EntLackSites& page,
                                               const std::vector<std::string>& internalLinks,
-                                              const std::vector<std::string>& externalLinks);
-    // False for an address not met lately (it is remembered); true for one
-    // that was. Each kind keeps the last 2000 addresses.
-    bool alreadySeen(const std::string& address, LinkKind kind);
-    // Moves every result page (type 2) from lackSites to pendingPages, which
-    // is emptied first.
-    void movePendingPages(EntResearch& research);
-    // The newest entry: from pendingPages while it has any, else from
-    // lackSites; an entry with an empty address when both are empty. Reports
-    // the remaining count, and the address of an entry that emptied its list,
-    // to the frontier events.
-    EntLackSites takeNextEntry(EntResearch& research);
-    // Entries in lackSites plus those in pendingPages.
-    int remaining(const EntResearch& research);
-    // Appends the pending pages to lackSites (so a save keeps them);
-    // pendingPages keeps its entries. A page already in lackSites is not
-    // appended again, so repeated saves do not multiply it.
-    void mergePendingPages(EntResearch& research);
-    // Removes the entries of lackSites for which pred holds; returns how many.
-    size_t removeLackSites(EntResearch& research, const std::function<bool(const EntLackSites&)>& pred);
-    // Reads the frontier files back (see RepResearch::getResearchWithFrontier).
-    void loadFrontier(EntResearch& research);
-    // Finishes both journal writers (each deletes an empty file), saves the
-    // frontier and deletes the visited file.
-    void closeFrontierFiles(EntResearch& research);
-
-    // Copies for the windows and tests, taken under frontierLock.
-    std::vector<LackSiteList::Item> pendingPages();
-    std::vector<std::string> seenAddresses(LinkKind kind);
+                                              const std::vector<std::string>& externalLinks) {
+        return frontier_->recordFoundLinks(research, page, internalLinks, externalLinks);
+    }
+    void movePendingPages(EntResearch& research) { frontier_->movePendingPages(research); }
+    EntLackSites takeNextEntry(EntResearch& research) { return frontier_->takeNextEntry(research); }
+    void entryDone(const EntLackSites& entry) { frontier_->entryDone(entry); }
+    // A start address refused by the research's address filters: kept for the
+    // next run, its reason told when the run ends (any thread).
+    void entryRefused(const EntLackSites& entry, const std::string& reason, bool forValidDomains);
+    int remaining(const EntResearch& research) { return frontier_->remaining(research); }
+    void mergePendingPages(EntResearch& research) { frontier_->mergePendingPages(research); }
+    size_t removeLackSites(EntResearch& research, const std::function<bool(const EntLackSites&)>& pred) {
+        return frontier_->removeLackSites(research, pred);
+    }
+    // Reads the frontier files back; throws varnel::Error when they cannot be read.
+    void loadFrontier(EntResearch& research) { frontier_->load(research); }
+    // Writes the frontier whole and opens the run's journals (throws varnel::Error).
+    void openFrontierFiles(EntResearch& research) { frontier_->openFiles(research); }
+    // Ends the journals and writes the frontier whole (a finished research
+    // loses its files). False (the error shown) when the frontier could not be
+    // written: its journals then still hold it.
+    bool closeFrontierFiles(EntResearch& research);
+    std::vector<LackSiteList::Item> pendingPages() { return frontier_->pendingPages(); }
+    ResearchFrontier& frontier() { return *frontier_; }
+    FrontierFiles& frontierFiles() { return frontier_->files(); }
 
     // ---- Processing cycle (window thread) ----
     void setRunServices(ResearchRunServices services);
@@ -167,6 +153,11 @@ public:
     // false when the question was answered No.
     bool cancelResearch();
     void saveProgress(bool flag);
+    // Ends a run that is still going because the program closes: the threads
+    // are stopped (those that do not end within waitMs are abandoned, their
+    // entries kept), the frontier is written whole and the data file closed.
+    // Nothing happens when no run is going.
+    void closeRun(int waitMs);
     // Clears every run flag (the research list's processing command).
     void resetRunFlags();
     // The processing window closes: every flag cleared and pendingPages emptied.
@@ -195,28 +186,29 @@ public:
     // building quietly; what was added stays.
     void buildQueryPages(EntResearch& research);
 
-    FrontierFiles& frontierFiles() { return *frontierFiles_; }
-
 private:
-    bool alreadySeenLocked(const std::string& address, LinkKind kind);
-    int remainingLocked(const EntResearch& research) const;
-
     std::string programDir_;
     CLLang& lang_;
     NegSearchEngine& engines_;
-    CLLogEnvio& frontierLog_;
-    CLLogEnvio& processedLog_;
     ProgressRelay progress_;
-    FrontierEvents* events_ = nullptr;
-    std::unique_ptr<FrontierFiles> frontierFiles_;
+    std::unique_ptr<ResearchFrontier> frontier_;
     std::unique_ptr<RepResearch> rep_;
 
     std::atomic<bool> saving_{false};
     std::atomic<bool> stopRequested_{false};
     mutable std::mutex messageLock_;
     std::string message_;
+    std::string refusal_;         // the last start address refusal of the run
+    bool refusedForDomains_ = false; // ... made by the valid-domains rule
 
     void openNextDataFile();
+    // Reloads the research with its frontier and opens the run's files;
+    // false (the error shown, the run ended) when that fails.
+    bool prepareFrontier(bool builtNow);
+    void finishResearch();
+    void endRun();
+    // The end message of a run that left refused start addresses; "" for none.
+    std::string refusalMessage();
     std::shared_ptr<CaptureContext> makeCaptureContext();
     void buryThreads();
 
@@ -234,13 +226,9 @@ private:
     bool reaperEnabled_ = false;
     bool finalised_ = false;
     bool cycleGuard_ = false;
+    bool frontierOpen_ = false; // the run's journals are open
     std::atomic<bool> restartPending_{false};
     int resumeId_ = 0;
-
-    std::mutex frontierLock_;
-    LackSiteList pendingPages_;
-    SeenList seenInternal_;
-    SeenList seenExternal_;
 };
 
 } // namespace varnel

@@ -10,18 +10,22 @@
 #include "harvest/NegData.h"
 #include "research/ProcessingWindowPort.h"
 #include "shell/CLLang.h"
+#include "shell/Error.h"
 #include "shell/StrUtil.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
-#include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 namespace varnel {
 
 NegResearch::~NegResearch() {
     // Fetches end at their next progress event, waits for the window give up.
+    // The threads' last calls must not reach a progress window that may be gone.
+    progress_.setTarget(nullptr);
     flags_.userStop = true;
     for (auto* pool : {&threadPool_, &graveyard_})
         for (auto& t : *pool)
@@ -49,8 +53,7 @@ void NegResearch::resetAfterWindowClosed() {
     flags_.passEnding = false;
     flags_.passLock = false;
     cycleGuard_ = false;
-    std::lock_guard lock(frontierLock_);
-    pendingPages_.clear();
+    frontier_->clearPendingPages();
 }
 
 void NegResearch::startResearch(std::unique_ptr<EntResearch> research) {
@@ -59,6 +62,11 @@ void NegResearch::startResearch(std::unique_ptr<EntResearch> research) {
     finalised_ = false;
     cancelled_ = false;
     setMessage(lang_.getText(5000, 92));
+    {
+        std::lock_guard lock(messageLock_);
+        refusal_.clear();
+        refusedForDomains_ = false;
+    }
     current_ = std::shared_ptr<EntResearch>(std::move(research));
     context_.reset();
     processStep();
@@ -69,102 +77,57 @@ void NegResearch::startResearch(std::unique_ptr<EntResearch> research) {
 void NegResearch::processStep() {
     if (cycleGuard_ || !current_)
         return;
-    ProcessingWindowPort* window = services_.window;
-    EntResearch& r = *current_;
     bool builtNow = false;
 
-    if (r.researchStep() == EntResearch::New) {
+    if (current_->researchStep() == EntResearch::New) {
+        EntResearch& r = *current_;
         cycleGuard_ = true;
         try {
-            if (r.researchType() == EntResearch::Keywords) {
+            if (r.researchType() == EntResearch::Keywords)
                 buildQueryPages(r);
-                r.setResearchStep(EntResearch::InProgress);
-                saveProgress(true);
-            } else {
-                r.setResearchStep(EntResearch::InProgress);
+            else
                 addSiteList(r, r.searchSiteList());
-                saveProgress(false);
-            }
+            r.setResearchStep(EntResearch::InProgress);
         } catch (...) {
         }
         cycleGuard_ = false;
         builtNow = true;
     }
 
-    if (r.researchStep() == EntResearch::InProgress && !threadsStarted_) {
-        if (!builtNow) {
-            try {
-                if (auto reloaded = getResearchWithFrontier(r.idResearch())) {
-                    current_ = std::shared_ptr<EntResearch>(std::move(reloaded));
-                    context_.reset();
-                }
-            } catch (...) {
-            }
-        }
+    if (current_->researchStep() == EntResearch::InProgress && !threadsStarted_) {
+        if (!prepareFrontier(builtNow))
+            return;
         EntResearch& cur = *current_;
-        try {
-            movePendingPages(cur);
-        } catch (...) {
-        }
-        int n = services_.settings.simProcessCapture;
-        try {
+        if (cur.researchStep() == EntResearch::Finished || frontier_->exhausted(cur)) {
+            // Nothing is left to visit: the research is done, not waiting for a run.
+            finishResearch();
+            endRun();
+        } else {
+            int n = services_.settings.simProcessCapture;
             const int frontier = cur.hasLackSites() ? static_cast<int>(cur.lackSites().size()) : 0;
             const int pending = static_cast<int>(pendingPages().size());
             if (frontier < n && pending < n)
                 n = frontier != 0 ? frontier : pending;
-        } catch (...) {
-        }
-        startCaptureThreads(n);
-        threadsStarted_ = true;
-        return;
-    }
-
-    if (r.researchStep() == EntResearch::InProgress) {
-        const int64_t remainingSites = window ? window->remainingSites() : 0;
-        const int64_t processed = window ? window->processedSites() : 0;
-        const int64_t failed = window ? window->failedSites() : 0;
-        if (!flags_.userStop && !stopRequested() && captureDone_ && remainingSites < 2 &&
-            (processed > 0 || failed > 0)) {
-            r.setResearchStep(EntResearch::Finished);
-            setMessage(lang_.getText(5000, 48));
-            std::remove(frontierFiles_->frontierPath(r.idResearch()).c_str());
-            std::remove(frontierFiles_->visitedPath(r.idResearch()).c_str());
-        }
-        if (stopRequested() || captureDone_) {
-            reaperEnabled_ = false;
-            if (!finalised_) {
-                saveProgress(true);
-                finalised_ = true;
-                if (restartPending_) {
-                    QThread::msleep(500);
-                    try {
-                        mergePendingPages(r);
-                        closeFrontierFiles(r);
-                    } catch (...) {
-                    }
-                    if (window)
-                        window->closeMainWindow();
-                } else {
-                    progress_.hide();
-                    if (window)
-                        window->switchOffTimers(true);
-                    lang_.showInformation(message());
-                    if (window)
-                        window->processingOver();
-                    if (services_.dataLog)
-                        services_.dataLog->finish();
-                    try {
-                        mergePendingPages(r);
-                        closeFrontierFiles(r);
-                    } catch (...) {
-                    }
-                }
-            }
+            startCaptureThreads(n);
+            threadsStarted_ = true;
+            return;
         }
     }
 
-    if (r.researchStep() == EntResearch::Finished) {
+    if (current_->researchStep() == EntResearch::InProgress) {
+        EntResearch& r = *current_;
+        // Finished when nothing is left to visit, none being fetched either,
+        // unless the user stopped the run: a run ended by the error limit or
+        // the end check with nothing left is over as well.
+        if ((stopRequested() || captureDone_) && !flags_.userStop && frontier_->exhausted(r))
+            finishResearch();
+        if (stopRequested() || captureDone_)
+            endRun();
+    }
+
+    if (current_->researchStep() == EntResearch::Finished) {
         finalised_ = true;
+        ProcessingWindowPort* window = services_.window;
         if (window)
             window->disableStopAndAnimation();
         progress_.hide();
@@ -175,11 +138,124 @@ void NegResearch::processStep() {
     }
 }
 
+bool NegResearch::prepareFrontier(bool builtNow) {
+    try {
+        if (!builtNow) {
+            auto reloaded = loadWithFrontier(current_->idResearch());
+            if (!reloaded)
+                throw Error(lang_.getText(5000, 125));
+            current_ = std::shared_ptr<EntResearch>(std::move(reloaded));
+            context_.reset();
+        }
+        EntResearch& cur = *current_;
+        movePendingPages(cur);
+        if (cur.researchStep() != EntResearch::Finished) {
+            openFrontierFiles(cur);
+            frontierOpen_ = true;
+        }
+        if (builtNow)
+            saveProgress(true); // the research is in progress only once its frontier is on disk
+        return true;
+    } catch (const std::exception& e) {
+        // The frontier files stay as they are: the research can be resumed
+        // once the cause is mended, and nothing replaces what was there.
+        const std::string text = e.what();
+        lang_.showError(text);
+        setMessage(text);
+        setStopRequested(true);
+        reaperEnabled_ = false;
+        finalised_ = true;
+        progress_.hide();
+        if (services_.window) {
+            services_.window->switchOffTimers(true);
+            services_.window->processingOver();
+        }
+        if (services_.dataLog)
+            services_.dataLog->finish();
+        return false;
+    }
+}
+
+void NegResearch::finishResearch() {
+    current_->setResearchStep(EntResearch::Finished);
+    setMessage(lang_.getText(5000, 48));
+}
+
+void NegResearch::endRun() {
+    reaperEnabled_ = false;
+    if (finalised_ || !current_)
+        return;
+    EntResearch& r = *current_;
+    ProcessingWindowPort* window = services_.window;
+    saveProgress(true);
+    finalised_ = true;
+    if (!flags_.userStop && r.researchStep() != EntResearch::Finished)
+        if (std::string refused = refusalMessage(); !refused.empty())
+            setMessage(std::move(refused));
+    if (restartPending_) {
+        QThread::msleep(500);
+        closeFrontierFiles(r);
+        if (window)
+            window->closeMainWindow();
+        return;
+    }
+    progress_.hide();
+    if (window)
+        window->switchOffTimers(true);
+    lang_.showInformation(message());
+    if (window)
+        window->processingOver();
+    if (services_.dataLog)
+        services_.dataLog->finish();
+    closeFrontierFiles(r);
+}
+
+bool NegResearch::closeFrontierFiles(EntResearch& research) {
+    frontierOpen_ = false;
+    try {
+        frontier_->closeFiles(research);
+        return true;
+    } catch (const std::exception& e) {
+        lang_.showError(e.what());
+        return false;
+    }
+}
+
+void NegResearch::closeRun(int waitMs) {
+    if (!current_ || !frontierOpen_ || finalised_)
+        return;
+    if (services_.window)
+        services_.window->switchOffTimers(true);
+    setStopRequested(true);
+    flags_.userStop = true;
+    flags_.moreRemain = false;
+    for (auto& t : threadPool_)
+        t->terminate();
+    // The threads' last calls into the window thread must run while waiting.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    const auto running = [this] {
+        return std::any_of(threadPool_.begin(), threadPool_.end(),
+                           [](const std::unique_ptr<ThCapture>& t) { return !t->ended(); });
+    };
+    while (running() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    // Those still fetching are left behind; their entries stay in the frontier.
+    buryThreads();
+    reaperEnabled_ = false;
+    finalised_ = true;
+    saveProgress(true);
+    if (services_.dataLog)
+        services_.dataLog->finish();
+    closeFrontierFiles(*current_);
+}
+
 std::shared_ptr<CaptureContext> NegResearch::makeCaptureContext() {
     const SettingsSnapshot& s = services_.settings;
     auto ctx = std::make_shared<CaptureContext>(CaptureContext{
-        lang_, *this, current_, flags_, engines_, *services_.logged, *services_.sink, processedLog_, {}, 0, {}, {},
-        {}, {}, {}, {}, {}});
+        lang_, *this, current_, flags_, engines_, *services_.logged, *services_.sink, {}, 0, {}, {}, {}, {}, {}, {},
+        {}});
     ctx->http.readTimeOutMs = s.httpTimeOut;
     ctx->http.maxSize = s.maxSize;
     ctx->http.caFile = services_.caFile;
@@ -296,11 +372,11 @@ void NegResearch::finishRun(int count) {
     ProcessingWindowPort* window = services_.window;
     auto say = [this](int key) { progress_.setTotal(0, lang_.getText(5000, key)); };
     if (!flags_.moreRemain || captureDone_) {
+        // The last pass: its data file is closed when the run ends. A next one
+        // would stay empty, and opening it would empty the grid of the rows
+        // the run captured.
         captureDone_ = true;
         say(51);
-        say(50);
-        openNextDataFile();
-        say(49);
         progress_.finish();
     } else {
         flags_.moreRemain = false;

@@ -136,18 +136,6 @@ std::unique_ptr<EntResearch> RepResearch::getResearch(int id) {
     }
 }
 
-std::unique_ptr<EntResearch> RepResearch::getResearchWithFrontier(int id) {
-    auto research = getResearch(id);
-    if (!research)
-        return nullptr;
-    try {
-        frontierFiles_.load(*research);
-    } catch (...) {
-        return nullptr;
-    }
-    return research;
-}
-
 std::vector<EntResearch> RepResearch::listResearches() {
     std::vector<EntResearch> out;
     try {
@@ -190,10 +178,8 @@ bool RepResearch::deleteResearches(const std::vector<std::string>& ids) {
         return false;
     }
     // Only now that the rows are gone for good do their frontier files go.
-    for (int id : deleted) {
-        std::remove(frontierFiles_.frontierPath(id).c_str());
-        std::remove(frontierFiles_.visitedPath(id).c_str());
-    }
+    for (int id : deleted)
+        frontierFiles_.removeAll(id);
     return !deleted.empty();
 }
 
@@ -201,15 +187,6 @@ bool RepResearch::researchNameExists(const std::string& name) {
     try {
         auto t = openResearch(TableFilter::equals("short_name", name));
         return t->recordCount() > 0;
-    } catch (...) {
-        return false;
-    }
-}
-
-bool RepResearch::saveFrontier(const EntResearch& research) {
-    try {
-        frontierFiles_.save(research);
-        return true;
     } catch (...) {
         return false;
     }

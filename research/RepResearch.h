@@ -31,24 +31,17 @@ public:
     // The row with that id, without its frontier; nullptr when there is none or
     // the table cannot be read.
     std::unique_ptr<EntResearch> getResearch(int id);
-    // As getResearch, then the frontier is read from the research's files
-    // (visited entries struck out; a missing frontier file marks it finished).
-    // nullptr also when an existing frontier file cannot be read.
-    std::unique_ptr<EntResearch> getResearchWithFrontier(int id);
     // Every research in the order of the index active on the table object
     // tbResearch (stored order when none is). A table error is shown in the
     // error box and the list read so far is returned.
     std::vector<EntResearch> listResearches();
     // Deletes the rows of the ids (texts) and, once the table is written, their
-    // frontier and visited files; advances the progress window with text
+    // frontier files; advances the progress window with text
     // 6000/99 after each id. An id that fails is reported in the error box and
     // the next one is tried. True when at least one row was deleted.
     bool deleteResearches(const std::vector<std::string>& ids);
     // Whether a row has exactly this short_name (case-sensitive).
     bool researchNameExists(const std::string& name);
-    // Writes the research's frontier file (the caller holds frontierLock).
-    // False when it cannot be written.
-    bool saveFrontier(const EntResearch& research);
 
     static EntResearch fromRow(const CLTable& table, int row);
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds and runs the capture benchmark: the real Mernix, headless, harvests a
-# generated site of 20,000 linked pages served on 127.0.0.1, once with no added
-# latency (SimProcess_Capture 20) and once with 50 ms added to every answer
-# (SimProcess_Capture 100). Prints pages per second (steady part and from
-# launch), CPU per page, and Mernix's resident memory after 1,000 and 20,000
-# pages. Each run is bounded by VARNEL_BENCH_LIMIT_S seconds (default 300).
+# generated site of 20,000 cross-linked pages with cycles served on 127.0.0.1,
+# once with no added latency (SimProcess_Capture 20) and once with 50 ms added
+# to every answer (SimProcess_Capture 100). Prints pages per second and
+# distinct pages fetched per second (steady part and from launch), CPU per
+# page, and Mernix's resident memory after 1,000 and 20,000 pages. Each run is
+# bounded by VARNEL_BENCH_LIMIT_S seconds (default 300).
 # Extra arguments go to the benchmark (for example --benchmark_filter=sim:20/).
 # VARNEL_BENCH_QTD_QUEBRA sets the research's rows per data file (default 5000),
 # VARNEL_BENCH_SERIES names a file for the samples, VARNEL_BENCH_KEEP a folder

@@ -70,14 +70,30 @@ bool dirExists(const std::string& path) {
 }
 
 std::string readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         throw Error("Cannot open " + path + ": " + errnoText());
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad())
-        throw Error("Cannot read " + path);
-    return out.str();
+    std::string out;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        out.reserve(static_cast<size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            // A stream read would end here quietly (a folder reads as empty).
+            const std::string reason = errnoText();
+            ::close(fd);
+            throw Error("Cannot read " + path + ": " + reason);
+        }
+        if (n == 0)
+            break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return out;
 }
 
 bool copyFile(const std::string& from, const std::string& to, bool overwrite) {

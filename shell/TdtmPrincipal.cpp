@@ -160,11 +160,13 @@ bool TdtmPrincipal::restartPending() const {
 
 TdtmPrincipal::CloseDecision TdtmPrincipal::requestClose() {
     if (restartPending()) {
+        closeRunningResearch();
         retiredFacade_ = std::move(facade_);
         return CloseDecision::Close;
     }
     if (!lang().ask(lang().getText(5000, 3)))
         return CloseDecision::Stay;
+    closeRunningResearch();
     if (hooks_.backupTables) {
         try {
             hooks_.backupTables();
@@ -174,6 +176,13 @@ TdtmPrincipal::CloseDecision TdtmPrincipal::requestClose() {
     retiredFacade_ = std::move(facade_);
     cancelRestart(kHelperTitle, programDir_);
     return CloseDecision::Close;
+}
+
+void TdtmPrincipal::closeRunningResearch() {
+    // A run still going keeps its place: threads stopped (or left behind when
+    // a fetch does not give up in time), the frontier written whole.
+    if (facade_ && facade_->research())
+        facade_->research()->closeRun(kCloseRunWaitMs);
 }
 
 } // namespace varnel

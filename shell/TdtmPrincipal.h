@@ -100,9 +100,13 @@ public:
 
     enum class CloseDecision { Stay, Close };
     // What closing the main window does: no question and no backup while a
-    // restart is pending; otherwise ask 5000/3, back the tables up, take the
-    // facade away (facade() is null from then on) and call off the restart helper.
+    // restart is pending; otherwise ask 5000/3, end a research run still going
+    // (its frontier written, see NegResearch::closeRun), back the tables up,
+    // take the facade away (facade() is null from then on) and call off the
+    // restart helper.
     CloseDecision requestClose();
+    // How long a close waits for capture threads to end before leaving them.
+    static constexpr int kCloseRunWaitMs = 5000;
     // Destroys the facade a close took away (after the event loop has ended;
     // it stops the capture threads that are still running).
     void destroyRetiredFacade() { retiredFacade_.reset(); }
@@ -111,6 +115,7 @@ public:
     static constexpr const char* kHelperTitle = kHelperWindowIdentity;
 
 private:
+    void closeRunningResearch();
     void firstRunSetup();
 
     std::string programDir_;

@@ -4,6 +4,7 @@
 #include "capture/ProcessingLauncher.h"
 #include "capture/TfrmProgressType2.h"
 #include "capture/WindowThread.h"
+#include "directory/DirectoryDefinitions.h"
 #include "research/NegResearch.h"
 #include "research/TdtmConsultas.h"
 #include "research/TdtmInitialTables.h"
@@ -155,6 +156,13 @@ int main(int argc, char** argv) {
     for (const char* entry : {"Diretriosdebusca1", "ToolButton7"})
         mainWindow.setCommand(entry, openDirectories);
     wizardHooks.openDirectoryIndex = openDirectories;
+    wizardHooks.directoriesDefined = [&] {
+        try {
+            return !readDirectoryDefinitions(directoryDefinitionsPath(dir)).empty();
+        } catch (const std::exception&) {
+            return true; // the browser says what is wrong with the file
+        }
+    };
     auto openWizard = [&] { runWizard(windowLang, controller.language(), wizardHooks, &mainWindow); };
     mainWindow.setCommand("ToolButton4", openWizard);
     // Nobody is at the screen to answer a wizard that opens by itself.

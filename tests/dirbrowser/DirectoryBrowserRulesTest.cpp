@@ -15,34 +15,41 @@ DirectoryBrowserCommands only(std::initializer_list<bool DirectoryBrowserCommand
     return c;
 }
 
-TEST(DirectoryBrowserRulesTest, EnabledCommandsFollowTheFocusTheSelectionAndTheRunningCommand) {
+TEST(DirectoryBrowserRulesTest, EnabledCommandsFollowTheSelectionAndTheRunningCommand) {
     using C = DirectoryBrowserCommands;
     struct Case {
         const char* what;
         DirectoryBrowserView view;
         DirectoryBrowserCommands expected;
     };
-    DirectoryBrowserView fresh;
-    DirectoryBrowserView chosenTreeElsewhere{.directoryChosen = true, .treeHasNodes = true, .nodeSelected = true,
-                                             .selectedIsRoot = true, .selectedHasChildren = true};
-    DirectoryBrowserView rootInFocus = chosenTreeElsewhere;
-    rootInFocus.treeFocused = true;
-    DirectoryBrowserView leafWithSites{.directoryChosen = true, .treeHasNodes = true, .treeFocused = true,
-                                       .gridRows = 3, .nodeSelected = true};
-    DirectoryBrowserView gridWithRows{.directoryChosen = true, .treeHasNodes = true, .gridFocused = true,
-                                      .gridRows = 2, .nodeSelected = true};
+    const DirectoryBrowserView noDirectory;
+    const DirectoryBrowserView offered{.directoriesOffered = true};
+    const DirectoryBrowserView root{.directoriesOffered = true, .directoryChosen = true, .nodeSelected = true,
+                                    .selectedIsRoot = true, .selectedHasChildren = true};
+    const DirectoryBrowserView leafWithSites{.directoriesOffered = true, .directoryChosen = true, .gridRows = 3,
+                                             .gridHasCurrentRow = true, .nodeSelected = true};
+    DirectoryBrowserView parentWithoutSites = leafWithSites;
+    parentWithoutSites.gridRows = 0;
+    parentWithoutSites.gridHasCurrentRow = false;
+    parentWithoutSites.selectedHasChildren = true;
+    DirectoryBrowserView rowsWithoutCurrent = leafWithSites;
+    rowsWithoutCurrent.gridHasCurrentRow = false;
     DirectoryBrowserView running = leafWithSites;
     running.progressVisible = true;
-    running.gridFocused = true;
     const Case cases[] = {
-        {"nothing chosen yet: the chooser", fresh, only({&C::chooser})},
-        {"a tree not in focus rests the chooser", chosenTreeElsewhere, only({&C::refreshDirectory})},
-        {"the root in focus: no delete, download or refresh of a category", rootInFocus,
-         only({&C::refreshDirectory, &C::chooser, &C::addLinksWithSubItems, &C::firstLevel, &C::allSubItems})},
+        {"no directory defined: nothing to choose", noDirectory, only({})},
+        {"directories offered, none chosen yet: the chooser", offered, only({&C::chooser})},
+        {"the root: no delete, download or refresh of a category", root,
+         only({&C::chooser, &C::refreshDirectory, &C::addLinksWithSubItems, &C::firstLevel, &C::allSubItems})},
         {"a leaf with sites", leafWithSites,
-         only({&C::refreshDirectory, &C::chooser, &C::addLinksWithSubItems, &C::addLinks, &C::deleteCategory,
+         only({&C::chooser, &C::refreshDirectory, &C::openSite, &C::addLinks, &C::addLinksWithSubItems,
+               &C::deleteCategory, &C::downloadCategory, &C::refreshCategory})},
+        {"a parent without sites", parentWithoutSites,
+         only({&C::chooser, &C::refreshDirectory, &C::addLinksWithSubItems, &C::deleteCategory,
+               &C::downloadCategory, &C::refreshCategory, &C::firstLevel, &C::allSubItems})},
+        {"rows but no current one: nothing to open", rowsWithoutCurrent,
+         only({&C::chooser, &C::refreshDirectory, &C::addLinks, &C::addLinksWithSubItems, &C::deleteCategory,
                &C::downloadCategory, &C::refreshCategory})},
-        {"the sites grid in focus opens a site", gridWithRows, only({&C::refreshDirectory, &C::openSite})},
         {"a running command leaves only stop", running, only({&C::stop})},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include "research/TdtmInitialTables.h"
 #include "shell/AppPaths.h"
 #include "shell/CLLang.h"
+#include "shell/IniFile.h"
 #include "shell/TdtmPrincipal.h"
 #include "support/DirectoryMarkers.h"
 #include "support/RecordingPrompt.h"
@@ -17,17 +18,21 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,9 +70,17 @@ protected:
                                                      tables.get());
         progress = std::make_unique<TfrmProgress>(*lang);
         serveSite();
-        RepDirectory db(RepDirectory::defaultPath(box.dir()));
-        db.insertEngenho(test::directoryMarkers("Fixture", server.url("/dir/")));
+        defineDirectories({"Fixture"});
         prompt.clear();
+    }
+
+    // config/directories.ini with these directories, all on the fixture site.
+    void defineDirectories(const std::vector<std::string>& names, const std::string& firstPage = "/dir/") {
+        std::string ini = "; directories of the test\n";
+        for (const std::string& name : names)
+            ini += test::directoryIniSection(test::directoryMarkers(name, server.url(firstPage)));
+        box.write("config/directories.ini", ini);
+        IniFile::clearCache();
     }
 
     void TearDown() override {
@@ -157,7 +170,7 @@ TEST_F(DirectoryBrowserWindowTest, YesLoadsTheDirectoryWritesItsTreeAndASecondWi
     EXPECT_EQ(topTexts(), (std::vector<std::string>{"Arts", "Science"}));
     EXPECT_TRUE(window->tvCategorias->topLevelItem(0)->isExpanded());
     EXPECT_EQ(window->lbDiretorio->text().toStdString(), text(6000, 164) + " Fixture");
-    EXPECT_FALSE(window->cmbEngenhos->isEnabled()) << "a tree is shown";
+    EXPECT_TRUE(window->cmbEngenhos->isEnabled()) << "another directory can be chosen while a tree is shown";
     const std::string treeFile = window->crawler().treeFilePath();
     ASSERT_TRUE(fileExists(treeFile));
     window->close();
@@ -197,19 +210,21 @@ TEST_F(DirectoryBrowserWindowTest, DownloadShowsSitesAndAddingTwiceAddsNothingNe
         << "the sub-category's new site only, in tree order";
 }
 
-TEST_F(DirectoryBrowserWindowTest, TheSitesGridInFocusOpensTheCurrentSiteByItsButton) {
+TEST_F(DirectoryBrowserWindowTest, TheCurrentSiteOpensByItsButton) {
     openWithArtsDownloaded();
-    window->activateWindow();
-    window->dbgLinks->setFocus();
     window->dbgLinks->setCurrentCell(1, 0);
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(window->enabledCommands().openSite) << "the grid has the focus and rows";
+    ASSERT_TRUE(window->enabledCommands().openSite) << "the grid holds rows and a current one";
     auto* button = window->findChild<QPushButton*>(QStringLiteral("btnAbrirSite"));
     ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
     button->click();
     EXPECT_EQ(opened, std::vector<std::string>{"http://two.test/"});
-    EXPECT_TRUE(window->enabledCommands().openSite) << "pressing the button does not take the grid's focus";
     EXPECT_EQ(window->lbLinkAtual->text().toStdString(), text(6000, 172) + " 2");
+
+    // A category without sites has nothing to open.
+    ASSERT_TRUE(window->selectNodePath({"Science"}));
+    EXPECT_FALSE(window->enabledCommands().openSite);
+    EXPECT_FALSE(button->isEnabled());
 }
 
 TEST_F(DirectoryBrowserWindowTest, RefusalsOfTheRootAndOfEmptyLists) {
@@ -295,6 +310,177 @@ TEST_F(DirectoryBrowserWindowTest, DuringALongCommandOnlyStopCanBeUsedAndACloseW
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull()) << "and closes after it";
+}
+
+TEST_F(DirectoryBrowserWindowTest, WithoutAnyDirectoryTheWindowSaysWhereDirectoriesComeFrom) {
+    defineDirectories({});
+    open();
+    EXPECT_EQ(window->cmbEngenhos->count(), 0);
+    EXPECT_FALSE(window->cmbEngenhos->isEnabled());
+    EXPECT_TRUE(window->lbSemDiretorios->isVisible());
+    EXPECT_FALSE(window->lbDica->isVisible()) << "there is nothing to select";
+    const std::string shown = window->lbSemDiretorios->text().toStdString();
+    EXPECT_EQ(shown, text(2400, 48));
+    EXPECT_THAT(shown, ::testing::HasSubstr("config/directories.ini"));
+    EXPECT_THAT(shown, ::testing::HasSubstr("help"));
+    EXPECT_TRUE(window->actions(Command::Help).front()->isEnabled());
+    EXPECT_TRUE(prompt.boxes().empty()) << "an empty list is no error";
+
+    // With a directory defined the explanation gives way to the chooser.
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    defineDirectories({"Fixture"});
+    open();
+    EXPECT_FALSE(window->lbSemDiretorios->isVisible());
+    EXPECT_TRUE(window->cmbEngenhos->isEnabled());
+}
+
+// Regression: after every long command the tree had lost the focus, and the
+// category commands stayed disabled until the tree was clicked.
+TEST_F(DirectoryBrowserWindowTest, CommandsFollowTheSelectionAfterALongCommand) {
+    open();
+    window->chooseDirectory(0);
+    QApplication::setActiveWindow(window);
+    window->tvCategorias->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window->tvCategorias->hasFocus());
+    ASSERT_TRUE(window->selectNodePath({"Arts"}));
+    window->actions(Command::DownloadCategory).front()->trigger();
+    ASSERT_EQ(window->tvCategorias->currentItem()->childCount(), 1) << "Music was downloaded";
+
+    const auto commandOn = [&](Command c) {
+        bool all = !window->actions(c).empty();
+        for (QAction* a : window->actions(c))
+            all = all && a->isEnabled();
+        return all;
+    };
+    struct Expect {
+        Command command;
+        bool on;
+    };
+    const Expect onArts[] = {
+        {Command::DownloadCategory, true}, {Command::FirstLevel, true},       {Command::AllSubItems, true},
+        {Command::RefreshCategory, true},  {Command::DeleteCategory, true},   {Command::AddLinks, true},
+        {Command::AddLinksWithSubItems, true}, {Command::RefreshDirectory, true}, {Command::Stop, false},
+    };
+    for (const Expect& e : onArts)
+        EXPECT_EQ(commandOn(e.command), e.on) << "command " << static_cast<int>(e.command);
+    // The progress window took the activation; the tree has the focus once
+    // this window is active again.
+    EXPECT_EQ(window->focusWidget(), window->tvCategorias) << "the keyboard gets the tree back";
+
+    // The focus elsewhere changes nothing: the selection decides.
+    window->lbxSelecionados->setFocus();
+    QCoreApplication::processEvents();
+    window->run(Command::FirstLevel);
+    EXPECT_TRUE(commandOn(Command::DownloadCategory));
+    EXPECT_TRUE(commandOn(Command::DeleteCategory));
+    EXPECT_TRUE(window->cmbEngenhos->isEnabled());
+    // On the directory node the category commands rest.
+    ASSERT_TRUE(window->selectNodePath({}));
+    EXPECT_FALSE(commandOn(Command::DownloadCategory));
+    EXPECT_FALSE(commandOn(Command::DeleteCategory));
+    EXPECT_TRUE(commandOn(Command::FirstLevel));
+}
+
+TEST_F(DirectoryBrowserWindowTest, EveryCommandShowsItsHintInTheStatusBar) {
+    open();
+    for (int i = 0; i <= static_cast<int>(Command::DeleteSelectedLines); ++i) {
+        const auto command = static_cast<Command>(i);
+        SCOPED_TRACE(i);
+        const std::string hint = window->hint(command);
+        EXPECT_FALSE(hint.empty());
+        EXPECT_NE(hint, "not found text");
+        ASSERT_FALSE(window->actions(command).empty());
+        for (QAction* a : window->actions(command)) {
+            EXPECT_EQ(a->statusTip().toStdString(), hint);
+            // Hovering an entry, wherever it lives (tool bar, menu bar, the
+            // tree's pop-up, a button), reaches this window's status bar.
+            window->sbStatus->clearMessage();
+            a->showStatusText();
+            EXPECT_EQ(window->sbStatus->currentMessage().toStdString(), hint)
+                << "from " << (a->parent() ? a->parent()->metaObject()->className() : "nothing");
+        }
+    }
+    // Hints differ, so each tells what its command does.
+    std::set<std::string> distinct;
+    for (int i = 0; i <= static_cast<int>(Command::DeleteSelectedLines); ++i)
+        distinct.insert(window->hint(static_cast<Command>(i)));
+    EXPECT_EQ(distinct.size(), static_cast<size_t>(Command::DeleteSelectedLines) + 1);
+    EXPECT_EQ(window->cmbEngenhos->statusTip().toStdString(), text(2400, 66));
+    // The tabs, too, speak the language file's language.
+    EXPECT_EQ(window->pcLinks->tabText(0).toStdString(), text(2400, 43));
+    EXPECT_EQ(window->pcLinks->tabText(1).toStdString(), text(2400, 44));
+}
+
+TEST_F(DirectoryBrowserWindowTest, AFirstPageThatDoesNotComeIsExplained) {
+    defineDirectories({"Fixture"}, "/nowhere/");
+    open();
+    window->chooseDirectory(0);
+    const auto errors = prompt.texts("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], ::testing::StartsWith(text(2400, 49)));
+    EXPECT_THAT(errors[0], ::testing::HasSubstr(server.url("/nowhere/")));
+    EXPECT_EQ(topTexts(), std::vector<std::string>{});
+
+    // Once the page comes, choosing the directory again offers to load it.
+    page("/nowhere/", "<!--cats--><a href=\"/nowhere/Arts/\">Arts</a><!--/cats-->");
+    prompt.clear();
+    window->chooseDirectory(0);
+    EXPECT_EQ(prompt.texts("question"), std::vector<std::string>{text(5000, 107)});
+    EXPECT_EQ(topTexts(), std::vector<std::string>{"Arts"});
+    EXPECT_TRUE(prompt.texts("error").empty());
+}
+
+TEST_F(DirectoryBrowserWindowTest, ARemovedDefinitionIsNoLongerOfferedAndComesBackWithItsTree) {
+    openWithArtsDownloaded();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    defineDirectories({"Other"});
+    open();
+    ASSERT_EQ(window->cmbEngenhos->count(), 1);
+    EXPECT_EQ(window->cmbEngenhos->itemText(0).toStdString(), "Other");
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    defineDirectories({"Other", "Fixture"});
+    prompt.clear();
+    open();
+    ASSERT_EQ(window->cmbEngenhos->count(), 2);
+    EXPECT_EQ(window->cmbEngenhos->itemText(0).toStdString(), "Fixture") << "it keeps its place and id";
+    window->chooseDirectory(0);
+    EXPECT_TRUE(prompt.texts("question").empty()) << "its tree file is still there";
+    ASSERT_TRUE(window->selectNodePath({"Arts"}));
+    EXPECT_EQ(gridAddresses(), (std::vector<std::string>{"http://one.test/", "http://two.test/"}))
+        << "and so are its sites";
+}
+
+TEST_F(DirectoryBrowserWindowTest, AChangedDefinitionIsUsedInPlace) {
+    openWithArtsDownloaded();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int id = RepDirectory(RepDirectory::defaultPath(box.dir())).engenhos().at(0).idEngenhos;
+
+    // The sites of Music that hold "music." are no longer taken.
+    EntEngenho changed = test::directoryMarkers("Fixture", server.url("/dir/"));
+    box.write("config/directories.ini", test::directoryIniSection(changed) + "urls_invalidas=music.\n");
+    IniFile::clearCache();
+    prompt.clear();
+    open();
+    ASSERT_EQ(window->cmbEngenhos->count(), 1);
+    window->chooseDirectory(0);
+    EXPECT_TRUE(prompt.texts("question").empty()) << "same directory, same tree file";
+    ASSERT_TRUE(window->selectNodePath({"Arts"}));
+    EXPECT_EQ(gridAddresses().size(), 2u) << "its sites stay";
+    ASSERT_TRUE(window->selectNodePath({"Arts", "Music"}));
+    window->run(Command::DownloadCategory);
+    EXPECT_EQ(gridAddresses(), std::vector<std::string>{"http://two.test/"}) << "the new marker is used";
+
+    RepDirectory db(RepDirectory::defaultPath(box.dir()));
+    ASSERT_EQ(db.engenhos().size(), 1u);
+    EXPECT_EQ(db.engenhos()[0].idEngenhos, id);
+    EXPECT_EQ(db.engenhos()[0].urlsInvalidas, "music.");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
+#include "directory/NegDirectory.h"
 #include "directory/DirectoryFetcher.h"
 #include "directory/DirectoryProgress.h"
-#include "directory/NegDirectory.h"
 #include "directory/RepDirectory.h"
 #include "shell/CLLang.h"
 #include "shell/Error.h"
@@ -51,7 +51,9 @@ struct RecordingDirectoryProgress : DirectoryProgress {
                const std::string& text) override {
         starts.push_back({caption, name, maximum, stopAllowed, text});
     }
-    void setTexts(const std::string& name, const std::string& text) override { texts.emplace_back(name, text); }
+    void setTexts(const std::string& name, const std::string& text) override {
+        texts.emplace_back(name, text);
+    }
     void setMaximum(int) override {}
     void step() override {
         ++steps;
@@ -77,17 +79,18 @@ void serveFixtureSite(TestHttpServer& server) {
         r.body = body;
         server.reply(path, r);
     };
-    page("/dir/index.html",
-         "<html><a href=\"/dir/Outside_Part/\">outside</a>\r\n"
-         "<!--cats--><ul>\r\n"
-         "<li><a href=\"/dir/Arts/\">Arts</a></li>\r\n"
-         "<li><a href=\"Science/\">Science</a></li>\r\n"
-         "<li><a href=\"/dir/advert/\">ad</a></li>\r\n"
-         "<li><a href=\"/dir/a*b/\">star</a></li>\r\n"
-         "<li><a href=\"/dir/" + std::string(100, 'L') + "/\">long</a></li>\r\n"
-         "<li><a href=\"/other/Elsewhere/\">elsewhere</a></li>\r\n"
-         "</ul><!--/cats-->\r\n"
-         "<a href=\"/dir/After_Part/\">after</a></html>");
+    page("/dir/index.html", "<html><a href=\"/dir/Outside_Part/\">outside</a>\r\n"
+                            "<!--cats--><ul>\r\n"
+                            "<li><a href=\"/dir/Arts/\">Arts</a></li>\r\n"
+                            "<li><a href=\"Science/\">Science</a></li>\r\n"
+                            "<li><a href=\"/dir/advert/\">ad</a></li>\r\n"
+                            "<li><a href=\"/dir/a*b/\">star</a></li>\r\n"
+                            "<li><a href=\"/dir/" +
+                                std::string(100, 'L') +
+                                "/\">long</a></li>\r\n"
+                                "<li><a href=\"/other/Elsewhere/\">elsewhere</a></li>\r\n"
+                                "</ul><!--/cats-->\r\n"
+                                "<a href=\"/dir/After_Part/\">after</a></html>");
     page("/dir/Arts/",
          "<!--subs--><a href=\"/dir/Arts/Music/\">Music</a> <a href=\"Film_Noir/\">Film</a> "
          "<a href=\"/dir/\">up</a> <a href=\"/dir/Science/\">other</a><!--/subs-->\r\n"
@@ -97,18 +100,24 @@ void serveFixtureSite(TestHttpServer& server) {
          "<li><a href=\"/relative/\">Rel</a> - not a site</li>\r\n"
          "<li><a href=\"http://login.test/\">L</a> - invalid</li>\r\n"
          "</ul><!--/sites-->");
-    page("/dir/Arts/Music/",
-         "<!--subs--><!--/subs--><!--sites--><li><a href=\"http://music.test/\">M</a> - Music site</li><!--/sites-->");
+    page("/dir/Arts/Music/", "<!--subs--><!--/subs--><!--sites--><li><a "
+                             "href=\"http://music.test/\">M</a> - Music site</li><!--/sites-->");
     page("/dir/Arts/Film_Noir/",
-         std::string("<!--subs--><a href=\"") + kQuotedCategory + "\">q</a><!--/subs-->"
-         "<!--sites--><li><a href=\"http://film.test/\">F</a> - Film site</li><!--/sites-->");
-    page("/dir/Science/", "<!--subs--><a href=\"Physics/\">Physics</a><!--/subs--><!--sites--><!--/sites-->");
+         std::string("<!--subs--><a href=\"") + kQuotedCategory +
+             "\">q</a><!--/subs-->"
+             "<!--sites--><li><a href=\"http://film.test/\">F</a> - Film site</li><!--/sites-->");
+    page("/dir/Science/",
+         "<!--subs--><a href=\"Physics/\">Physics</a><!--/subs--><!--sites--><!--/sites-->");
     page("/dir/Science/Physics/", "<html><body>The document has moved <A HREF=\"" +
-                                      server.url("/dir/Science/Physics/real.html") + "\">here</A></body></html>");
+                                      server.url("/dir/Science/Physics/real.html") +
+                                      "\">here</A></body></html>");
     page("/dir/Science/Physics/real.html",
-         "The document has moved <A HREF=\"" + server.url("/dir/never.html") + "\">again</A>"
-         "<!--sites--><li><a href=\"http://physics.test/\">P</a> - Physics site</li><!--/sites-->");
-    page("/dir/never.html", "<!--sites--><li><a href=\"http://never.test/\">N</a> - never</li><!--/sites-->");
+         "The document has moved <A HREF=\"" + server.url("/dir/never.html") +
+             "\">again</A>"
+             "<!--sites--><li><a href=\"http://physics.test/\">P</a> - Physics "
+             "site</li><!--/sites-->");
+    page("/dir/never.html",
+         "<!--sites--><li><a href=\"http://never.test/\">N</a> - never</li><!--/sites-->");
 }
 
 EntEngenho fixtureDefinition(const TestHttpServer& server, const std::string& name = "Fixture",
@@ -221,7 +230,8 @@ TEST_F(NegDirectoryTest, DownloadingACategoryStoresItsSubCategoriesAndSites) {
     EXPECT_EQ(progress.starts[0].caption, text(6000, 158));
     EXPECT_EQ(progress.starts[0].maximum, 1);
     EXPECT_TRUE(progress.starts[0].stopAllowed);
-    EXPECT_THAT(progress.texts, ElementsAre(Pair(text(6000, 155), "Arts"), Pair(text(6000, 156), "...")));
+    EXPECT_THAT(progress.texts,
+                ElementsAre(Pair(text(6000, 155), "Arts"), Pair(text(6000, 156), "...")));
     EXPECT_EQ(progress.closes, 1);
 
     // A node that has children is not downloaded again; the root does nothing.
@@ -291,8 +301,9 @@ TEST_F(NegDirectoryTest, AllSubItemsWalkTheWholeTreeAndFollowAMovedPageOnce) {
     EXPECT_EQ(treeText(), std::string("Fixture\r\n\tArts\r\n\t\tMusic\r\n\t\tFilm Noir\r\n") +
                               "\t\t\tO'Brien\"s x'); DROP TABLE tb secoes; --\r\n" +
                               "\tScience\r\n\t\tPhysics\r\n");
-    for (const char* path : {"/dir/Arts/", "/dir/Arts/Music/", "/dir/Arts/Film_Noir/", "/dir/Science/",
-                             "/dir/Science/Physics/", "/dir/Science/Physics/real.html"})
+    for (const char* path :
+         {"/dir/Arts/", "/dir/Arts/Music/", "/dir/Arts/Film_Noir/", "/dir/Science/",
+          "/dir/Science/Physics/", "/dir/Science/Physics/real.html"})
         EXPECT_EQ(server.hits(path), 1) << path;
     EXPECT_EQ(server.hits("/dir/never.html"), 0);
 
@@ -330,8 +341,9 @@ TEST_F(NegDirectoryTest, StopAbortsTheRunningTransfer) {
     server.reply("/slow", slow);
     std::unique_ptr<NegDirectory> crawler;
     crawler = makeCrawler([&] { crawler->stop(); });
-    EXPECT_EQ(crawler->download(server.url("/slow")), "");
+    EXPECT_FALSE(crawler->download(server.url("/slow")));
     EXPECT_TRUE(crawler->stopRequested());
+    EXPECT_EQ(crawler->lastFailure(), "") << "a stop is no failure to report";
 }
 
 TEST_F(NegDirectoryTest, RefreshingACategoryGivesItANewIdAndStoresItsPageAgain) {
@@ -365,7 +377,8 @@ TEST_F(NegDirectoryTest, RefreshingACategoryGivesItANewIdAndStoresItsPageAgain) 
     for (const auto& [name, detail] : progress.texts)
         if (name.empty())
             steps.push_back(detail);
-    EXPECT_THAT(steps, ElementsAre(text(6000, 160), text(6000, 161), text(6000, 162), text(6000, 163)));
+    EXPECT_THAT(steps,
+                ElementsAre(text(6000, 160), text(6000, 161), text(6000, 162), text(6000, 163)));
     EXPECT_EQ(progress.steps, 4);
 }
 
@@ -428,22 +441,164 @@ TEST_F(NegDirectoryTest, PagesWithoutMarkersOrWithoutAnswerGiveNoCategories) {
     Reply bare;
     bare.body = "<html><A HREF=/dir/Arts/>no markers here</A></html>";
     server.reply("/bare.html", bare);
-    for (const char* first : {"/bare.html", "/missing.html"}) {
-        const int id = rep->insertEngenho(fixtureDefinition(server, std::string("D") + first, first));
+    struct Case {
+        const char* first;
+        bool failureReported;
+    };
+    for (const Case c : {Case{"/bare.html", false}, Case{"/missing.html", true}}) {
+        SCOPED_TRACE(c.first);
+        const int id =
+            rep->insertEngenho(fixtureDefinition(server, std::string("D") + c.first, c.first));
         auto crawler = makeCrawler();
         crawler->chooseDirectory(id);
         crawler->loadDirectory();
-        EXPECT_EQ(crawler->tree().count(), 1) << first;
-        EXPECT_TRUE(rep->topSecoes(id).empty()) << first;
+        EXPECT_EQ(crawler->tree().count(), 1);
+        EXPECT_TRUE(rep->topSecoes(id).empty());
+        if (c.failureReported) {
+            EXPECT_THAT(crawler->lastFailure(), ::testing::StartsWith(server.url(c.first) + ": "));
+            EXPECT_THAT(crawler->lastFailure(), ::testing::HasSubstr("404"));
+        } else {
+            EXPECT_EQ(crawler->lastFailure(), "");
+        }
+        // A tree of the directory alone is offered for loading again.
+        crawler->writeTreeFile();
+        EXPECT_FALSE(makeCrawler()->chooseDirectory(id));
     }
+}
+
+// Regression: categories were looked up by depth and name (and the parent's
+// name), so Science/Misc listed the sites of Arts/Misc, and a category two
+// levels down under same-named parents took the other one's sites.
+TEST_F(NegDirectoryTest, SameNamedCategoriesUnderDifferentParentsKeepTheirOwnSites) {
+    const auto page = [&](const std::string& path, const std::string& body) {
+        Reply r;
+        r.body = body;
+        server.reply(path, r);
+    };
+    page("/same/", "<!--cats--><a href=\"Arts/\">A</a><a href=\"Science/\">S</a><!--/cats-->");
+    for (const std::string top : {"Arts", "Science"}) {
+        const std::string lower = top == "Arts" ? "arts" : "science";
+        page("/same/" + top + "/",
+             "<!--subs--><a href=\"Misc/\">M</a><!--/subs--><!--sites--><!--/sites-->");
+        page("/same/" + top + "/Misc/", "<!--subs--><a href=\"Old/\">O</a><!--/subs--><!--sites-->"
+                                        "<li><a href=\"http://" +
+                                            lower + "-misc.test/\">x</a> - " + top +
+                                            " misc</li><!--/sites-->");
+        page("/same/" + top + "/Misc/Old/",
+             "<!--subs--><!--/subs--><!--sites--><li><a href=\"http://" + lower +
+                 "-old.test/\">x</a> - " + top + " old</li><!--/sites-->");
+    }
+    const int id = rep->insertEngenho(fixtureDefinition(server, "Same", "/same/"));
+    auto crawler = makeCrawler();
+    crawler->chooseDirectory(id);
+    crawler->loadDirectory();
+    crawler->expandAll();
+    ASSERT_EQ(crawler->tree().toText(),
+              "Same\r\n\tArts\r\n\t\tMisc\r\n\t\t\tOld\r\n\tScience\r\n\t\tMisc\r\n\t\t\tOld\r\n");
+    crawler->writeTreeFile();
+
+    const auto siteAt = [](NegDirectory& c, const std::vector<std::string>& path) {
+        DirectoryTree::Node* n = c.tree().firstRoot();
+        for (const std::string& text : path)
+            for (const auto& child : n->children)
+                if (child->text == text) {
+                    n = child.get();
+                    break;
+                }
+        c.selectNode(n);
+        const auto links = c.linksOfSelected();
+        return links.size() == 1 ? links[0].cUrl : "(" + std::to_string(links.size()) + " sites)";
+    };
+    // The same from the tree as grown and from the tree file read back.
+    auto reread = makeCrawler();
+    ASSERT_TRUE(reread->chooseDirectory(id));
+    for (NegDirectory* c : {crawler.get(), reread.get()}) {
+        EXPECT_EQ(siteAt(*c, {"Science", "Misc"}), "http://science-misc.test/");
+        EXPECT_EQ(siteAt(*c, {"Arts", "Misc"}), "http://arts-misc.test/");
+        EXPECT_EQ(siteAt(*c, {"Science", "Misc", "Old"}), "http://science-old.test/");
+        EXPECT_EQ(siteAt(*c, {"Arts", "Misc", "Old"}), "http://arts-old.test/");
+        EXPECT_EQ(c->currentAddress(), server.url("/same/Arts/Misc/Old/"));
+    }
+
+    // Deleting one Misc leaves the other with its sub-tree.
+    siteAt(*reread, {"Science", "Misc"});
+    reread->deleteCategory();
+    EXPECT_FALSE(rep->secaoByUrl(id, server.url("/same/Science/Misc/Old/")));
+    EXPECT_EQ(siteAt(*reread, {"Arts", "Misc", "Old"}), "http://arts-old.test/");
+}
+
+// Regression: downloading a leaf category again inserted its sites again.
+TEST_F(NegDirectoryTest, DownloadingACategoryAgainReplacesItsSites) {
+    neg->loadDirectory();
+    select({"Arts"});
+    neg->expandSelected();
+    select({"Arts", "Music"});
+    for (int i = 0; i < 3; ++i)
+        neg->expandSelected();
+    EXPECT_EQ(server.hits("/dir/Arts/Music/"), 3);
+    ASSERT_EQ(neg->linksOfSelected().size(), 1u);
+
+    struct Step {
+        const char* what;
+        Reply reply;
+        std::vector<std::string> sites;
+        bool failureReported;
+    };
+    Reply changed;
+    changed.body =
+        "<!--subs--><!--/subs--><!--sites--><li><a href=\"http://new1.test/\">1</a> - one</li>"
+        "<li><a href=\"http://new2.test/\">2</a> - two</li><!--/sites-->";
+    Reply gone;
+    gone.status = 500;
+    Reply empty;
+    empty.body = "<!--subs--><!--/subs--><!--sites--><!--/sites-->";
+    const Step steps[] = {
+        {"a changed page replaces the sites",
+         changed,
+         {"http://new1.test/", "http://new2.test/"},
+         false},
+        {"a page that does not come keeps them",
+         gone,
+         {"http://new1.test/", "http://new2.test/"},
+         true},
+        {"a page that lists nothing now leaves nothing", empty, {}, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        server.reply("/dir/Arts/Music/", step.reply);
+        neg->clearFailure();
+        neg->expandSelected();
+        std::vector<std::string> shown;
+        for (const EntLink& l : neg->linksOfSelected())
+            shown.push_back(l.cUrl);
+        EXPECT_EQ(shown, step.sites);
+        EXPECT_EQ(neg->lastFailure().empty(), !step.failureReported) << neg->lastFailure();
+    }
+
+    // A window opened later (nothing visited yet) does not store the first
+    // page's categories or a category's sub-categories a second time.
+    auto later = makeCrawler();
+    EXPECT_FALSE(later->chooseDirectory(dirId)) << "no tree file was written";
+    later->loadDirectory();
+    EXPECT_EQ(rep->topSecoes(dirId).size(), 2u);
+    EXPECT_EQ(later->tree().toText(),
+              "Fixture\r\n\tArts\r\n\t\tMusic\r\n\t\tFilm Noir\r\n\tScience\r\n");
+    later->selectNode(later->tree().firstRoot()->children[0].get());
+    later->tree().removeChildren(later->tree().selected());
+    later->expandSelected();
+    const int artsId = rep->secaoByUrl(dirId, server.url("/dir/Arts/"))->idSecoes;
+    EXPECT_EQ(rep->childSecoes(dirId, artsId).size(), 2u);
+    EXPECT_EQ(rep->links(artsId).size(), 2u);
+    EXPECT_EQ(later->tree().toText(),
+              "Fixture\r\n\tArts\r\n\t\tMusic\r\n\t\tFilm Noir\r\n\tScience\r\n");
 }
 
 TEST_F(NegDirectoryTest, AHugeCategoryPageIsParsedWhole) {
     constexpr int kSites = 20000;
     std::string huge = "<!--subs--><!--/subs-->" + std::string(2000000, ' ') + "<!--sites-->";
     for (int i = 0; i < kSites; ++i)
-        huge += "<li><a href=\"http://s" + std::to_string(i) + ".test/\">s</a> - site " + std::to_string(i) +
-                "</li>\r\n";
+        huge += "<li><a href=\"http://s" + std::to_string(i) + ".test/\">s</a> - site " +
+                std::to_string(i) + "</li>\r\n";
     huge += "<!--/sites-->" + std::string(2000000, 'x');
     Reply big;
     big.body = huge;

@@ -1,12 +1,15 @@
-#include "directory/DirectoryDefinitions.h"
 #include "directory/RepDirectory.h"
+#include "directory/DirectoryDefinitions.h"
 #include "shell/Error.h"
+#include "shell/IniFile.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <string>
@@ -20,7 +23,8 @@ using ::testing::HasSubstr;
 void exec(const std::string& path, const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
     sqlite3_close(db);
 }
 
@@ -76,11 +80,13 @@ TEST(RepDirectoryTest, KeysCountUpAndHostileValuesAreStoredVerbatim) {
         ASSERT_TRUE(byUrl) << value;
         EXPECT_EQ(byUrl->idSecoes, id);
         EXPECT_EQ(byUrl->nomeSecao, value);
-        const auto byName = rep.secaoByName(7, 2, value, value);
-        ASSERT_TRUE(byName) << value;
-        EXPECT_EQ(byName->idSecoes, id);
-        EXPECT_FALSE(rep.secaoByName(7, 2, value, std::string("other")));
-        EXPECT_FALSE(rep.secaoByName(8, 2, value));
+        const auto byName = rep.childSecoesNamed(7, 3, value);
+        ASSERT_EQ(byName.size(), 1u) << value;
+        EXPECT_EQ(byName[0].idSecoes, id);
+        EXPECT_TRUE(rep.childSecoesNamed(7, 4, value).empty()) << "another parent";
+        EXPECT_TRUE(rep.childSecoesNamed(8, 3, value).empty()) << "another directory";
+        ASSERT_TRUE(rep.childSecaoByUrl(7, 3, s.urlSecao));
+        EXPECT_FALSE(rep.childSecaoByUrl(7, 0, s.urlSecao));
         const auto links = rep.links(id);
         ASSERT_EQ(links.size(), 1u);
         EXPECT_EQ(links[0].cUrl, value);
@@ -164,38 +170,193 @@ TEST(RepDirectoryTest, AConnectionThatFailsToReopenReportsInsteadOfCrashing) {
     EXPECT_THROW(rep.links(1), Error);
 }
 
-TEST(DirectoryDefinitionsTest, TheFileAddsNewDirectoriesOnceAndLeavesStoredOnesAlone) {
-    Sandbox box(false);
-    RepDirectory rep(RepDirectory::defaultPath(box.dir()));
-    EntEngenho stored;
-    stored.nomeEngenho = "Kept";
-    stored.urlEngenho = "http://kept.test/";
-    rep.insertEngenho(stored);
-    EXPECT_EQ(installDirectoryDefinitions(rep, box.path("config/directories.ini")), 0) << "no file, nothing";
+// The layout of files written before directories could be retired: no
+// disponivel column.
+const char* const kOldLayout = R"sql(
+CREATE TABLE tb_engenhos (
+    id_engenhos INTEGER PRIMARY KEY AUTOINCREMENT, nome_engenho VARCHAR(63), url_engenho VARCHAR(255),
+    primeira_pagina_inicio VARCHAR(255), primeira_pagina_fim VARCHAR(255),
+    primeira_pagina_link_inicio VARCHAR(127), primeira_pagina_link_fim VARCHAR(127),
+    outra_pagina_inicio VARCHAR(127), outra_pagina_fim VARCHAR(127), outra_pagina_link_inicio VARCHAR(127),
+    outra_pagina_link_fim VARCHAR(127), link_conteudo_inicio VARCHAR(127), link_conteudo_fim VARCHAR(127),
+    link_inicio VARCHAR(127), link_fim VARCHAR(127), descricao_inicio VARCHAR(127), descricao_fim VARCHAR(127),
+    urls_invalidas TEXT, separador_categoria VARCHAR(15), texto_parar VARCHAR(127));
+CREATE TABLE tb_secoes (id_secoes INTEGER PRIMARY KEY AUTOINCREMENT, nome_secao TEXT, url_secao TEXT,
+    id_engenhos INTEGER, id_secoes_mae INTEGER, nivel INTEGER, nome_mae TEXT);
+CREATE TABLE tb_links (url TEXT, descricao TEXT, id_secoes INTEGER);
+CREATE INDEX ix_secoes_mae ON tb_secoes (id_engenhos, id_secoes_mae);
+CREATE INDEX ix_secoes_url ON tb_secoes (id_engenhos, url_secao);
+CREATE INDEX ix_secoes_nome ON tb_secoes (id_engenhos, nivel, nome_secao);
+CREATE INDEX ix_links_secao ON tb_links (id_secoes);
+INSERT INTO tb_engenhos (id_engenhos, nome_engenho, url_engenho, link_inicio) VALUES (4, 'Old', 'http://old.test/', '<li>');
+INSERT INTO tb_secoes VALUES (9, 'Arts', 'http://old.test/Arts/', 4, 0, 1, 'Old');
+INSERT INTO tb_links VALUES ('http://one.test/', 'First', 9);
+)sql";
 
-    box.write("config/directories.ini",
-              "; comment\r\n"
-              "[Local dir]\r\n"
-              "url_engenho=http://127.0.0.1/dir/\r\n"
-              "primeira_pagina_inicio=<!--cats-->\r\n"
-              "link_inicio=<li><a href=\"\r\n"
-              "link_fim=\">\r\n"
-              "urls_invalidas=advert|login.\r\n"
-              "[kept]\r\n"
-              "url_engenho=http://other.test/\r\n"
-              "[No address]\r\n"
-              "primeira_pagina_inicio=x\r\n");
-    EXPECT_EQ(installDirectoryDefinitions(rep, box.path("config/directories.ini")), 1);
-    EXPECT_EQ(installDirectoryDefinitions(rep, box.path("config/directories.ini")), 0) << "added once";
-    const auto all = rep.engenhos();
-    ASSERT_EQ(all.size(), 2u);
-    EXPECT_EQ(all[0].urlEngenho, "http://kept.test/") << "a stored directory of the same name stays as it is";
-    EXPECT_EQ(all[1].nomeEngenho, "Local dir");
-    EXPECT_EQ(all[1].urlEngenho, "http://127.0.0.1/dir/");
-    EXPECT_EQ(all[1].primeiraPaginaInicio, "<!--cats-->");
-    EXPECT_EQ(all[1].linkInicio, "<li><a href=\"");
-    EXPECT_EQ(all[1].linkFim, "\">");
-    EXPECT_EQ(all[1].urlsInvalidas, "advert\r\nlogin.");
+TEST(RepDirectoryTest, AFileOfTheEarlierLayoutIsBroughtUpToDateInPlace) {
+    Sandbox box(false);
+    const std::string path = RepDirectory::defaultPath(box.dir());
+    exec(path, kOldLayout);
+    {
+        RepDirectory rep(path);
+        const auto all = rep.engenhos();
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(all[0].idEngenhos, 4);
+        EXPECT_EQ(all[0].nomeEngenho, "Old");
+        EXPECT_EQ(all[0].linkInicio, "<li>");
+        EXPECT_TRUE(all[0].disponivel) << "what was there stays offered";
+        const auto top = rep.topSecoes(4);
+        ASSERT_EQ(top.size(), 1u);
+        EXPECT_EQ(top[0].idSecoes, 9);
+        ASSERT_EQ(rep.links(9).size(), 1u);
+        EXPECT_EQ(rep.links(9)[0].cDescricao, "First");
+
+        EntEngenho retired = all[0];
+        retired.disponivel = false;
+        rep.updateEngenho(retired);
+        EXPECT_EQ(rep.insertEngenho(EntEngenho{}), 5) << "keys go on counting";
+    }
+    // Opening the brought-up file again changes nothing more.
+    RepDirectory again(path);
+    EXPECT_FALSE(again.engenho(4)->disponivel);
+    EXPECT_EQ(again.engenhos().size(), 2u);
+}
+
+TEST(RepDirectoryTest, AnEarlierFileThatCannotBeWrittenGivesAClearErrorAndStaysAsItIs) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes read-only files";
+    Sandbox box(false);
+    const std::string path = RepDirectory::defaultPath(box.dir());
+    exec(path, kOldLayout);
+    const std::string before = box.read("bdengenhos.db");
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    try {
+        RepDirectory rep(path);
+        FAIL() << "a read-only file of the earlier layout was opened";
+    } catch (const Error& e) {
+        EXPECT_THAT(e.what(), HasSubstr(path));
+        EXPECT_THAT(e.what(), HasSubstr("brought up to date"));
+    }
+    EXPECT_EQ(box.read("bdengenhos.db"), before);
+}
+
+struct DirectoryDefinitionsTest : ::testing::Test {
+    Sandbox box{false};
+    RepDirectory rep{RepDirectory::defaultPath(box.dir())};
+    std::string ini = box.path("config/directories.ini");
+
+    DirectoryDefinitionSync sync(const std::string& text) {
+        box.write("config/directories.ini", text);
+        IniFile::clearCache();
+        return syncDirectoryDefinitions(rep, ini);
+    }
+};
+
+TEST_F(DirectoryDefinitionsTest, TheFileDefinesDirectoriesByItsSections) {
+    box.write("config/directories.ini", "; comment\r\n"
+                                        "[Local dir]\r\n"
+                                        "url_engenho=http://127.0.0.1/dir/\r\n"
+                                        "primeira_pagina_inicio=<div id=\"categories\">\r\n"
+                                        "link_inicio=<li><a href=\"\r\n"
+                                        "link_fim=\">\r\n"
+                                        "descricao_inicio=\"</a> - \"\r\n"
+                                        "urls_invalidas=advert|login.\r\n"
+                                        "[No address]\r\n"
+                                        "primeira_pagina_inicio=x\r\n"
+                                        "[  ]\r\n"
+                                        "url_engenho=http://nameless.test/\r\n"
+                                        "[Second]\r\n"
+                                        "url_engenho=http://second.test/\r\n");
+    const auto defined = readDirectoryDefinitions(ini);
+    ASSERT_EQ(defined.size(), 2u) << "a section without a name or an address defines nothing";
+    EXPECT_EQ(defined[0].nomeEngenho, "Local dir");
+    EXPECT_EQ(defined[0].urlEngenho, "http://127.0.0.1/dir/");
+    EXPECT_EQ(defined[0].primeiraPaginaInicio, "<div id=\"categories\">");
+    EXPECT_EQ(defined[0].linkInicio, "<li><a href=\"");
+    EXPECT_EQ(defined[0].linkFim, "\">");
+    EXPECT_EQ(defined[0].descricaoInicio, "</a> - ") << "quotes keep the blanks";
+    EXPECT_EQ(defined[0].urlsInvalidas, "advert\r\nlogin.");
+    EXPECT_EQ(defined[1].nomeEngenho, "Second");
+    EXPECT_TRUE(readDirectoryDefinitions(box.path("config/missing.ini")).empty());
+    EXPECT_EQ(directoryDefinitionsPath(box.dir()), ini);
+}
+
+TEST_F(DirectoryDefinitionsTest, DefinitionsAreAddedChangedInPlaceRetiredAndRestored) {
+    const std::string first = "[Local]\nurl_engenho=http://a.test/"
+                              "\nlink_inicio=<li>\n[Other]\nurl_engenho=http://o.test/\n";
+    EXPECT_EQ(sync(first), (DirectoryDefinitionSync{2, 0, 0}));
+    EXPECT_EQ(sync(first), DirectoryDefinitionSync{}) << "an unchanged file changes nothing";
+    const int local = rep.engenhos()[0].idEngenhos;
+    EntSecao arts;
+    arts.nomeSecao = "Arts";
+    arts.idEngenhos = local;
+    arts.nivel = 1;
+    const int artsId = rep.insertSecao(arts);
+    rep.insertLink("http://one.test/", "One", artsId);
+
+    struct Step {
+        const char* what;
+        std::string file;
+        DirectoryDefinitionSync done;
+        bool localOffered;
+        std::string localLinkInicio;
+    };
+    const Step steps[] = {
+        {"a changed marker is rewritten in place",
+         "[Local]\nurl_engenho=http://a.test/\nlink_inicio=<p>\n[Other]\nurl_engenho=http://o.test/"
+         "\n",
+         {0, 1, 0},
+         true,
+         "<p>"},
+        {"a removed section retires its directory",
+         "[Other]\nurl_engenho=http://o.test/\n",
+         {0, 0, 1},
+         false,
+         "<p>"},
+        {"a section without an address is no definition",
+         "[Local]\nlink_inicio=<b>\n[Other]\nurl_engenho=http://o.test/\n",
+         {0, 0, 0},
+         false,
+         "<p>"},
+        {"it comes back, under any letter case, with its new texts",
+         "[LOCAL]\nurl_engenho=http://a.test/\nlink_inicio=<b>\n[Other]\nurl_engenho=http://o.test/"
+         "\n",
+         {0, 1, 0},
+         true,
+         "<b>"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(sync(step.file), step.done);
+        const auto stored = rep.engenho(local);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->disponivel, step.localOffered);
+        EXPECT_EQ(stored->linkInicio, step.localLinkInicio);
+        EXPECT_EQ(stored->nomeEngenho, "Local") << "the name, and so the tree file, stays";
+        // Its categories and sites are never touched.
+        ASSERT_EQ(rep.topSecoes(local).size(), 1u);
+        EXPECT_EQ(rep.links(artsId).size(), 1u);
+        EXPECT_EQ(rep.engenhos().size(), 2u) << "no directory is added twice or deleted";
+    }
+
+    // A file that went astray retires nothing.
+    box.remove("config/directories.ini");
+    IniFile::clearCache();
+    EXPECT_EQ(syncDirectoryDefinitions(rep, ini), DirectoryDefinitionSync{});
+    EXPECT_TRUE(rep.engenho(local)->disponivel);
+    // A file without sections is an empty list.
+    EXPECT_EQ(sync("; nothing here\n"), (DirectoryDefinitionSync{0, 0, 2}));
+}
+
+TEST_F(DirectoryDefinitionsTest, TwoStoredRowsOfOneNameLeaveOneOffered) {
+    EntEngenho twin;
+    twin.nomeEngenho = "Twin";
+    twin.urlEngenho = "http://t.test/";
+    const int first = rep.insertEngenho(twin);
+    const int second = rep.insertEngenho(twin);
+    EXPECT_EQ(sync("[Twin]\nurl_engenho=http://t.test/\n"), (DirectoryDefinitionSync{0, 0, 1}));
+    EXPECT_TRUE(rep.engenho(first)->disponivel);
+    EXPECT_FALSE(rep.engenho(second)->disponivel);
 }
 
 } // namespace

@@ -130,6 +130,7 @@ TEST(CaptureE2ETest, SiteListResearchIsHarvestedIntoItsDataFileAndFinishes) {
     EXPECT_EQ(site.server.hits("/manual.pdf"), 0) << "binary endings are not fetched";
     EXPECT_EQ(other.hits("/ext.html"), 0) << "no external level was asked for";
     EXPECT_EQ(site.server.hits("/contact.html"), 1);
+    EXPECT_EQ(site.server.hits("/index.html"), 1) << "the start page is fetched once, though about.html links back";
     EXPECT_TRUE(box.exists("export/shops and tools/info.ini"));
     EXPECT_FALSE(box.exists("d" + std::to_string(id) + "-lack_p.dat"));
     ASSERT_TRUE(m.terminate());
@@ -175,7 +176,8 @@ std::set<std::string> emailsIn(const Sandbox& box, const std::vector<fs::path>& 
 }
 
 // A run killed in the middle resumes from its journals: rows already written
-// stay, and pages visited before the kill are not fetched again.
+// stay, no page is lost, and only the pages being fetched at the kill (at
+// most one per capture thread) are fetched again.
 TEST(CaptureE2ETest, KilledRunResumesWithoutLosingRowsOrRefetching) {
     Sandbox box;
     configure(box);
@@ -214,11 +216,14 @@ TEST(CaptureE2ETest, KilledRunResumesWithoutLosingRowsOrRefetching) {
     const auto after = emailsIn(box, dataFiles(box, "resume"));
     for (const auto& e : beforeKill)
         EXPECT_TRUE(after.count(e)) << e << " was written before the kill and is gone";
-    for (const auto& [page, hits] : hitsBefore)
-        if (hits > 0)
-            EXPECT_EQ(server.hits(page), hits) << page << " was visited before the kill and fetched again";
-    // Only pages that were in flight at the kill may be missing.
-    EXPECT_GE(after.size(), size_t(kPages - 8));
+    int again = 0;
+    for (const auto& [page, hits] : hitsBefore) {
+        EXPECT_GE(server.hits(page), 1) << page << " was never fetched";
+        EXPECT_LE(server.hits(page), hits + 1) << page;
+        again += hits > 0 && server.hits(page) > hits;
+    }
+    EXPECT_LE(again, 4) << "more pages fetched again than threads were fetching at the kill";
+    EXPECT_EQ(after.size(), size_t(kPages)) << "a page's rows are missing";
     EXPECT_EQ(readResearch(box, id)->researchStep(), EntResearch::Finished);
 }
 

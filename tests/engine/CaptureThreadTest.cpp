@@ -119,7 +119,6 @@ protected:
                                                                    *engines,
                                                                    logged,
                                                                    sink,
-                                                                   processedLog,
                                                                    {},
                                                                    0,
                                                                    {},

@@ -81,8 +81,11 @@ protected:
 
     NegResearch& research() { return *controller->facade()->research(); }
 
-    // A site-list research; an empty list gives a run without capture threads.
-    int store(const std::string& sites = "", int step = EntResearch::New, int qtdQuebra = 1000) {
+    // A site-list research. The default site keeps the run going: its thread
+    // waits for the window thread, which a test serves only when it says so
+    // (and the address refuses connections).
+    static constexpr const char* kWaitingSite = "http://127.0.0.1:9/waiting.html";
+    int store(const std::string& sites = kWaitingSite, int step = EntResearch::New, int qtdQuebra = 1000) {
         EntResearch r;
         r.setIdResearch(++nextId);
         r.setShortName("window " + std::to_string(nextId));
@@ -259,6 +262,7 @@ TEST_F(ProcessingWindowTest, BytesCounterDropsAnAdditionPastItsMaximum) {
 // Status rows reach the window only while its status page shows.
 TEST_F(ProcessingWindowTest, StatusRowsAreDroppedWhileAnotherPageShows) {
     ASSERT_TRUE(open(store()));
+    window->clearThreadList(); // only the rows this test adds
     window->addThreadRow(4711, "waiting");
     ASSERT_EQ(window->lvStatus->topLevelItemCount(), 1);
     QTreeWidgetItem* row = window->lvStatus->topLevelItem(0);
@@ -418,6 +422,7 @@ TEST_F(ProcessingWindowTest, RunWhoseLastPageEndsAPassStillFinishes) {
 
 TEST_F(ProcessingWindowTest, ForbidAddressAppendsTheSelectedRowsAddress) {
     ASSERT_TRUE(open(store()));
+    window->clearThreadList(); // only the rows this test adds
     struct Case {
         const char* name;
         std::string before;
@@ -450,6 +455,7 @@ TEST_F(ProcessingWindowTest, ForbidAddressAppendsTheSelectedRowsAddress) {
 
 TEST_F(ProcessingWindowTest, ForbiddenAddressIsRefusedByTheFilter) {
     ASSERT_TRUE(open(store()));
+    window->clearThreadList(); // only the rows this test adds
     window->addThreadRow(3, "t");
     window->updateStatusRow(3, -1, 0, "", "http://forbid.test/x");
     window->lvStatus->setCurrentItem(window->lvStatus->topLevelItem(0));
@@ -526,6 +532,45 @@ TEST_F(ProcessingWindowTest, NewResearchRunsAndASecondOneWaitsForTheOpenWindow) 
     EXPECT_EQ(research().getResearch(id)->researchStep(), EntResearch::Finished);
     EXPECT_EQ(research().getResearch(second)->researchStep(), EntResearch::New);
     EXPECT_EQ(window->processedSites(), 1);
+}
+
+// A run that finishes keeps its captured rows in the grid and opens no further
+// (empty) data file: the last pass only closes the one in use.
+TEST_F(ProcessingWindowTest, AFinishedRunKeepsItsRowsInTheGridAndOneDataFile) {
+    TestHttpServer server;
+    for (const char* page : {"/a.html", "/b.html", "/c.html"})
+        server.reply(page, {200, std::string("<html><title>t</title>x") + (page + 1) + "@grid.test</html>"});
+    const int id =
+        store(server.url("/a.html") + "\r\n" + server.url("/b.html") + "\r\n" + server.url("/c.html") + "\r\n");
+    ASSERT_TRUE(open(id));
+    ASSERT_TRUE(waitFor([&] { return !prompt.texts("information").empty(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(prompt.texts("information")[0], lang->getText(5000, 48));
+    window->drainDeliveries();
+    EXPECT_EQ(window->gridRowCount(), 3 + 2) << "three rows, counted as a grid counts them";
+    EXPECT_GE(window->grid->rowCount(), 3);
+    int files = 0;
+    for (const auto& f : std::filesystem::directory_iterator(box.path("export/window " + std::to_string(id))))
+        files += f.path().extension() == ".csv";
+    EXPECT_EQ(files, 1);
+}
+
+// The error limit counts a failure the moment it happens, though its log
+// entry waits on the delivery board: with Max_Error 2 and one thread, the
+// second failure stops the run and no third address is tried.
+TEST_F(ProcessingWindowTest, TheErrorLimitStopsAtTheFailureThatReachesIt) {
+    setConfig("SimProcess_Capture", "1");
+    setConfig("Max_Error", "2");
+    controller->loadSettings();
+    std::string sites;
+    for (int i = 0; i < 6; ++i)
+        sites += "http://host" + std::to_string(i) + ".invalid/\r\n";
+    ASSERT_TRUE(open(store(sites)));
+    ASSERT_TRUE(waitFor([&] { return !prompt.texts("information").empty(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(prompt.texts("information")[0], lang->getText(5000, 46));
+    int failures = 0;
+    for (const auto& e : window->frLog->log().entries())
+        failures += e.message.find("11001") != std::string::npos;
+    EXPECT_EQ(failures, 2);
 }
 
 // Stop on a run whose fetches hang: every thread leaves well before the

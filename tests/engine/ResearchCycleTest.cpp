@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -160,12 +162,11 @@ TEST_F(ResearchCycleTest, ThreadsStartedFollowTheFrontierAndThePendingPages) {
         int simultaneous;
         size_t threads;
     };
-    const std::array<Case, 6> cases{{
+    const std::array<Case, 5> cases{{
         {"3 sites, room for 5", EntResearch::InProgress, 3, 0, 5, 3},
         {"4 pending pages and an empty frontier", EntResearch::InProgress, 0, 4, 5, 4},
         {"more sites than room", EntResearch::InProgress, 7, 0, 5, 5},
         {"2 sites beside 6 pending pages", EntResearch::InProgress, 2, 6, 5, 5},
-        {"nothing to do", EntResearch::InProgress, 0, 0, 5, 0},
         {"first run of a 3-site list", EntResearch::New, 0, 0, 5, 3},
     }};
     for (const Case& c : cases) {
@@ -192,22 +193,41 @@ TEST_F(ResearchCycleTest, ThreadsStartedFollowTheFrontierAndThePendingPages) {
     }
 }
 
-// A pass that ends with nothing left runs the finished test: fewer than two
-// sites remaining and something processed or failed finish the research.
-TEST_F(ResearchCycleTest, FinishedTestNeedsFewerThanTwoRemainingAndSomethingDone) {
+// A research whose frontier holds nothing once the visited entries are struck
+// out is finished at once, not left "in progress" for ever waiting for a page.
+TEST_F(ResearchCycleTest, NothingLeftAfterTheStrikeOutFinishesTheResearch) {
+    const int id = store(EntResearch::InProgress, 1, 0);
+    box.write("d40-lack_p.dat", server.url("/site0.html") + "\r\n");
+    start(id);
+    EXPECT_FALSE(research->threadsStarted());
+    EXPECT_EQ(research->threadPoolSize(), 0u);
+    EXPECT_EQ(research->current()->researchStep(), EntResearch::Finished);
+    EXPECT_EQ(research->getResearch(id)->researchStep(), EntResearch::Finished);
+    EXPECT_EQ(prompt.texts("information"), std::vector<std::string>{lang.getText(5000, 48)});
+    for (const char* file : {"d40-lack.dat", "d40-lack_p.dat", "d40-known.dat"})
+        EXPECT_FALSE(box.exists(file)) << file;
+    EXPECT_GE(window.over, 1);
+}
+
+// A pass that ends runs the finished test: the research is finished when
+// nothing is left to visit and nothing is being fetched, unless the user
+// stopped it. One entry left must never be dropped as "almost done".
+TEST_F(ResearchCycleTest, FinishedTestNeedsNothingLeftToVisit) {
     struct Case {
         const char* name;
-        int64_t remaining, processed, failed;
+        bool oneLeft;     // an entry added after the threads ended
+        bool oneInFlight; // an entry taken and not done (its thread was left behind)
         bool stopRequested;
+        bool userStop;
         bool finished;
     };
     const std::array<Case, 6> cases{{
-        {"one left, one processed", 1, 1, 0, false, true},
-        {"two left, one processed", 2, 1, 0, false, false},
-        {"none left, one failed", 0, 0, 1, false, true},
-        {"none left, nothing done", 0, 0, 0, false, false},
-        {"one left, a stop asked for", 1, 1, 0, true, false},
-        {"none left, many done", 0, 30, 4, false, true},
+        {"nothing left", false, false, false, false, true},
+        {"one left", true, false, false, false, false},
+        {"one still being fetched", false, true, false, false, false},
+        {"nothing left, the error limit stopped the run", false, false, true, false, true},
+        {"nothing left, the user stopped the run", false, false, true, true, false},
+        {"one left, the user stopped the run", true, false, true, true, false},
     }};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,12 +239,17 @@ TEST_F(ResearchCycleTest, FinishedTestNeedsFewerThanTwoRemainingAndSomethingDone
                                                  processedLog);
         useServices(5);
         start(store(EntResearch::InProgress, 1, 0));
-        box.write("d40-lack_p.dat", "");
         ASSERT_TRUE(threadsEnded());
-        window.remaining = c.remaining;
-        window.processed = c.processed;
-        window.failed = c.failed;
+        EntResearch& cur = *research->current();
+        cur.setFollowIndoorLinks(1);
+        if (c.oneLeft)
+            research->recordFoundLinks(cur, EntLackSites(40, "page", 0, 0), {server.url("/late.html")}, {});
+        if (c.oneInFlight) {
+            research->recordFoundLinks(cur, EntLackSites(40, "page", 0, 0), {server.url("/slow.html")}, {});
+            research->takeNextEntry(cur);
+        }
         research->setStopRequested(c.stopRequested);
+        research->runFlags().userStop = c.userStop;
 
         research->reapThreads();
         research->threadTick(); // the pass ended: the cycle runs once more
@@ -240,6 +265,11 @@ TEST_F(ResearchCycleTest, FinishedTestNeedsFewerThanTwoRemainingAndSomethingDone
         EXPECT_FALSE(box.exists("d40-lack_p.dat"));
         // An unfinished research keeps its frontier for the next run; a finished one has none.
         EXPECT_EQ(box.exists("d40-lack.dat"), !c.finished);
+        EXPECT_EQ(box.exists("d40-known.dat"), !c.finished);
+        if (c.oneLeft || c.oneInFlight) {
+            const std::string left = box.read("d40-lack.dat");
+            EXPECT_NE(left.find(c.oneLeft ? "/late.html" : "/slow.html"), std::string::npos) << left;
+        }
         EXPECT_GE(window.over, 1);
         ASSERT_FALSE(window.logLines.empty());
         EXPECT_EQ(window.logLines.back(), lang.getText(5000, 52));
@@ -289,8 +319,7 @@ TEST_F(ResearchCycleTest, CancelAnsweredNoChangesNothing) {
 }
 
 TEST_F(ResearchCycleTest, ProgressSaveEnteredAgainDoesNothing) {
-    box.write("d40-lack.dat", "");
-    const int id = store(EntResearch::InProgress, 0, 0);
+    const int id = store(EntResearch::InProgress, 1, 0);
     start(id);
     ASSERT_NE(research->current(), nullptr);
     ASSERT_EQ(research->current()->researchStep(), EntResearch::InProgress);
@@ -304,6 +333,106 @@ TEST_F(ResearchCycleTest, ProgressSaveEnteredAgainDoesNothing) {
     research->saveProgress(true);
     EXPECT_FALSE(research->saving());
     EXPECT_EQ(research->getResearch(id)->shortName(), "renamed");
+}
+
+// A start address the research's address filters refuse is not visited: the
+// run ends saying why (and naming the valid-domains option when that rule
+// refused it), the research stays in progress with the address kept, and once
+// the research is changed the next run visits it.
+TEST_F(ResearchCycleTest, RefusedStartAddressesAreKeptAndTheEndSaysWhy) {
+    struct Case {
+        const char* name;
+        std::string urlMustNotHave;
+        bool validDomains;
+        bool namesTheOption;
+    };
+    const std::array<Case, 2> cases{{
+        {"a word the address must not have", "blocked", false, false},
+        {"a host outside the valid domains", "", true, true},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        tables.createStore();
+        box.remove("d40-lack.dat");
+        prompt.clear();
+        window = RecordingWindow();
+        research = std::make_unique<NegResearch>(box.dir(), lang, tables, *engines, frontierLog,
+                                                 processedLog);
+        useServices(2);
+        const std::string refusedPage = "/blocked-" + std::to_string(&c - cases.data()) + ".html";
+        EntResearch r;
+        r.setIdResearch(40);
+        r.setShortName("refusals");
+        r.setResearchType(EntResearch::SiteList);
+        r.setSearchSiteList(server.url(refusedPage) + "\r\n");
+        r.setCaptureList("email");
+        r.setUrlMustNotHave(c.urlMustNotHave);
+        r.setExigirValidDomains(c.validDomains);
+        r.setDomains(".example\r\n");
+        ASSERT_TRUE(research->insertResearch(r));
+        start(40);
+        ASSERT_TRUE(threadsEnded());
+        research->reapThreads();
+        research->threadTick();
+
+        EXPECT_EQ(server.hits(refusedPage), 0);
+        EXPECT_EQ(research->current()->researchStep(), EntResearch::InProgress);
+        const auto info = prompt.texts("information");
+        ASSERT_EQ(info.size(), 1u);
+        EXPECT_EQ(info[0].rfind(lang.getText(5000, 150), 0), 0u) << info[0];
+        EXPECT_NE(info[0].find(c.validDomains ? ".example" : "blocked"), std::string::npos) << info[0];
+        EXPECT_EQ(info[0].find(lang.getText(5000, 151)) != std::string::npos, c.namesTheOption) << info[0];
+        EXPECT_NE(box.read("d40-lack.dat").find(refusedPage), std::string::npos);
+
+        // The research is changed; the next run visits the address and finishes.
+        r.setResearchStep(EntResearch::InProgress);
+        r.setUrlMustNotHave("");
+        r.setExigirValidDomains(false);
+        research->setSaving(true);
+        ASSERT_TRUE(research->updateResearch(r, true));
+        research->setSaving(false);
+        research->resetRunFlags();
+        prompt.clear();
+        start(40);
+        ASSERT_TRUE(threadsEnded());
+        research->reapThreads();
+        research->threadTick();
+        EXPECT_EQ(server.hits(refusedPage), 1);
+        EXPECT_EQ(research->current()->researchStep(), EntResearch::Finished);
+        EXPECT_EQ(prompt.texts("information"), std::vector<std::string>{lang.getText(5000, 48)});
+    }
+}
+
+// The program closes while a thread waits on a server that never answers: the
+// close ends within its bound, and the entry being fetched stays in the
+// frontier for the next run, beside what was never taken.
+TEST_F(ResearchCycleTest, ClosingDuringARunKeepsTheEntriesBeingFetched) {
+    RawTcpServer silent(RawTcpServer::Mode::Silent);
+    EntResearch r;
+    r.setIdResearch(40);
+    r.setShortName("closing");
+    r.setResearchType(EntResearch::SiteList);
+    r.setResearchStep(EntResearch::InProgress);
+    r.setCaptureList("email");
+    ASSERT_TRUE(research->insertResearch(r));
+    box.write("d40-lack.dat", "0#%1" + server.url("/never-taken.html") + "#%20#%30\r\n0#%1" +
+                                  silent.url("/hangs.html") + "#%20#%30\r\n");
+    useServices(1);
+    start(40);
+    ASSERT_TRUE(waitFor([&] { return silent.connections() > 0; }, std::chrono::seconds(10)));
+    QElapsedTimer clock;
+    clock.start();
+    research->closeRun(3000);
+    EXPECT_LT(clock.elapsed(), 3500);
+    EXPECT_TRUE(research->finalised());
+    const std::string left = box.read("d40-lack.dat");
+    EXPECT_NE(left.find("/hangs.html"), std::string::npos) << left;
+    EXPECT_NE(left.find("/never-taken.html"), std::string::npos) << left;
+    EXPECT_FALSE(box.exists("d40-lack_p.dat"));
+    EXPECT_EQ(research->getResearch(40)->researchStep(), EntResearch::InProgress);
+    research->closeRun(3000); // a second close finds nothing to do
+    EXPECT_EQ(box.read("d40-lack.dat"), left);
 }
 
 } // namespace

@@ -243,6 +243,8 @@ TEST(ProcessingLogTest, OpeningStopsAtTheFirstIncompleteGroup) {
     EXPECT_TRUE(log.entries().empty());
 }
 
+// The end-of-pass marker saves the log; it is not an entry of its own (once it
+// was listed and counted as an accepted address).
 TEST(ProcessingLogTest, MarkerEntrySavesIntoTheResearchFolder) {
     Sandbox box(false);
     fs::create_directory(box.path("export"));
@@ -257,20 +259,23 @@ TEST(ProcessingLogTest, MarkerEntrySavesIntoTheResearchFolder) {
     ASSERT_TRUE(fileExists(file));
     ProcessingLog back;
     back.open(file);
-    EXPECT_THAT(messages(back), ::testing::ElementsAre("accepted", "99999"));
+    EXPECT_THAT(messages(back), ::testing::ElementsAre("accepted"));
+    EXPECT_THAT(messages(log), ::testing::ElementsAre("accepted"));
+    EXPECT_EQ(log.positives(), 1);
+    EXPECT_EQ(log.total(), 1);
 
     // The end of a later pass overwrites it with the whole log.
     log.addEntry("", "later", "", "", ProcessingLog::Negative);
     log.addEntry("", "99999", "", "", ProcessingLog::Positive);
     back.open(file);
-    EXPECT_EQ(back.entries().size(), 4u);
+    EXPECT_THAT(messages(back), ::testing::ElementsAre("accepted", "later"));
 
     // Only one folder level is made.
     ProcessingLog deep;
     deep.setResearchFolderSource([&] { return box.path("nowhere/shops"); });
     deep.addEntry("", "99999", "", "", ProcessingLog::Positive);
     EXPECT_FALSE(fs::exists(box.path("nowhere")));
-    EXPECT_EQ(deep.entries().size(), 1u);
+    EXPECT_TRUE(deep.entries().empty());
 }
 
 } // namespace

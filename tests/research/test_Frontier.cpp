@@ -1,6 +1,7 @@
 #include "ResearchFixture.h"
 
 #include "research/AnchoredMatcher.h"
+#include "research/KnownAddresses.h"
 #include "research/SubstringMatcher.h"
 #include "shell/Error.h"
 
@@ -168,13 +169,14 @@ TEST_F(ResearchFixture, TakingIsNewestFirstWithResultPagesBeforeAll) {
               (std::vector<std::string>{"https://search.example/?q=x", "http://a.example/"}));
 }
 
-TEST_F(ResearchFixture, SiteListEntriesAreJournaled) {
+// A listed site enters the frontier once, however often the list names it.
+TEST_F(ResearchFixture, SiteListEntriesAreJournaledOnce) {
     ASSERT_TRUE(frontierLog.open(box.path("d3-lack.dat")));
     EntResearch r = make(3, "r");
-    research->addSiteList(r, " http://a.example/ \r\n\r\nhttp://a.example/\r\n");
-    ASSERT_EQ(addresses(r), (std::vector<std::string>{" http://a.example/ ", "http://a.example/"}));
+    research->addSiteList(r, " http://a.example/ \r\n\r\nhttp://A.example/\r\nhttp://b.example/\r\n");
+    ASSERT_EQ(addresses(r), (std::vector<std::string>{" http://a.example/ ", "http://b.example/"}));
     EXPECT_EQ(r.lackSites().items()[0].second, EntLackSites(3, " http://a.example/ ", 0, 0));
-    EXPECT_EQ(box.read("d3-lack.dat"), "0#%1http://a.example/#%20#%30\r\n0#%1http://a.example/#%20#%30\r\n");
+    EXPECT_EQ(box.read("d3-lack.dat"), "0#%1http://a.example/#%20#%30\r\n0#%1http://b.example/#%20#%30\r\n");
 }
 
 TEST_F(ResearchFixture, QueryPagesAreAddedOnce) {
@@ -186,7 +188,7 @@ TEST_F(ResearchFixture, QueryPagesAreAddedOnce) {
     EXPECT_EQ(r.lackSites().items()[0].second, EntLackSites(3, "https://Search.example/?q=A", -1, 2));
 }
 
-TEST_F(ResearchFixture, FoundLinksFollowTheLevelsAndTheSeenLists) {
+TEST_F(ResearchFixture, FoundLinksFollowTheLevelsAndTheKnownSet) {
     ASSERT_TRUE(frontierLog.open(box.path("d3-lack.dat")));
     EntResearch r = make(3, "r", EntResearch::InProgress);
     r.setFollowIndoorLinks(2);
@@ -201,8 +203,9 @@ TEST_F(ResearchFixture, FoundLinksFollowTheLevelsAndTheSeenLists) {
         {-1, {"http://a.example/", "http://b.example/"}, {"http://x.example/"}, {"http://a.example/ 0 0", "http://b.example/ 0 0", "http://x.example/ 0 1"}},
         // Level 0: both kinds; already seen links and blanks are skipped.
         {0, {"http://A.example/", " ", "http://c.example/"}, {"http://x.example/", "http://y.example/"}, {"http://c.example/ 1 0", "http://y.example/ 1 1"}},
-        // Level 1: inside links only (external depth 1 reached).
-        {1, {"http://d.example/"}, {"http://z.example/"}, {"http://d.example/ 2 0"}},
+        // Level 1: inside links only (external depth 1 reached); an address
+        // known as a link to another site is known as an inside link too.
+        {1, {"http://d.example/", "http://y.example/"}, {"http://z.example/"}, {"http://d.example/ 2 0"}},
         // Level 2: nothing.
         {2, {"http://e.example/"}, {"http://w.example/"}, {}},
     };
@@ -222,19 +225,33 @@ TEST_F(ResearchFixture, FoundLinksFollowTheLevelsAndTheSeenLists) {
               "0#%1http://c.example/#%21#%30\r\n0#%1http://y.example/#%21#%31\r\n0#%1http://d.example/#%22#%30\r\n");
 }
 
-TEST_F(ResearchFixture, SeenListsKeepTheLast2000OfEachKind) {
-    using Kind = NegResearch::LinkKind;
-    for (int i = 0; i < 2000; ++i)
-        ASSERT_FALSE(research->alreadySeen("http://s.example/" + std::to_string(i), Kind::Internal));
-    EXPECT_TRUE(research->alreadySeen("HTTP://S.EXAMPLE/0", Kind::Internal)); // 0 moves to the end
-    EXPECT_FALSE(research->alreadySeen("http://s.example/0", Kind::External)); // the other kind is apart
-    EXPECT_FALSE(research->alreadySeen("http://s.example/new", Kind::Internal)); // 2001st: evicts 1
-    const auto seen = research->seenAddresses(Kind::Internal);
-    ASSERT_EQ(seen.size(), 2000u);
-    EXPECT_EQ(seen.front(), "http://s.example/2");
-    EXPECT_EQ(seen.back(), "http://s.example/new");
-    EXPECT_FALSE(research->alreadySeen("http://s.example/1", Kind::Internal));
-    EXPECT_TRUE(research->alreadySeen("http://s.example/0", Kind::Internal));
+// The known set never forgets: far more addresses than any recent-list could
+// hold, met again in another case, with blanks around or as the other kind,
+// add nothing; a new research starts with an empty set.
+TEST_F(ResearchFixture, AnAddressEntersTheFrontierOnceInTheResearchsLife) {
+    EntResearch r = make(3, "r", EntResearch::InProgress);
+    r.setFollowIndoorLinks(9);
+    r.setFollowExternalLinks(9);
+    std::vector<std::string> links;
+    for (int i = 0; i < 20000; ++i)
+        links.push_back("http://s.example/page" + std::to_string(i) + ".html");
+    research->recordFoundLinks(r, EntLackSites(3, "p", 0, 0), links, {});
+    ASSERT_EQ(research->remaining(r), 20000);
+    while (!research->takeNextEntry(r).lackSites().empty()) {
+    }
+    std::vector<std::string> again;
+    for (int i = 0; i < 20000; i += 7)
+        again.push_back(i % 2 ? " HTTP://S.EXAMPLE/page" + std::to_string(i) + ".html " : links[i]);
+    research->recordFoundLinks(r, EntLackSites(3, "p", 3, 0), again, again);
+    research->addSiteList(r, links[5]);
+    research->addQueryPage(r, links[6]);
+    EXPECT_EQ(research->remaining(r), 0);
+    EXPECT_EQ(research->frontier().knownCount(), 20000u);
+    EXPECT_TRUE(research->frontier().isKnown(r, "http://S.example/page19999.html"));
+
+    EntResearch other = make(4, "other", EntResearch::InProgress);
+    research->addSiteList(other, links[0]);
+    EXPECT_EQ(research->remaining(other), 1) << "another research has a set of its own";
 }
 
 TEST_F(ResearchFixture, PendingPagesMoveAndMerge) {
@@ -305,11 +322,24 @@ TEST_F(ResearchFixture, AResumeStrikesOutWhatWasVisited) {
     // Newest first on resume as well.
     EXPECT_EQ(research->takeNextEntry(*r).lackSites(), "http://site.example/f.html");
 
-    // The visited file starts empty for the new run, its writer open on it.
-    EXPECT_TRUE(box.exists("d7-lack_p.dat"));
+    // Loading changes no file: the visited file goes only once the frontier
+    // is written whole, when the run opens its files.
+    EXPECT_NE(box.read("d7-lack.dat").find("site.example/b.html"), std::string::npos);
+    EXPECT_NE(box.read("d7-lack_p.dat"), "");
+    EXPECT_FALSE(processedLog.isOpen());
+    research->openFrontierFiles(*r);
+    EXPECT_EQ(box.read("d7-lack.dat").find("site.example/b.html"), std::string::npos);
+    EXPECT_NE(box.read("d7-lack.dat").find("site.example/a.html"), std::string::npos);
     EXPECT_EQ(box.read("d7-lack_p.dat"), "");
     EXPECT_TRUE(processedLog.isOpen());
     EXPECT_EQ(processedLog.path(), box.path("d7-lack_p.dat"));
+    // Struck out, visited or not: every address of the files is known.
+    for (const char* a : {"http://site.example/b.html", "http://site.example/deep/page.html",
+                          "http://site.example/a.html"})
+        EXPECT_TRUE(research->frontier().isKnown(*r, a)) << a;
+    const std::string knownFile = box.read("d7-known.dat");
+    EXPECT_EQ(static_cast<size_t>(std::count(knownFile.begin(), knownFile.end(), '\n')),
+              research->frontier().knownCount());
     // Timers paused and resumed around it; progress shown and hidden.
     EXPECT_EQ(events.paused, 1);
     EXPECT_EQ(events.resumed, 1);
@@ -352,17 +382,110 @@ TEST_F(ResearchFixture, DamagedFrontierFilesLoadTheirGoodLines) {
                                                       "http://good.example/3"}));
 }
 
+// Closing writes what is left: entries done are gone, an entry taken and not
+// done (its fetch cut short) is kept.
 TEST_F(ResearchFixture, ClosingTheFilesWritesTheWholeFrontier) {
-    ASSERT_TRUE(frontierLog.open(box.path("d6-lack.dat")));
-    ASSERT_TRUE(processedLog.open(box.path("d6-lack_p.dat")));
     EntResearch r = make(6, "r", EntResearch::InProgress);
-    research->addSiteList(r, "http://a.example/\r\nhttp://b.example/");
-    processedLog.append(research->takeNextEntry(r).lackSites());
-    research->closeFrontierFiles(r);
+    research->addSiteList(r, "http://a.example/\r\nhttp://b.example/\r\nhttp://c.example/");
+    research->openFrontierFiles(r);
+    research->entryDone(research->takeNextEntry(r));
+    EXPECT_EQ(box.read("d6-lack_p.dat"), "http://c.example/\r\n");
+    EXPECT_EQ(research->takeNextEntry(r).lackSites(), "http://b.example/");
+    EXPECT_TRUE(research->closeFrontierFiles(r));
     EXPECT_FALSE(frontierLog.isOpen());
     EXPECT_FALSE(processedLog.isOpen());
-    EXPECT_EQ(box.read("d6-lack.dat"), "0#%1http://a.example/#%20#%30\r\n");
+    EXPECT_EQ(box.read("d6-lack.dat"), "0#%1http://a.example/#%20#%30\r\n0#%1http://b.example/#%20#%30\r\n");
     EXPECT_FALSE(box.exists("d6-lack_p.dat"));
+    EXPECT_TRUE(box.exists("d6-known.dat"));
+
+    r.setResearchStep(EntResearch::Finished);
+    research->openFrontierFiles(r);
+    EXPECT_TRUE(research->closeFrontierFiles(r));
+    for (const char* file : {"d6-lack.dat", "d6-lack_p.dat", "d6-known.dat"})
+        EXPECT_FALSE(box.exists(file)) << "a finished research keeps no " << file;
+}
+
+// What a second process finds after the first was killed: the files as the
+// journals left them.
+struct Restarted {
+    CLLogEnvio frontierLog, processedLog;
+    std::unique_ptr<NegResearch> research;
+    Restarted(const test::Sandbox& box, CLLang& lang, TdtmInitialTables& tables, NegSearchEngine& engines)
+        : research(std::make_unique<NegResearch>(box.dir(), lang, tables, engines, frontierLog, processedLog)) {}
+};
+
+// A run killed at any moment loses nothing but the work of the entries being
+// fetched, and those come back: entries done are gone, entries added (also
+// after a whole write in the middle of the run) and entries taken but not
+// done are there, and every address met stays known.
+TEST_F(ResearchFixture, AKilledRunGivesBackEverythingNotDone) {
+    EntResearch r = make(11, "killed", EntResearch::InProgress);
+    r.setFollowIndoorLinks(5);
+    ASSERT_TRUE(research->insertResearch(r));
+    research->addSiteList(r, "http://k.example/1\r\nhttp://k.example/2\r\nhttp://k.example/3");
+    research->openFrontierFiles(r);
+    const EntLackSites third = research->takeNextEntry(r);
+    research->recordFoundLinks(r, third, {"http://k.example/3/a", "http://k.example/3/b"}, {});
+    research->entryDone(third);
+    ASSERT_TRUE(research->saveFrontier(r)); // a whole write while the journals run
+    const EntLackSites b = research->takeNextEntry(r);
+    research->recordFoundLinks(r, b, {"http://k.example/3/b/x", "http://k.example/1"}, {});
+    research->entryDone(b);
+    const EntLackSites inFlight = research->takeNextEntry(r); // killed while this one is fetched
+    ASSERT_EQ(inFlight.lackSites(), "http://k.example/3/b/x");
+
+    auto after = std::make_unique<Restarted>(box, lang, tables, *engines);
+    auto back = after->research->loadWithFrontier(11);
+    ASSERT_TRUE(back);
+    std::vector<std::string> left = addresses(*back);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"http://k.example/1", "http://k.example/2", "http://k.example/3/a",
+                                              "http://k.example/3/b/x"}));
+    for (const char* a : {"http://k.example/3", "http://k.example/3/b", "http://k.example/3/b/x"})
+        EXPECT_TRUE(after->research->frontier().isKnown(*back, a)) << a;
+    // Killed again before the resumed run wrote anything: still the same.
+    after->research->openFrontierFiles(*back);
+    after->research->recordFoundLinks(*back, EntLackSites(11, "p", 0, 0),
+                                      {"http://k.example/3/b", "http://k.example/new"}, {});
+    auto again = std::make_unique<Restarted>(box, lang, tables, *engines);
+    auto third_run = again->research->loadWithFrontier(11);
+    ASSERT_TRUE(third_run);
+    EXPECT_EQ(third_run->lackSites().size(), 5u) << "the resumed run's find is journaled too";
+}
+
+// A frontier file that cannot be read, or of which no line is an entry, is
+// reported and stays as it is; it is never taken for an empty frontier.
+TEST_F(ResearchFixture, AnUnreadableFrontierIsReportedAndKept) {
+    ASSERT_TRUE(research->insertResearch(make(12, "damaged", EntResearch::InProgress)));
+    const std::string garbage = std::string("\x00\x01garbage with no marker\r\n", 27) + "more of it\r\n";
+    box.write("d12-lack.dat", garbage);
+    try {
+        research->loadWithFrontier(12);
+        ADD_FAILURE() << "a damaged frontier must not load";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("d12-lack.dat"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(research->getResearchWithFrontier(12), nullptr);
+    EXPECT_EQ(box.read("d12-lack.dat"), garbage);
+
+    box.remove("d12-lack.dat");
+    std::filesystem::create_directory(box.path("d12-lack.dat"));
+    EXPECT_THROW(research->loadWithFrontier(12), Error);
+    EXPECT_TRUE(std::filesystem::is_directory(box.path("d12-lack.dat")));
+}
+
+// The known file keeps its whole lines: one cut by a crash, or damaged, is
+// skipped and the rest load.
+TEST_F(ResearchFixture, AKnownFileCutByACrashKeepsItsWholeLines) {
+    const std::string a = FrontierFiles::formatKnownLine(KnownAddresses::hashOf("http://x.example/a"));
+    const std::string b = FrontierFiles::formatKnownLine(KnownAddresses::hashOf("http://x.example/b"));
+    box.write("d13-known.dat", a + "zz" + b.substr(2) + b + b.substr(0, 9));
+    box.write("d13-lack.dat", "");
+    EntResearch r = make(13, "r", EntResearch::InProgress);
+    research->loadFrontier(r);
+    EXPECT_EQ(research->frontier().knownCount(), 2u);
+    EXPECT_TRUE(research->frontier().isKnown(r, "http://X.example/a"));
+    EXPECT_TRUE(research->frontier().isKnown(r, "http://x.example/b"));
 }
 
 TEST_F(ResearchFixture, RemovingEntriesByAddress) {

@@ -787,6 +787,10 @@ TEST_F(ResearchEditorWindowTest, RestoreDefaultDomainsAndHelp) {
         EXPECT_EQ(plain(e.mmoDomains), ".org\n.edu\n");
         e.ckbValidDomain->setChecked(false);
         EXPECT_FALSE(e.mmoDomains->isEnabled());
+        // Under the option, what it refuses: local and intranet hosts surprise people.
+        auto* note = e.findChild<QLabel*>(QStringLiteral("lbValidDomainNote"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_NE(note->text().indexOf(QStringLiteral("localhost")), -1) << note->text().toStdString();
         e.btnAjuda->click();
         e.btnCancelar->click();
     });

@@ -109,6 +109,10 @@ protected:
         r.setResearchType(static_cast<int16_t>(type));
         r.setResearchDescription("about " + name);
         r.setCaptureList("email");
+        // A research with something to visit is in progress once processed
+        // (nothing is fetched: the address refuses connections).
+        if (type == EntResearch::SiteList)
+            r.setSearchSiteList("http://127.0.0.1:9/waiting.html\r\n");
         r.setCreationDate(created.isValid() ? created : QDateTime(QDate(2024, 3, 1), QTime(10, 0)));
         EXPECT_TRUE(research().insertResearch(r));
         return id;

@@ -36,29 +36,6 @@ namespace {
 constexpr const char* kMainTitle = kMainWindowIdentity;
 constexpr const char* kHelperTitle = kHelperWindowIdentity;
 
-// Pids of the processes whose program path (argv[0]) is exactly this one.
-std::vector<pid_t> processesStartedAs(const std::string& program) {
-    std::vector<pid_t> pids;
-    for (const auto& e : fs::directory_iterator("/proc")) {
-        const std::string name = e.path().filename().string();
-        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit))
-            continue;
-        std::ifstream in(e.path() / "cmdline", std::ios::binary);
-        std::string argv0;
-        if (in && std::getline(in, argv0, '\0') && argv0 == program) {
-            // A zombie has no program any more.
-            std::ifstream stat(e.path() / "stat");
-            std::string line;
-            std::getline(stat, line);
-            const size_t close = line.rfind(')');
-            if (close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'Z')
-                continue;
-            pids.push_back(static_cast<pid_t>(std::stoi(name)));
-        }
-    }
-    return pids;
-}
-
 // A sandbox program folder with both programs in it, and a research over a
 // slow local site whose pages each carry one e-mail address.
 class RestartRig {
@@ -184,12 +161,15 @@ public:
         const auto after = emails();
         for (const auto& e : before)
             EXPECT_TRUE(after.count(e)) << e << " was written before the restart and is gone";
-        for (const auto& [page, count] : hitsBefore)
-            if (count > 0) {
-                EXPECT_EQ(server.hits(page), count) << page << " was visited before the restart and fetched again";
-            }
-        // Only pages in flight when the first program ended may be missing.
-        EXPECT_GE(after.size(), size_t(kPages - 4));
+        // Only the pages being fetched when the first program ended (one per
+        // capture thread at most) are fetched again; none is lost.
+        int fetchedAgain = 0;
+        for (const auto& [page, count] : hitsBefore) {
+            EXPECT_LE(server.hits(page), count + 1) << page;
+            fetchedAgain += count > 0 && server.hits(page) > count;
+        }
+        EXPECT_LE(fetchedAgain, 2) << "fetched again beyond the pages in flight";
+        EXPECT_EQ(after.size(), size_t(kPages)) << "a page's rows are missing";
         EXPECT_EQ(storedStep(), EntResearch::Finished);
     }
 

@@ -2,6 +2,7 @@
 #include "directory/EntEngenho.h"
 
 #include <string>
+#include <utility>
 
 namespace varnel::test {
 
@@ -28,6 +29,32 @@ inline EntEngenho directoryMarkers(const std::string& name, const std::string& f
     d.descricaoInicio = "</a> - ";
     d.descricaoFim = "</li>";
     return d;
+}
+
+// A definition as a section of config/directories.ini, every value quoted so
+// that blanks at either end stay.
+inline std::string directoryIniSection(const EntEngenho& d) {
+    std::string out = "[" + d.nomeEngenho + "]\n";
+    const std::pair<const char*, const std::string*> keys[] = {
+        {"url_engenho", &d.urlEngenho},
+        {"primeira_pagina_inicio", &d.primeiraPaginaInicio},
+        {"primeira_pagina_fim", &d.primeiraPaginaFim},
+        {"primeira_pagina_link_inicio", &d.primeiraPaginaLinkInicio},
+        {"primeira_pagina_link_fim", &d.primeiraPaginaLinkFim},
+        {"outra_pagina_inicio", &d.outraPaginaInicio},
+        {"outra_pagina_fim", &d.outraPaginaFim},
+        {"outra_pagina_link_inicio", &d.outraPaginaLinkInicio},
+        {"outra_pagina_link_fim", &d.outraPaginaLinkFim},
+        {"link_conteudo_inicio", &d.linkConteudoInicio},
+        {"link_conteudo_fim", &d.linkConteudoFim},
+        {"link_inicio", &d.linkInicio},
+        {"link_fim", &d.linkFim},
+        {"descricao_inicio", &d.descricaoInicio},
+        {"descricao_fim", &d.descricaoFim},
+    };
+    for (const auto& [key, value] : keys)
+        out += std::string(key) + "=\"" + *value + "\"\n";
+    return out;
 }
 
 } // namespace varnel::test

@@ -3,7 +3,10 @@
 #include "shell/ProgramIdentities.h"
 #include "shell/WindowPresence.h"
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 
 namespace varnel::test {
 
@@ -49,6 +52,27 @@ bool MernixProcess::terminate(int seconds) {
     const bool ended = process.waitForFinished(seconds * 1000);
     err();
     return ended;
+}
+
+std::vector<pid_t> processesStartedAs(const std::string& program) {
+    std::vector<pid_t> pids;
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = e.path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit))
+            continue;
+        std::ifstream in(e.path() / "cmdline", std::ios::binary);
+        std::string argv0;
+        if (in && std::getline(in, argv0, '\0') && argv0 == program) {
+            std::ifstream stat(e.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            const size_t close = line.rfind(')');
+            if (close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'Z')
+                continue;
+            pids.push_back(static_cast<pid_t>(std::stoi(name)));
+        }
+    }
+    return pids;
 }
 
 } // namespace varnel::test

@@ -5,6 +5,9 @@
 #include <QStringList>
 
 #include <string>
+#include <vector>
+
+#include <sys/types.h>
 
 namespace varnel::test {
 
@@ -28,5 +31,9 @@ public:
 private:
     std::string err_;
 };
+
+// Pids of the running processes whose program path (argv[0]) is exactly
+// this one (zombies left out): the programs a restart helper started.
+std::vector<pid_t> processesStartedAs(const std::string& program);
 
 } // namespace varnel::test

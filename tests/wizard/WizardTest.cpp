@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -85,12 +86,15 @@ protected:
     CLLang lang{box.dir(), prompt};
     std::optional<Lines> handed;
     int directoryOpened = 0;
+    std::optional<bool> directoriesDefined;
 
     WizardHooks hooks(bool withDirectory = true) {
         WizardHooks h;
         h.createFromWizard = [this](const Lines& lines) { handed = lines; };
         if (withDirectory)
             h.openDirectoryIndex = [this] { ++directoryOpened; };
+        if (directoriesDefined)
+            h.directoriesDefined = [this] { return *directoriesDefined; };
         return h;
     }
 
@@ -172,6 +176,34 @@ TEST_F(WizardWindowTest, DirectoryKindDisablesTheNameAndOpensTheDirectoryBrowser
     bool offered = true;
     run([&](TfrmWizardCenter& c) { offered = c.btn4->isEnabled(); }, false);
     EXPECT_FALSE(offered);
+}
+
+TEST_F(WizardWindowTest, WithoutAnyDirectoryTheCategoriesChoiceSaysWhy) {
+    struct Case {
+        std::optional<bool> defined;
+        bool offered;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}, Case{std::nullopt, true}}) {
+        SCOPED_TRACE(c.defined ? (*c.defined ? "defined" : "none defined") : "not asked");
+        directoriesDefined = c.defined;
+        bool enabled = !c.offered;
+        bool hintShown = c.offered;
+        std::string hint;
+        std::string toolTip;
+        run([&](TfrmWizardCenter& center) {
+            enabled = center.btn4->isEnabled();
+            hintShown = center.lbDicaCategorias->isVisible();
+            hint = center.lbDicaCategorias->text().toStdString();
+            toolTip = center.btn4->toolTip().toStdString();
+            center.btnCancelar->click();
+        });
+        EXPECT_EQ(enabled, c.offered);
+        EXPECT_EQ(hintShown, !c.offered);
+        // The hint comes from the language file and points to the definitions.
+        EXPECT_EQ(hint, lang.getText(2700, 8));
+        EXPECT_THAT(hint, ::testing::HasSubstr("config/directories.ini"));
+        EXPECT_EQ(toolTip, c.offered ? "" : hint);
+    }
 }
 
 TEST_F(WizardWindowTest, DoubleClickChoosesAndConfirms) {

@@ -111,6 +111,18 @@ TfrmEngenhosIndex::TfrmEngenhosIndex(TdtmPrincipal& controller, CLLang& lang, Pr
     chooserRow->addWidget(cmbEngenhos);
     chooserRow->addWidget(lbDica, 1);
     layout->addLayout(chooserRow);
+    lbSemDiretorios = new QLabel(
+        QStringLiteral(
+            "Nenhum diretório de busca está definido. Os diretórios são descritos no arquivo "
+            "config/directories.ini da pasta do programa; a página de ajuda (botão Ajuda) explica "
+            "como escrever uma definição e como servir o diretório de exemplo."),
+        this);
+    lbSemDiretorios->setObjectName(QStringLiteral("lbSemDiretorios"));
+    lbSemDiretorios->setWordWrap(true);
+    lbSemDiretorios->setMargin(8);
+    lbSemDiretorios->hide();
+    setTag(lbSemDiretorios, 48);
+    layout->addWidget(lbSemDiretorios);
 
     auto* splitter = new QSplitter(this);
     auto* left = new QWidget(splitter);
@@ -193,10 +205,9 @@ TfrmEngenhosIndex::TfrmEngenhosIndex(TdtmPrincipal& controller, CLLang& lang, Pr
     buildTreeMenu();
     // Buttons inside the tabs are single places of their commands.
     auto wireButton = [this](QPushButton* button, Command command) {
-        // Taking the focus would end "the sites grid has the focus" and so
-        // disable the button under the click.
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setStatusTip(q(hint(command)));
         auto* a = new QAction(button);
+        a->setStatusTip(button->statusTip());
         actions_[command].push_back(a);
         connect(button, &QPushButton::clicked, a, &QAction::trigger);
         connect(a, &QAction::changed, button, [button, a] { button->setEnabled(a->isEnabled()); });
@@ -213,26 +224,20 @@ TfrmEngenhosIndex::TfrmEngenhosIndex(TdtmPrincipal& controller, CLLang& lang, Pr
         if (enabled_.downloadCategory)
             run(Command::DownloadCategory);
     });
-    connect(dbgLinks, &QTableWidget::currentCellChanged, this, [this] { refreshCounters(); });
-    connect(lbxSelecionados, &QListWidget::currentRowChanged, this, [this] { refreshCounters(); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        // The chooser is used from the tree: going to it keeps the tree's rules.
-        if (now == cmbEngenhos)
-            return;
-        if (now == tvCategorias)
-            focus_ = Focus::Tree;
-        else if (now == dbgLinks)
-            focus_ = Focus::Grid;
-        else if (now && isAncestorOf(now))
-            focus_ = Focus::None;
-        else
-            return;
+    connect(dbgLinks, &QTableWidget::currentCellChanged, this, [this] {
+        refreshCounters();
         updateCommands();
     });
+    connect(lbxSelecionados, &QListWidget::currentRowChanged, this, [this] { refreshCounters(); });
+    // A pop-up menu is a window of its own: its hints would stop there.
+    for (QMenu* menu : findChildren<QMenu*>())
+        menu->installEventFilter(this);
+    cmbEngenhos->setStatusTip(q(text(kSection, 66)));
 
-    // Directories the user added to the definitions file join the list.
+    // The definitions file is the list of directories: what was added,
+    // changed or removed there shows here.
     try {
-        installDirectoryDefinitions(*db_, lang.programDir() + "config/directories.ini");
+        syncDirectoryDefinitions(*db_, directoryDefinitionsPath(lang.programDir()));
     } catch (const std::exception& e) {
         lang.showError(e.what());
     }
@@ -240,6 +245,9 @@ TfrmEngenhosIndex::TfrmEngenhosIndex(TdtmPrincipal& controller, CLLang& lang, Pr
     for (const EntEngenho& d : directories_)
         cmbEngenhos->addItem(q(d.nomeEngenho));
     cmbEngenhos->setCurrentIndex(-1);
+    // Nothing to choose: say where directories come from instead.
+    lbSemDiretorios->setVisible(directories_.empty());
+    lbDica->setVisible(!directories_.empty());
     dbgLinks->setHorizontalHeaderLabels({q(text(6000, 174)), q(text(6000, 175))});
     updateCommands();
     refreshCounters();
@@ -249,9 +257,46 @@ TfrmEngenhosIndex::~TfrmEngenhosIndex() = default;
 
 std::string TfrmEngenhosIndex::text(int section, int key) { return lang().getText(section, key); }
 
-QAction* TfrmEngenhosIndex::addCommand(Command command, QObject* owner, int tag, const char* caption) {
+namespace {
+
+// The language-file key of each command's status-bar hint (section 2400).
+struct CommandHint {
+    TfrmEngenhosIndex::Command command;
+    int key;
+};
+constexpr CommandHint kHints[] = {
+    {TfrmEngenhosIndex::Command::RefreshDirectory, 50},
+    {TfrmEngenhosIndex::Command::DownloadCategory, 51},
+    {TfrmEngenhosIndex::Command::FirstLevel, 52},
+    {TfrmEngenhosIndex::Command::AllSubItems, 53},
+    {TfrmEngenhosIndex::Command::RefreshCategory, 54},
+    {TfrmEngenhosIndex::Command::DeleteCategory, 55},
+    {TfrmEngenhosIndex::Command::Stop, 56},
+    {TfrmEngenhosIndex::Command::AddLinks, 57},
+    {TfrmEngenhosIndex::Command::AddLinksWithSubItems, 58},
+    {TfrmEngenhosIndex::Command::CreateResearch, 59},
+    {TfrmEngenhosIndex::Command::ExportList, 60},
+    {TfrmEngenhosIndex::Command::Close, 61},
+    {TfrmEngenhosIndex::Command::Help, 62},
+    {TfrmEngenhosIndex::Command::OpenSite, 63},
+    {TfrmEngenhosIndex::Command::LoadSelection, 64},
+    {TfrmEngenhosIndex::Command::DeleteSelectedLines, 65},
+};
+
+} // namespace
+
+std::string TfrmEngenhosIndex::hint(Command command) {
+    for (const CommandHint& h : kHints)
+        if (h.command == command)
+            return text(kSection, h.key);
+    return {};
+}
+
+QAction* TfrmEngenhosIndex::addCommand(Command command, QObject* owner, int tag,
+                                       const char* caption) {
     auto* a = new QAction(QString::fromUtf8(caption), owner);
     setTag(a, tag);
+    a->setStatusTip(q(hint(command)));
     actions_[command].push_back(a);
     connect(a, &QAction::triggered, this, [this, command] { run(command); });
     return a;
@@ -328,11 +373,10 @@ void TfrmEngenhosIndex::buildTreeMenu() {
 void TfrmEngenhosIndex::updateCommands() {
     DirectoryBrowserView view;
     view.progressVisible = progressWindow->isVisible() || busy_;
+    view.directoriesOffered = !directories_.empty();
     view.directoryChosen = neg_->directory().has_value();
-    view.treeHasNodes = !neg_->tree().empty();
-    view.treeFocused = focus_ == Focus::Tree;
-    view.gridFocused = focus_ == Focus::Grid;
     view.gridRows = dbgLinks->rowCount();
+    view.gridHasCurrentRow = dbgLinks->currentRow() >= 0;
     const DirectoryTree::Node* selected = neg_->tree().selected();
     view.nodeSelected = selected != nullptr;
     view.selectedIsRoot = selected && !selected->parent;
@@ -357,7 +401,6 @@ void TfrmEngenhosIndex::updateCommands() {
     for (const auto& [command, on] : states)
         for (QAction* a : actions_[command])
             a->setEnabled(on);
-    // The drop-down of the add button stays usable for the sub-items entry.
     cmbEngenhos->setEnabled(enabled_.chooser);
 }
 
@@ -378,14 +421,15 @@ bool TfrmEngenhosIndex::event(QEvent* e) {
 }
 
 bool TfrmEngenhosIndex::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::StatusTip && qobject_cast<QMenu*>(watched)) {
+        sbStatus->showMessage(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
     if (watched == cmbEngenhos && (e->type() == QEvent::Enter || e->type() == QEvent::MouseMove))
         lbDica->hide();
     if (watched == tvCategorias->viewport() && e->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
         tvCategorias->setFocus();
-        focus_ = Focus::Tree;
-        updateCommands();
-    }
     return TfrmPrincipal::eventFilter(watched, e);
 }
 
@@ -473,20 +517,26 @@ void TfrmEngenhosIndex::longCommand(const std::function<void()>& body, bool tree
     busy_ = true;
     // A stop pressed as the last command ended must not cut this one short.
     neg_->clearStop();
+    neg_->clearFailure();
+    // Disabling the tree takes its focus; the keyboard gets it back after.
+    const bool treeHadFocus = tvCategorias->hasFocus();
     tvCategorias->setEnabled(false);
     pcLinks->setEnabled(false);
     updateCommands();
     struct Unwind {
         TfrmEngenhosIndex& w;
+        bool treeHadFocus;
         ~Unwind() {
             w.progress_->close();
             w.busy_ = false;
             w.tvCategorias->setEnabled(true);
             w.pcLinks->setEnabled(true);
+            if (treeHadFocus)
+                w.tvCategorias->setFocus();
         }
     };
     {
-        Unwind unwind{*this};
+        Unwind unwind{*this, treeHadFocus};
         try {
             body();
         } catch (...) {
@@ -499,8 +549,20 @@ void TfrmEngenhosIndex::longCommand(const std::function<void()>& body, bool tree
             showTree();
         }
     }
-    if (closeWanted_)
+    if (closeWanted_) {
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
+    // The box must not show the commands as they were while the command ran.
+    updateCommands();
+    reportFailedDownload();
+}
+
+void TfrmEngenhosIndex::reportFailedDownload() {
+    // The crawler goes on without a page that did not come; the user learns
+    // why the tree or the sites stayed as they were.
+    if (!neg_->lastFailure().empty())
+        lang().showError(text(kSection, 49) + "\n" + neg_->lastFailure());
 }
 
 void TfrmEngenhosIndex::writeTreeFile() {
@@ -572,7 +634,6 @@ void TfrmEngenhosIndex::onNodeChosen(QTreeWidgetItem* item) {
     if (busy_ || !item)
         return;
     neg_->selectNode(nodeOf(item));
-    focus_ = Focus::Tree;
     showSites();
     pcLinks->setCurrentWidget(tsCategoria);
     updateCommands();

@@ -38,8 +38,11 @@ class TfrmProgressType2;
 // The directory browser: choose a web directory, grow and browse its category
 // tree, look at the sites of a category, collect sites into a selection list
 // and turn it into a new list-of-sites research. Each window has its own
-// connection to the shared directory database; frees itself when closed.
+// connection to the shared directory database, brought in step with
+// config/directories.ini when the window opens; frees itself when closed.
 // A close asked for during a long command stops the command and closes after it.
+// Commands are enabled by the tree's selection and the sites shown, never by
+// the keyboard focus; each shows its hint in the status bar.
 class TfrmEngenhosIndex : public TfrmPrincipal {
     Q_OBJECT
 public:
@@ -73,6 +76,8 @@ public:
     void run(Command command);
     // Every place a command is reachable from.
     const std::vector<QAction*>& actions(Command command) { return actions_[command]; }
+    // The status-bar hint of a command, from the language file.
+    std::string hint(Command command);
     DirectoryBrowserCommands enabledCommands() const { return enabled_; }
 
     // Makes the directory at this chooser index current (as choosing it does).
@@ -86,6 +91,8 @@ public:
 
     QComboBox* cmbEngenhos = nullptr;
     QLabel* lbDica = nullptr;
+    // Shown instead of the chooser's hint while no directory is defined.
+    QLabel* lbSemDiretorios = nullptr;
     QLabel* lbDiretorio = nullptr;
     QTreeWidget* tvCategorias = nullptr;
     QLabel* lbListaLinks = nullptr;
@@ -107,7 +114,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    enum class Focus { None, Tree, Grid };
     class Progress;
 
     QAction* addCommand(Command command, QObject* owner, int tag, const char* caption);
@@ -122,6 +128,7 @@ private:
     // Runs a long command with the tree and the sites area disabled.
     void longCommand(const std::function<void()>& body, bool treeChanges);
     void writeTreeFile();
+    void reportFailedDownload();
     std::vector<std::string> shownAddresses() const;
     void addLinksOfCategory();
     void addLinksWithSubItems();
@@ -143,7 +150,6 @@ private:
     std::vector<EntEngenho> directories_;
     std::map<Command, std::vector<QAction*>> actions_;
     DirectoryBrowserCommands enabled_;
-    Focus focus_ = Focus::None;
     bool busy_ = false;
     bool closeWanted_ = false;
 };

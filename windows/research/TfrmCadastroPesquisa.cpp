@@ -342,6 +342,12 @@ void TfrmCadastroPesquisa::buildFiltersTab() {
     auto* domainSide = new QVBoxLayout;
     ckbValidDomain = checkBox(tsFiltros, "ckbValidDomain", 53, "&Exigir domínios válidos");
     domainSide->addWidget(ckbValidDomain);
+    // What the requirement refuses surprises: a local or intranet site is refused too.
+    auto* validDomainNote = label(tsFiltros, 80,
+                                  "Endereços cujo servidor não contém nenhum dos domínios da lista são recusados: um "
+                                  "endereço IP (127.0.0.1), localhost ou um nome de intranet.");
+    validDomainNote->setObjectName(QStringLiteral("lbValidDomainNote"));
+    domainSide->addWidget(validDomainNote);
     BitBtn1 = make<QPushButton>(tsFiltros, "BitBtn1", 34, QStringLiteral("Restaurar Padrão"));
     BitBtn1->setAutoDefault(false);
     domainSide->addWidget(BitBtn1);

@@ -1,5 +1,6 @@
 #include "windows/wizard/TfrmWizardCenter.h"
 
+#include "shell/CLLang.h"
 #include "shell/WindowTranslator.h"
 
 #include <QButtonGroup>
@@ -44,6 +45,17 @@ TfrmWizardCenter::TfrmWizardCenter(CLLang& lang, std::string language, QWidget* 
         *d.button = b;
     }
     layout->addLayout(row);
+    lbDicaCategorias =
+        new QLabel(QStringLiteral("Categorias: nenhum diretório de busca está definido ainda. Os "
+                                  "diretórios são descritos no arquivo config/directories.ini da "
+                                  "pasta do programa; a página de ajuda do módulo de navegação em "
+                                  "diretórios explica como escrever um."),
+                   body());
+    lbDicaCategorias->setObjectName(QStringLiteral("lbDicaCategorias"));
+    lbDicaCategorias->setWordWrap(true);
+    lbDicaCategorias->hide();
+    setTag(lbDicaCategorias, 8);
+    layout->addWidget(lbDicaCategorias);
     lbDescricao = new QLabel(body());
     lbDescricao->setObjectName(QStringLiteral("lbDescricao"));
     lbDescricao->setWordWrap(true);
@@ -66,8 +78,14 @@ void TfrmWizardCenter::choose(WizardKind kind) {
 
 void TfrmWizardCenter::setKindAvailable(WizardKind kind, bool available) {
     const int n = static_cast<int>(kind);
-    if (n >= 1 && n <= 4)
-        buttons()[static_cast<size_t>(n - 1)]->setEnabled(available);
+    if (n < 1 || n > 4)
+        return;
+    buttons()[static_cast<size_t>(n - 1)]->setEnabled(available);
+    if (kind != WizardKind::Categories)
+        return;
+    lbDicaCategorias->setVisible(!available);
+    // A disabled button still shows its tool tip.
+    btn4->setToolTip(available ? QString() : QString::fromStdString(lang().getText(kSection, 8)));
 }
 
 bool TfrmWizardCenter::eventFilter(QObject* watched, QEvent* event) {

@@ -22,7 +22,9 @@ public:
 
     WizardKind kind() const { return kind_; }
     void choose(WizardKind kind);
-    // Kinds that cannot be carried out here (no directory browser) are not offered.
+    // Kinds that cannot be carried out are not offered. An unavailable
+    // Categories choice says why (no directory defined) under the buttons
+    // and in its tool tip.
     void setKindAvailable(WizardKind kind, bool available);
 
     std::array<QToolButton*, 4> buttons() const { return {btn1, btn2, btn3, btn4}; }
@@ -32,6 +34,7 @@ public:
     QToolButton* btn3 = nullptr;
     QToolButton* btn4 = nullptr;
     QLabel* lbDescricao = nullptr;
+    QLabel* lbDicaCategorias = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -73,7 +73,9 @@ TfrmWizardInformation* runWizard(CLLang& lang, const std::string& language, Wiza
     WizardKind kind = WizardKind::None;
     {
         TfrmWizardCenter center(lang, language, parent);
-        center.setKindAvailable(WizardKind::Categories, static_cast<bool>(hooks.openDirectoryIndex));
+        center.setKindAvailable(WizardKind::Categories,
+                                hooks.openDirectoryIndex &&
+                                    (!hooks.directoriesDefined || hooks.directoriesDefined()));
         if (center.exec() != QDialog::Accepted)
             return nullptr;
         kind = center.kind();

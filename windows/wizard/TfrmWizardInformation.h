@@ -18,6 +18,9 @@ namespace varnel {
 struct WizardHooks {
     std::function<void(const std::vector<std::string>&)> createFromWizard;
     std::function<void()> openDirectoryIndex;
+    // Whether any web directory is defined; none: assumed so. Without one the
+    // Categories choice is not offered.
+    std::function<bool()> directoriesDefined;
 };
 
 // The wizard's second window, always on top: the research's name and what

@@ -1,0 +1,99 @@
+// The known set of a research: a million addresses put in and asked for, the
+// set rebuilt from its file at a resume, and the memory it takes.
+//   build/bench/bench_known
+#include "research/EntResearch.h"
+#include "research/FrontierFiles.h"
+#include "research/KnownAddresses.h"
+#include "shell/AppPaths.h"
+#include "shell/ProgressReporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace varnel;
+
+// Addresses as a large site's links look: long shared prefixes, short tails.
+std::vector<std::string> addresses(size_t n, const char* kind = "page") {
+    std::vector<std::string> out;
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        out.push_back("https://www.shop" + std::to_string(i % 997) + ".example.com/catalog/" +
+                      kind + "/" + std::to_string(i) + ".html");
+    return out;
+}
+
+// The resident memory of this process, in bytes.
+double residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
+// Inserting n new addresses, then asking for each of them and for as many unknown ones.
+void BM_KnownInsertAndCheck(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    const auto known = addresses(n);
+    const auto unknown = addresses(n, "other");
+    size_t bytes = 0;
+    for (auto _ : state) {
+        KnownAddresses set;
+        size_t added = 0, hits = 0;
+        for (const std::string& a : known)
+            added += set.insert(a);
+        for (size_t i = 0; i < n; ++i)
+            hits += set.contains(known[i]) + set.contains(unknown[i]);
+        if (added != n || hits != n)
+            state.SkipWithError("the set lost or invented addresses");
+        bytes = set.memoryBytes();
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["bytes_per_address"] = static_cast<double>(bytes) / static_cast<double>(n);
+    state.counters["addresses_per_s"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_KnownInsertAndCheck)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A resume: the known file of n addresses read back into a new set, with the
+// resident memory the process gained.
+void BM_KnownRebuild(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    char tmpl[] = "/tmp/varnel-bench-XXXXXX";
+    const std::string dir = std::string(::mkdtemp(tmpl)) + "/";
+    NullProgress progress;
+    FrontierFiles files(dir, progress);
+    {
+        KnownAddresses set;
+        for (const std::string& a : addresses(n))
+            set.insert(a);
+        files.saveKnown(1, set);
+    }
+    writeFileAtomically(files.frontierPath(1), "");
+    double gained = 0;
+    for (auto _ : state) {
+        const double before = residentBytes();
+        auto set = std::make_unique<KnownAddresses>();
+        EntResearch r;
+        r.setIdResearch(1);
+        files.load(r, set.get());
+        gained = residentBytes() - before;
+        if (set->size() != n)
+            state.SkipWithError("the rebuilt set differs");
+        benchmark::DoNotOptimize(set->size());
+    }
+    state.counters["resident_MB"] = gained / 1e6;
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_KnownRebuild)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
