@@ -175,7 +175,9 @@ std::vector<Shown> shownTexts(QWidget* top) {
             for (int i = 0; i < t->count(); ++i)
                 if (t->isTabVisible(i))
                     out.push_back({nameOf(t) + " tab " + std::to_string(i), t->tabText(i)});
-        if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable())
+        // The directory choice lists the directories' own names (config/directories.ini).
+        if (auto* c = qobject_cast<QComboBox*>(w);
+            c && !c->isEditable() && c->objectName() != QStringLiteral("cmbEngenhos"))
             for (int i = 0; i < c->count(); ++i)
                 out.push_back({nameOf(c) + " item " + std::to_string(i), c->itemText(i)});
         if (auto* v = qobject_cast<QTreeView*>(w))
