@@ -94,7 +94,7 @@ template <typename Operation> void cleanUp(benchmark::State& state, int emails, 
     Folder f;
     const std::string file = f.dataFile(static_cast<int>(state.range(0)), emails);
     std::atomic<bool> stop{false};
-    CleanupDeps deps{f.lang, f.prompt, f.progress, stop, nullptr, "en"};
+    CleanupDeps deps{f.lang, f.prompt, f.progress, stop, nullptr};
     for (auto _ : state) {
         state.PauseTiming();
         f.data.LoadCsvFiles(nullptr, {file}, f.progress);

@@ -52,9 +52,11 @@ inline bool delimiterEndsAt(std::string_view s, size_t i, size_t lo) {
     return (b == 0xC3 && (c == 0x87 || c == 0xA7)) || (b == 0xC2 && c == 0xB4);
 }
 
+// The characters a phone number is written with; "+" starts the
+// international ones ("+55 11 5555-1234").
 inline bool isPhoneChar(char c) {
     return (c >= '0' && c <= '9') || c == '(' || c == ')' || c == '/' || c == '-' || c == '.' ||
-           c == ':' || c == ' ';
+           c == ':' || c == ' ' || c == '+';
 }
 
 // The text of a string list after its Text was assigned: lines joined by
@@ -229,14 +231,50 @@ bool CLPageExtractor::IsExternalLink(std::string_view pageRoot, std::string_view
     return !root.empty() && root != pageRoot;
 }
 
+size_t CLPageExtractor::TrailingAttributeAt(std::string_view value) {
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (!blank(value[i]))
+            continue;
+        size_t j = i;
+        while (j < value.size() && blank(value[j]))
+            ++j;
+        for (std::string_view name : {std::string_view("target"), std::string_view("class")}) {
+            if (value.size() - j < name.size() || !iequals(value.substr(j, name.size()), name))
+                continue;
+            size_t k = j + name.size();
+            while (k < value.size() && blank(value[k]))
+                ++k;
+            if (k < value.size() && value[k] == '=')
+                return i;
+        }
+        i = j - 1;
+    }
+    return npos;
+}
+
 std::string CLPageExtractor::CleanLink(std::string_view link) {
     // The passes are applied to buf[b, e). Most steps only cut the text at one
     // end; a pattern known to be absent stays absent under such cuts, so its
     // search is not repeated until a step rewrites the text. This keeps the
     // repeated passes cheap on long runs of dots or equals signs.
-    enum Pattern { SpaceQuote, Amp, Http, DoubleSlash, Hash, Semicolon, DotDotSlash, Target,
-                   Class, Pct3A, Pct2F, Marker, Mailto, HttpSlash, PatternCount };
-    std::string buf(link);
+    enum Pattern {
+        SpaceQuote,
+        Amp,
+        Http,
+        DoubleSlash,
+        Hash,
+        Semicolon,
+        DotDotSlash,
+        Pct3A,
+        Pct2F,
+        Mailto,
+        HttpSlash,
+        PatternCount
+    };
+    // An unquoted value runs on into the attributes after it; the target and
+    // class attributes are cut off before the blanks go and glue them on.
+    std::string buf(link.substr(0, TrailingAttributeAt(link)));
     size_t b = 0;
     size_t e = buf.size();
     // absentFrom[k]: the pattern does not occur in buf at or after this index
@@ -249,7 +287,7 @@ std::string CLPageExtractor::CleanLink(std::string_view link) {
     // One look at which bytes the text holds rules out, at once, every
     // pattern that needs a byte it lacks (most links hold no "&", "%", ";"...).
     static constexpr std::array<std::string_view, PatternCount> kNeeds = {
-        "", "&amp;", "http", "/", "#", ";", "./", "target", "clas", "%3a", "%2f", "#qvd", "mailto", "htp:/"};
+        "", "&amp;", "http", "/", "#", ";", "./", "%3a", "%2f", "mailto", "htp:/"};
     auto prime = [&] {
         std::array<bool, 256> has{};
         for (char c : view())
@@ -354,16 +392,10 @@ std::string CLPageExtractor::CleanLink(std::string_view link) {
             cutAt(Semicolon, ";");
             // 7.
             replace(DotDotSlash, "../", "/", false);
-            // 8. TARGET and CLASS attributes run into the value when it is
-            // unquoted: mark them, and step 10 cuts there.
-            replace(Target, "TARGET", "#QVD#", true);
-            replace(Class, "CLASS", "#QVD#", true);
-            // 9.
+            // 8.
             replace(Pct3A, "%3A", ":", true);
             replace(Pct2F, "%2F", "/", true);
-            // 10.
-            cutAt(Marker, "#QVD#");
-            // 11. Mail addresses are the e-mail scan's business.
+            // 9. Mail addresses are the e-mail scan's business.
             if (!known(Mailto, b)) {
                 if (ifind(view(), "MAILTO") != npos) {
                     e = b;
@@ -372,7 +404,7 @@ std::string CLPageExtractor::CleanLink(std::string_view link) {
                     absentFrom[Mailto] = b;
                 }
             }
-            // 12. A link that carries another absolute address after its start
+            // 10. A link that carries another absolute address after its start
             // becomes that address.
             if (e - b > 5 && !known(HttpSlash, b + 5)) {
                 const std::string_view t = view().substr(5);

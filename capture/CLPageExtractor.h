@@ -67,6 +67,10 @@ public:
     // The text rules, each a pure function.
     // Cleans a collected attribute value into a link; empty when nothing is left.
     static std::string CleanLink(std::string_view link);
+    // Where an unquoted value runs into a following target= or class=
+    // attribute (a blank, the name in any letter case, blanks, "="); npos when
+    // it does not. "/classes/" or "target.html" inside an address is no attribute.
+    static size_t TrailingAttributeAt(std::string_view value);
     // Cleans an e-mail candidate in place and tells whether it is accepted.
     static bool CheckEmail(std::string& candidate);
     // The number of a collected run of phone characters; empty under 6 characters.

@@ -3,11 +3,13 @@
 #include "shell/CLLang.h"
 #include "shell/UserPrompt.h"
 #include "shell/WindowTranslator.h"
+#include "shell/unUtilWindows.h"
 
 #include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -250,6 +252,14 @@ void TfrLogProcessamento::buildColumns() {
     for (int i = 0; i < 5; ++i)
         lvLog->setColumnWidth(i, widths[i]);
     lvLog->setColumnHidden(4, true);
+    // The date and time shows whole beside its icon, and a message of a few
+    // words fits, in whatever font the desktop uses.
+    const QFontMetrics fm(lvLog->font());
+    const int dateWidth = fm.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) +
+                          lvLog->iconSize().width() + 32;
+    lvLog->setColumnWidth(0, std::max(widths[0], dateWidth));
+    lvLog->setColumnWidth(1, std::max(widths[1], fm.averageCharWidth() * 36));
+    fitColumns(lvLog);
 }
 
 void TfrLogProcessamento::applyTexts() {

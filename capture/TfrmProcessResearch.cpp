@@ -10,16 +10,18 @@
 #include "research/NegResearch.h"
 #include "shell/AppPaths.h"
 #include "shell/CLLang.h"
+#include "shell/ProgramIdentities.h"
 #include "shell/StrUtil.h"
 #include "shell/TdtmPrincipal.h"
+#include "shell/TfrmHelp.h"
 #include "shell/UrlText.h"
 #include "shell/WindowPresence.h"
 #include "shell/WindowTranslator.h"
+#include "shell/unUtilWindows.h"
 #include "windows/settings/TfrmConfigLog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -244,6 +246,7 @@ void TfrmProcessResearch::showEvent(QShowEvent* event) {
     for (int k = 146; k <= 152; ++k)
         headers << QString::fromStdString(lang().getText(6000, k));
     grid->setHorizontalHeaderLabels(headers);
+    fitColumns(grid);
     startTime_ = QDateTime::currentDateTime();
     stallTime_ = startTime_;
     lvStatus->setColumnCount(4);
@@ -524,21 +527,29 @@ void TfrmProcessResearch::tmForcarParadaTimer() {
     controller_.noStopQuestion = false;
 }
 
-bool TfrmProcessResearch::restartAvailable() const {
-    // The restart hands over to the helper program; without it a restart would only end the run.
-    return fileExists(controller_.programDir() + "Kestrov");
+bool TfrmProcessResearch::restartAvailable() {
+    // The restart ends this program and leaves starting it again to the
+    // helper: only a helper that answers may be relied on (it may never have
+    // started, or the user closed it from its tray icon).
+    if (windowExists(kHelperWindowIdentity, controller_.programDir()))
+        return true;
+    if (!restartRefusalLogged_) {
+        restartRefusalLogged_ = true;
+        const std::string why = lang().getText(5000, 1202);
+        frLog->AddEntry("", why, "", "", 1);
+        std::fprintf(stderr, "varnel: restart skipped: %s\n", why.c_str());
+    }
+    return false;
 }
 
 void TfrmProcessResearch::tmRefreshTimer() {
     auto limit = parseInt(lang().getConfig("Refresh_Memory"));
-    if (!limit || !restartAvailable())
+    if (!limit || bytes_ <= *limit * 1000000LL || !restartAvailable())
         return;
-    if (bytes_ > *limit * 1000000LL) {
-        research().setRestartPending(true);
-        research().stopResearch(true);
-        controller_.noStopQuestion = true;
-        tmRefresh->stop();
-    }
+    research().setRestartPending(true);
+    research().stopResearch(true);
+    controller_.noStopQuestion = true;
+    tmRefresh->stop();
 }
 
 void TfrmProcessResearch::tmPesquisaAcabouTimer() {
@@ -646,8 +657,7 @@ void TfrmProcessResearch::btnFecharClick() {
         controller_.openHarvestedData(researchId_);
     CLFacade* f = controller_.facade();
     if (f && f->data() && !nonInteractive()) {
-        const std::string folder = f->data()->ResearchFolderPath(shortName_);
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
+        openWithDesktop(lang(), f->data()->ResearchFolderPath(shortName_), true);
     }
     hide();
     close();

@@ -150,7 +150,8 @@ private:
     void updateStatusVisibility();
     void emptyGrid();
     void checkSplitBySize();
-    bool restartAvailable() const;
+    // Whether a restart helper answers; logs once why not.
+    bool restartAvailable();
     void topUpPool();
     void showPendingRows();
 
@@ -181,6 +182,7 @@ private:
     int idleTicks_ = 0;
     bool closingAllowed_ = false;
     bool cancelRestart_ = false;
+    bool restartRefusalLogged_ = false;
     QLabel* lbResearch_ = nullptr;
     QLabel* lbElapsed_ = nullptr;
     QLabel* animation_ = nullptr;

@@ -54,9 +54,20 @@ std::optional<EngineEditorFailure> checkEngineEditor(CLLang& lang,
 }
 
 std::string memoStoredText(const std::string& memoText) {
+    // Markers are matched exactly as stored: a line break the user did not
+    // type would make a one-line marker match nothing.
     std::string out;
-    for (const std::string& line : splitLines(memoText))
-        out += line + "\r\n";
+    out.reserve(memoText.size() + memoText.size() / 16);
+    for (size_t i = 0; i < memoText.size(); ++i) {
+        const char c = memoText[i];
+        if (c == '\r' || c == '\n') {
+            out += "\r\n";
+            if (c == '\r' && i + 1 < memoText.size() && memoText[i + 1] == '\n')
+                ++i;
+        } else {
+            out += c;
+        }
+    }
     return out;
 }
 

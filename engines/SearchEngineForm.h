@@ -14,7 +14,7 @@ class CLLang;
 // apart from the widgets so that they can be driven without a screen.
 
 // What the engine editor shows, in the form its controls hold it. The three
-// memo texts are kept as stored: every line ends with "\r\n".
+// memo texts are kept as stored: lines separated by "\r\n".
 struct SearchEngineEditorValues {
     std::string name;
     std::string unionStatement;
@@ -53,9 +53,9 @@ int engineEditorLabelKey(EngineEditorField field);
 std::optional<EngineEditorFailure> checkEngineEditor(CLLang& lang,
                                                      const SearchEngineEditorValues& values);
 
-// A memo's full text as the engine stores it: every line, the last one
-// included, ends with "\r\n"; an empty memo gives "". A text already in that
-// form is returned unchanged.
+// A memo's text as the engine stores it: exactly as typed, with every line
+// break (LF, CR or CR LF) written as "\r\n" and none added after the last
+// line. A text already in that form is returned unchanged.
 std::string memoStoredText(const std::string& memoText);
 // The stored text as a memo shows it ("\n" between lines); stored and shown
 // forms round-trip through memoStoredText.

@@ -1,5 +1,6 @@
 #include "harvest/BrowseFilter.h"
 
+#include "harvest/DataCleanup.h"
 #include "research/CLTable.h"
 #include "research/TableFilter.h"
 #include "shell/CLLang.h"
@@ -95,9 +96,14 @@ FilterTexts FilterTexts::from(CLLang& lang, const CLTable& table) {
     for (size_t i = 0; i < kFilterOperators.size(); ++i)
         t.operators[i] = lang.getText(6000, kFilterOperators[i].textKey);
     for (const FieldDef& f : table.fields()) {
-        const std::string label = table.fieldLabel(f.name);
-        if (label != f.name)
-            t.fields.emplace_back(f.name, label);
+        std::string label = table.fieldLabel(f.name);
+        if (label == f.name)
+            continue;
+        // The seven data columns are shown under the grid's own titles.
+        for (const DataColumn& c : dataColumns())
+            if (f.name == c.field)
+                label = dataColumnLabel(lang, c);
+        t.fields.emplace_back(f.name, label);
     }
     return t;
 }

@@ -71,7 +71,8 @@ bool evaluateConditions(const FilterConditions& conditions,
 struct FilterTexts {
     std::string andText, orText;          // 6000/68, 6000/69
     std::array<std::string, 8> operators; // 6000/60..67, in the order of kFilterOperators
-    // The data fields: name and display label (fields whose label differs from their name).
+    // The data fields: name and display label (fields whose label differs from
+    // their name; the seven data columns under the grid's titles, 6000/146..152).
     std::vector<std::pair<std::string, std::string>> fields;
 
     static FilterTexts from(CLLang& lang, const CLTable& table);

@@ -271,22 +271,19 @@ std::string replaceSeparator(const std::string& text, const std::string& from,
 }
 
 const std::vector<DataColumn>& dataColumns() {
-    static const std::vector<DataColumn> columns = {{"url", "URL"},
-                                                    {"email", "E-mail"},
-                                                    {"title", "Título"},
-                                                    {"meta_tag_description", "Meta description"},
-                                                    {"meta_tag_keywords", "Meta Keywords"},
-                                                    {"fone", "Fone"},
-                                                    {"fax", "Fax"}};
+    static const std::vector<DataColumn> columns = {
+        {"url", "URL", 146},
+        {"email", "E-mail", 147},
+        {"title", "Título", 148},
+        {"meta_tag_description", "Meta description", 149},
+        {"meta_tag_keywords", "Meta Keywords", 150},
+        {"fone", "Fone", 151},
+        {"fax", "Fax", 152}};
     return columns;
 }
 
-std::string fieldOfLabel(std::string_view label) {
-    const std::string wanted = trim(label);
-    for (const DataColumn& c : dataColumns())
-        if (iequals(wanted, c.label))
-            return c.field;
-    return {};
+std::string dataColumnLabel(CLLang& lang, const DataColumn& column) {
+    return lang.getText(6000, column.textKey, column.label);
 }
 
 // ---- Operations -------------------------------------------------------------
@@ -484,8 +481,8 @@ static CleanupResult removeRepeatedEmailsBody(CLTable& table, CleanupDeps& d) {
     table.setIndexName("email");
     TableWalk walk(table);
     const int count = walk.size();
-    const std::string examinedText = "E-mails analisados: ";
-    const std::string repeatedText = "Repetidos: ";
+    const std::string examinedText = d.lang.getText(6000, 1210, "E-mails analisados: ");
+    const std::string repeatedText = d.lang.getText(6000, 1211, "Repetidos: ");
     d.progress.resetAndShow(count, count);
     d.progress.setTotal(0, counted(examinedText, 0));
     d.progress.setPartial(0, counted(repeatedText, 0));
@@ -521,8 +518,8 @@ static CleanupResult removeInvalidEmailsBody(CLTable& table, CleanupDeps& d) {
     result.ran = true;
     TableWalk walk(table);
     const int count = walk.size();
-    const std::string invalidText = "e-mails inválidos: ";
-    const std::string examinedText = "Analisados: ";
+    const std::string invalidText = d.lang.getText(6000, 1212, "e-mails inválidos: ");
+    const std::string examinedText = d.lang.getText(6000, 1213, "Analisados: ");
     d.progress.resetAndShow(count, count);
     d.progress.enableStop(true);
     for (int k = 0; k < count; ++k) {
@@ -537,9 +534,10 @@ static CleanupResult removeInvalidEmailsBody(CLTable& table, CleanupDeps& d) {
     }
     walk.finish();
     if (result.stopped)
-        inform(d, "Processamento parado por solicitação do usuário.");
+        inform(d, d.lang.getText(5000, 1214, "Processamento parado por solicitação do usuário."));
     else if (result.count > 0)
-        inform(d, "Foram excluídos " + std::to_string(result.count) + " e-mails inválidos");
+        inform(d, d.lang.getText(5000, 1215, "E-mails inválidos excluídos: ") +
+                      std::to_string(result.count));
     return result;
 }
 
@@ -739,8 +737,8 @@ static CleanupResult replaceTextBody(CLTable& table, CleanupDeps& d,
     result.ran = true;
     TableWalk walk(table);
     const int count = walk.size();
-    const std::string changedText = "Alterados: ";
-    const std::string examinedText = "E-mails analisados: ";
+    const std::string changedText = d.lang.getText(6000, 1216, "Alterados: ");
+    const std::string examinedText = d.lang.getText(6000, 1210, "E-mails analisados: ");
     d.progress.resetAndShow(count, count);
     d.progress.setTotal(0, d.lang.getText(6000, 142) + " 0");
     d.progress.setPartial(0, d.lang.getText(6000, 143) + " 0");
@@ -807,7 +805,7 @@ static CleanupResult swapColumnsBody(CLTable& table, CleanupDeps& d, const std::
     return result;
 }
 
-std::string readEmailListFile(const std::string& path, const std::string& language) {
+std::string readEmailListFile(const std::string& path, const std::string& notTextMessage) {
     std::string bytes = readWholeFile(path);
     const auto has = [&](std::string_view mark) { return startsWith(bytes, mark); };
     if (has("\xEF\xBB\xBF"))
@@ -825,8 +823,7 @@ std::string readEmailListFile(const std::string& path, const std::string& langua
     // A NUL byte means another kind of file: its bytes could match any e-mail
     // by chance.
     if (bytes.find('\0') != std::string::npos)
-        throw Error(language == "pt_br" ? "O arquivo " + path + " não é um arquivo de texto."
-                                        : "The file " + path + " is not a text file.");
+        throw Error(notTextMessage + path);
     if (!isValidUtf8(bytes))
         return windows1252ToUtf8(bytes);
     return bytes;
@@ -842,7 +839,8 @@ static CleanupResult removeEmailsListedInFileBody(CLTable& table, CleanupDeps& d
         return result;
     std::string text;
     try {
-        text = readEmailListFile(*path, d.language);
+        text = readEmailListFile(
+            *path, d.lang.getText(5000, 1217, "Este arquivo não é um arquivo de texto: "));
     } catch (const std::exception& e) {
         fail(d, e.what());
         return result;

@@ -55,22 +55,23 @@ std::vector<std::string> chooseKeptEmails(const std::vector<std::string>& group,
 std::string replaceSeparator(const std::string& text, const std::string& from,
                              const std::string& to);
 
-// The seven data fields of the browsing table with their display labels, in
-// column order: url "URL", email "E-mail", title "Título", ...
+// The seven data fields of the browsing table in column order, each with its
+// display label: the text 6000/textKey (the grid's column title), the design
+// label where the language file lacks it.
 struct DataColumn {
     const char* field;
     const char* label;
+    int textKey;
 };
 const std::vector<DataColumn>& dataColumns();
-// The field of a display label (compared without regard to ASCII case, blanks
-// around ignored); empty when it names none of the seven.
-std::string fieldOfLabel(std::string_view label);
+std::string dataColumnLabel(CLLang& lang, const DataColumn& column);
 
 // ---- Operations -------------------------------------------------------------
 
 // What every operation needs from the browser. Nothing is owned.
 struct CleanupDeps {
-    // Texts (sections 5000 and 6000) and the captions of the boxes.
+    // Texts (sections 5000 and 6000; the operations' own progress texts and
+    // messages too) and the captions of the boxes.
     CLLang& lang;
     // Confirmations (Yes runs the operation) and final messages.
     UserPrompt& prompt;
@@ -83,8 +84,6 @@ struct CleanupDeps {
     std::atomic<bool>& stop;
     // Suspended while an operation changes the table; may be null.
     BrowseGrid* grid = nullptr;
-    // "pt_br" shows the operations' own texts in Portuguese, else English.
-    std::string language = "en";
 };
 
 // What an operation did. `ran` is false when it was declined (question
@@ -172,8 +171,9 @@ CleanupResult removeEmailsListedInFile(CLTable& table, CleanupDeps& deps,
 
 // The text of a file of e-mails: UTF-8 (a byte-order mark dropped), UTF-16
 // with a byte-order mark, or Windows-1252 when it is not valid UTF-8. Throws
-// varnel::Error when it cannot be read or holds NUL bytes (not a text file).
-std::string readEmailListFile(const std::string& path, const std::string& language);
+// varnel::Error when it cannot be read, or with notTextMessage followed by
+// the path when it holds NUL bytes (not a text file).
+std::string readEmailListFile(const std::string& path, const std::string& notTextMessage);
 
 // Every non-empty e-mail of the table in its current order, joined by "; ".
 struct EmailList {

@@ -93,10 +93,20 @@ void NegResearch::buildQueryPages(EntResearch& research) {
             auto engine = engines_.getEngine(*id);
             if (!engine || !engine->hasQueries())
                 continue;
+            // A query the user switched off in the registry is not sent.
             for (const EntSearchQuery& query : engine->queries())
-                templateText += query.searchQuery() + "\r\n";
+                if (query.ativo())
+                    templateText += query.searchQuery() + "\r\n";
         }
         research.setResearchListSites("");
+        if (templateText.empty() && !keywords.empty()) {
+            // Said at once: otherwise the run would fetch nothing and say nothing.
+            const std::string why = lang_.getText(5000, 1201);
+            lang_.showError(why);
+            stopRequested_ = true;
+            setMessage(why);
+            return;
+        }
         const std::string searchKeyName = lang_.getConfig("Search_Key_Name");
         for (const std::string& queryTemplate : splitLines(templateText)) {
             std::unique_ptr<EntSearchEngine> engine;

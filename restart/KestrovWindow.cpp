@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <optional>
+
 QString helperProgramDir() {
     QString dir = qEnvironmentVariable("VARNEL_PROGRAM_DIR");
     if (dir.isEmpty())
@@ -28,23 +30,75 @@ QString helperProgramDir() {
     return dir;
 }
 
-QString presenceName(const QString& title, const QString& programDir) {
-    const QByteArray key = programDir.toUtf8() + '\n' + title.toUtf8();
+QString presenceName(const QString& identity, const QString& programDir) {
+    const QByteArray key = programDir.toUtf8() + '\n' + identity.toUtf8();
     const QByteArray hex = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32);
     return QStringLiteral("varnel-") + QString::fromLatin1(hex);
 }
 
-bool windowExists(const QString& title, const QString& programDir) {
+bool windowExists(const QString& identity, const QString& programDir) {
     QLocalSocket socket;
     socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(presenceName(title, programDir));
+    socket.connectToServer(presenceName(identity, programDir));
     const bool ok = socket.state() == QLocalSocket::ConnectedState || socket.waitForConnected(300);
     socket.abort();
     return ok;
 }
 
+namespace {
+
+// One value of an INI file (keys and sections compared without regard to
+// case); nullopt when the file, the section or the key is missing.
+std::optional<QString> iniValue(const QString& path, const QString& section, const QString& key) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    const QString wanted = QLatin1Char('[') + section + QLatin1Char(']');
+    bool inSection = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inSection = line.compare(wanted, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (!inSection || eq < 0 || line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        QString value = line.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) &&
+            value.endsWith(QLatin1Char('"')))
+            value = value.mid(1, value.size() - 2);
+        return value;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString languageText(const QString& programDir, int section, int key, const QString& def) {
+    const QString folder =
+        programDir.endsWith(QLatin1Char('/')) ? programDir.chopped(1) : programDir;
+    QString path = iniValue(programDir + QStringLiteral("config.ini"), QStringLiteral("SYS CONFIG"),
+                            QStringLiteral("Text_Path"))
+                       .value_or(QString())
+                       .trimmed();
+    const qsizetype at = path.indexOf(QStringLiteral("<APP_PATH>"), 0, Qt::CaseInsensitive);
+    if (at >= 0)
+        path.replace(at, 10, folder);
+    if (path.isEmpty() || path == QStringLiteral("not found text"))
+        path = QStringLiteral("config/text.ini");
+    if (QFileInfo(path).isRelative())
+        path = programDir + path;
+    const auto value = iniValue(path, QString::number(section), QString::number(key));
+    return value && !value->isEmpty() && *value != QStringLiteral("not found text") ? *value : def;
+}
+
+QString KestrovWindow::text(int key, const char* def) const {
+    return languageText(programDir_, kTextSection, key, QString::fromUtf8(def));
+}
+
 KestrovWindow::KestrovWindow(QString programDir) : programDir_(std::move(programDir)) {
-    setWindowTitle(QString::fromLatin1(kTitle));
+    setWindowTitle(text(1, kDefaultTitle));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     const QIcon icon = style()->standardIcon(QStyle::SP_BrowserReload);
     setWindowIcon(icon);
@@ -88,7 +142,7 @@ void KestrovWindow::trayActivated(QSystemTrayIcon::ActivationReason why) {
         activateWindow();
         if (!menu_) {
             menu_ = new QMenu(this);
-            menu_->addAction(QStringLiteral("&Fechar"), this, &KestrovWindow::end);
+            menu_->addAction(text(3, kDefaultClose), this, &KestrovWindow::end);
         }
         menu_->popup(QCursor::pos());
     } else if (why == QSystemTrayIcon::DoubleClick) {
@@ -103,7 +157,7 @@ KestrovWindow::~KestrovWindow() {
 }
 
 bool KestrovWindow::begin() {
-    if (!windowExists(QString::fromLatin1(kMainTitle), programDir_))
+    if (!windowExists(QString::fromLatin1(kMainIdentity), programDir_))
         return false;
     // A second helper would start a second main program on the same research.
     server_ = new QLocalServer(this);
@@ -114,12 +168,11 @@ bool KestrovWindow::begin() {
             c->deleteLater();
         }
     });
-    if (!server_->listen(presenceName(QString::fromLatin1(kTitle), programDir_)))
+    if (!server_->listen(presenceName(QString::fromLatin1(kIdentity), programDir_)))
         return false;
     if (tray_)
         tray_->show();
     checkTimer_->start();
-    hideTimer_->start();
     return true;
 }
 
@@ -129,9 +182,9 @@ void KestrovWindow::checkMainWindow() {
         end();
         return;
     }
-    if (windowExists(QString::fromLatin1(kMainTitle), programDir_))
+    if (windowExists(QString::fromLatin1(kMainIdentity), programDir_))
         return;
-    status_->setText(QStringLiteral("Otimizando memória"));
+    status_->setText(text(2, kDefaultRestarting));
     QCoreApplication::processEvents();
     checkTimer_->stop();
     if (QFile::exists(marker)) {

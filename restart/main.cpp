@@ -17,7 +17,6 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     KestrovWindow window(helperProgramDir());
-    window.show();
     if (!window.begin()) {
         window.close();
         return 0;

@@ -1,6 +1,7 @@
 #include "shell/RestartLink.h"
 
 #include "shell/AppPaths.h"
+#include "shell/ProgramIdentities.h"
 #include "shell/WindowPresence.h"
 
 #include <QDeadlineTimer>
@@ -14,8 +15,6 @@
 namespace varnel {
 
 namespace {
-
-constexpr const char* kHelperTitle = "Kestrov - Varnel";
 
 // Waits without blocking the window thread: timers, captured pages and window
 // messages keep running meanwhile.
@@ -53,7 +52,7 @@ void armRestart(const std::string& programDir, int researchId) {
     } reset;
 
     waitRunningEvents(2000);
-    if (windowExists(kHelperTitle, programDir) || startedHelperStillStarting())
+    if (windowExists(kHelperWindowIdentity, programDir) || startedHelperStillStarting())
         return;
     waitRunningEvents(1000);
     qint64 pid = 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include "capture/LoggedAddresses.h"
 #include "shell/CLFacade.h"
+#include "shell/ProgramIdentities.h"
 
 #include <functional>
 #include <memory>
@@ -110,7 +111,8 @@ public:
     // it stops the capture threads that are still running).
     void destroyRetiredFacade() { retiredFacade_.reset(); }
 
-    static constexpr const char* kHelperTitle = "Kestrov - Varnel";
+    // The restart helper, found by its fixed identity (never by a caption).
+    static constexpr const char* kHelperTitle = kHelperWindowIdentity;
 
 private:
     void closeRunningResearch();

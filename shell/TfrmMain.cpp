@@ -2,7 +2,9 @@
 
 #include "shell/AppPaths.h"
 #include "shell/CLLang.h"
+#include "shell/ProgramIdentities.h"
 #include "shell/TdtmPrincipal.h"
+#include "shell/TfrmHelp.h"
 #include "shell/UpdateCheck.h"
 #include "shell/UserPrompt.h"
 #include "shell/WindowPresence.h"
@@ -11,15 +13,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 
@@ -182,6 +183,15 @@ QMenu* TfrmMain::menu(const std::string& name) const {
 
 void TfrmMain::showEvent(QShowEvent* event) {
     translateWindow(this, lang_);
+    // The hints shown in the status bar: key 1000 + the entry's tag.
+    auto translateHint = [this](QObject* o, const QString& hint, auto set) {
+        if (const int tag = tagOf(o))
+            set(QString::fromStdString(lang_.getText(100, kHintKeyBase + tag, hint.toStdString())));
+    };
+    for (const auto& [name, a] : actions_)
+        translateHint(a, a->statusTip(), [a](const QString& t) { a->setStatusTip(t); });
+    translateHint(aboutButton_, aboutButton_->statusTip(),
+                  [this](const QString& t) { aboutButton_->setStatusTip(t); });
     const char* buttons[] = {"ToolButton6", "ToolButton4", "ToolButton7", "ToolButton1", "ToolButton3", "ToolButton2"};
     for (int i = 0; i < 6; ++i)
         actions_[buttons[i]]->setText(QString::fromStdString(lang_.getText(6000, 183 + i)));
@@ -192,7 +202,8 @@ void TfrmMain::showEvent(QShowEvent* event) {
     }
     if (QScreen* screen = this->screen())
         resize(screen->availableGeometry().width() - 3, height());
-    announcer_->announce(windowTitle().toStdString());
+    // Found by the restart helper under a fixed identity: the caption is translated.
+    announcer_->announce(kMainWindowIdentity);
     QMainWindow::showEvent(event);
 }
 
@@ -230,12 +241,7 @@ void TfrmMain::openHelp() {
 }
 
 void TfrmMain::openHelpTopic(const std::string& topic) {
-    const std::string page = lang_.programDir() + "help/" + topic + ".html";
-    if (!fileExists(page)) {
-        lang_.showError(page);
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page)));
+    showHelpTopic(lang_, topic);
 }
 
 void TfrmMain::showAbout() {
@@ -272,7 +278,7 @@ void TfrmMain::openAddress(const std::string& address) {
     // Without a person at the screen no browser is started.
     if (nonInteractive())
         return;
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+    openWithDesktop(lang_, address, false);
 }
 
 } // namespace varnel

@@ -22,6 +22,9 @@ class WindowAnnouncer;
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
+    // The hint of an entry is the text 100/(kHintKeyBase + its tag).
+    static constexpr int kHintKeyBase = 1000;
+
     // lang lives as long as the process (windows translate after the facade is gone).
     explicit TfrmMain(CLLang& lang, QWidget* parent = nullptr);
     ~TfrmMain() override;

@@ -1,5 +1,6 @@
 #include "shell/TfrmPrincipal.h"
 
+#include "shell/CLLang.h"
 #include "shell/WindowTranslator.h"
 
 #include <QGuiApplication>
@@ -23,6 +24,12 @@ void TfrmPrincipal::showEvent(QShowEvent* event) {
 TfrmMatrizChild::TfrmMatrizChild(CLLang& lang, int tag, QWidget* parent)
     : TfrmPrincipal(lang, tag, parent, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Lists and grids need room: a window shown without being maximised (or
+    // where the desktop does not maximise it) opens large, inside the screen.
+    QSize size(1100, 720);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    resize(size);
 }
 
 TfrmMatrizSDI::TfrmMatrizSDI(CLLang& lang, int tag, QWidget* parent)
@@ -61,6 +68,11 @@ TfrmMatrizCadastro::TfrmMatrizCadastro(CLLang& lang, int tag, QWidget* parent)
 
 void TfrmMatrizCadastro::showEvent(QShowEvent* event) {
     translateWindow(this, lang_);
+    // Dialogs whose own section holds no text for these two share the common ones.
+    if (tagOf(btnOK) == 0)
+        btnOK->setText(QString::fromStdString(lang_.getText(6000, 1207, "&OK")));
+    if (tagOf(btnCancelar) == 0)
+        btnCancelar->setText(QString::fromStdString(lang_.getText(6000, 1208, "&Cancelar")));
     QDialog::showEvent(event);
 }
 

@@ -24,7 +24,8 @@ private:
     CLLang& lang_;
 };
 
-// A window that can be maximised and frees itself when closed.
+// A window that can be maximised and frees itself when closed. It opens at
+// 1100 x 720 (within the screen) unless it sets a size of its own.
 class TfrmMatrizChild : public TfrmPrincipal {
     Q_OBJECT
 public:

@@ -11,7 +11,7 @@ namespace varnel {
 
 UpdateDecision decideUpdate(const std::optional<std::string>& answer) {
     if (!answer)
-        return {};
+        return {UpdateDecision::Kind::Unreachable, {}};
     const std::vector<std::string> lines = splitLines(*answer);
     if (lines.size() != 4)
         return {};
@@ -66,6 +66,9 @@ void presentUpdateDecision(CLLang& lang, const UpdateDecision& decision,
         lang.showInformation(lang.getText(5000, 106));
         break;
     case UpdateDecision::Kind::Nothing:
+        break;
+    case UpdateDecision::Kind::Unreachable:
+        lang.showError(lang.getText(5000, 1203));
         break;
     case UpdateDecision::Kind::Newer:
         if (lang.ask(lang.getText(5000, 123)) && open)

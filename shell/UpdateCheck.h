@@ -31,9 +31,10 @@ inline constexpr long long kUpdateAnswerMaxBytes = 64 * 1024;
 
 struct UpdateDecision {
     enum class Kind {
-        NoUpdate, // show "no update" (5000/106)
-        Nothing,  // a malformed answer: show nothing
-        Newer,    // ask 5000/123, open address on Yes
+        NoUpdate,    // show "no update" (5000/106)
+        Nothing,     // a malformed answer: show nothing
+        Newer,       // ask 5000/123, open address on Yes
+        Unreachable, // no answer at all: say the server could not be reached (5000/1203)
     };
     Kind kind = Kind::NoUpdate;
     std::string address; // Newer only: line 1, trimmed
@@ -41,7 +42,8 @@ struct UpdateDecision {
     bool operator==(const UpdateDecision&) const = default;
 };
 
-// What an answer calls for; nullopt: the fetch failed. Lines break at CR LF, CR
+// What an answer calls for; nullopt: the fetch failed, which is said as such
+// (a user told "no update" would wrongly think the program current). Lines break at CR LF, CR
 // or LF, and a final line break does not start a fifth line (a blank line
 // after it does). A download address that is not http or https is treated as
 // malformed: the server's answer never picks which handler the system runs.

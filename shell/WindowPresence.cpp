@@ -11,23 +11,23 @@
 
 namespace varnel {
 
-QString presenceSocketName(const std::string& title, const std::string& programDir) {
-    const QByteArray key = QByteArray::fromStdString(programDir + "\n" + title);
+QString presenceSocketName(const std::string& identity, const std::string& programDir) {
+    const QByteArray key = QByteArray::fromStdString(programDir + "\n" + identity);
     const QByteArray hex = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32);
     return QStringLiteral("varnel-") + QString::fromLatin1(hex);
 }
 
-bool windowExists(const std::string& title, const std::string& programDir, int timeoutMs) {
+bool windowExists(const std::string& identity, const std::string& programDir, int timeoutMs) {
     QLocalSocket socket;
     socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(presenceSocketName(title, programDir));
+    socket.connectToServer(presenceSocketName(identity, programDir));
     const bool ok = socket.state() == QLocalSocket::ConnectedState || socket.waitForConnected(timeoutMs);
     socket.abort();
     return ok;
 }
 
-void cancelRestart(const std::string& title, const std::string& programDir) {
-    if (windowExists(title, programDir))
+void cancelRestart(const std::string& identity, const std::string& programDir) {
+    if (windowExists(identity, programDir))
         std::remove((programDir + "research.txt").c_str());
     QCoreApplication::processEvents();
 }
@@ -37,8 +37,8 @@ WindowAnnouncer::WindowAnnouncer(std::string programDir, QObject* parent)
 
 WindowAnnouncer::~WindowAnnouncer() { withdraw(); }
 
-bool WindowAnnouncer::announce(const std::string& title) {
-    if (server_ && title == title_)
+bool WindowAnnouncer::announce(const std::string& identity) {
+    if (server_ && identity == identity_)
         return true;
     withdraw();
     server_ = std::make_unique<QLocalServer>();
@@ -50,11 +50,11 @@ bool WindowAnnouncer::announce(const std::string& title) {
             c->deleteLater();
         }
     });
-    if (!server_->listen(presenceSocketName(title, programDir_))) {
+    if (!server_->listen(presenceSocketName(identity, programDir_))) {
         server_.reset();
         return false;
     }
-    title_ = title;
+    identity_ = identity;
     return true;
 }
 
@@ -62,7 +62,7 @@ void WindowAnnouncer::withdraw() {
     if (server_)
         server_->close();
     server_.reset();
-    title_.clear();
+    identity_.clear();
 }
 
 } // namespace varnel

@@ -9,10 +9,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTableView>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace varnel {
 
@@ -81,6 +85,30 @@ namespace {
 QPointer<QTreeWidget> g_currentList;
 QTreeWidgetItem* g_currentItem = nullptr;
 } // namespace
+
+namespace {
+
+template <typename View> void widenColumns(View* view, QHeaderView* header, int maxWidth) {
+    for (int c = 0; c < header->count(); ++c) {
+        if (view->isColumnHidden(c))
+            continue;
+        // Public on the base class only.
+        const int content = static_cast<QAbstractItemView*>(view)->sizeHintForColumn(c);
+        const int wanted = std::max(header->sectionSizeHint(c), std::min(content, maxWidth));
+        if (wanted > view->columnWidth(c))
+            view->setColumnWidth(c, wanted);
+    }
+}
+
+} // namespace
+
+void fitColumns(QTreeView* list, int maxWidth) {
+    widenColumns(list, list->header(), maxWidth);
+}
+
+void fitColumns(QTableView* grid, int maxWidth) {
+    widenColumns(grid, grid->horizontalHeader(), maxWidth);
+}
 
 void addListColumn(QTreeWidget* list, const std::string& caption, int width) {
     // A new tree already has one unnamed column: count the columns added here.

@@ -4,6 +4,8 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QTableView;
+class QTreeView;
 class QTreeWidget;
 class QWidget;
 
@@ -36,6 +38,11 @@ void requireSelection(QTreeWidget* list, CLLang& lang);
 void addListColumn(QTreeWidget* list, const std::string& caption, int width);
 void addListItem(QTreeWidget* list, const std::string& caption, int imageIndex);
 void addListSubItem(const std::string& text);
+
+// Widens the shown columns of a list or grid to their title and to their
+// content (the content counts up to maxWidth); a column is never narrowed.
+void fitColumns(QTreeView* list, int maxWidth = 480);
+void fitColumns(QTableView* grid, int maxWidth = 480);
 
 // Ticks the check box when the edit holds "0".
 void zeroChecks(QLineEdit* edit, QCheckBox* check);

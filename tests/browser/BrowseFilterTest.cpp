@@ -182,7 +182,10 @@ TEST_F(BrowseTableTest, TextsComeFromTheLanguageFileAndOnlyLabelledFieldsAreData
     EXPECT_EQ(t.operators[7], "does not end with");
     ASSERT_EQ(t.fields.size(), 7u);
     EXPECT_EQ(t.fields[0], (std::pair<std::string, std::string>{"url", "URL"}));
-    EXPECT_EQ(t.fields[2], (std::pair<std::string, std::string>{"title", "Título"}));
+    // Regression: the Portuguese design label showed in the English interface.
+    EXPECT_EQ(t.fields[2],
+              (std::pair<std::string, std::string>{"title", lang->getText(6000, 148)}));
+    EXPECT_EQ(t.fields[2].second, "Title");
     EXPECT_EQ(t.fields[6].first, "fax");
 }
 
@@ -194,14 +197,14 @@ TEST_F(BrowseTableTest, ConditionsGoToTheShownFormAndBack) {
     const FilterConditions stored = c;
     conditionsToDisplay(c, t);
     EXPECT_EQ(c.connectives, (std::vector<std::string>{"", "or", "and"}));
-    EXPECT_EQ(c.fields, (std::vector<std::string>{"E-MAIL", "TíTULO", "FAX"}));
+    EXPECT_EQ(c.fields, (std::vector<std::string>{"E-MAIL", "TITLE", "FAX"}));
     EXPECT_EQ(c.operators,
               (std::vector<std::string>{"contains", "begins with", "does not end with"}));
     EXPECT_EQ(c.values, stored.values);
 
     // The dialog's own texts: comparisons carry a trailing space, labels any case.
     FilterConditions fromDialog = conditions({{" ", "E-mail", "contains ", "shop"},
-                                              {"or ", "título", "begins with ", "casa"},
+                                              {"or ", "title", "begins with ", "casa"},
                                               {"and", "Fax", "does not end with ", "9"}});
     conditionsToStored(fromDialog, t);
     EXPECT_EQ(fromDialog.connectives, (std::vector<std::string>{" ", "or", "and"}));

@@ -43,6 +43,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace varnel {
@@ -191,6 +192,11 @@ TEST_F(BrowserWindowTest, ListsTheResearchesWithDataFoldersAndTheirColumns) {
             << c;
         EXPECT_EQ(researches()->isColumnHidden(c), widths[c] == 0) << c;
     }
+    // Regression: the date column cut its values; columns fit their content.
+    for (int c = 0; c < 5; ++c)
+        EXPECT_GE(researches()->columnWidth(c),
+                  static_cast<QAbstractItemView*>(researches())->sizeHintForColumn(c))
+            << c;
     selectResearch("shops");
     QTreeWidgetItem* shops = researches()->currentItem();
     EXPECT_EQ(shops->text(1).toStdString(), "2"); // a.csv and c.txt: b.CSV is not counted
@@ -271,7 +277,33 @@ TEST_F(BrowserWindowTest,
         openDadosExportados(*controller, *lang, progress, *files, hooks, 0);
     EXPECT_EQ(again, browser.data());
     EXPECT_EQ(researchColumn(0), std::vector<std::string>{"hotels"})
-        << "an open browser is only brought forward";
+        << "an open browser keeps the research it shows";
+}
+
+// Regression: the browser brought forward by the processing window's Close
+// kept the list it had, without the research just harvested.
+TEST_F(BrowserWindowTest, BroughtForwardForAResearchItListsItAgainAndSelectsIt) {
+    standardFolders();
+    open();
+    ASSERT_EQ(researches()->topLevelItemCount(), 2);
+    research("fresh", 9, "fresh");
+    EXPECT_EQ(openDadosExportados(*controller, *lang, progress, *files, hooks, 9,
+                                  BrowserOpening::ToFront),
+              browser.data());
+    std::vector<std::string> names = researchColumn(0);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"fresh", "hotels", "shops"}))
+        << "all researches, listed again";
+    ASSERT_NE(researches()->currentItem(), nullptr);
+    EXPECT_EQ(researches()->currentItem()->text(0).toStdString(), "fresh");
+
+    // A browser that shows one research shows the one now asked for.
+    browser->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    open(7);
+    research("later", 11, "later");
+    openDadosExportados(*controller, *lang, progress, *files, hooks, 11, BrowserOpening::ToFront);
+    EXPECT_EQ(researchColumn(0), std::vector<std::string>{"later"});
 }
 
 TEST_F(BrowserWindowTest, TheResearchListSortsDescendingFirstThenAscendingNumbersAsNumbers) {
@@ -534,7 +566,7 @@ TEST_F(BrowserWindowTest, TheCustomFilterDialogBuildsConditionsThatFilterTheGrid
         EXPECT_EQ(d.cmbCampo->currentIndex(), -1);
         // Left in the inputs: OK adds it.
         d.cmbConector->setCurrentIndex(2); // or
-        d.cmbCampo->setCurrentText(QString::fromUtf8("Título"));
+        d.cmbCampo->setCurrentText(QStringLiteral("Title"));
         d.cmbComparacao->setCurrentIndex(5); // begins with
         d.edtValor->setText(QStringLiteral("casa"));
         d.btnOK->click();
@@ -547,7 +579,7 @@ TEST_F(BrowserWindowTest, TheCustomFilterDialogBuildsConditionsThatFilterTheGrid
     // The dialog shows them again; removing one and cancelling changes no filter.
     test::whenDialogShown<TfrmDadosExportadosFiltro>([&](TfrmDadosExportadosFiltro& d) {
         ASSERT_EQ(d.lstCondicoes->count(), 2);
-        EXPECT_EQ(d.lstCondicoes->item(1)->text().toStdString(), "or TíTULO begins with \"casa\"");
+        EXPECT_EQ(d.lstCondicoes->item(1)->text().toStdString(), "or TITLE begins with \"casa\"");
         d.lstCondicoes->setCurrentRow(1);
         d.lstCondicoesClick(1);
         EXPECT_EQ(d.edtValor->text(), "casa");

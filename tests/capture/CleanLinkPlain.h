@@ -8,6 +8,23 @@ namespace varnel::test {
 // The passes written out plainly, as the rules read; the extractor's version
 // skips searches it knows to be fruitless and must give the same text.
 inline std::string cleanLinkPlain(std::string s) {
+    // A target= or class= attribute after a blank ends the value.
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != ' ' && s[i] != '\t')
+            continue;
+        std::string rest = asciiLower(s.substr(i));
+        rest.erase(0, rest.find_first_not_of(" \t"));
+        bool attribute = false;
+        for (const std::string name : {"target", "class"})
+            if (rest.rfind(name, 0) == 0) {
+                const size_t eq = rest.find_first_not_of(" \t", name.size());
+                attribute = attribute || (eq != std::string::npos && rest[eq] == '=');
+            }
+        if (attribute) {
+            s.resize(i);
+            break;
+        }
+    }
     auto replaceNoCase = [](std::string t, const std::string& from, const std::string& to) {
         std::string out;
         size_t pos = 0;
@@ -42,12 +59,8 @@ inline std::string cleanLinkPlain(std::string s) {
         if (size_t h = s.find(';'); h != std::string::npos)
             s.resize(h);
         s = replaceAll(s, "../", "/");
-        s = replaceNoCase(s, "TARGET", "#QVD#");
-        s = replaceNoCase(s, "CLASS", "#QVD#");
         s = replaceNoCase(s, "%3A", ":");
         s = replaceNoCase(s, "%2F", "/");
-        if (size_t h = s.find("#QVD#"); h != std::string::npos)
-            s.resize(h);
         if (ifind(s, "MAILTO") != std::string::npos) {
             s.clear();
             again = true;

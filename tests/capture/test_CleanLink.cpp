@@ -40,16 +40,24 @@ TEST(CleanLink, EachRule) {
         // 7.
         {"../up.html", "/up.html"},
         {"../../a.html", "//a.html"},
-        // 8 and 10. TARGET and CLASS cut the value
-        {"http://example.com/classes/x.html", "http://example.com/"},
-        {"http://example.com/target.htm", "http://example.com/"},
+        // a target or class attribute after an unquoted value ends it...
         {"x.html target=_blank", "x.html"},
-        // 9.
+        {"=x.html\tCLASS = nav", "x.html"},
+        {"=x.html  Target=\"_top\"", "x.html"},
+        // ...but the words inside an address are no attributes (regression:
+        // these were cut to the site root)
+        {"http://example.com/classes/x.html", "http://example.com/classes/x.html"},
+        {"http://example.com/target.htm", "http://example.com/target.htm"},
+        {"http://example.com/classic/", "http://example.com/classic/"},
+        {"page.php?class=5&target=top", "page.php?class=5&target=top"},
+        {"x.html target", "x.htmltarget"},
+        {"x.html classes=1", "x.htmlclasses=1"},
+        // %3A and %2F
         {"http%3A%2F%2Fexample.org%2fx", "http://example.org/x"},
-        // 11. mail addresses never become links
+        // mail addresses never become links
         {"MailTo:joe@example.com", ""},
         {"http://x.com/?mailto", ""},
-        // 12. an address carried inside another becomes the link
+        // an address carried inside another becomes the link
         {"http://example.com/go?u=http://example.org/x", "http://example.org/x"},
         {"http://a.com/r?1=http://b.com/r?2=http://c.com/", "http://c.com/"},
         {"", ""},
@@ -62,9 +70,11 @@ TEST(CleanLink, EachRule) {
 
 TEST(CleanLink, AgreesWithThePlainPassesOnGeneratedLinks) {
     const std::vector<std::string> pieces = {
-        "http://", "HTTP", "ht", "tp://", "https://", "=", "==", ".", "..", "#", ";", "../", "//", "/",
-        "&amp;", "&AMP;amp;", "&am", "p;", "TARGET", "tar", "get", "class", "CL", "ASS", "%3A", "%2f",
-        "%3", "mailto", "MAIL", "to", " ", "\"", "'", "a", "b.", "x", "#QVD#", "www.", "c.com",
+        "http://", "HTTP", "ht",     "tp://", "https://", "=",     "==",    ".",
+        "..",      "#",    ";",      "../",   "//",       "/",     "&amp;", "&AMP;amp;",
+        "&am",     "p;",   "TARGET", "tar",   "get",      "class", "CL",    "ASS",
+        "\t",      "%3A",  "%2f",    "%3",    "mailto",   "MAIL",  "to",    " ",
+        "\"",      "'",    "a",      "b.",    "x",        "#QVD#", "www.",  "c.com",
     };
     std::mt19937 rng(20260415);
     std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);

@@ -132,35 +132,65 @@ TEST_F(PageExtractorTest, Links) {
     const std::string dirPage = "http://example.com/dir/page.html";
     const std::vector<LinkCase> cases = {
         {dirPage, "<a href=\"img/x.gif\">", {"http://example.com/dir/img/x.gif"}, {}},
-        {"http://example.com/dir", "<a href=\"img/x.gif\">", {"http://example.com/dir/img/x.gif"}, {}},
+        {"http://example.com/dir",
+         "<a href=\"img/x.gif\">",
+         {"http://example.com/dir/img/x.gif"},
+         {}},
         {dirPage, "<a href='/top.html'>", {"http://example.com/top.html"}, {}},
         {dirPage, "<A HREF=\"../up.html\">", {"http://example.com/up.html"}, {}},
         {dirPage, "<a href=\"file.c\">", {"http://example.com/dir/file."}, {}},
-        {dirPage, "<a href=\"a.html#x\"><a href=\"#top\"><a href=\"b.jsp;sid=1\">",
-         {"http://example.com/dir/a.html", "http://example.com/dir/b.jsp"}, {}},
+        {dirPage,
+         "<a href=\"a.html#x\"><a href=\"#top\"><a href=\"b.jsp;sid=1\">",
+         {"http://example.com/dir/a.html", "http://example.com/dir/b.jsp"},
+         {}},
         {dirPage, "<a href=\"q.php?a=1&amp;b=2\">", {"http://example.com/dir/q.php?a=1&b=2"}, {}},
-        {dirPage, "<a href=\"http://example.com/classes/x.html\"><a href=\"http://example.com/target.htm\">",
-         {"http://example.com/"}, {}},
+        // regression: addresses holding "class" or "target" were cut to the site root
+        {dirPage,
+         "<a href=\"http://example.com/classes/x.html\"><a href=\"http://example.com/target.htm\">",
+         {"http://example.com/classes/x.html", "http://example.com/target.htm"},
+         {}},
+        // an unquoted value ends before the attributes after it
+        {dirPage,
+         "<a href=/classic/a.html class=nav target=_blank>",
+         {"http://example.com/classic/a.html"},
+         {}},
         {dirPage, "<a href=\"MAILTO:joe@example.com\"><a href=\"mailto:x@y.com\">", {}, {}},
-        {dirPage, "<a href=\"http://example.com/go?u=http://example.org/x\">", {}, {"http://example.org/x"}},
-        {"http://www.example.com/", "<a href=\"http://WWW.EXAMPLE.COM/A\"><a href=\"http://example.com/x\">",
-         {"http://WWW.EXAMPLE.COM/A"}, {"http://example.com/x"}},
+        {dirPage,
+         "<a href=\"http://example.com/go?u=http://example.org/x\">",
+         {},
+         {"http://example.org/x"}},
+        {"http://www.example.com/",
+         "<a href=\"http://WWW.EXAMPLE.COM/A\"><a href=\"http://example.com/x\">",
+         {"http://WWW.EXAMPLE.COM/A"},
+         {"http://example.com/x"}},
         // regression: an absolute link with its scheme in capitals was glued to the page's folder
-        {"http://www.example.com/", "<a href=\"HTTP://WWW.EXAMPLE.COM/A\">", {"HTTP://WWW.EXAMPLE.COM/A"}, {}},
+        {"http://www.example.com/",
+         "<a href=\"HTTP://WWW.EXAMPLE.COM/A\">",
+         {"HTTP://WWW.EXAMPLE.COM/A"},
+         {}},
         // repeats count once, without regard to case
-        {dirPage, "<a href=\"A.html\"><a href=\"a.HTML\"><a href=\"http://o.org/\"><a href=\"HTTP://O.ORG/\">",
-         {"http://example.com/dir/A.html"}, {"http://o.org/"}},
+        {dirPage,
+         "<a href=\"A.html\"><a href=\"a.HTML\"><a href=\"http://o.org/\"><a "
+         "href=\"HTTP://O.ORG/\">",
+         {"http://example.com/dir/A.html"},
+         {"http://o.org/"}},
         // a frameset gives only SRC values, images and scripts included
-        {dirPage, "<frameset><frame src=\"f.html\"></frameset><img src=\"i.gif\"><a href=\"no.html\">",
-         {"http://example.com/dir/f.html", "http://example.com/dir/i.gif"}, {}},
+        {dirPage,
+         "<frameset><frame src=\"f.html\"></frameset><img src=\"i.gif\"><a href=\"no.html\">",
+         {"http://example.com/dir/f.html", "http://example.com/dir/i.gif"},
+         {}},
         // a meta refresh gives its URL target, then the ordinary links
-        {dirPage, "<meta http-equiv=\"refresh\" content=\"0; URL=next.html\"><a href=\"b.html\">",
-         {"http://example.com/dir/next.html", "http://example.com/dir/b.html"}, {}},
+        {dirPage,
+         "<meta http-equiv=\"refresh\" content=\"0; URL=next.html\"><a href=\"b.html\">",
+         {"http://example.com/dir/next.html", "http://example.com/dir/b.html"},
+         {}},
         // the value ends at ">" or a line break when it is not quoted
         {dirPage, "<a href=c.html>x</a>\n<a href=\nd.html>", {"http://example.com/dir/c.html"}, {}},
         // no "=" inside the window: skipped, the scan goes on
-        {dirPage, "href" + std::string(600, 'x') + " <a href=\"e.html\">",
-         {"http://example.com/dir/e.html"}, {}},
+        {dirPage,
+         "href" + std::string(600, 'x') + " <a href=\"e.html\">",
+         {"http://example.com/dir/e.html"},
+         {}},
     };
     for (const LinkCase& c : cases) {
         auto page = extract(c.page, {.links = true}, c.url);
@@ -225,6 +255,10 @@ TEST_F(PageExtractorTest, Phones) {
         {"Phone: 555-1234 and Tel: 555-9876", {"PHONE: 555-1234 / TEL:: 555-9876 "}, {}},
         {"Phone:" + std::string(100, ' ') + "555-1234", {}, {}}, // outside the 100-character window
         {"Phone 555-12ab34", {"PHONE: 555-12 "}, {}}, // the run ends at the first other character
+        // international numbers keep their "+" (regression: they were not captured)
+        {"Phone: +1 555 201 3000", {"PHONE: +15552013000 "}, {}},
+        {"Fax: +55 11 5555-9999<br>", {}, {"FAX: +55115555-9999 "}},
+        {"Phone: +", {}, {}},
     };
     for (const Case& c : cases) {
         auto page = extract(c.page, {.phones = true});

@@ -47,8 +47,9 @@ TEST_F(CleanupDialogs, ReplaceTextDialogRunsOnOk) {
         title = d.lbTituloCadastro->text().toStdString();
         EXPECT_EQ(d.windowTitle(), "Replace text");
         EXPECT_EQ(d.lbCampo->text(), "Field");
-        EXPECT_THAT(items(d.cmbCampo), ElementsAre("URL", "E-mail", "Título", "Meta description",
-                                                   "Meta Keywords", "Fone", "Fax"));
+        // The grid's column titles, from the language file.
+        EXPECT_THAT(items(d.cmbCampo), ElementsAre("URL", "E-mail", "Title", "Meta description",
+                                                   "Meta keywords", "Phone", "Fax"));
         d.cmbCampo->setCurrentIndex(1);
         d.edtValor->setText(QStringLiteral("x.com"));
         d.edtSubstituir->setText(QStringLiteral("q.org"));
@@ -82,7 +83,7 @@ TEST_F(CleanupDialogs, SwapColumnsDialog) {
     test::whenDialogShown<TfrmTrocaColunas>([](TfrmTrocaColunas& d) {
         EXPECT_EQ(d.windowTitle(), "Swap columns");
         EXPECT_EQ(d.lbCampo2->text(), "Second column");
-        d.cmbCampo1->setCurrentText(QStringLiteral("Fone"));
+        d.cmbCampo1->setCurrentText(QStringLiteral("Phone"));
         d.cmbCampo2->setCurrentText(QStringLiteral("Fax"));
         d.btnOK->click();
     });
@@ -91,7 +92,7 @@ TEST_F(CleanupDialogs, SwapColumnsDialog) {
     EXPECT_THAT(column("fax"), ElementsAre("111"));
 
     test::whenDialogShown<TfrmTrocaColunas>([](TfrmTrocaColunas& d) {
-        d.cmbCampo1->setCurrentText(QStringLiteral("Fone"));
+        d.cmbCampo1->setCurrentText(QStringLiteral("Phone"));
         d.cmbCampo2->setCurrentText(QStringLiteral("Fax"));
         d.btnCancelar->click();
     });

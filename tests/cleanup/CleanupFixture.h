@@ -38,7 +38,7 @@ struct CleanupFixture : ExportFixture {
 
     void SetUp() override {
         ExportFixture::SetUp();
-        deps.reset(new CleanupDeps{*lang, prompt, progress, stop, &grid, "en"});
+        deps.reset(new CleanupDeps{*lang, prompt, progress, stop, &grid});
     }
 
     std::vector<std::string> column(const char* field) {

@@ -121,7 +121,7 @@ TEST_F(CleanupOperations, InvalidEmailsDeletedAndCounted) {
     EXPECT_EQ(r.count, 3);
     EXPECT_THAT(emails(), ElementsAre("a@b.com", "c@d.org"));
     EXPECT_THAT(questions(), ElementsAre(text(5000, 122)));
-    EXPECT_THAT(informations(), ElementsAre("Foram excluídos 3 e-mails inválidos"));
+    EXPECT_THAT(informations(), ElementsAre(text(5000, 1215) + "3"));
     expectRunClosed();
 }
 
@@ -139,7 +139,7 @@ TEST_F(CleanupOperations, InvalidEmailsStopThenRunAgainExaminesTheTableAgain) {
     const CleanupResult first = removeInvalidEmails(table(), *deps);
     EXPECT_TRUE(first.stopped);
     EXPECT_THAT(emails(), ElementsAre("a@b.com", "bad2", "c@d.org"));
-    EXPECT_THAT(informations(), ElementsAre("Processamento parado por solicitação do usuário."));
+    EXPECT_THAT(informations(), ElementsAre(text(5000, 1214)));
     expectRunClosed();
 
     progress.onTotalStep = nullptr;
@@ -148,16 +148,30 @@ TEST_F(CleanupOperations, InvalidEmailsStopThenRunAgainExaminesTheTableAgain) {
     EXPECT_FALSE(second.stopped);
     EXPECT_EQ(second.count, 1);
     EXPECT_THAT(emails(), ElementsAre("a@b.com", "c@d.org"));
-    EXPECT_THAT(informations(), ElementsAre("Foram excluídos 1 e-mails inválidos"));
+    EXPECT_THAT(informations(), ElementsAre(text(5000, 1215) + "1"));
 }
 
-TEST_F(CleanupOperations, InvalidEmailsTextsAreTheProgramsOwnInEveryLanguage) {
-    deps->language = "en";
+// Regression: the operations' own progress texts and messages were Portuguese
+// in the English interface; they come from the language file.
+TEST_F(CleanupOperations, OperationTextsComeFromTheLanguageFile) {
+    for (int key : {1210, 1211, 1212, 1213, 1216})
+        EXPECT_NE(text(6000, key).find_first_not_of(' '), std::string::npos) << key;
+    for (int key : {1214, 1215, 1217})
+        EXPECT_NE(text(5000, key), "not found text") << key;
     add2("1", "bad");
     add2("2", "a@b.com");
     removeInvalidEmails(table(), *deps);
-    EXPECT_THAT(informations(), ElementsAre("Foram excluídos 1 e-mails inválidos"));
-    EXPECT_THAT(progress.texts, ::testing::Contains("e-mails inválidos: 1"));
+    EXPECT_THAT(informations(), ElementsAre(text(5000, 1215) + "1"));
+    EXPECT_THAT(progress.texts, ::testing::Contains(text(6000, 1212) + "1"));
+    EXPECT_THAT(progress.texts, ::testing::Contains(text(6000, 1213) + "2"));
+
+    add2("3", "a@b.com");
+    removeRepeatedEmails(table(), *deps);
+    EXPECT_THAT(progress.texts, ::testing::Contains(text(6000, 1211) + "1"));
+    EXPECT_THAT(progress.texts, ::testing::Contains(text(6000, 1210) + "1"));
+    for (const std::string& shown : progress.texts)
+        for (const char* portuguese : {"analisados", "Repetidos", "inválidos", "Alterados"})
+            EXPECT_EQ(shown.find(portuguese), std::string::npos) << shown;
 }
 
 // ---- Remove e-mails of other sites ------------------------------------------

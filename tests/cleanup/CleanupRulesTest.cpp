@@ -1,4 +1,7 @@
 #include "harvest/DataCleanup.h"
+#include "shell/CLLang.h"
+#include "shell/IniFile.h"
+#include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -166,23 +169,23 @@ TEST(ReplaceSeparator, EveryOccurrenceIgnoringCase) {
         EXPECT_EQ(replaceSeparator(c.text, c.from, c.to), c.expected) << c.text;
 }
 
-TEST(FieldOfLabel, TheSevenDataColumns) {
-    struct Case {
-        const char* label;
-        const char* field;
-    };
-    constexpr std::array cases{Case{"URL", "url"},
-                               Case{" e-mail ", "email"},
-                               Case{"Título", "title"},
-                               Case{"META DESCRIPTION", "meta_tag_description"},
-                               Case{"Meta Keywords", "meta_tag_keywords"},
-                               Case{"Fone", "fone"},
-                               Case{"Fax", "fax"},
-                               Case{"id_research", ""},
-                               Case{"", ""}};
-    for (const Case& c : cases)
-        EXPECT_EQ(fieldOfLabel(c.label), c.field) << c.label;
-    EXPECT_EQ(dataColumns().size(), 7u);
+TEST(DataColumns, TheSevenDataColumnsUnderTheGridsTitles) {
+    const std::array<const char*, 7> fields{
+        "url", "email", "title", "meta_tag_description", "meta_tag_keywords", "fone", "fax"};
+    ASSERT_EQ(dataColumns().size(), fields.size());
+    test::Sandbox box;
+    test::RecordingPrompt prompt;
+    CLLang lang(box.dir(), prompt);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const DataColumn& c = dataColumns()[i];
+        EXPECT_STREQ(c.field, fields[i]);
+        EXPECT_EQ(c.textKey, 146 + static_cast<int>(i));
+        EXPECT_EQ(dataColumnLabel(lang, c), lang.getText(6000, c.textKey));
+    }
+    // A language file without the key: the design label, once the key is written.
+    IniFile(lang.textPath()).deleteKey("6000", "148");
+    dataColumnLabel(lang, dataColumns()[2]);
+    EXPECT_EQ(dataColumnLabel(lang, dataColumns()[2]), "Título");
 }
 
 TEST(ReadEmailListFile, TextInItsEncodingsAndRefusals) {
@@ -207,11 +210,18 @@ TEST(ReadEmailListFile, TextInItsEncodingsAndRefusals) {
     for (const Case& c : cases) {
         box.write(c.name, c.bytes);
         if (c.text.empty())
-            EXPECT_THROW(readEmailListFile(box.path(c.name), "en"), std::exception) << c.name;
+            EXPECT_THROW(readEmailListFile(box.path(c.name), "not text: "), std::exception)
+                << c.name;
         else
-            EXPECT_EQ(readEmailListFile(box.path(c.name), "en"), c.text) << c.name;
+            EXPECT_EQ(readEmailListFile(box.path(c.name), "not text: "), c.text) << c.name;
     }
-    EXPECT_THROW(readEmailListFile(box.path("missing.txt"), "en"), std::exception);
+    EXPECT_THROW(readEmailListFile(box.path("missing.txt"), "not text: "), std::exception);
+    try {
+        readEmailListFile(box.path("binary.bin"), "not text: ");
+        ADD_FAILURE() << "a binary file was read";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), "not text: " + box.path("binary.bin"));
+    }
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 // sandbox program folder; its timer ticks are driven by hand.
 #include "capture/CLFilter.h"
 #include "capture/ClVclThreadAccess.h"
+#include "capture/DeliveryBoard.h"
 #include "capture/EntPageData.h"
 #include "capture/LoggedAddresses.h"
-#include "capture/DeliveryBoard.h"
 #include "capture/ProcessingLauncher.h"
 #include "capture/ProcessingLog.h"
 #include "capture/TfrLogProcessamento.h"
@@ -15,7 +15,9 @@
 #include "research/TdtmInitialTables.h"
 #include "shell/CLLang.h"
 #include "shell/IniFile.h"
+#include "shell/ProgramIdentities.h"
 #include "shell/TdtmPrincipal.h"
+#include "shell/WindowPresence.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 #include "support/TestHttpServer.h"
@@ -172,12 +174,14 @@ TEST_F(ProcessingWindowTest, EndCheckNeedsTwoChecksInARowWithNothingRemaining) {
 }
 
 // The memory refresh stops the research in restart mode once the bytes
-// received pass Refresh_Memory million; only when the restart helper is there.
+// received pass Refresh_Memory million; only when a restart helper answers.
+// Regression: the helper's program file was taken for a waiting helper, so
+// a helper closed from its tray icon let the program end for good.
 TEST_F(ProcessingWindowTest, MemoryRefreshStopsForARestartPastTheLimit) {
     struct Case {
         const char* name;
         const char* refreshMemory;
-        bool helperThere;
+        bool helperAnswers;
         int64_t bytes;
         bool restart;
     };
@@ -186,21 +190,28 @@ TEST_F(ProcessingWindowTest, MemoryRefreshStopsForARestartPastTheLimit) {
         {"one byte past it", "50", true, 50'000'001, true},
         {"limit 0, nothing received", "0", true, 0, false},
         {"limit 0, one byte", "0", true, 1, true},
-        {"no restart helper", "50", false, 60'000'000, false},
+        {"helper program there, but no helper answers", "50", false, 60'000'000, false},
         {"well below", "300", true, 60'000'000, false},
     }};
+    box.write("Kestrov", "");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setConfig("Refresh_Memory", c.refreshMemory);
-        if (c.helperThere)
-            box.write("Kestrov", "");
-        else
-            box.remove("Kestrov");
+        WindowAnnouncer helper(box.dir());
+        if (c.helperAnswers)
+            ASSERT_TRUE(helper.announce(kHelperWindowIdentity));
         prompt.clear();
         controller->noStopQuestion = false;
         ASSERT_TRUE(open(store()));
         window->addBytesReceived(c.bytes);
         window->tmRefreshTimer();
+        window->tmRefreshTimer();
+        // Without a helper the run goes on and the log says why, once.
+        const std::string why = lang->getText(5000, 1202);
+        int logged = 0;
+        for (const auto& e : window->frLog->log().entries())
+            logged += e.message == why ? 1 : 0;
+        EXPECT_EQ(logged, !c.helperAnswers ? 1 : 0);
 
         EXPECT_EQ(research().restartPending(), c.restart);
         EXPECT_EQ(research().stopRequested(), c.restart);

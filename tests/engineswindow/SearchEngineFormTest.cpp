@@ -105,17 +105,21 @@ TEST_F(SearchEngineFormTest, EditorChecksRefuseTheFirstBadFieldInOrder) {
     EXPECT_EQ(refusal(F::Name), "(" + lang.getText(300, 4) + ") " + lang.getText(5000, 40));
 }
 
-TEST_F(SearchEngineFormTest, MemoTextsEndEveryLineWithALineBreak) {
+// Regression: a line break was added after the last line, so a one-line
+// marker such as "results-standard" stopped matching after Change -> OK.
+TEST_F(SearchEngineFormTest, MemoTextsAreStoredAsTypedWithCrLfBreaks) {
     struct Case {
         std::string memo, stored;
     };
     const Case cases[] = {
         {"", ""},
-        {"<ol>", "<ol>\r\n"},
+        {"<ol>", "<ol>"},
         {"<ol>\n", "<ol>\r\n"},
-        {"a\nb", "a\r\nb\r\n"},
+        {"a\nb", "a\r\nb"},
         {"a\r\nb\r\n", "a\r\nb\r\n"},
-        {"a\n\nb", "a\r\n\r\nb\r\n"},
+        {"a\n\nb", "a\r\n\r\nb"},
+        {"a\rb", "a\r\nb"},
+        {" <div id=\"r\"> ", " <div id=\"r\"> "},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(memoStoredText(c.memo), c.stored) << c.memo;

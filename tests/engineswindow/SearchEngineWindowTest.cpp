@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -216,11 +217,12 @@ TEST_F(SearchEngineWindowTest, NewEngineIsStoredWithEveryFieldTheEditorHeld) {
     EXPECT_EQ(stored->searchEngineName(), "Finder");
     EXPECT_EQ(stored->unionStatement(), "+");
     EXPECT_EQ(stored->quoteStatement(), "%22");
-    EXPECT_EQ(stored->beginSearchText(), "<ol>\r\n");
-    EXPECT_EQ(stored->endSearchText(), "</ol>\r\n");
+    // As typed: no line break is added after a one-line marker.
+    EXPECT_EQ(stored->beginSearchText(), "<ol>");
+    EXPECT_EQ(stored->endSearchText(), "</ol>");
     EXPECT_EQ(stored->textoIdentificacao(), "finder.example");
     EXPECT_EQ(stored->tagBuscaLink(), "ALT");
-    EXPECT_EQ(stored->mustNotHave(), "finder.example\r\nads.\r\n");
+    EXPECT_EQ(stored->mustNotHave(), "finder.example\r\nads.");
     EXPECT_EQ(stored->tipoKeywordFormat(), 2);
     EXPECT_TRUE(stored->queries().empty());
 }
@@ -265,13 +267,13 @@ TEST_F(SearchEngineWindowTest, ChangeRewritesTheEngineAndKeepsItsQueries) {
     EXPECT_EQ(title, lang->getText(6000, 4) + "Finder");
     EXPECT_EQ(column(engineRows(), 0), (std::vector<std::string>{"Seeker"}));
     EXPECT_EQ(column(engineRows(), 1), (std::vector<std::string>{"%20"}));
-    EXPECT_EQ(column(engineRows(), 3), (std::vector<std::string>{"<div id=r>\r\n<ol>\r\n"}));
+    EXPECT_EQ(column(engineRows(), 3), (std::vector<std::string>{"<div id=r>\r\n<ol>"}));
 
     const auto stored = engines().getEngine(10);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->searchEngineName(), "Seeker");
     EXPECT_EQ(stored->unionStatement(), "%20");
-    EXPECT_EQ(stored->beginSearchText(), "<div id=r>\r\n<ol>\r\n");
+    EXPECT_EQ(stored->beginSearchText(), "<div id=r>\r\n<ol>");
     EXPECT_EQ(stored->tipoKeywordFormat(), 1);
     ASSERT_EQ(stored->queries().size(), 1u);
     EXPECT_EQ(stored->queries()[0].idSearchQuery(), 11);
@@ -282,8 +284,32 @@ TEST_F(SearchEngineWindowTest, ChangeRewritesTheEngineAndKeepsItsQueries) {
         e.btnOK->click();
     });
     window->changeEngine();
-    EXPECT_EQ(shownBegin, "<div id=r>\n<ol>\n");
-    EXPECT_EQ(engines().getEngine(10)->beginSearchText(), "<div id=r>\r\n<ol>\r\n");
+    EXPECT_EQ(shownBegin, "<div id=r>\n<ol>");
+    EXPECT_EQ(engines().getEngine(10)->beginSearchText(), "<div id=r>\r\n<ol>");
+}
+
+// Regression: Change -> OK with no edit added CR LF to the delivered
+// engines' one-line markers, which then matched nothing on a result page.
+TEST_F(SearchEngineWindowTest, ChangeWithoutEditKeepsTheDeliveredEnginesAsTheyAre) {
+    for (const char* table : {"tbSearchEngines.xml", "tbSearchQuery.xml"}) {
+        QFile::remove(QString::fromStdString(box.path(table)));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VARNEL_DELIVERED_DIR "/") + QLatin1String(table),
+                                QString::fromStdString(box.path(table))));
+    }
+    const std::vector<EntSearchEngine> delivered = engines().listEngines(1, 1000000);
+    ASSERT_FALSE(delivered.empty());
+    open();
+    for (const EntSearchEngine& before : delivered) {
+        selectEngine(before.searchEngineName());
+        whenEditorShown([](TfrmCadastroSearchEngine& e) { e.btnOK->click(); });
+        window->changeEngine();
+        const auto after = engines().getEngine(before.idSearchEngines());
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->beginSearchText(), before.beginSearchText()) << before.searchEngineName();
+        EXPECT_EQ(after->endSearchText(), before.endSearchText()) << before.searchEngineName();
+        EXPECT_EQ(after->mustNotHave(), before.mustNotHave()) << before.searchEngineName();
+        EXPECT_EQ(after->tagBuscaLink(), before.tagBuscaLink()) << before.searchEngineName();
+    }
 }
 
 TEST_F(SearchEngineWindowTest, DeleteRemovesTheEngineWithItsQueriesOnlyOnYes) {

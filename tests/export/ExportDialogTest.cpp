@@ -55,13 +55,46 @@ TEST_F(ExportDialogTest, ShownWithTranslatedTextsAllColumnsAndOneFile) {
     EXPECT_EQ(d.GroupBox2->title(), " File format ");
     for (QCheckBox* c : columnBoxes(d))
         EXPECT_TRUE(c->isChecked() && c->isEnabled()) << c->objectName().toStdString();
-    EXPECT_EQ(d.format(), TfrmExport::Format::None);
+    // Regression: no format was chosen, so OK silently exported nothing.
+    EXPECT_EQ(d.format(), TfrmExport::Format::Csv);
     EXPECT_EQ(d.cmbSeparador->currentText(), "TAB");
     EXPECT_EQ(d.cmbSeparador->count(), 2);
     // The count reads 0, so the switch is ticked and the count locked.
     EXPECT_TRUE(d.ckbQuebrar->isChecked());
     EXPECT_FALSE(d.edtQuebra->isEnabled());
+    EXPECT_FALSE(d.lbQuebrar->isEnabled());
     EXPECT_EQ(d.edtQuebra->text(), "0");
+}
+
+// Regression: choosing text or CSV enabled "Split file every" while "Do not
+// split" stayed ticked.
+TEST_F(ExportDialogTest, TheCountIsOfferedOnlyWhileSplittingIsAskedFor) {
+    TfrmExport d(*lang);
+    d.show();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool countEnabled;
+        bool switchEnabled;
+    };
+    const std::vector<Step> steps = {
+        {"text with do not split", [&] { d.rdbTXT->click(); }, false, true},
+        {"CSV with do not split", [&] { d.rdbCSV->click(); }, false, true},
+        {"splitting asked for", [&] { d.ckbQuebrar->click(); }, true, true},
+        {"text while splitting", [&] { d.rdbTXT->click(); }, true, true},
+        {"XML", [&] { d.rdbXML->click(); }, false, false},
+        {"back to CSV", [&] { d.rdbCSV->click(); }, true, true},
+        {"do not split again", [&] { d.ckbQuebrar->click(); }, false, true},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(d.edtQuebra->isEnabled(), s.countEnabled) << s.what;
+        EXPECT_EQ(d.lbQuebrar->isEnabled(), s.countEnabled) << s.what;
+        EXPECT_EQ(d.lbRegistros->isEnabled(), s.countEnabled) << s.what;
+        EXPECT_EQ(d.ckbQuebrar->isEnabled(), s.switchEnabled) << s.what;
+        EXPECT_EQ(d.ckbQuebrar->isChecked(), !s.countEnabled && s.switchEnabled) << s.what;
+        EXPECT_EQ(d.cmbSeparador->isEnabled(), d.rdbTXT->isChecked()) << s.what;
+    }
 }
 
 TEST_F(ExportDialogTest, TheSplitSwitchResetsTheCountAndTogglesIt) {
@@ -113,7 +146,11 @@ TEST_F(ExportDialogTest, OptionsCarryEachBoxToItsColumn) {
 TEST_F(ExportDialogTest, CommandWithoutAFormatOrACountAsksNothingAndWritesNothing) {
     addNumbered(3);
     const std::vector<std::pair<const char*, std::function<void(TfrmExport&)>>> cases = {
-        {"no format", [](TfrmExport&) {}},
+        {"no format",
+         [](TfrmExport& d) {
+             d.rdbCSV->setAutoExclusive(false);
+             d.rdbCSV->setChecked(false);
+         }},
         {"count not a number",
          [](TfrmExport& d) {
              d.rdbCSV->click();

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
@@ -60,8 +61,15 @@ TEST_F(LogFrameTest, ColumnsComeFromTheLanguageFileAndTheKindIsHidden) {
         EXPECT_EQ(model()->headerData(i, Qt::Horizontal).toString().toStdString(),
                   lang->getText(6000, 12 + i))
             << i;
+    // At least the designed widths; the date and time and a short message show whole.
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(frame->lvLog->columnWidth(i), widths[i]) << i;
+        EXPECT_GE(frame->lvLog->columnWidth(i), widths[i]) << i;
+    const QFontMetrics fm(frame->lvLog->font());
+    EXPECT_GT(frame->lvLog->columnWidth(0),
+              fm.horizontalAdvance(QStringLiteral("2024-01-02 03:04:05")) +
+                  frame->lvLog->iconSize().width());
+    EXPECT_GE(frame->lvLog->columnWidth(1),
+              fm.horizontalAdvance(QStringLiteral("Refused by the URL filter")));
     EXPECT_TRUE(frame->lvLog->isColumnHidden(4));
 }
 

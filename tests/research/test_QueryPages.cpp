@@ -82,12 +82,14 @@ protected:
         lang.config().ini().writeString("SYS CONFIG", "Search_Key_Name", "[keyword]");
     }
 
-    void addEngine(int id, const std::string& ident, std::vector<std::string> templates, int format = 0) {
+    void addEngine(int id, const std::string& ident, std::vector<std::string> templates,
+                   int format = 0, std::vector<bool> active = {}) {
         EntSearchEngine e(id, "", "HREF", ident, "", "", "%22", "+", "engine " + std::to_string(id),
                           static_cast<int16_t>(format));
         int q = id * 10;
-        for (const auto& t : templates)
-            e.queries().push_back(EntSearchQuery(q++, true, "q", t, id));
+        for (size_t i = 0; i < templates.size(); ++i)
+            e.queries().push_back(
+                EntSearchQuery(q++, i >= active.size() || active[i], "q", templates[i], id));
         engines->insertEngine(e);
     }
 
@@ -126,6 +128,31 @@ TEST_F(QueryPagesTest, TheSameAddressTwiceGivesOneEntry) {
     research->buildQueryPages(r);
     // Compared without regard to case: "Shoes" and "shoes" give one address too.
     EXPECT_EQ(addresses(r), std::vector<std::string>{"https://alpha.example/?q=Shoes"});
+}
+
+// Regression: the active flag (and "Unmark all" in the registry) had no
+// effect; switched-off queries were sent all the same.
+TEST_F(QueryPagesTest, InactiveQueriesAreNotSent) {
+    addEngine(1, "alpha.example",
+              {"https://alpha.example/?q=[keyword]", "https://alpha.example/?q=[keyword]&page=2"},
+              0, {false, true});
+    addEngine(2, "beta.example", {"https://beta.example/?q=[keyword]"}, 0, {false});
+    EntResearch r = keywordResearch("1\r\n2", "shoes");
+    research->buildQueryPages(r);
+    EXPECT_EQ(addresses(r), std::vector<std::string>{"https://alpha.example/?q=shoes&page=2"});
+
+    EXPECT_FALSE(research->stopRequested());
+    EXPECT_TRUE(prompt.boxes().empty());
+
+    // Every query switched off: nothing is sent, and the run is stopped with
+    // the reason instead of fetching nothing in silence.
+    engines->setQueryActive(11, 0);
+    EntResearch none = keywordResearch("1\r\n2", "shoes");
+    research->buildQueryPages(none);
+    EXPECT_TRUE(addresses(none).empty());
+    EXPECT_TRUE(research->stopRequested());
+    EXPECT_EQ(research->message(), lang.getText(5000, 1201));
+    EXPECT_EQ(prompt.texts("error"), std::vector<std::string>{lang.getText(5000, 1201)});
 }
 
 TEST_F(QueryPagesTest, ATemplateWithoutEngineStopsTheResearchButNotTheBuilding) {

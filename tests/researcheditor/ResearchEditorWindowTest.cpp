@@ -316,7 +316,9 @@ TEST_F(ResearchEditorWindowTest, NoToTheProcessingQuestionLeavesTheResearchNew) 
 TEST_F(ResearchEditorWindowTest, NewFromSelectedIsACopyInStateZeroThatKeepsTheHiddenFields) {
     const EntResearch original = stored(7, EntResearch::InProgress);
     whenShown<TfrmCadastroPesquisa>([&](TfrmCadastroPesquisa& e) {
-        EXPECT_EQ(e.lbTituloCadastro->text().toStdString(), text(6000, 6));
+        // Regression: the copy was titled "Edit research".
+        EXPECT_EQ(e.lbTituloCadastro->text().toStdString(), text(6000, 1204));
+        EXPECT_NE(text(6000, 1204), text(6000, 6));
         EXPECT_EQ(e.edtShortName->text(), "shops copy");
         EXPECT_TRUE(e.edtShortName->isEnabled());
         EXPECT_EQ(keywordItems(e), (std::vector<std::string>{"shoes", "boots"}));
@@ -696,7 +698,7 @@ TEST_F(ResearchEditorWindowTest, KeywordsAreAddedRemovedAndEditedAsAList) {
         e.btnListarKeys->click();
         EXPECT_EQ(keywordItems(e), (std::vector<std::string>{"hats"}));
         whenShown<TfrmListaKeywords>([&](TfrmListaKeywords& list) {
-            EXPECT_EQ(list.lbTituloCadastro->text(), "Lista de palavras-chave");
+            EXPECT_EQ(list.lbTituloCadastro->text().toStdString(), text(2900, 2));
             EXPECT_EQ(list.windowTitle().toStdString(), text(2900, 1));
             EXPECT_EQ(list.mmoKeys->toPlainText(), "hats");
             list.mmoKeys->setPlainText("red shoes\nblue shoes\ngreen hats");

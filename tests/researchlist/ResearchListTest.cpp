@@ -181,11 +181,13 @@ TEST_F(ResearchListTest, RowsShowTimeNameStateAndKind) {
     for (int c = 0; c < 6; ++c) {
         EXPECT_EQ(rows()->headerItem()->text(c).toStdString(), headers[c]) << c;
         EXPECT_EQ(rows()->isColumnHidden(c), widths[c] == 0) << c;
-        // The last shown column stretches to the list's edge.
-        if (c < 3) {
-            EXPECT_EQ(rows()->columnWidth(c), widths[c]) << c;
-        } else if (widths[c] != 0) {
+        // At least the designed width: columns widen to their content, and
+        // the last shown one stretches to the list's edge.
+        if (widths[c] != 0) {
             EXPECT_GE(rows()->columnWidth(c), widths[c]) << c;
+            EXPECT_GE(rows()->columnWidth(c),
+                      static_cast<QAbstractItemView*>(rows())->sizeHintForColumn(c))
+                << c;
         }
     }
     ASSERT_EQ(rows()->topLevelItemCount(), 4);

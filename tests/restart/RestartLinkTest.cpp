@@ -1,6 +1,7 @@
 // The main program's arming step, with a stand-in helper program that notes
 // each start and then just waits.
 #include "shell/RestartLink.h"
+#include "shell/ProgramIdentities.h"
 #include "shell/WindowPresence.h"
 #include "support/Sandbox.h"
 
@@ -66,7 +67,7 @@ TEST_F(RestartLinkTest, WritesTheMarkerAndStartsOneHelperWhileWindowsKeepRunning
 
 TEST_F(RestartLinkTest, AnnouncedHelperIsNotStartedAgain) {
     WindowAnnouncer helper(box.dir());
-    ASSERT_TRUE(helper.announce("Kestrov - Varnel"));
+    ASSERT_TRUE(helper.announce(kHelperWindowIdentity));
     armRestart(box.dir(), 7);
     EXPECT_EQ(box.read("research.txt"), "7\n");
     EXPECT_TRUE(waitStarts(0));

@@ -6,6 +6,7 @@
 #include "shell/CLFacade.h"
 #include "shell/CLLang.h"
 #include "shell/IniFile.h"
+#include "shell/ProgramIdentities.h"
 #include "shell/WindowPresence.h"
 #include "support/MernixProcess.h"
 #include "support/RecordingPrompt.h"
@@ -32,8 +33,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* kMainTitle = "Quobit - Varnel PRO";
-constexpr const char* kHelperTitle = "Kestrov - Varnel";
+constexpr const char* kMainTitle = kMainWindowIdentity;
+constexpr const char* kHelperTitle = kHelperWindowIdentity;
 
 // A sandbox program folder with both programs in it, and a research over a
 // slow local site whose pages each carry one e-mail address.
@@ -274,6 +275,11 @@ TEST(RestartTest, KilledMainProgramIsStartedAgainAndTheResearchFinishes) {
 
 TEST(RestartTest, MainProgramRestartsItselfWhenTheReceivedBytesPassTheLimit) {
     RestartRig rig;
+    // Regression: the helper looked for the main window's translated caption.
+    // Renamed captions change nothing: the programs find each other by identity.
+    IniFile text(rig.box.path("config/text.ini"));
+    text.writeString("100", "1", "Renamed main window");
+    text.writeString("3000", "1", "Renamed helper");
     MernixProcess first;
     first.start(rig.box, {QString::number(rig.id)});
     ASSERT_TRUE(waitFor([&] { return rig.helperExists(); }, 30s)) << first.err();
@@ -292,6 +298,34 @@ TEST(RestartTest, MainProgramRestartsItselfWhenTheReceivedBytesPassTheLimit) {
     ASSERT_TRUE(rig.box.exists(rig.frontierFile())) << "the frontier was saved for the resume";
     ASSERT_LT(before.size(), size_t(RestartRig::kPages - 10)) << "the restart came too late to test a resume";
     rig.expectResumedToTheEnd(before, hitsBefore);
+}
+
+// Regression: with no helper waiting (closed from its tray icon, or never
+// started) the memory limit ended the program mid-research, and nothing
+// started it again.
+TEST(RestartTest, WithoutAnAnsweringHelperTheProgramGoesOnAndSaysWhy) {
+    RestartRig rig;
+    MernixProcess m;
+    m.start(rig.box, {QString::number(rig.id)});
+    ASSERT_TRUE(waitFor([&] { return rig.helperExists(); }, 30s)) << m.err();
+    for (pid_t pid : rig.helpers())
+        ::kill(pid, SIGTERM);
+    ASSERT_TRUE(waitFor([&] { return !rig.helperExists() && rig.helpers().empty(); }, 5s));
+    ASSERT_TRUE(rig.box.exists(rig.frontierFile()))
+        << "the research ended before the test could begin";
+    IniFile config(rig.box.path("config.ini"));
+    config.writeString("SYS CONFIG", "Refresh_Memory", "0");
+
+    ASSERT_TRUE(m.waitForError("varnel: restart skipped: ", 30)) << m.err();
+    ASSERT_TRUE(waitFor([&] { return !rig.box.exists(rig.frontierFile()); }, 120s))
+        << "the research never ended";
+    EXPECT_EQ(m.process.state(), QProcess::Running) << m.err();
+    EXPECT_EQ(rig.emails().size(), size_t(RestartRig::kPages));
+    EXPECT_TRUE(rig.restarted().empty()) << "nothing was started again";
+    ASSERT_TRUE(m.terminate(30));
+    EXPECT_EQ(m.process.exitCode(), 0);
+    // Saved as finished by the end of the run at the latest.
+    EXPECT_EQ(rig.storedStep(), EntResearch::Finished);
 }
 
 TEST(RestartTest, ClosingTheMainProgramDuringAResearchEndsTheHelperWithoutRestarting) {

@@ -30,7 +30,8 @@ TEST(UpdateDecisionTest, AnswersAreReadAsFourLines) {
         UpdateDecision expected;
     };
     const Case cases[] = {
-        {"fetch failed", std::nullopt, {Kind::NoUpdate, ""}},
+        // regression: a failed fetch said "no update is available"
+        {"fetch failed", std::nullopt, {Kind::Unreachable, ""}},
         {"empty body", "", {Kind::NoUpdate, ""}},
         {"current version", "https://dl.example/v.exe\n524\n1\n2", {Kind::NoUpdate, ""}},
         {"newer version",
@@ -110,8 +111,9 @@ struct UpdatePresentTest : ::testing::Test {
 TEST_F(UpdatePresentTest, EachOutcomeShowsItsBoxAndOpensOnlyOnYes) {
     const std::string noUpdate = lang.getText(5000, 106);
     const std::string newer = lang.getText(5000, 123);
-    ASSERT_NE(noUpdate, "not found text");
-    ASSERT_NE(newer, "not found text");
+    const std::string unreachable = lang.getText(5000, 1203);
+    for (const std::string& text : {noUpdate, newer, unreachable})
+        ASSERT_NE(text, "not found text");
     struct Case {
         const char* name;
         UpdateDecision decision;
@@ -119,17 +121,20 @@ TEST_F(UpdatePresentTest, EachOutcomeShowsItsBoxAndOpensOnlyOnYes) {
         std::vector<std::string> information;
         std::vector<std::string> questions;
         std::vector<std::string> opened;
+        std::vector<std::string> errors;
     };
     const Case cases[] = {
-        {"no update", {Kind::NoUpdate, ""}, true, {noUpdate}, {}, {}},
-        {"malformed", {Kind::Nothing, ""}, true, {}, {}, {}},
+        {"no update", {Kind::NoUpdate, ""}, true, {noUpdate}, {}, {}, {}},
+        {"malformed", {Kind::Nothing, ""}, true, {}, {}, {}, {}},
         {"newer, Yes",
          {Kind::Newer, "https://dl.example/"},
          true,
          {},
          {newer},
-         {"https://dl.example/"}},
-        {"newer, No", {Kind::Newer, "https://dl.example/"}, false, {}, {newer}, {}},
+         {"https://dl.example/"},
+         {}},
+        {"newer, No", {Kind::Newer, "https://dl.example/"}, false, {}, {newer}, {}, {}},
+        {"unreachable", {Kind::Unreachable, ""}, true, {}, {}, {}, {unreachable}},
     };
     for (const auto& c : cases) {
         prompt.clear();
@@ -138,7 +143,7 @@ TEST_F(UpdatePresentTest, EachOutcomeShowsItsBoxAndOpensOnlyOnYes) {
         present(c.decision);
         EXPECT_EQ(prompt.texts("information"), c.information) << c.name;
         EXPECT_EQ(prompt.texts("question"), c.questions) << c.name;
-        EXPECT_TRUE(prompt.texts("error").empty()) << c.name;
+        EXPECT_EQ(prompt.texts("error"), c.errors) << c.name;
         EXPECT_EQ(opened, c.opened) << c.name;
     }
 }
@@ -174,6 +179,10 @@ struct UpdateCheckTest : ::testing::Test {
         CLLang lang(box.dir(), prompt);
         return lang.getText(5000, 106);
     }
+    std::string unreachableText() {
+        CLLang lang(box.dir(), prompt);
+        return lang.getText(5000, 1203);
+    }
 };
 
 TEST_F(UpdateCheckTest, ServerAnswersAreFollowedToTheirBox) {
@@ -185,6 +194,7 @@ TEST_F(UpdateCheckTest, ServerAnswersAreFollowedToTheirBox) {
         bool noUpdateShown;
         bool asked;
         std::vector<std::string> opened;
+        bool unreachableShown = false;
     };
     const Case cases[] = {
         {"newer, Yes",
@@ -206,8 +216,8 @@ TEST_F(UpdateCheckTest, ServerAnswersAreFollowedToTheirBox) {
          false,
          false,
          {}},
-        {"404", Reply{404, newer, "text/plain"}, true, true, false, {}},
-        {"500", Reply{500, newer, "text/plain"}, true, true, false, {}},
+        {"404", Reply{404, newer, "text/plain"}, true, false, false, {}, true},
+        {"500", Reply{500, newer, "text/plain"}, true, false, false, {}, true},
         {"an HTML page", Reply{200, "<html><body>Moved</body></html>"}, true, true, false, {}},
     };
     for (const auto& c : cases) {
@@ -226,7 +236,10 @@ TEST_F(UpdateCheckTest, ServerAnswersAreFollowedToTheirBox) {
         if (c.noUpdateShown)
             EXPECT_EQ(prompt.texts("information")[0], noUpdateText()) << c.name;
         EXPECT_EQ(prompt.texts("question").size(), c.asked ? 1u : 0u) << c.name;
-        EXPECT_TRUE(prompt.texts("error").empty()) << c.name;
+        EXPECT_EQ(prompt.texts("error"), c.unreachableShown
+                                             ? std::vector<std::string>{unreachableText()}
+                                             : std::vector<std::string>{})
+            << c.name;
         EXPECT_EQ(opened, c.opened) << c.name;
     }
 }
@@ -259,15 +272,29 @@ TEST_F(UpdateCheckTest, SilentServerEndsWithTheReadTimeOutWhileEventsRun) {
     EXPECT_LT(took, 6s);
     EXPECT_GE(ticks, 10);
     EXPECT_EQ(silent.connections(), 1);
-    EXPECT_EQ(prompt.texts("information"), std::vector<std::string>{noUpdateText()});
+    // Regression: a server that never answered was reported as "no update".
+    EXPECT_TRUE(prompt.texts("information").empty());
+    EXPECT_EQ(prompt.texts("error"), std::vector<std::string>{unreachableText()});
 }
 
-TEST_F(UpdateCheckTest, MissingServerSettingShowsNoUpdate) {
+TEST_F(UpdateCheckTest, MissingServerSettingOrRefusedConnectionSaysTheServerWasNotReached) {
     IniFile config(box.path("config.ini"));
     config.deleteKey("SYS CONFIG", "Update_Site");
     runCheck();
-    EXPECT_EQ(prompt.texts("information"), std::vector<std::string>{noUpdateText()});
+    EXPECT_EQ(prompt.texts("error"), std::vector<std::string>{unreachableText()});
+    EXPECT_TRUE(prompt.texts("information").empty());
     EXPECT_TRUE(opened.empty());
+
+    // A port nobody listens on.
+    prompt.clear();
+    std::string closed;
+    {
+        TestHttpServer gone;
+        closed = gone.url("/");
+    }
+    configure(closed);
+    runCheck();
+    EXPECT_EQ(prompt.texts("error"), std::vector<std::string>{unreachableText()});
 }
 
 TEST_F(UpdateCheckTest, AnswerOverTheSizeLimitIsNotReadWhole) {

@@ -1,5 +1,6 @@
 #include "support/MernixProcess.h"
 
+#include "shell/ProgramIdentities.h"
 #include "shell/WindowPresence.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ const std::string& MernixProcess::err() {
 }
 
 bool MernixProcess::waitForMainWindow(const Sandbox& box, int seconds) {
-    return waitFor([&] { return windowExists("Quobit - Varnel PRO", box.dir(), 100); },
+    return waitFor([&] { return windowExists(kMainWindowIdentity, box.dir(), 100); },
                    std::chrono::seconds(seconds));
 }
 

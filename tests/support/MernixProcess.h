@@ -17,7 +17,7 @@ class MernixProcess {
 public:
     ~MernixProcess();
     void start(const Sandbox& box, const QStringList& args = {});
-    // Waits until the main window is up (it announces its title when shown).
+    // Waits until the main window is up (it announces itself when shown).
     bool waitForMainWindow(const Sandbox& box, int seconds = 30);
     // Waits until standard error holds text.
     bool waitForError(const std::string& text, int seconds);

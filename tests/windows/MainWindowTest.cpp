@@ -1,4 +1,6 @@
 #include "shell/CLLang.h"
+#include "shell/IniFile.h"
+#include "shell/ProgramIdentities.h"
 #include "shell/TdtmPrincipal.h"
 #include "shell/TfrmMain.h"
 #include "shell/WindowPresence.h"
@@ -88,8 +90,8 @@ TEST_F(MainWindowTest, HintsGoToTheSecondStatusPanel) {
     EXPECT_EQ(window->hintPanel()->text(), QStringLiteral("Create a new research"));
 }
 
-TEST_F(MainWindowTest, AnnouncesItsTitleAndAnswerNoKeepsItOpen) {
-    EXPECT_TRUE(windowExists("Quobit - Varnel PRO", box.dir()));
+TEST_F(MainWindowTest, AnnouncesItsIdentityAndAnswerNoKeepsItOpen) {
+    EXPECT_TRUE(windowExists(kMainWindowIdentity, box.dir()));
     prompt.answer = false;
     window->action("FecharPrograma1")->trigger();
     EXPECT_TRUE(window->isVisible());
@@ -101,7 +103,18 @@ TEST_F(MainWindowTest, AnnouncesItsTitleAndAnswerNoKeepsItOpen) {
     EXPECT_TRUE(closed);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(controller->facade(), nullptr);
-    EXPECT_FALSE(windowExists("Quobit - Varnel PRO", box.dir()));
+    EXPECT_FALSE(windowExists(kMainWindowIdentity, box.dir()));
+}
+
+// Regression: the restart helper looked for the translated caption, so a
+// caption changed in the texts editor broke every restart.
+TEST_F(MainWindowTest, ItsIdentityDoesNotFollowTheCaption) {
+    IniFile(lang->textPath()).writeString("100", "1", "My harvester");
+    window->hide();
+    window->show();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("My harvester"));
+    EXPECT_TRUE(windowExists(kMainWindowIdentity, box.dir()));
+    EXPECT_FALSE(windowExists("My harvester", box.dir()));
 }
 
 TEST_F(MainWindowTest, AboutButtonShowsItsMessage) {

@@ -96,6 +96,8 @@ TfrmCadastroSearchEngine::TfrmCadastroSearchEngine(CLLang& lang, QWidget* parent
             [this](int index) { lbTipoFormat->setText(q(keywordFormatExample(index))); });
     cmbTipoFormat->setCurrentIndex(0);
     lbTipoFormat->setText(q(keywordFormatExample(0)));
+    // Room for a marker of a few lines and a must-not-have list without scrolling.
+    resize(640, 600);
 }
 
 void TfrmCadastroSearchEngine::setTitle(const std::string& title) {

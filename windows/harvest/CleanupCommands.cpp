@@ -8,9 +8,24 @@
 #include "windows/harvest/TfrmMaximoEmails.h"
 #include "windows/harvest/TfrmTrocaColunas.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 
 namespace varnel {
+
+QComboBox* dataColumnChoice(CLLang& lang, QWidget* parent, const char* name) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    for (const DataColumn& c : dataColumns())
+        box->addItem(QString::fromStdString(dataColumnLabel(lang, c)),
+                     QString::fromLatin1(c.field));
+    box->setCurrentIndex(-1);
+    return box;
+}
+
+std::string chosenDataField(const QComboBox* choice) {
+    return choice->currentData().toString().toStdString();
+}
 
 namespace {
 
@@ -20,8 +35,8 @@ using Operation = std::function<void(TfrmDadosExportados&)>;
 // Some leave the grid on the first record, where the user sees the result.
 Operation entry(std::function<void(TfrmDadosExportados&, CleanupDeps&)> run, bool toFirstRecord = false) {
     return [run = std::move(run), toFirstRecord](TfrmDadosExportados& browser) {
-        CleanupDeps deps{browser.lang(), browser.lang().prompt(), browser.progress(), browser.stopFlag(), &browser,
-                         browser.language()};
+        CleanupDeps deps{browser.lang(), browser.lang().prompt(), browser.progress(),
+                         browser.stopFlag(), &browser};
         run(browser, deps);
         if (toFirstRecord && browser.table().recordCount() > 0)
             browser.setCurrentRow(0);

@@ -2,7 +2,15 @@
 #include "harvest/DataCleanup.h"
 #include "windows/harvest/TfrmDadosExportados.h"
 
+class QComboBox;
+
 namespace varnel {
+
+// A choice of the seven data columns, labelled from the language file, no
+// entry chosen; each entry carries its field name.
+QComboBox* dataColumnChoice(CLLang& lang, QWidget* parent, const char* name);
+// The field of the chosen entry; empty when none is chosen.
+std::string chosenDataField(const QComboBox* choice);
 
 // The browser's clean-up menu and e-mail list, each entry running its
 // operation on the browser's table with the browser's progress, stop flag

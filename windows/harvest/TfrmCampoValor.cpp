@@ -3,6 +3,7 @@
 #include "shell/CLLang.h"
 #include "shell/WindowTranslator.h"
 #include "shell/unUtilWindows.h"
+#include "windows/harvest/CleanupCommands.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,10 +29,7 @@ TfrmCampoValor::TfrmCampoValor(CLLang& lang, QWidget* parent)
 
     auto* form = new QFormLayout;
     lbCampo = named(new QLabel(QStringLiteral("Campo"), body()), "lbCampo", 3);
-    cmbCampo = named(new QComboBox(body()), "cmbCampo");
-    for (const DataColumn& c : dataColumns())
-        cmbCampo->addItem(QString::fromUtf8(c.label));
-    cmbCampo->setCurrentIndex(-1);
+    cmbCampo = dataColumnChoice(lang, body(), "cmbCampo");
     lbValor = named(new QLabel(QStringLiteral("Localizar"), body()), "lbValor", 4);
     edtValor = named(new QLineEdit(body()), "edtValor");
     lbSubstituir = named(new QLabel(QStringLiteral("Substituir Por"), body()), "lbSubstituir", 5);
@@ -48,7 +46,7 @@ TfrmCampoValor::TfrmCampoValor(CLLang& lang, QWidget* parent)
 
 ReplaceTextRequest TfrmCampoValor::request() const {
     ReplaceTextRequest r;
-    r.field = fieldOfLabel(cmbCampo->currentText().toStdString());
+    r.field = chosenDataField(cmbCampo);
     r.find = edtValor->text().toStdString();
     r.replacement = edtSubstituir->text().toStdString();
     r.firstOnly = ckbOcorrencias->isChecked();

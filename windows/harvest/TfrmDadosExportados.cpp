@@ -387,6 +387,7 @@ void TfrmDadosExportados::buildResearchColumns() {
         lstResearch->setColumnWidth(i, columns[i].second);
         lstResearch->setColumnHidden(i, columns[i].second == 0);
     }
+    fitColumns(lstResearch);
 }
 
 void TfrmDadosExportados::setGridTitles() {
@@ -418,6 +419,17 @@ void TfrmDadosExportados::listResearches(int researchFilter) {
         for (size_t i = 0; i < cells.size(); ++i)
             item->setText(static_cast<int>(i) + 1, q(cells[i]));
     }
+    fitColumns(lstResearch);
+}
+
+void TfrmDadosExportados::selectResearch(int researchId) {
+    for (int i = 0; i < lstResearch->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* item = lstResearch->topLevelItem(i);
+            item->text(5).toInt() == researchId) {
+            lstResearch->setCurrentItem(item);
+            lstResearch->scrollToItem(item);
+            return;
+        }
 }
 
 void TfrmDadosExportados::sortResearchList(int column) {
@@ -716,6 +728,13 @@ openDadosExportados(TdtmPrincipal& controller, CLLang& lang, ProgressReporter& p
     // A closed browser may still wait for its deletion: only a shown one counts.
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* open = qobject_cast<TfrmDadosExportados*>(w); open && open->isVisible()) {
+            // Its list may predate a research harvested meanwhile (the
+            // processing window's Close brings it forward on that research):
+            // listed again, showing the research asked for.
+            const int shown = open->researchFilter();
+            open->listResearches(shown != 0 && researchFilter != 0 ? researchFilter : shown);
+            if (researchFilter != 0)
+                open->selectResearch(researchFilter);
             activateOpenWindow("frmDadosExportados");
             return open;
         }

@@ -116,6 +116,8 @@ public:
     // --- commands ---
     // Lists the researches with a data folder (0: all, else only that research).
     void listResearches(int researchFilter);
+    // Makes the row of this research the current one; nothing when it is not listed.
+    void selectResearch(int researchId);
     void sortResearchList(int column);
     // ToolButton4: the selected research's data files into the file list window.
     void ToolButton4Click();

@@ -60,6 +60,8 @@ TfrmExport::TfrmExport(CLLang& lang, QWidget* parent) : TfrmMatrizCadastro(lang,
     rdbTXT = named(new QRadioButton(QStringLiteral("texto (.txt)"), GroupBox2), "rdbTXT", 10);
     rdbCSV = named(new QRadioButton(QStringLiteral("CSV (.csv)"), GroupBox2), "rdbCSV", 11);
     rdbXML = named(new QRadioButton(QStringLiteral("XML (.xml)"), GroupBox2), "rdbXML", 12);
+    // CSV is what most users want: with a format chosen, OK always exports.
+    rdbCSV->setChecked(true);
     formats->addWidget(rdbTXT, 0, 0);
     formats->addWidget(rdbCSV, 1, 0);
     formats->addWidget(rdbXML, 2, 0);
@@ -96,11 +98,25 @@ void TfrmExport::showEvent(QShowEvent* event) {
     // "0" means one file: the switch says so.
     if (edtQuebra->text() == QStringLiteral("0"))
         ckbQuebrar->setChecked(true);
+    updateSplitRow();
 }
 
 void TfrmExport::ckbQuebrarClick() {
     edtQuebra->setText(QStringLiteral("0"));
-    edtQuebra->setEnabled(!edtQuebra->isEnabled());
+    updateSplitRow();
+}
+
+void TfrmExport::updateSplitRow() {
+    // The separator is the text format's alone.
+    Label1->setEnabled(rdbTXT->isChecked());
+    cmbSeparador->setEnabled(rdbTXT->isChecked());
+    // The count is offered only while splitting is asked for, and never for
+    // XML, which is written as one packet.
+    const bool xml = rdbXML->isChecked();
+    ckbQuebrar->setEnabled(!xml);
+    const bool splitting = !xml && !ckbQuebrar->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{lbQuebrar, edtQuebra, lbRegistros})
+        w->setEnabled(splitting);
 }
 
 void TfrmExport::setColumnBoxes(bool lockedAndTicked) {
@@ -114,12 +130,12 @@ void TfrmExport::setColumnBoxes(bool lockedAndTicked) {
 void TfrmExport::rdbXMLClick() {
     setColumnBoxes(true);
     edtQuebra->setText(QStringLiteral("0"));
-    edtQuebra->setEnabled(false);
+    updateSplitRow();
 }
 
 void TfrmExport::rdbLinesClick() {
     setColumnBoxes(false);
-    edtQuebra->setEnabled(true);
+    updateSplitRow();
 }
 
 bool TfrmExport::validate() {

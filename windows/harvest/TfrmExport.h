@@ -29,7 +29,7 @@ public:
 
     explicit TfrmExport(CLLang& lang, QWidget* parent = nullptr);
 
-    // None until a format button is chosen.
+    // CSV at first; None when no format button is checked.
     Format format() const;
     // The seven column flags of the check boxes.
     EntExportData options() const;
@@ -41,6 +41,10 @@ public:
     void rdbXMLClick();
     // Text or CSV: the column boxes and the count can be changed again.
     void rdbLinesClick();
+    // Label, count and label after it are enabled while "do not split" is
+    // off and the format is not XML; the switch itself is off for XML. The
+    // separator is enabled for text only.
+    void updateSplitRow();
 
     QLabel* lbTituloCadastro = nullptr;
     QGroupBox* GroupBox1 = nullptr;

@@ -1,6 +1,7 @@
 #include "windows/harvest/TfrmTrocaColunas.h"
 
 #include "shell/WindowTranslator.h"
+#include "windows/harvest/CleanupCommands.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -10,15 +11,6 @@
 namespace varnel {
 
 namespace {
-
-QComboBox* columnChoice(QWidget* parent, const char* name) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    for (const DataColumn& c : dataColumns())
-        box->addItem(QString::fromUtf8(c.label));
-    box->setCurrentIndex(-1);
-    return box;
-}
 
 QLabel* label(QWidget* parent, const char* name, int tag) {
     auto* l = new QLabel(QStringLiteral("Campo"), parent);
@@ -38,18 +30,18 @@ TfrmTrocaColunas::TfrmTrocaColunas(CLLang& lang, QWidget* parent)
     auto* form = new QFormLayout(body());
     form->setContentsMargins(0, 0, 0, 0);
     lbCampo1 = label(body(), "lbCampo1", 3);
-    cmbCampo1 = columnChoice(body(), "cmbCampo1");
+    cmbCampo1 = dataColumnChoice(lang, body(), "cmbCampo1");
     lbCampo2 = label(body(), "lbCampo2", 4);
-    cmbCampo2 = columnChoice(body(), "cmbCampo2");
+    cmbCampo2 = dataColumnChoice(lang, body(), "cmbCampo2");
     form->addRow(lbCampo1, cmbCampo1);
     form->addRow(lbCampo2, cmbCampo2);
 }
 
 std::string TfrmTrocaColunas::field1() const {
-    return fieldOfLabel(cmbCampo1->currentText().toStdString());
+    return chosenDataField(cmbCampo1);
 }
 std::string TfrmTrocaColunas::field2() const {
-    return fieldOfLabel(cmbCampo2->currentText().toStdString());
+    return chosenDataField(cmbCampo2);
 }
 
 CleanupResult runSwapColumnsCommand(CLTable& table, CleanupDeps& deps, QWidget* parent) {

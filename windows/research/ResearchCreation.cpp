@@ -141,7 +141,8 @@ int ResearchCreation::newResearchFromSelected(int id) {
         lang_.showError(lang_.getText(5000, 2));
         return -1;
     }
-    const std::unique_ptr<TfrmCadastroPesquisa> owned = openEditor(lang_.getText(6000, 6));
+    // A copy is a new research: titled as such, not as an edit of the original.
+    const std::unique_ptr<TfrmCadastroPesquisa> owned = openEditor(lang_.getText(6000, 1204));
     TfrmCadastroPesquisa& editor = *owned;
     ResearchEditorValues values = valuesFromResearch(*selected);
     values.shortName += " copy";

@@ -1,6 +1,7 @@
 #include "windows/research/TfrmListaKeywords.h"
 
 #include "shell/StrUtil.h"
+#include "shell/WindowTranslator.h"
 
 #include <QFont>
 #include <QLabel>
@@ -15,6 +16,7 @@ TfrmListaKeywords::TfrmListaKeywords(CLLang& lang, QWidget* parent)
     auto* layout = new QVBoxLayout(body());
     lbTituloCadastro = new QLabel(QStringLiteral("Lista de palavras-chave"), body());
     lbTituloCadastro->setObjectName(QStringLiteral("lbTituloCadastro"));
+    setTag(lbTituloCadastro, 2);
     QFont bold = lbTituloCadastro->font();
     bold.setBold(true);
     lbTituloCadastro->setFont(bold);

@@ -4,6 +4,7 @@
 #include "shell/CLLang.h"
 #include "shell/Error.h"
 #include "shell/StrUtil.h"
+#include "shell/TfrmHelp.h"
 #include "shell/UserPrompt.h"
 #include "shell/WindowTranslator.h"
 #include "shell/unUtil.h"
@@ -11,7 +12,6 @@
 
 #include <QAbstractTableModel>
 #include <QAction>
-#include <QDesktopServices>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -225,7 +225,7 @@ void TfrmResearchLackSites::tlbAbrirSiteClick() {
     if (nonInteractive())
         return;
     if (const auto page = webAddressToOpen(address))
-        QDesktopServices::openUrl(QUrl(QString::fromStdString(*page)));
+        openWithDesktop(lang_, *page, false);
 }
 
 void TfrmResearchLackSites::done(int result) {

@@ -161,6 +161,7 @@ void TfrmResearchMain::buildColumns() {
         lvResearch->setColumnWidth(i, columns[i].second);
         lvResearch->setColumnHidden(i, columns[i].second == 0);
     }
+    fitColumns(lvResearch);
 }
 
 void TfrmResearchMain::loadList() {
@@ -172,6 +173,7 @@ void TfrmResearchMain::loadList() {
         for (int i = 0; i < 6; ++i)
             item->setText(i, QString::fromStdString(row[i]));
     }
+    fitColumns(lvResearch);
     const std::string marker = lang().programDir() + "firstExecute.dat";
     if (!researches.empty() && !fileExists(marker)) {
         try {

@@ -3,8 +3,9 @@
 #include "shell/AppPaths.h"
 #include "shell/CLLang.h"
 #include "shell/ConfigFile.h"
+#include "shell/TfrmHelp.h"
+#include "shell/UpdateCheck.h"
 
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -30,14 +31,11 @@ TfrmSplash::TfrmSplash(CLLang& lang, std::function<void()> onMissingLanguageFile
 
     auto* layout = new QVBoxLayout(this);
     auto* picture = new QLabel(this);
-    picture->setText(QStringLiteral("<a href='site' style='text-decoration:none; color:#e8f0f6;'>"
-                                    "<div style='font-size:40pt; font-weight:bold;'>Varnel "
-                                    "<span style='color:#f2a541;'>PRO</span></div>"
-                                    "<div style='font-size:11pt;'>web harvester</div></a>"));
+    picture_ = picture;
     picture->setAlignment(Qt::AlignCenter);
     picture->setCursor(Qt::PointingHandCursor);
     lbVersion = new QLabel(QStringLiteral("v2.5"), this);
-    lbBuild = new QLabel(QStringLiteral("Build: 524"), this);
+    lbBuild = new QLabel(this);
     lbSite = new QLabel(this);
     lbSite->setCursor(Qt::PointingHandCursor);
     const std::string site = lang.getConfig("Maker_Site");
@@ -54,6 +52,15 @@ TfrmSplash::TfrmSplash(CLLang& lang, std::function<void()> onMissingLanguageFile
 void TfrmSplash::showEvent(QShowEvent* event) {
     if (!fileExists(lang().programDir() + "config/text.ini") && onMissingLanguageFile_)
         onMissingLanguageFile_();
+    // Read once the language file is back.
+    picture_->setText(
+        QStringLiteral("<a href='site' style='text-decoration:none; color:#e8f0f6;'>"
+                       "<div style='font-size:40pt; font-weight:bold;'>Varnel "
+                       "<span style='color:#f2a541;'>PRO</span></div>"
+                       "<div style='font-size:11pt;'>%1</div></a>")
+            .arg(QString::fromStdString(lang().getText(6000, 1218, "coletor de dados da web"))
+                     .toHtmlEscaped()));
+    lbBuild->setText(QString::fromStdString(lang().getText(6000, 1219, "Build: ") + kVersionCode));
     TfrmPrincipal::showEvent(event);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -87,7 +94,7 @@ void TfrmSplash::openSite() {
     const std::string site = lang().getConfig("Maker_Site");
     if (site.empty() || site == kNotFoundText)
         return;
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(site)));
+    openWithDesktop(lang(), site, false);
 }
 
 } // namespace varnel

@@ -34,6 +34,7 @@ signals:
     void closed();
 
 private:
+    QLabel* picture_ = nullptr; // the banner: name and subtitle, a link to the maker
     void openSite();
     std::function<void()> onMissingLanguageFile_;
 };

@@ -5,12 +5,12 @@
 #include "shell/Error.h"
 #include "shell/SecretStore.h"
 #include "shell/TdtmPrincipal.h"
+#include "shell/TfrmHelp.h"
 #include "shell/UserPrompt.h"
 #include "shell/WindowTranslator.h"
 #include "shell/unUtilWindows.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -78,6 +78,13 @@ TfrmSysConfig::TfrmSysConfig(CLLang& lang, std::string language, QWidget* parent
     edttextPath = edit(tsConfig, "edttextPath");
     btnTextPath = named(new QPushButton(QStringLiteral("..."), tsConfig), "btnTextPath");
     addRow(g, lbTextPath, edttextPath, btnTextPath);
+    // A path shows whole in the usual case; the folder buttons stay small.
+    for (QLineEdit* path : {edtExportPath, edttextPath})
+        path->setMinimumWidth(path->fontMetrics().averageCharWidth() * 48);
+    for (QPushButton* browse : {btnExportPath, btnTextPath})
+        browse->setMaximumWidth(browse->fontMetrics().horizontalAdvance(QStringLiteral("...")) +
+                                24);
+    g->setColumnStretch(1, 1);
     lbMaxSize = label(tsConfig, "lbMaxSize", 10, "Tamanho máximo da página (KB)");
     edtMaxSize = edit(tsConfig, "edtMaxSize");
     addRow(g, lbMaxSize, edtMaxSize);
@@ -90,6 +97,8 @@ TfrmSysConfig::TfrmSysConfig(CLLang& lang, std::string language, QWidget* parent
     lbSearchKeyName = label(tsConfig, "lbSearchKeyName", 15, "Marcador da palavra-chave");
     edtSearchKeyName = edit(tsConfig, "edtSearchKeyName");
     addRow(g, lbSearchKeyName, edtSearchKeyName);
+    for (QLineEdit* number : {edtMaxSize, edtMaxErrors, edtHttpTimeOut, edtSearchKeyName})
+        number->setMaximumWidth(number->fontMetrics().averageCharWidth() * 18);
     ckbEmailsRepetidos = named(new QCheckBox(QStringLiteral("Gravar e-mails repetidos"), tsConfig),
                                "ckbEmailsRepetidos", 5);
     g->addWidget(ckbEmailsRepetidos, row++, 0, 1, 3);
@@ -292,13 +301,7 @@ void TfrmSysConfig::btnAjudaClick() {
         help_(topic);
         return;
     }
-    const std::string page = lang().programDir() + "help/" + topic + ".html";
-    if (!fileExists(page)) {
-        lang().showError(page);
-        return;
-    }
-    if (!nonInteractive())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(q(page)));
+    showHelpTopic(lang(), topic);
 }
 
 bool TfrmSysConfig::validate() {

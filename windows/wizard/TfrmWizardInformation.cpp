@@ -24,6 +24,7 @@ TfrmWizardInformation::TfrmWizardInformation(CLLang& lang, WizardKind kind, cons
     auto* layout = new QVBoxLayout(this);
     lbNomePesquisa = new QLabel(QStringLiteral("Nome da pesquisa"), this);
     lbNomePesquisa->setObjectName(QStringLiteral("lbNomePesquisa"));
+    setTag(lbNomePesquisa, 2);
     layout->addWidget(lbNomePesquisa);
     edtNomePesquisa = new QLineEdit(this);
     edtNomePesquisa->setObjectName(QStringLiteral("edtNomePesquisa"));
@@ -41,6 +42,7 @@ TfrmWizardInformation::TfrmWizardInformation(CLLang& lang, WizardKind kind, cons
     btnOK->setDefault(true);
     btnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    setTag(btnCancelar, 6);
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancelar);
     layout->addLayout(buttons);
