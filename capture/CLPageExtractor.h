@@ -68,6 +68,9 @@ public:
     // Cleans a collected attribute value into a link; empty when nothing is left.
     static std::string CleanLink(std::string_view link);
     // Cleans an e-mail candidate in place and tells whether it is accepted.
+    // Control characters and blanks at its ends are cut; one that still holds
+    // a control character, a blank (Unicode spaces included) or the
+    // replacement character U+FFFD (left by bytes that were not text) is refused.
     static bool CheckEmail(std::string& candidate);
     // The number of a collected run of phone characters; empty under 6 characters.
     static std::string CleanPhone(std::string_view run);

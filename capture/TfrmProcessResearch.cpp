@@ -10,6 +10,7 @@
 #include "research/NegResearch.h"
 #include "shell/AppPaths.h"
 #include "shell/CLLang.h"
+#include "shell/Error.h"
 #include "shell/StrUtil.h"
 #include "shell/TdtmPrincipal.h"
 #include "shell/UrlText.h"
@@ -204,9 +205,12 @@ TfrmProcessResearch::TfrmProcessResearch(TdtmPrincipal& controller, CLLang& lang
         if (pendingRows_.size() >= 2 * static_cast<size_t>(kShownRows))
             pendingRows_.erase(pendingRows_.begin(), pendingRows_.end() - kShownRows);
     };
-    cb.writeLine = [this](const std::string& line) {
-        if (CLFacade* f = controller_.facade())
-            f->dataLog().append(line);
+    cb.writeLines = [this](const std::string& lines) {
+        CLFacade* f = controller_.facade();
+        if (!f)
+            throw Error("The data file is closed: the program is ending.");
+        if (!f->dataLog().append(lines))
+            throw Error(f->dataLog().lastError());
     };
     intake_ = std::make_unique<RowIntake>(std::move(cb));
 
@@ -455,6 +459,10 @@ int TfrmProcessResearch::storePage(const EntPageData& page) {
     return intake_->storePage(page, controller_.captureEmail);
 }
 
+std::string TfrmProcessResearch::storageError() const {
+    return intake_->lastError();
+}
+
 void TfrmProcessResearch::closeMainWindow() {
     closingAllowed_ = true;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -527,10 +535,11 @@ bool TfrmProcessResearch::restartAvailable() const {
 }
 
 void TfrmProcessResearch::tmRefreshTimer() {
-    auto limit = parseInt(lang().getConfig("Refresh_Memory"));
-    if (!limit || !restartAvailable())
+    // 0: the research never restarts for memory.
+    const long long limit = controller_.settings().refreshMemory;
+    if (limit <= 0 || !restartAvailable())
         return;
-    if (bytes_ > *limit * 1000000LL) {
+    if (bytes_ > limit * 1000000LL) {
         research().setRestartPending(true);
         research().stopResearch(true);
         controller_.noStopQuestion = true;

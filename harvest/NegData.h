@@ -44,6 +44,8 @@ public:
                     ProgressReporter& progress);
     bool ExportPacket(CLTable& table, const std::string& fileName, const EntExportData& options,
                       ProgressReporter& progress);
+    // Why the last export failed, naming the file; empty after a success.
+    const std::string& ExportError() const;
 
     // Makes the research data folder (one level: a missing export folder is
     // not created) and writes its info.ini. Every failure is swallowed.
@@ -53,11 +55,14 @@ public:
     // cannot be written.
     void WriteResearchInfo(const std::string& iniPath, const std::string& shortName, int researchId,
                            const std::string& description);
-    // Export_Path followed directly by the short name (Export_Path is expected
-    // to end with "/"; nothing is inserted).
+    // The export folder: Export_Path, or the program folder's "export/" when
+    // it is empty, a relative path taken from the program folder.
+    std::string ExportFolder();
+    // ExportFolder() followed directly by the short name (Export_Path is
+    // expected to end with "/"; nothing is inserted).
     std::string ResearchFolderPath(const std::string& shortName);
     // The base of the research's data file names: the research data folder,
-    // "/" and the first 15 characters of the short name.
+    // "/" and the first 15 characters (not bytes) of the short name.
     std::string DataFileBase(const std::string& shortName);
 
     // The first name base + ".[yyyy-mm-dd].[file NNN]." + extension that does

@@ -116,6 +116,9 @@ public:
     // --- commands ---
     // Lists the researches with a data folder (0: all, else only that research).
     void listResearches(int researchFilter);
+    // The folder of the selected research, its bytes as found; empty when none is selected.
+    std::string selectedFolder() const;
+    static constexpr int kFolderRole = 0x0100; // Qt::UserRole: the folder's bytes (QByteArray)
     void sortResearchList(int column);
     // ToolButton4: the selected research's data files into the file list window.
     void ToolButton4Click();
