@@ -265,7 +265,9 @@ HttpResult HttpClient::get(const std::string& url) const {
         result.error = deadlineMessage(t.deadlineMs);
     else if (t.tooLarge)
         result.error = sizeLimitMessage(settings_.maxSize);
-    else if (t.headerTooLarge || (code == CURLE_OUT_OF_MEMORY && icontains(errorBuffer, "header")))
+    // libcurl refuses a header line longer than it reads with "out of
+    // memory", before any of the body came: that is the server's header.
+    else if (t.headerTooLarge || (code == CURLE_OUT_OF_MEMORY && !t.firstSeen))
         result.error = headerTooLargeMessage(errorBuffer);
     else if (tunnelStatus >= 400)
         result.error = proxyTunnelMessage(tunnelStatus);

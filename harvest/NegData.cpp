@@ -95,16 +95,24 @@ std::string NegData::DataFileBase(const std::string& shortName) {
     return ResearchFolderPath(shortName) + "/" + cutToWidth(shortName, 15);
 }
 
-void NegData::CreateResearchFolder(const std::string& shortName, const std::string& description,
+bool NegData::CreateResearchFolder(const std::string& shortName, const std::string& description,
                                    int researchId) {
+    folderError_.clear();
+    const std::string folder = ResearchFolderPath(shortName);
     try {
-        const std::string folder = ResearchFolderPath(shortName);
         // The export folder too: a fresh installation has none, and without it
         // every row of the run would be shown but never stored.
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
+        if (ec) {
+            folderError_ = "Cannot create the folder " + folder + ": " + ec.message();
+            return false;
+        }
         WriteResearchInfo(folder + "/info.ini", shortName, researchId, description);
-    } catch (...) {
+        return true;
+    } catch (const std::exception& e) {
+        folderError_ = "Cannot write " + folder + "/info.ini: " + e.what();
+        return false;
     }
 }
 

@@ -47,10 +47,13 @@ public:
     // Why the last export failed, naming the file; empty after a success.
     const std::string& ExportError() const;
 
-    // Makes the research data folder (one level: a missing export folder is
-    // not created) and writes its info.ini. Every failure is swallowed.
-    void CreateResearchFolder(const std::string& shortName, const std::string& description,
+    // Makes the research data folder (the export folder too, when missing)
+    // and writes its info.ini. False when either failed; FolderError() then
+    // names the folder or file and the reason.
+    bool CreateResearchFolder(const std::string& shortName, const std::string& description,
                               int researchId);
+    // Why the last CreateResearchFolder failed; empty after a success.
+    const std::string& FolderError() const { return folderError_; }
     // Writes the four keys of section INFO. Throws varnel::Error when the file
     // cannot be written.
     void WriteResearchInfo(const std::string& iniPath, const std::string& shortName, int researchId,
@@ -79,6 +82,7 @@ public:
 private:
     RepData& rep_;
     CLLang& lang_;
+    std::string folderError_;
 };
 
 } // namespace varnel

@@ -18,7 +18,8 @@ TmpfsMount::TmpfsMount(long long bytes, Mode mode) : bytes_(bytes) {
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     if (!::mkdtemp(name.data()))
-        throw std::runtime_error("cannot create a mount point: " + std::string(std::strerror(errno)));
+        throw std::runtime_error("cannot create a mount point: " +
+                                 std::string(std::strerror(errno)));
     dir_ = std::string(name.data()) + "/";
     const std::string options = "size=" + std::to_string(bytes_) + ",mode=0777";
     const unsigned long flags = mode == Mode::ReadOnly ? MS_RDONLY : 0;
@@ -59,7 +60,8 @@ void TmpfsMount::fill(long long keepFree) {
     std::vector<char> block(4096, 'f');
     while (freeBytes() > keepFree) {
         const long long room = freeBytes() - keepFree;
-        const size_t n = static_cast<size_t>(std::min<long long>(room, static_cast<long long>(block.size())));
+        const size_t n =
+            static_cast<size_t>(std::min<long long>(room, static_cast<long long>(block.size())));
         if (n == 0 || ::write(fd, block.data(), n) <= 0)
             break;
     }
