@@ -513,15 +513,18 @@ static CleanupResult removeRepeatedEmailsBody(CLTable& table, CleanupDeps& d) {
     d.progress.setPartial(0, counted(repeatedText, 0));
     d.progress.enableStop(true);
 
+    // The first record always stays; each later one goes when its e-mail was kept before.
     std::unordered_set<std::string> kept;
-    for (int k = 0; k < count; ++k) {
+    if (count > 0 && !walk.value(0, "email").empty())
+        kept.insert(asciiLower(walk.value(0, "email")));
+    for (int k = 1; k < count; ++k) {
         const std::string email = walk.value(k, "email");
         if (!email.empty() && !kept.insert(asciiLower(email)).second) {
             walk.remove(k);
             ++result.count;
             d.progress.stepPartial(counted(repeatedText, result.count));
         }
-        d.progress.stepTotal(counted(examinedText, k + 1));
+        d.progress.stepTotal(counted(examinedText, k));
         if (run.pauseStopped(k, result))
             break;
     }
