@@ -16,6 +16,7 @@
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 #include "support/TestHttpServer.h"
+#include "support/TmpfsMount.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -233,6 +234,59 @@ TEST(HostileInputE2ETest, LineBreaksTabsAndFormulasSurviveTheRoundTripAsOneLineP
     EXPECT_THAT(safe,
                 ::testing::HasSubstr("\"'=cmd|' /C calc'!A0 second line\";\"'+1 tools @home\""));
     EXPECT_EQ(std::count(safe.begin(), safe.end(), '\n'), 2);
+}
+
+// Regression: on an export disk that filled up, 180 of 3,600 rows were written
+// and the last line was cut in the middle of a row. Whatever the run then
+// does, the data files hold whole rows only.
+TEST(HostileInputE2ETest, AnExportDiskThatFillsUpHoldsWholeRowsOnly) {
+    TmpfsMount disk(2 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason();
+    Sandbox box;
+    IniFile config(box.path("config.ini"));
+    config.writeString("SYS CONFIG", "Export_Path", disk.dir());
+    config.writeString("SYS CONFIG", "SimProcess_Capture", "8");
+    TestHttpServer server;
+    // 120 pages of 10 rows of about 3 KB: some 3.6 MB for a 2 MB disk.
+    std::string sites;
+    const std::string longTitle(3000, 't');
+    for (int p = 0; p < 120; ++p) {
+        std::string body = "<html><title>" + longTitle + std::to_string(p) + "</title>";
+        for (int e = 0; e < 10; ++e)
+            body += " u" + std::to_string(e) + "p" + std::to_string(p) + "@full.test";
+        const std::string path = "/p" + std::to_string(p) + ".html";
+        server.reply(path, {200, body + "</html>"});
+        sites += server.url(path) + "\r\n";
+    }
+    const int id = storeSiteList(box, sites, "full", "email\r\ntitulo");
+    MernixProcess m;
+    m.start(box, {QString::number(id)});
+    // The disk fills; the run goes on or stops, but it ends.
+    ASSERT_TRUE(waitFor([&] { return disk.freeBytes() < 64 * 1024; }, std::chrono::seconds(60)))
+        << m.err();
+    m.waitForError("Research finished", 30);
+    m.terminate();
+
+    long long rows = 0;
+    for (const auto& e : fs::directory_iterator(disk.path("full")))
+        if (e.path().extension() == ".csv") {
+            const std::string text = readWholeFile(e.path().string());
+            ASSERT_TRUE(text.empty() || text.size() >= 2) << e.path();
+            ASSERT_EQ(text.substr(text.size() - 2), "\r\n") << e.path() << " ends in a cut row";
+            for (size_t start = 0; start < text.size();) {
+                const size_t end = text.find("\r\n", start);
+                const std::string line = text.substr(start, end - start);
+                ASSERT_EQ(std::count(line.begin(), line.end(), '"'), 14) << line.substr(0, 80);
+                ASSERT_EQ(std::count(line.begin(), line.end(), ';'), 6) << line.substr(0, 80);
+                ASSERT_NE(line.find(longTitle), std::string::npos) << "a row lost its title";
+                ++rows;
+                start = end + 2;
+            }
+        }
+    EXPECT_GT(rows, 100) << "the disk took rows before it was full";
+    EXPECT_LT(rows, 1200) << "not every row fits";
+    std::cerr << rows << " whole rows of 1200 on the 2 MB disk\n";
 }
 
 } // namespace
