@@ -236,6 +236,40 @@ TEST(HostileInputE2ETest, LineBreaksTabsAndFormulasSurviveTheRoundTripAsOneLineP
     EXPECT_EQ(std::count(safe.begin(), safe.end(), '\n'), 2);
 }
 
+// Regression: a server sending two bytes a second held a capture thread, and
+// so the research, for ever. The fetch now ends at three read time-outs from
+// its first byte and the research goes on to its end.
+TEST(HostileInputE2ETest, AServerThatDripsCannotHoldTheResearch) {
+    Sandbox box;
+    IniFile config(box.path("config.ini"));
+    config.writeString("SYS CONFIG", "Http_Time_Out", "5000");
+    TestHttpServer server;
+    server.handle("/drip.html", [&server](const httplib::Request&, httplib::Response& res) {
+        // (Not text/*: the test server would compress it and hold the drops back.)
+        res.set_chunked_content_provider(
+            "application/octet-stream", [&server](size_t, httplib::DataSink& sink) {
+                // Two bytes every half second, never done: more than the low-speed
+                // rule asks for.
+                return server.sleepFor(std::chrono::milliseconds(500)) && sink.write("<b", 2);
+            });
+    });
+    server.reply("/fine.html", {200, "<html><title>Fine</title>ok@fine.test</html>"});
+    const int id = storeSiteList(
+        box, server.url("/drip.html") + "\r\n" + server.url("/fine.html") + "\r\n", "drip");
+    QElapsedTimer clock;
+    clock.start();
+    MernixProcess m;
+    runToTheEnd(m, box, id, 60);
+    const qint64 took = clock.elapsed();
+    ASSERT_NE(m.err().find("Research finished"), std::string::npos) << m.err();
+    EXPECT_GE(took, 14000) << "the drip is given three read time-outs";
+    EXPECT_LT(took, 45000);
+    ASSERT_TRUE(m.terminate());
+    const auto files = dataFiles(box, "drip");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_NE(readWholeFile(files[0].string()).find("ok@fine.test"), std::string::npos);
+}
+
 // Regression: on an export disk that filled up, 180 of 3,600 rows were written
 // and the last line was cut in the middle of a row. Whatever the run then
 // does, the data files hold whole rows only.

@@ -237,10 +237,15 @@ bool runExportCommand(NegData& data, CLLang& lang, ProgressReporter& progress,
     const std::vector<std::string> names = format == TfrmExport::Format::Xml
                                                ? std::vector<std::string>{name}
                                                : exportFileNames(name, table.recordCount(), *count);
+    // The question names the files (the first few of a long split).
+    constexpr int kNamed = 10;
     std::string existing;
+    int found = 0;
     for (const std::string& n : names)
-        if (fileExists(n))
+        if (fileExists(n) && ++found <= kNamed)
             existing += "\n" + n;
+    if (found > kNamed)
+        existing += "\n(+" + std::to_string(found - kNamed) + ")";
     if (!existing.empty() &&
         !lang.ask(lang.getText(5000, 153, "These files exist already. Replace them?") + existing))
         return false;
