@@ -1,4 +1,6 @@
 #include "shell/CLLang.h"
+#include "shell/IniFile.h"
+#include "shell/SysConfigSettings.h"
 #include "shell/TdtmPrincipal.h"
 #include "shell/WindowPresence.h"
 #include "support/RecordingPrompt.h"
@@ -149,6 +151,14 @@ TEST_F(MainControllerTest, EveryNumericSettingOutsideWhatTheWindowAcceptsFallsBa
         } else {
             EXPECT_TRUE(errors.empty());
         }
+    }
+}
+
+TEST_F(MainControllerTest, TheFallbackValuesAreTheDeliveredOnesAndAccepted) {
+    IniFile delivered(VARNEL_DELIVERED_DIR "/config.ini");
+    for (const NumericSetting& s : kNumericSettings) {
+        EXPECT_EQ(delivered.value("SYS CONFIG", s.key), std::to_string(s.delivered)) << s.key;
+        EXPECT_EQ(acceptedSetting(s, std::to_string(s.delivered)), s.delivered) << s.key;
     }
 }
 
