@@ -9,6 +9,7 @@
 #include "support/MernixProcess.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
+#include "support/StoredResearch.h"
 #include "support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -47,24 +48,10 @@ struct Site {
 };
 
 int storeResearch(const Sandbox& box, const std::string& sites, const std::string& name) {
-    RecordingPrompt prompt;
-    CLLang lang(box.dir(), prompt);
-    TdtmInitialTables tables(box.dir(), lang);
-    EXPECT_TRUE(tables.openStore());
-    CLFacade facade(box.dir(), prompt, &tables);
-    EntResearch r;
-    r.setIdResearch(100);
-    r.setResearchType(EntResearch::SiteList);
-    r.setSearchSiteList(sites);
-    r.setShortName(name);
-    r.setCaptureList("email\r\ntitulo\r\nmetatags");
-    r.setFollowIndoorLinks(2);
-    r.setFollowExternalLinks(0);
-    r.setBinaryFiles(".pdf\r\n.zip");
-    r.setQtdQuebra(1000);
-    r.setCreationDate(QDateTime::currentDateTime());
-    EXPECT_TRUE(facade.research()->insertResearch(r));
-    return r.idResearch();
+    return storeSiteListResearch(box, sites, name, [](EntResearch& r) {
+        r.setFollowIndoorLinks(2);
+        r.setBinaryFiles(".pdf\r\n.zip");
+    });
 }
 
 std::unique_ptr<EntResearch> readResearch(const Sandbox& box, int id) {
@@ -77,14 +64,7 @@ std::unique_ptr<EntResearch> readResearch(const Sandbox& box, int id) {
 }
 
 std::vector<fs::path> dataFiles(const Sandbox& box, const std::string& name) {
-    std::vector<fs::path> files;
-    const fs::path folder = box.path("export/" + name);
-    if (fs::exists(folder))
-        for (const auto& e : fs::directory_iterator(folder))
-            if (e.path().extension() == ".csv")
-                files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    return files;
+    return researchDataFiles(box, name);
 }
 
 void configure(const Sandbox& box) {

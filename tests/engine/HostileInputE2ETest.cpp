@@ -5,16 +5,14 @@
 #include "harvest/NegData.h"
 #include "harvest/RepData.h"
 #include "research/EntResearch.h"
-#include "research/NegResearch.h"
-#include "research/TdtmInitialTables.h"
 #include "shell/AppPaths.h"
-#include "shell/CLFacade.h"
 #include "shell/CLLang.h"
 #include "shell/IniFile.h"
 #include "shell/ProgressReporter.h"
 #include "support/MernixProcess.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
+#include "support/StoredResearch.h"
 #include "support/TestHttpServer.h"
 #include "support/TmpfsMount.h"
 
@@ -35,38 +33,6 @@ using namespace varnel::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-int storeSiteList(const Sandbox& box, const std::string& sites, const std::string& name,
-                  const std::string& captureList = "email\r\ntitulo\r\nmetatags") {
-    RecordingPrompt prompt;
-    CLLang lang(box.dir(), prompt);
-    TdtmInitialTables tables(box.dir(), lang);
-    EXPECT_TRUE(tables.openStore());
-    CLFacade facade(box.dir(), prompt, &tables);
-    EntResearch r;
-    r.setIdResearch(200);
-    r.setResearchType(EntResearch::SiteList);
-    r.setSearchSiteList(sites);
-    r.setShortName(name);
-    r.setCaptureList(captureList);
-    r.setFollowIndoorLinks(0);
-    r.setFollowExternalLinks(0);
-    r.setQtdQuebra(1000);
-    r.setCreationDate(QDateTime::currentDateTime());
-    EXPECT_TRUE(facade.research()->insertResearch(r));
-    return r.idResearch();
-}
-
-std::vector<fs::path> dataFiles(const Sandbox& box, const std::string& name) {
-    std::vector<fs::path> files;
-    const fs::path folder = box.path("export/" + name);
-    if (fs::exists(folder))
-        for (const auto& e : fs::directory_iterator(folder))
-            if (e.path().extension() == ".csv")
-                files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 // bytes zero bytes, gzip-compressed (a thousandth of their size on the wire).
 std::string gzipBomb(long long bytes) {
@@ -138,7 +104,7 @@ TEST(HostileInputE2ETest, AGzipBombStaysSmallWhateverMaxSizeHolds) {
         Reply reply{200, bomb, "text/html"};
         reply.headers.emplace_back("Content-Encoding", "gzip");
         server.reply("/bomb.html", reply);
-        const int id = storeSiteList(box, server.url("/bomb.html") + "\r\n", "bomb");
+        const int id = storeSiteListResearch(box, server.url("/bomb.html") + "\r\n", "bomb");
 
         MernixProcess m;
         const long long peak = runToTheEnd(m, box, id, 60);
@@ -180,13 +146,13 @@ TEST(HostileInputE2ETest, LineBreaksTabsAndFormulasSurviveTheRoundTripAsOneLineP
                        "<meta name=\"description\" content=\"=cmd|' /C calc'!A0\r\nsecond\tline\">"
                        "<meta name=\"keywords\" content=\"+1 tools\n@home\">"
                        "</head><body>Mail sales@shop.test or\r\n\tinfo@shop.test</body></html>"});
-    const int id = storeSiteList(box, server.url("/hostile.html") + "\r\n", "hostile");
+    const int id = storeSiteListResearch(box, server.url("/hostile.html") + "\r\n", "hostile");
     MernixProcess m;
     runToTheEnd(m, box, id, 60);
     ASSERT_NE(m.err().find("Research finished"), std::string::npos) << m.err();
     ASSERT_TRUE(m.terminate());
 
-    const auto files = dataFiles(box, "hostile");
+    const auto files = researchDataFiles(box, "hostile");
     ASSERT_EQ(files.size(), 1u);
     const std::string text = readWholeFile(files[0].string());
     const std::string url = server.url("/hostile.html");
@@ -254,7 +220,7 @@ TEST(HostileInputE2ETest, AServerThatDripsCannotHoldTheResearch) {
             });
     });
     server.reply("/fine.html", {200, "<html><title>Fine</title>ok@fine.test</html>"});
-    const int id = storeSiteList(
+    const int id = storeSiteListResearch(
         box, server.url("/drip.html") + "\r\n" + server.url("/fine.html") + "\r\n", "drip");
     QElapsedTimer clock;
     clock.start();
@@ -265,7 +231,7 @@ TEST(HostileInputE2ETest, AServerThatDripsCannotHoldTheResearch) {
     EXPECT_GE(took, 14000) << "the drip is given three read time-outs";
     EXPECT_LT(took, 45000);
     ASSERT_TRUE(m.terminate());
-    const auto files = dataFiles(box, "drip");
+    const auto files = researchDataFiles(box, "drip");
     ASSERT_EQ(files.size(), 1u);
     EXPECT_NE(readWholeFile(files[0].string()).find("ok@fine.test"), std::string::npos);
 }
@@ -293,7 +259,8 @@ TEST(HostileInputE2ETest, AnExportDiskThatFillsUpHoldsWholeRowsOnly) {
         server.reply(path, {200, body + "</html>"});
         sites += server.url(path) + "\r\n";
     }
-    const int id = storeSiteList(box, sites, "full", "email\r\ntitulo");
+    const int id = storeSiteListResearch(
+        box, sites, "full", [](EntResearch& r) { r.setCaptureList("email\r\ntitulo"); });
     MernixProcess m;
     m.start(box, {QString::number(id)});
     // The disk fills; the run goes on or stops, but it ends.
