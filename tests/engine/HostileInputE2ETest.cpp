@@ -34,6 +34,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// An HTML page answered with status 200.
+Reply html(std::string body) {
+    Reply r;
+    r.body = std::move(body);
+    return r;
+}
+
 // bytes zero bytes, gzip-compressed (a thousandth of their size on the wire).
 std::string gzipBomb(long long bytes) {
     z_stream z{};
@@ -101,7 +108,7 @@ TEST(HostileInputE2ETest, AGzipBombStaysSmallWhateverMaxSizeHolds) {
         config.writeString("SYS CONFIG", "Max_Size", maxSize);
         config.writeString("SYS CONFIG", "SimProcess_Capture", "2");
         TestHttpServer server;
-        Reply reply{200, bomb, "text/html"};
+        Reply reply = html(bomb);
         reply.headers.emplace_back("Content-Encoding", "gzip");
         server.reply("/bomb.html", reply);
         const int id = storeSiteListResearch(box, server.url("/bomb.html") + "\r\n", "bomb");
@@ -142,10 +149,10 @@ TEST(HostileInputE2ETest, LineBreaksTabsAndFormulasSurviveTheRoundTripAsOneLineP
     Sandbox box;
     TestHttpServer server;
     server.reply("/hostile.html",
-                 {200, "<html><head><title>\r\n  Widgets\r\nWe\tsell\rthings\n</title>"
-                       "<meta name=\"description\" content=\"=cmd|' /C calc'!A0\r\nsecond\tline\">"
-                       "<meta name=\"keywords\" content=\"+1 tools\n@home\">"
-                       "</head><body>Mail sales@shop.test or\r\n\tinfo@shop.test</body></html>"});
+                 html("<html><head><title>\r\n  Widgets\r\nWe\tsell\rthings\n</title>"
+                      "<meta name=\"description\" content=\"=cmd|' /C calc'!A0\r\nsecond\tline\">"
+                      "<meta name=\"keywords\" content=\"+1 tools\n@home\">"
+                      "</head><body>Mail sales@shop.test or\r\n\tinfo@shop.test</body></html>"));
     const int id = storeSiteListResearch(box, server.url("/hostile.html") + "\r\n", "hostile");
     MernixProcess m;
     runToTheEnd(m, box, id, 60);
@@ -219,7 +226,7 @@ TEST(HostileInputE2ETest, AServerThatDripsCannotHoldTheResearch) {
                 return server.sleepFor(std::chrono::milliseconds(500)) && sink.write("<b", 2);
             });
     });
-    server.reply("/fine.html", {200, "<html><title>Fine</title>ok@fine.test</html>"});
+    server.reply("/fine.html", html("<html><title>Fine</title>ok@fine.test</html>"));
     const int id = storeSiteListResearch(
         box, server.url("/drip.html") + "\r\n" + server.url("/fine.html") + "\r\n", "drip");
     QElapsedTimer clock;
@@ -256,7 +263,7 @@ TEST(HostileInputE2ETest, AnExportDiskThatFillsUpHoldsWholeRowsOnly) {
         for (int e = 0; e < 10; ++e)
             body += " u" + std::to_string(e) + "p" + std::to_string(p) + "@full.test";
         const std::string path = "/p" + std::to_string(p) + ".html";
-        server.reply(path, {200, body + "</html>"});
+        server.reply(path, html(body + "</html>"));
         sites += server.url(path) + "\r\n";
     }
     const int id = storeSiteListResearch(
