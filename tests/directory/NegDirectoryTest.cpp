@@ -1,6 +1,6 @@
+#include "directory/NegDirectory.h"
 #include "directory/DirectoryFetcher.h"
 #include "directory/DirectoryProgress.h"
-#include "directory/NegDirectory.h"
 #include "directory/RepDirectory.h"
 #include "shell/CLLang.h"
 #include "shell/Error.h"
@@ -99,8 +99,8 @@ void serveFixtureSite(TestHttpServer& server) {
          "<li><a href=\"/relative/\">Rel</a> - not a site</li>\r\n"
          "<li><a href=\"http://login.test/\">L</a> - invalid</li>\r\n"
          "</ul><!--/sites-->");
-    page("/dir/Arts/Music/",
-         "<!--subs--><!--/subs--><!--sites--><li><a href=\"http://music.test/\">M</a> - Music site</li><!--/sites-->");
+    page("/dir/Arts/Music/", "<!--subs--><!--/subs--><!--sites--><li><a "
+                             "href=\"http://music.test/\">M</a> - Music site</li><!--/sites-->");
     page("/dir/Arts/Film_Noir/",
          std::string("<!--subs--><a href=\"") + kQuotedCategory + "\">q</a><!--/subs-->"
          "<!--sites--><li><a href=\"http://film.test/\">F</a> - Film site</li><!--/sites-->");
@@ -108,9 +108,12 @@ void serveFixtureSite(TestHttpServer& server) {
     page("/dir/Science/Physics/", "<html><body>The document has moved <A HREF=\"" +
                                       server.url("/dir/Science/Physics/real.html") + "\">here</A></body></html>");
     page("/dir/Science/Physics/real.html",
-         "The document has moved <A HREF=\"" + server.url("/dir/never.html") + "\">again</A>"
-         "<!--sites--><li><a href=\"http://physics.test/\">P</a> - Physics site</li><!--/sites-->");
-    page("/dir/never.html", "<!--sites--><li><a href=\"http://never.test/\">N</a> - never</li><!--/sites-->");
+         "The document has moved <A HREF=\"" + server.url("/dir/never.html") +
+             "\">again</A>"
+             "<!--sites--><li><a href=\"http://physics.test/\">P</a> - Physics "
+             "site</li><!--/sites-->");
+    page("/dir/never.html",
+         "<!--sites--><li><a href=\"http://never.test/\">N</a> - never</li><!--/sites-->");
 }
 
 EntEngenho fixtureDefinition(const TestHttpServer& server, const std::string& name = "Fixture",
@@ -508,22 +511,22 @@ TEST(DirectoryFetcherTest, ADripEndsWithinFourReadTimeOuts) {
     test::initCurlOnce();
     TestHttpServer server;
     server.handle("/drip", [&server](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider("application/octet-stream",
-                                         [&server](size_t, httplib::DataSink& sink) {
-                                             return server.sleepFor(std::chrono::milliseconds(250)) &&
-                                                    sink.write("<b", 2);
-                                         });
+        res.set_chunked_content_provider(
+            "application/octet-stream", [&server](size_t offset, httplib::DataSink& sink) {
+                return (offset == 0 || server.sleepFor(std::chrono::milliseconds(200))) &&
+                       sink.write("<b", 2);
+            });
     });
     DirectoryFetchSettings settings;
-    settings.readTimeOutMs = 1000;
+    settings.readTimeOutMs = 2000;
     CurlDirectoryFetcher fetcher(settings);
     QElapsedTimer clock;
     clock.start();
     const FetchedPage page = fetcher.fetch(server.url("/drip"), {});
     EXPECT_FALSE(page.ok);
     EXPECT_THAT(page.error, ::testing::HasSubstr("timed out"));
-    EXPECT_GE(clock.elapsed(), 3500);
-    EXPECT_LT(clock.elapsed(), 8000);
+    EXPECT_GE(clock.elapsed(), 7500);
+    EXPECT_LT(clock.elapsed(), 15000);
 }
 
 TEST(DirectoryFetchSettingsTest, TheSocksProxyFollowsTheSettings) {

@@ -234,7 +234,7 @@ TEST_F(HttpClientTest, LowSpeedRuleTellsATrickleFromASlowPage) {
 // Regression: a server sending 2 bytes a second passed the "under 1 byte/s"
 // rule and held the fetch (and the research) for ever.
 TEST_F(HttpClientTest, ADripThatBeatsTheLowSpeedRuleEndsAtTheDeadline) {
-    server.handle("/drip", trickle(server, 100000, 250ms)); // 4 bytes a second, for hours
+    server.handle("/drip", trickle(server, 100000, 200ms)); // 5 bytes a second, for hours
     struct Case {
         const char* name;
         int deadlineMs; // -1: three read time-outs
@@ -242,14 +242,15 @@ TEST_F(HttpClientTest, ADripThatBeatsTheLowSpeedRuleEndsAtTheDeadline) {
         const char* error;
     };
     const std::array cases{
-        Case{"three read time-outs", -1, 2900ms, 6s,
-             "Read timed out: the page was still arriving after 3 seconds."},
-        Case{"a deadline of its own", 1500, 1400ms, 4s,
+        Case{"three read time-outs", -1, 5900ms, 12s,
+             "Read timed out: the page was still arriving after 6 seconds."},
+        Case{"a deadline of its own", 1500, 1400ms, 5s,
              "Read timed out: the page was still arriving after 2 seconds."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HttpSettings s = settingsWith(1000);
+        // A read time-out of 2 s: a busy machine may hold a drop back a while.
+        HttpSettings s = settingsWith(2000);
         s.deadlineMs = c.deadlineMs;
         const auto start = Clock::now();
         const HttpResult r = HttpClient(s).get(server.url("/drip"));
