@@ -18,6 +18,7 @@
 #include <atomic>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,7 +40,7 @@ struct Folder {
                                    dir + "config/text.ini");
     }
     // A research data file of n rows with `emails` different e-mail addresses.
-    std::string dataFile(int n, int emails = 0) {
+    std::string dataFile(int n, int emails = 0, const std::string& name = "data.csv") {
         if (emails <= 0)
             emails = n;
         std::string bytes;
@@ -49,7 +50,7 @@ struct Folder {
                      std::to_string(i) +
                      "\";\"Description of the page with more words\";\"one, two, three\";"
                      "\"+1 555 0100 +1 555 0101\";\"\"\r\n";
-        const std::string path = dir + "data.csv";
+        const std::string path = dir + name;
         writeFileAtomically(path, bytes);
         return path;
     }
@@ -63,6 +64,19 @@ void BM_LoadCsvFiles(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_LoadCsvFiles)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The browser loading every data file of a long research at once: the time
+// must grow with the rows loaded, not with the files times the rows.
+void BM_LoadManyCsvFiles(benchmark::State& state) {
+    Folder f;
+    std::vector<std::string> files;
+    for (int i = 0; i < state.range(0); ++i)
+        files.push_back(f.dataFile(1000, 0, "data" + std::to_string(i) + ".csv"));
+    for (auto _ : state)
+        f.data.LoadCsvFiles(nullptr, files, f.progress);
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 1000);
+}
+BENCHMARK(BM_LoadManyCsvFiles)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_ExportCsv(benchmark::State& state) {
     Folder f;

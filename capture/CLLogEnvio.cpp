@@ -1,8 +1,8 @@
 #include "capture/CLLogEnvio.h"
 
-
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,6 +30,10 @@ bool onlyBlanks(int fd) {
     }
 }
 
+std::string reason(int error) {
+    return std::strerror(error);
+}
+
 } // namespace
 
 CLLogEnvio::~CLLogEnvio() {
@@ -43,48 +47,73 @@ void CLLogEnvio::closeLocked() {
     fd_ = -1;
 }
 
-bool CLLogEnvio::openLocked(const std::string& path, int flags) {
+bool CLLogEnvio::openLocked(const std::string& path, bool truncate) {
     closeLocked();
     path_ = path;
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | flags, 0644);
+    error_.clear();
+    const int flags = O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | (truncate ? O_TRUNC : 0);
+    fd_ = ::open(path.c_str(), flags, 0644);
+    if (fd_ < 0)
+        error_ = "Cannot create " + path + ": " + reason(errno);
     return fd_ >= 0;
 }
 
 bool CLLogEnvio::open(const std::string& path) {
     std::lock_guard lock(mutex_);
-    return openLocked(path, O_TRUNC);
+    return openLocked(path, true);
 }
 
 bool CLLogEnvio::openAppend(const std::string& path) {
     std::lock_guard lock(mutex_);
-    return openLocked(path, 0);
+    return openLocked(path, false);
 }
 
-void CLLogEnvio::append(const std::string& text) {
-    std::lock_guard lock(mutex_);
-    if (fd_ < 0)
-        return;
-    const std::string line = text + "\r\n";
-    writeLocked(line.data(), line.size());
-}
-
-void CLLogEnvio::appendRaw(std::string_view bytes) {
-    std::lock_guard lock(mutex_);
-    if (fd_ >= 0)
-        writeLocked(bytes.data(), bytes.size());
-}
-
-void CLLogEnvio::writeLocked(const char* p, size_t left) {
+bool CLLogEnvio::writeLocked(std::string_view bytes) {
+    if (fd_ < 0) {
+        // A failed open keeps its own reason, which says more than this.
+        if (error_.empty())
+            error_ = path_.empty() ? std::string("No file is open for writing")
+                                   : "Cannot write to " + path_ + ": the file is not open";
+        return false;
+    }
+    // Only this writer appends to the file, under its lock: the end now is
+    // where this write begins.
+    const off_t start = ::lseek(fd_, 0, SEEK_END);
+    const char* p = bytes.data();
+    size_t left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(fd_, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return; // a journal write never raises
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            // Never leave half a line behind: the next reader would take it
+            // for a record.
+            if (start >= 0 && ::ftruncate(fd_, start) != 0)
+                error_ = "Cannot write to " + path_ + ": " + reason(error) +
+                         "; the part written could not be removed: " + reason(errno);
+            else
+                error_ = "Cannot write to " + path_ + ": " + reason(error);
+            return false;
         }
         p += n;
         left -= static_cast<size_t>(n);
     }
+    return true;
+}
+
+bool CLLogEnvio::append(const std::string& text) {
+    std::string line;
+    line.reserve(text.size() + 2);
+    line += text;
+    line += "\r\n";
+    std::lock_guard lock(mutex_);
+    return writeLocked(line);
+}
+
+void CLLogEnvio::appendRaw(std::string_view bytes) {
+    std::lock_guard lock(mutex_);
+    writeLocked(bytes);
 }
 
 void CLLogEnvio::finish() {
@@ -105,6 +134,11 @@ bool CLLogEnvio::isOpen() const {
 std::string CLLogEnvio::path() const {
     std::lock_guard lock(mutex_);
     return path_;
+}
+
+std::string CLLogEnvio::lastError() const {
+    std::lock_guard lock(mutex_);
+    return error_;
 }
 
 } // namespace varnel

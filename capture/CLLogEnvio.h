@@ -9,6 +9,10 @@ namespace varnel {
 // and handed to the system at once, so a crash loses at most the line being
 // written. Safe to use from several threads: a line is one write under the
 // writer's lock, so lines of different threads never mix.
+//
+// A write is whole or nothing: when the system takes only part of it (a full
+// disk, a file system gone read-only) the file is cut back to where the write
+// began, so it always ends with a complete line, and the failure is reported.
 class CLLogEnvio {
 public:
     CLLogEnvio() = default;
@@ -17,16 +21,17 @@ public:
     CLLogEnvio& operator=(const CLLogEnvio&) = delete;
 
     // Closes the file in use (errors ignored), then creates the file at path or
-    // empties it. False when it cannot be created; the writer is then closed.
+    // empties it. False when it cannot be created; the writer is then closed
+    // and lastError() says why.
     bool open(const std::string& path);
-    // Closes the file in use, then opens the file at path (created when
-    // missing) to append to what it holds. False when it cannot be opened.
+    // The same without emptying an existing file: later writes go to its end.
     bool openAppend(const std::string& path);
-    // Writes text and a line break. Ignored when the writer is not open; errors
-    // are ignored.
-    void append(const std::string& text);
-    // Writes bytes as they are, in one write, no line break added. Ignored
-    // when the writer is not open.
+    // Writes text and a line break (CR LF) in one write. False, with the file
+    // as it was before the call, when the writer is not open or the line
+    // could not be written whole; lastError() says why.
+    bool append(const std::string& text);
+    // Writes the bytes as they are, no line break added, with the same
+    // whole-or-nothing rule as append; a failure is kept for lastError().
     void appendRaw(std::string_view bytes);
     // Closes the file and deletes it when its text, trimmed, is empty. Nothing
     // happens when the writer is not open.
@@ -35,15 +40,20 @@ public:
     bool isOpen() const;
     // The file opened last (kept after finish()).
     std::string path() const;
+    // Why the last open or write failed, naming the file ("Cannot write to
+    // /x/data.csv: No space left on device"); empty when the last open
+    // succeeded and no write has failed since.
+    std::string lastError() const;
 
 private:
+    bool openLocked(const std::string& path, bool truncate);
+    bool writeLocked(std::string_view bytes);
     void closeLocked();
-    bool openLocked(const std::string& path, int flags);
-    void writeLocked(const char* p, size_t left);
 
     mutable std::mutex mutex_;
     int fd_ = -1;
     std::string path_;
+    std::string error_;
 };
 
 } // namespace varnel

@@ -16,6 +16,37 @@ namespace varnel {
 
 namespace {
 
+// Whether an e-mail candidate holds what no address holds: a control
+// character (C0, DEL, C1), a blank (Unicode spaces too) or U+FFFD, which the
+// charset conversion leaves for bytes that were not text.
+bool holdsJunk(std::string_view e) {
+    for (size_t i = 0; i < e.size(); ++i) {
+        const auto c = static_cast<unsigned char>(e[i]);
+        if (c <= 0x20 || c == 0x7F)
+            return true;
+        const auto next = [&](size_t k) {
+            return i + k < e.size() ? static_cast<unsigned char>(e[i + k]) : 0;
+        };
+        if (c == 0xC2 && next(1) >= 0x80 && next(1) <= 0xA0) // C1 controls, NO-BREAK SPACE
+            return true;
+        if (c == 0xE1 && next(1) == 0x9A && next(2) == 0x80) // OGHAM SPACE MARK
+            return true;
+        // EN QUAD to ZERO WIDTH SPACE, the line and paragraph separators, NARROW NO-BREAK SPACE
+        if (c == 0xE2 && next(1) == 0x80 &&
+            (next(2) <= 0x8B || next(2) == 0xA8 || next(2) == 0xA9 || next(2) == 0xAF))
+            return true;
+        if (c == 0xE2 && next(1) == 0x81 && next(2) == 0x9F) // MEDIUM MATHEMATICAL SPACE
+            return true;
+        if (c == 0xE3 && next(1) == 0x80 && next(2) == 0x80) // IDEOGRAPHIC SPACE
+            return true;
+        if (c == 0xEF && next(1) == 0xBB && next(2) == 0xBF) // ZERO WIDTH NO-BREAK SPACE
+            return true;
+        if (c == 0xEF && next(1) == 0xBF && next(2) == 0xBD) // REPLACEMENT CHARACTER
+            return true;
+    }
+    return false;
+}
+
 constexpr size_t npos = std::string::npos;
 
 // The e-mail delimiters: 29 ASCII characters plus C cedilla (both cases) and
@@ -428,11 +459,15 @@ bool CLPageExtractor::CheckEmail(std::string& e) {
     if (eq != npos)
         e.erase(0, eq + 1);
     std::erase_if(e, [](char c) { return c == '=' || c == '"' || c == '\'' || c == ' '; });
+    // A TAB or a line's indentation before an address is not part of it.
+    e = trim(e);
     const size_t firstDot = e.find('.');
     if (!e.empty() && firstDot == e.size() - 1)
         e.pop_back();
     if (!e.empty() && (e.back() == '.' || e.back() == ':' || e.back() == ';'))
         e.pop_back();
+    if (holdsJunk(e))
+        return false;
 
     if (e.find("@.") != npos || e == "@" || e.find("..") != npos || e.find(".@") != npos)
         return false;

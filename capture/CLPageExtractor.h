@@ -72,6 +72,9 @@ public:
     // it does not. "/classes/" or "target.html" inside an address is no attribute.
     static size_t TrailingAttributeAt(std::string_view value);
     // Cleans an e-mail candidate in place and tells whether it is accepted.
+    // Control characters and blanks at its ends are cut; one that still holds
+    // a control character, a blank (Unicode spaces included) or the
+    // replacement character U+FFFD (left by bytes that were not text) is refused.
     static bool CheckEmail(std::string& candidate);
     // The number of a collected run of phone characters; empty under 6 characters.
     static std::string CleanPhone(std::string_view run);

@@ -7,6 +7,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <memory>
 
@@ -19,26 +20,57 @@ struct CurlDeleter {
 };
 using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
 
+using Clock = std::chrono::steady_clock;
+
+// More header than any real answer sends; a server that keeps sending header
+// lines is refused here rather than read without end.
+constexpr size_t kMaxHeaderBytes = 256 * 1024;
+
 // What the libcurl callbacks of one transfer share.
 struct Transfer {
     CURL* handle = nullptr;
     const HttpClient::ProgressHandler* progress = nullptr;
     const HttpClient::FirstDataHandler* firstData = nullptr;
     long long maxSize = 0;
+    long long deadlineMs = 0; // 0: none
 
     std::string body;
     long long received = 0;
     std::string statusLine; // of the last response
+    size_t headerBytes = 0;
+    bool answerStarted = false;
+    Clock::time_point firstByte;
     bool firstSeen = false;
     bool tooLarge = false;
+    bool headerTooLarge = false;
+    bool deadlinePassed = false;
     bool stoppedByUser = false;
     bool errorStatus = false; // the body of an error status is not read
     std::exception_ptr handlerError;
+
+    // Notes the first byte of the answer; true once the deadline from it has passed.
+    bool pastDeadline() {
+        const Clock::time_point now = Clock::now();
+        if (!answerStarted) {
+            answerStarted = true;
+            firstByte = now;
+        }
+        if (deadlineMs > 0 && now - firstByte > std::chrono::milliseconds(deadlineMs))
+            deadlinePassed = true;
+        return deadlinePassed;
+    }
 };
 
 size_t onHeader(char* data, size_t size, size_t count, void* userp) {
     auto* t = static_cast<Transfer*>(userp);
     const size_t n = size * count;
+    if (t->pastDeadline())
+        return 0;
+    t->headerBytes += n;
+    if (t->headerBytes > kMaxHeaderBytes) {
+        t->headerTooLarge = true;
+        return 0;
+    }
     std::string_view line(data, n);
     if (line.substr(0, 5) == "HTTP/") {
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
@@ -51,6 +83,8 @@ size_t onHeader(char* data, size_t size, size_t count, void* userp) {
 size_t onWrite(char* data, size_t size, size_t count, void* userp) {
     auto* t = static_cast<Transfer*>(userp);
     const size_t n = size * count;
+    if (t->pastDeadline())
+        return 0;
     if (!t->firstSeen) {
         t->firstSeen = true;
         long status = 0;
@@ -88,6 +122,10 @@ size_t onWrite(char* data, size_t size, size_t count, void* userp) {
 
 int onProgress(void* userp, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* t = static_cast<Transfer*>(userp);
+    // Called about once a second even while nothing arrives: the deadline
+    // strikes here when the server has gone quiet between two drops.
+    if (t->answerStarted && t->pastDeadline())
+        return 1;
     if (!t->progress || !*t->progress)
         return 0;
     try {
@@ -194,6 +232,7 @@ HttpResult HttpClient::get(const std::string& url) const {
     t.progress = &progress_;
     t.firstData = &firstData_;
     t.maxSize = settings_.maxSize;
+    t.deadlineMs = settings_.deadlineMs >= 0 ? settings_.deadlineMs : 3LL * settings_.readTimeOutMs;
 
     const std::string address = requestAddress(url);
     curl_easy_setopt(h, CURLOPT_URL, address.c_str());
@@ -222,8 +261,14 @@ HttpResult HttpClient::get(const std::string& url) const {
 
     if (t.stoppedByUser)
         result.error = userStopMessage();
+    else if (t.deadlinePassed)
+        result.error = deadlineMessage(t.deadlineMs);
     else if (t.tooLarge)
         result.error = sizeLimitMessage(settings_.maxSize);
+    // libcurl refuses a header line longer than it reads with "out of
+    // memory", before any of the body came: that is the server's header.
+    else if (t.headerTooLarge || (code == CURLE_OUT_OF_MEMORY && !t.firstSeen))
+        result.error = headerTooLargeMessage(errorBuffer);
     else if (tunnelStatus >= 400)
         result.error = proxyTunnelMessage(tunnelStatus);
     else if (t.errorStatus || (code == CURLE_OK && result.status >= 400))

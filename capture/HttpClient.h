@@ -29,6 +29,11 @@ struct HttpSettings {
     // Time allowed to connect (TLS handshake included); -1: readTimeOutMs,
     // 0: the library's default.
     int connectTimeOutMs = -1;
+    // Time allowed for the whole answer (redirects included) from its first
+    // byte, so that a server dripping a byte now and then cannot hold the
+    // fetch past the read time-out for ever; the fetch then fails as timed
+    // out. -1: three times readTimeOutMs; 0: no such limit.
+    int deadlineMs = -1;
     // A body (after content decoding) longer than this ends the fetch as
     // failed, and no more than this is ever held in memory. 0: no limit.
     long long maxSize = 0;
@@ -68,9 +73,10 @@ public:
     const HttpSettings& settings() const { return settings_; }
 
     // Fetches url (redirects followed; http and https only). An HTTP status of
-    // 400 or more, the size limit, the user's stop and every transport
-    // failure give ok = false with the reason in error. Never throws, except
-    // what a handler throws, which is passed on once the transfer is closed.
+    // 400 or more, the size limit, the deadline, a header too large to read,
+    // the user's stop and every transport failure give ok = false with the
+    // reason in error. Never throws, except what a handler throws, which is
+    // passed on once the transfer is closed.
     HttpResult get(const std::string& url) const;
 
 private:

@@ -233,4 +233,14 @@ std::string userStopMessage() {
     return "The download was stopped by the user.";
 }
 
+std::string deadlineMessage(long long deadlineMs) {
+    return "Read timed out: the page was still arriving after " +
+           std::to_string((deadlineMs + 999) / 1000) + " seconds.";
+}
+
+std::string headerTooLargeMessage(const std::string& detail) {
+    return "The server sent a header that is too large; the page was not read" +
+           (detail.empty() ? std::string(".") : " (" + detail + ").");
+}
+
 } // namespace varnel

@@ -69,6 +69,10 @@ std::string proxyTunnelMessage(long status);
 
 std::string sizeLimitMessage(long long maxSize);
 std::string userStopMessage();
+// The answer took longer than the deadline from its first byte: a read time-out.
+std::string deadlineMessage(long long deadlineMs);
+// The server sent more header than is read; detail is libcurl's text (may be empty).
+std::string headerTooLargeMessage(const std::string& detail);
 
 // The usual reason phrase of an HTTP status ("Not Found"), empty when unknown.
 std::string reasonPhrase(long status);

@@ -10,6 +10,7 @@
 #include "research/NegResearch.h"
 #include "shell/AppPaths.h"
 #include "shell/CLLang.h"
+#include "shell/Error.h"
 #include "shell/ProgramIdentities.h"
 #include "shell/StrUtil.h"
 #include "shell/TdtmPrincipal.h"
@@ -206,9 +207,12 @@ TfrmProcessResearch::TfrmProcessResearch(TdtmPrincipal& controller, CLLang& lang
         if (pendingRows_.size() >= 2 * static_cast<size_t>(kShownRows))
             pendingRows_.erase(pendingRows_.begin(), pendingRows_.end() - kShownRows);
     };
-    cb.writeLine = [this](const std::string& line) {
-        if (CLFacade* f = controller_.facade())
-            f->dataLog().append(line);
+    cb.writeLines = [this](const std::string& lines) {
+        CLFacade* f = controller_.facade();
+        if (!f)
+            throw Error("The data file is closed: the program is ending.");
+        if (!f->dataLog().append(lines))
+            throw Error(f->dataLog().lastError());
     };
     intake_ = std::make_unique<RowIntake>(std::move(cb));
 
@@ -461,6 +465,10 @@ int TfrmProcessResearch::storePage(const EntPageData& page) {
     return intake_->storePage(page, controller_.captureEmail);
 }
 
+std::string TfrmProcessResearch::storageError() const {
+    return intake_->lastError();
+}
+
 void TfrmProcessResearch::closeMainWindow() {
     closingAllowed_ = true;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -543,8 +551,10 @@ bool TfrmProcessResearch::restartAvailable() {
 }
 
 void TfrmProcessResearch::tmRefreshTimer() {
-    auto limit = parseInt(lang().getConfig("Refresh_Memory"));
-    if (!limit || bytes_ <= *limit * 1000000LL || !restartAvailable())
+    // 0: the research never restarts for memory. The helper is asked only
+    // when a restart is due, so that its absence is told only then.
+    const long long limit = controller_.settings().refreshMemory;
+    if (limit <= 0 || bytes_ <= limit * 1000000LL || !restartAvailable())
         return;
     research().setRestartPending(true);
     research().stopResearch(true);

@@ -90,6 +90,7 @@ public:
     void addLogLine(const std::string& message) override;
     void dataFileOpened() override;
     int storePage(const EntPageData& page) override;
+    std::string storageError() const override;
     void closeMainWindow() override;
 
     // FrontierEvents

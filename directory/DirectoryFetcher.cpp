@@ -87,6 +87,10 @@ FetchedPage CurlDirectoryFetcher::fetch(const std::string& url, const Tick& tick
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>((settings_.readTimeOutMs + 999) / 1000));
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.readTimeOutMs));
+        // A server that drips its page a byte now and then passes the rule
+        // above; the whole download gets the connection time and three read
+        // time-outs, as a capture fetch does.
+        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, 4L * settings_.readTimeOutMs);
     }
 
     // An empty proxy also keeps the environment's proxy variables out.

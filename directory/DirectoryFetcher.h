@@ -31,7 +31,8 @@ struct DirectoryFetchSettings {
     int socksPort = 1080;
     std::string socksUsername;
     std::string socksPassword;
-    // The fetch fails when less than one byte arrives in this time; 0: never.
+    // The fetch fails when less than one byte arrives in this time, or when
+    // the whole download takes four times as long; 0: never.
     int readTimeOutMs = 30000;
     // Certificate authorities trusted instead of the system's; empty: the system's.
     std::string caFile;

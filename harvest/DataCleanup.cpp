@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <unordered_set>
 
 namespace varnel {
 
@@ -472,9 +473,30 @@ void fillUrlsFromEmailDomain(CLTable& table, CleanupDeps& d, const Run& run, boo
 
 } // namespace
 
+// The rows of the view whose e-mail repeats one met before (letter case
+// ignored, as the harvest's intake compares them); rows without e-mail are
+// never counted.
+static int repeatedEmailCount(const CLTable& table) {
+    std::unordered_set<std::string> seen;
+    int repeated = 0;
+    for (int r = 0; r < table.recordCount(); ++r) {
+        const std::string email = table.asString(r, "email");
+        if (!email.empty() && !seen.insert(asciiLower(email)).second)
+            ++repeated;
+    }
+    return repeated;
+}
+
 static CleanupResult removeRepeatedEmailsBody(CLTable& table, CleanupDeps& d) {
     CleanupResult result;
-    if (!confirm(d, 102))
+    // The question says how many rows go, and that rows without e-mail stay.
+    const std::string question =
+        d.lang.getText(5000, 154,
+                       "Delete the records whose e-mail repeats the e-mail of a record kept before "
+                       "it (letter case ignored)? Records without an e-mail are kept. Records to "
+                       "delete:") +
+        " " + std::to_string(repeatedEmailCount(table));
+    if (!d.prompt.ask(d.lang.getText(6000, 9), question))
         return result;
     Run run(d, true);
     result.ran = true;
@@ -488,19 +510,18 @@ static CleanupResult removeRepeatedEmailsBody(CLTable& table, CleanupDeps& d) {
     d.progress.setPartial(0, counted(repeatedText, 0));
     d.progress.enableStop(true);
 
-    std::string previous = count > 0 ? walk.value(0, "email") : std::string();
-    int examined = 0;
+    // The first record always stays; each later one goes when its e-mail was kept before.
+    std::unordered_set<std::string> kept;
+    if (count > 0 && !walk.value(0, "email").empty())
+        kept.insert(asciiLower(walk.value(0, "email")));
     for (int k = 1; k < count; ++k) {
         const std::string email = walk.value(k, "email");
-        ++examined;
-        if (email != previous && !email.empty()) {
-            previous = email;
-        } else {
+        if (!email.empty() && !kept.insert(asciiLower(email)).second) {
             walk.remove(k);
             ++result.count;
             d.progress.stepPartial(counted(repeatedText, result.count));
         }
-        d.progress.stepTotal(counted(examinedText, examined));
+        d.progress.stepTotal(counted(examinedText, k));
         if (run.pauseStopped(k, result))
             break;
     }

@@ -96,9 +96,10 @@ struct CleanupResult {
     int count = 0;
 };
 
-// Sorts the table by e-mail and deletes every record whose e-mail equals
-// (exactly) the one of the record kept before it, and every record with an
-// empty e-mail except the first of the table. Ends with 5000/33 and the
+// Asks first, naming how many records would go (5000/154 and the number).
+// Then sorts the table by e-mail and deletes every record whose e-mail
+// equals, without regard to ASCII letter case, that of a record kept before
+// it; records without an e-mail are left alone. Ends with 5000/33 and the
 // number deleted unless stopped. The table stays sorted by e-mail.
 CleanupResult removeRepeatedEmails(CLTable& table, CleanupDeps& deps);
 

@@ -4,7 +4,7 @@
 namespace varnel {
 
 // The columns the user chose to export and, for a page turned into rows, the
-// values of that page. Every flag starts false.
+// values of that page. Every column flag starts false.
 class EntExportData {
 public:
     void setExportDescription(bool v) { exportDescription = v; }
@@ -20,6 +20,7 @@ public:
     void setFone(std::string v) { fone = std::move(v); }
     void setExportFone(bool v) { exportFone = v; }
     void setExportFax(bool v) { exportFax = v; }
+    void setNeutraliseFormulas(bool v) { neutraliseFormulas = v; }
 
     bool exportDescription = false;
     bool exportKeywords = false;
@@ -34,6 +35,9 @@ public:
     std::string fone;
     bool exportFone = false;
     bool exportFax = false;
+    // CSV: values a spreadsheet would run as formulas are written as text.
+    // On unless the user switches it off.
+    bool neutraliseFormulas = true;
 };
 
 } // namespace varnel

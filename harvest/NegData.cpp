@@ -4,6 +4,7 @@
 
 #include "capture/EntPageData.h"
 #include "harvest/RepData.h"
+#include "research/TableTypes.h"
 #include "shell/AppPaths.h"
 #include "shell/CLLang.h"
 #include "shell/Error.h"
@@ -76,24 +77,42 @@ bool NegData::ExportPacket(CLTable& table, const std::string& fileName,
     return rep_.ExportPacket(table, fileName, options, lang_, progress);
 }
 
+const std::string& NegData::ExportError() const {
+    return rep_.exportError();
+}
+
+std::string NegData::ExportFolder() {
+    return resolveExportPath(lang_.getConfig("Export_Path"), lang_.programDir());
+}
+
 std::string NegData::ResearchFolderPath(const std::string& shortName) {
-    return lang_.getConfig("Export_Path") + shortName;
+    return ExportFolder() + shortName;
 }
 
 std::string NegData::DataFileBase(const std::string& shortName) {
-    return ResearchFolderPath(shortName) + "/" + shortName.substr(0, 15);
+    // Cut by characters: half a character would make a name the file list
+    // cannot hand back to the loaders.
+    return ResearchFolderPath(shortName) + "/" + cutToWidth(shortName, 15);
 }
 
-void NegData::CreateResearchFolder(const std::string& shortName, const std::string& description,
+bool NegData::CreateResearchFolder(const std::string& shortName, const std::string& description,
                                    int researchId) {
+    folderError_.clear();
+    const std::string folder = ResearchFolderPath(shortName);
     try {
-        const std::string folder = ResearchFolderPath(shortName);
         // The export folder too: a fresh installation has none, and without it
         // every row of the run would be shown but never stored.
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
+        if (ec) {
+            folderError_ = "Cannot create the folder " + folder + ": " + ec.message();
+            return false;
+        }
         WriteResearchInfo(folder + "/info.ini", shortName, researchId, description);
-    } catch (...) {
+        return true;
+    } catch (const std::exception& e) {
+        folderError_ = "Cannot write " + folder + "/info.ini: " + e.what();
+        return false;
     }
 }
 

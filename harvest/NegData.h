@@ -44,20 +44,28 @@ public:
                     ProgressReporter& progress);
     bool ExportPacket(CLTable& table, const std::string& fileName, const EntExportData& options,
                       ProgressReporter& progress);
+    // Why the last export failed, naming the file; empty after a success.
+    const std::string& ExportError() const;
 
-    // Makes the research data folder (one level: a missing export folder is
-    // not created) and writes its info.ini. Every failure is swallowed.
-    void CreateResearchFolder(const std::string& shortName, const std::string& description,
+    // Makes the research data folder (the export folder too, when missing)
+    // and writes its info.ini. False when either failed; FolderError() then
+    // names the folder or file and the reason.
+    bool CreateResearchFolder(const std::string& shortName, const std::string& description,
                               int researchId);
+    // Why the last CreateResearchFolder failed; empty after a success.
+    const std::string& FolderError() const { return folderError_; }
     // Writes the four keys of section INFO. Throws varnel::Error when the file
     // cannot be written.
     void WriteResearchInfo(const std::string& iniPath, const std::string& shortName, int researchId,
                            const std::string& description);
-    // Export_Path followed directly by the short name (Export_Path is expected
-    // to end with "/"; nothing is inserted).
+    // The export folder: Export_Path, or the program folder's "export/" when
+    // it is empty, a relative path taken from the program folder.
+    std::string ExportFolder();
+    // ExportFolder() followed directly by the short name (Export_Path is
+    // expected to end with "/"; nothing is inserted).
     std::string ResearchFolderPath(const std::string& shortName);
     // The base of the research's data file names: the research data folder,
-    // "/" and the first 15 characters of the short name.
+    // "/" and the first 15 characters (not bytes) of the short name.
     std::string DataFileBase(const std::string& shortName);
 
     // The first name base + ".[yyyy-mm-dd].[file NNN]." + extension that does
@@ -74,6 +82,7 @@ public:
 private:
     RepData& rep_;
     CLLang& lang_;
+    std::string folderError_;
 };
 
 } // namespace varnel

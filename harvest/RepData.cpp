@@ -13,8 +13,10 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 
 namespace varnel {
 
@@ -40,8 +42,9 @@ std::string withoutQuoteAndSemicolon(std::string s) {
     return s;
 }
 
-// A value after the column rules shared by the CSV and text lines: the four
-// free-text columns are made one line, an unselected column is empty, and the
+// A value after the column rules shared by the CSV and text lines: every
+// column is made one line (a line break inside a value would start a new
+// record for whoever reads the file), an unselected column is empty, and the
 // quote and the semicolon never reach the file.
 std::string exportValue(const RepData::LineValues& values, size_t column,
                         const EntExportData& options) {
@@ -50,8 +53,52 @@ std::string exportValue(const RepData::LineValues& values, size_t column,
                               options.exportFax};
     if (!selected[column])
         return {};
-    const std::string& v = values[column];
-    return withoutQuoteAndSemicolon(column >= 3 ? flattenText(v) : v);
+    return withoutQuoteAndSemicolon(flattenText(values[column]));
+}
+
+// The physical lines of a loaded file joined into records. In a quoted
+// format a record whose quotes are not yet closed goes on over the next lines
+// (files written before values were kept on one line hold such records); the
+// line break becomes a space. A quote that never closes within a few lines is
+// taken as a stray one and its line stands alone, so one bad line cannot
+// swallow the file.
+std::vector<std::string> fileRecords(std::string_view text, bool quoted) {
+    constexpr size_t kMaxLinesPerRecord = 100;
+    std::vector<std::string> lines = splitLines(text);
+    if (!quoted)
+        return lines;
+    auto oddQuotes = [](const std::string& line) {
+        return std::count(line.begin(), line.end(), '"') % 2 != 0;
+    };
+    std::vector<std::string> records;
+    records.reserve(lines.size());
+    for (size_t i = 0; i < lines.size();) {
+        size_t end = i + 1;
+        if (oddQuotes(lines[i])) {
+            bool closed = false;
+            while (!closed && end < lines.size() && end - i < kMaxLinesPerRecord)
+                closed = oddQuotes(lines[end++]);
+            if (!closed)
+                end = i + 1;
+        }
+        std::string record = std::move(lines[i]);
+        for (size_t j = i + 1; j < end; ++j)
+            record += ' ' + lines[j];
+        records.push_back(std::move(record));
+        i = end;
+    }
+    return records;
+}
+
+// A value a spreadsheet would run as a formula (its first character after
+// blanks is "=", "+", "-" or "@") gets a leading single quote, which makes it
+// text.
+std::string neutraliseFormula(std::string value) {
+    const size_t first = value.find_first_not_of(' ');
+    if (first != std::string::npos &&
+        std::string_view("=+-@").find(value[first]) != std::string_view::npos)
+        value.insert(0, 1, '\'');
+    return value;
 }
 
 // Puts a loaded text into the record for the field, unless the field cannot
@@ -235,20 +282,30 @@ void RepData::loadLines(BrowseGrid* grid, const std::vector<std::string>& files,
     const std::string ofText = lang.getText(6000, 114);
     const std::string readText = lang.getText(6000, 115);
 
+    const bool quoted = separator != "TAB";
+    // The checkpoint rewrites the whole table: taken at fixed steps it would
+    // make a long load quadratic, so the steps grow with the table.
+    long long sinceCheckpoint = 0;
+    long long nextCheckpoint = 1;
     for (int i = 1; i <= n; ++i) {
-        progress.stepTotal(fileText + " " + std::to_string(i) + " " + ofText + " " + std::to_string(n));
-        const std::vector<std::string> lines = splitLines(readTextFile(files[size_t(i - 1)]));
+        progress.stepTotal(fileText + " " + std::to_string(i) + " " + ofText + " " +
+                           std::to_string(n));
+        const std::vector<std::string> lines =
+            fileRecords(readTextFile(files[size_t(i - 1)]), quoted);
         progress.setPartialMax(static_cast<int>(lines.size()));
         progress.setPartial(0, "");
         int partial = 0;
         run.suspend();
         for (size_t k = 0; k < lines.size(); ++k) {
+            // Stop ends the load, not only this file.
             if (takeStop())
-                break;
+                return;
             if (k % 100 == 0) {
                 partial += 100;
                 progress.setPartial(partial, readText + std::to_string(k) + ")");
                 letEventsRun();
+                if (takeStop())
+                    return;
             }
             const std::vector<std::string> values = SplitValues(lines[k], separator);
             TableRecord record;
@@ -260,8 +317,11 @@ void RepData::loadLines(BrowseGrid* grid, const std::vector<std::string>& files,
                 if (refused == Refused::EndLoad)
                     return;
             }
-            if (k % size_t(checkpointEvery) == 0)
+            if (++sinceCheckpoint >= nextCheckpoint) {
                 checkpoint(lang);
+                nextCheckpoint = std::max<long long>(checkpointEvery, t.totalCount());
+                sinceCheckpoint = 0;
+            }
         }
         run.resume();
     }
@@ -304,7 +364,7 @@ void RepData::LoadPacketFiles(BrowseGrid* grid, const std::vector<std::string>& 
         progress.setPartial(0, "");
         for (int r = 0; r < count; ++r) {
             if (takeStop())
-                break;
+                return;
             progress.stepPartial(readText);
             if (r % 100 == 0)
                 letEventsRun();
@@ -324,7 +384,11 @@ void RepData::LoadPacketFiles(BrowseGrid* grid, const std::vector<std::string>& 
 std::string RepData::SplitFileName(const std::string& name, int done) {
     char digits[24];
     std::snprintf(digits, sizeof digits, "%07d", done);
-    const size_t keep = name.size() >= 4 ? name.size() - 4 : 0;
+    const size_t dot = name.rfind('.');
+    const size_t slash = name.rfind('/');
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos ? dot > 0 : dot > slash + 1);
+    const size_t keep = hasExtension ? dot : name.size();
     return name.substr(0, keep) + "_" + digits + name.substr(keep);
 }
 
@@ -334,7 +398,8 @@ std::string RepData::CsvLine(const LineValues& values, const EntExportData& opti
         if (c)
             line += ';';
         line += '"';
-        line += exportValue(values, c, options);
+        std::string value = exportValue(values, c, options);
+        line += options.neutraliseFormulas ? neutraliseFormula(std::move(value)) : value;
         line += '"';
     }
     return line;
@@ -400,6 +465,7 @@ bool RepData::exportLines(CLTable& table, const std::string& fileName, int recor
         }
     } finish{progress};
     resetStop(); // a stop left from an earlier run is not this one's
+    lastError_.clear();
     progress.setStopCallback([this] { requestStop(); });
     const int count = table.recordCount();
     progress.resetAndShow(count, count);
@@ -415,9 +481,7 @@ bool RepData::exportLines(CLTable& table, const std::string& fileName, int recor
     while (done < count) {
         const std::string name = first ? fileName : SplitFileName(fileName, done);
         first = false;
-        std::FILE* f = std::fopen(name.c_str(), "wb");
-        if (!f)
-            return false;
+        std::string bytes;
         for (int i = 0; i < recordsPerFile; ++i) {
             progress.stepTotal(recordText);
             if (takeStop())
@@ -428,8 +492,8 @@ bool RepData::exportLines(CLTable& table, const std::string& fileName, int recor
             try {
                 std::string text = line(RowValues(table, done));
                 if (!text.empty()) {
-                    text += "\r\n";
-                    std::fwrite(text.data(), 1, text.size(), f);
+                    bytes += text;
+                    bytes += "\r\n";
                 }
             } catch (...) {
                 // A row that cannot be read is left out; the others are written.
@@ -439,9 +503,14 @@ bool RepData::exportLines(CLTable& table, const std::string& fileName, int recor
                 letEventsRun();
         }
         progress.stepTotal(writtenText);
-        const bool failed = std::ferror(f) != 0;
-        if (std::fclose(f) != 0 || failed)
+        // Written beside and renamed over: a full disk leaves no half file and
+        // keeps the file that was there.
+        try {
+            writeFileAtomically(name, bytes);
+        } catch (const Error& e) {
+            lastError_ = "The file " + name + " could not be written: " + e.what();
             return false;
+        }
     }
     return true;
 }
@@ -463,12 +532,15 @@ bool RepData::ExportText(CLTable& table, const std::string& fileName, int record
 
 bool RepData::ExportPacket(CLTable& table, const std::string& fileName, const EntExportData&,
                            CLLang& lang, ProgressReporter& progress) {
+    lastError_.clear();
     progress.resetAndShow(0, 0);
     progress.setPartial(0, lang.getText(6000, 112));
     bool saved = true;
     try {
-        table.saveCopyTo(fileName);
-    } catch (...) {
+        // Texts one line each, as in the other formats.
+        table.saveCopyTo(fileName, lineBreaksToSpaces);
+    } catch (const std::exception& e) {
+        lastError_ = e.what();
         saved = false;
     }
     progress.finish();

@@ -51,15 +51,19 @@ public:
     // reset all the same and the varnel::Error is thrown afterwards.
     void ResetBrowseTable(BrowseGrid* grid, CLLang& lang);
 
-    // Each loader resets the table first and then appends every line (record)
-    // of every file. A line is split on ";" (CSV) or on the separator ("TAB"
-    // for the TAB character), quotes removed, and value j goes to field j; a
-    // value a field cannot take is skipped. Stop ends the current file and the
-    // load goes on with the next. A file that cannot be read throws
-    // varnel::Error (the progress window is closed and the grid resumed).
-    // The CSV loader drops a record the table refuses; the text loader stops
-    // there. Both write the checkpoint file every 3000 (CSV) or 5000 (text)
-    // lines of a file, from its first line on, and leave the table bound to it.
+    // Each loader resets the table first and then appends every record of
+    // every file. A record is a line, or in a quoted format (CSV, text with a
+    // separator other than "TAB") the lines up to the one that closes its
+    // quotes, joined by spaces: older data files hold values with line
+    // breaks. A record is split on ";" (CSV) or on the separator ("TAB" for
+    // the TAB character), quotes removed, and value j goes to field j; a value
+    // a field cannot take is skipped. Stop ends the load. A file that cannot
+    // be read throws varnel::Error (the progress window is closed and the
+    // grid resumed). The CSV loader drops a record the table refuses; the text
+    // loader stops there. Both write the checkpoint file after the first
+    // record and then after a number of records that grows with the table (at
+    // least 3000 for CSV, 5000 for text), so the time of a load stays in
+    // proportion to its rows, and leave the table bound to it.
     void LoadCsvFiles(BrowseGrid* grid, const std::vector<std::string>& files, CLLang& lang,
                       ProgressReporter& progress);
     void LoadTextFiles(BrowseGrid* grid, const std::vector<std::string>& files,
@@ -74,23 +78,33 @@ public:
     // Write the table's rows in its current order and filter, recordsPerFile
     // to a file (0 or less: all in one file); the first file has the given
     // name, each further one SplitFileName(name, records written so far).
-    // An empty table writes no file. Stop ends the current file only. False
-    // when a file cannot be created or completed.
+    // Every value is one line (CR, LF and TAB become spaces). A file is
+    // written beside its name and renamed over it once complete, so a failed
+    // file leaves what was there before. An empty table writes no file. Stop
+    // ends the current file only. False when a file cannot be written;
+    // exportError() then says which and why.
     bool ExportCsv(CLTable& table, const std::string& fileName, int recordsPerFile,
                    const EntExportData& options, CLLang& lang, ProgressReporter& progress);
     bool ExportText(CLTable& table, const std::string& fileName, int recordsPerFile,
                     const EntExportData& options, const std::string& separator, CLLang& lang,
                     ProgressReporter& progress);
     // The whole table (every row and field) as an XML data packet, the layout
-    // of the table files; the options are not consulted. False when it cannot
-    // be written.
+    // of the table files, texts made one line; the options are not consulted.
+    // False when it cannot be written (exportError() says why).
     bool ExportPacket(CLTable& table, const std::string& fileName, const EntExportData& options,
                       CLLang& lang, ProgressReporter& progress);
 
-    // name without its last four characters, "_", done with at least seven
-    // digits, and the last four characters: "out.csv", 500 gives "out_0000500.csv".
+    // Why the last export failed, naming the file; empty after a success.
+    const std::string& exportError() const { return lastError_; }
+
+    // "_" and done with at least seven digits inserted before the extension
+    // of the file name (at its end when it has none): "out.csv", 500 gives
+    // "out_0000500.csv".
     static std::string SplitFileName(const std::string& name, int done);
-    // The CSV line (without line end): every value quoted, ";" between.
+    // The CSV line (without line end): every value quoted, ";" between. With
+    // options.neutraliseFormulas a value whose first character after blanks
+    // is "=", "+", "-" or "@" gets a leading "'", so a spreadsheet takes it as
+    // text and never runs it.
     static std::string CsvLine(const LineValues& values, const EntExportData& options);
     // The text line (without line end); empty when nothing is left to write.
     static std::string TextLine(const LineValues& values, const EntExportData& options,
@@ -117,6 +131,7 @@ private:
 
     std::atomic<std::uint8_t> stop_{0};
     CLTable tbDataExport_;
+    std::string lastError_;
 };
 
 } // namespace varnel

@@ -2,15 +2,13 @@
 
 #include "harvest/NegData.h"
 #include "shell/StrUtil.h"
+#include "shell/UrlText.h"
 
 namespace varnel {
 
 std::string cleanDataValue(std::string_view value) {
-    std::string out;
-    out.reserve(value.size());
-    for (char c : value)
-        if (c != '\r' && c != '"' && c != ';')
-            out += c;
+    std::string out = flattenText(value);
+    std::erase(out, ';');
     return trim(out);
 }
 
@@ -54,52 +52,74 @@ std::string filesPanelText(const std::string& language, int files, int recordsPe
 
 RowIntake::RowIntake(Callbacks callbacks) : cb_(std::move(callbacks)) {}
 
-RowIntake::Verdict RowIntake::storeRow(const EntData& row, bool capturesEmail) {
+RowIntake::Verdict RowIntake::judgeRow(const EntData& row, bool capturesEmail,
+                                       DataRowValues& values) {
     // Every e-mail met counts here, the empty one too, as it was found.
     const bool repeated = recent_.touch(row.email);
     if (repeated && repeatedEmails_ != "1" && capturesEmail)
-        return Verdict::Skipped;
+        return Verdict::Skip;
 
-    const DataRowValues values = dataRowValues(row);
+    values = dataRowValues(row);
     const std::string& email = values[1];
     const bool worthStoring = !email.empty() || !capturesEmail || !values[4].empty() ||
                               !values[5].empty() || !values[6].empty() || !values[2].empty();
     if (!worthStoring)
-        return Verdict::Skipped;
+        return Verdict::Skip;
     // A research after e-mails has nothing more to take from this page.
     if (email.empty() && capturesEmail)
         return Verdict::StopPage;
 
     const std::string cut = trim(row.email);
     if (!cut.empty() && stored_.touch(cut) && repeatedEmails_ == "0")
-        return Verdict::Skipped;
-
-    if (cb_.showRow)
-        cb_.showRow(values);
-    try {
-        if (cb_.writeLine)
-            cb_.writeLine(dataLine(values));
-    } catch (...) {
-        // The row is shown and counted all the same.
-    }
-    ++storedRows_;
-    return Verdict::Stored;
+        return Verdict::Skip;
+    return Verdict::Store;
 }
 
 int RowIntake::storeRows(const std::vector<EntData>& rows, bool capturesEmail) {
     int handled = 0;
+    std::vector<DataRowValues> passed;
     for (const EntData& row : rows) {
-        Verdict verdict = Verdict::Skipped;
+        Verdict verdict = Verdict::Skip;
+        DataRowValues values;
         try {
-            verdict = storeRow(row, capturesEmail);
+            verdict = judgeRow(row, capturesEmail, values);
         } catch (...) {
             // The row is lost; the page goes on.
         }
         if (verdict == Verdict::StopPage)
             break;
+        if (verdict == Verdict::Store)
+            passed.push_back(std::move(values));
         ++handled;
         if (cb_.processEvents)
             cb_.processEvents();
+    }
+    if (passed.empty())
+        return handled;
+
+    std::string lines;
+    for (const DataRowValues& values : passed) {
+        if (!lines.empty())
+            lines += "\r\n";
+        lines += dataLine(values);
+    }
+    try {
+        if (cb_.writeLines)
+            cb_.writeLines(lines);
+    } catch (const std::exception& e) {
+        // A row that is not in the file is not harvested: it is neither shown
+        // nor counted, and the caller hears of it.
+        lastError_ = e.what();
+        return -1;
+    }
+    storedRows_ += static_cast<long long>(passed.size());
+    for (const DataRowValues& values : passed) {
+        try {
+            if (cb_.showRow)
+                cb_.showRow(values);
+        } catch (...) {
+            // Stored all the same; the grid only shows what the file holds.
+        }
     }
     return handled;
 }

@@ -17,8 +17,9 @@ class EntPageData;
 // meta_tag_keywords, fone, fax.
 using DataRowValues = std::array<std::string, 7>;
 
-// A value as it goes into a data file line: CR, double quotes and semicolons
-// removed, then characters 0-32 cut at both ends. LF stays.
+// A value as it goes into a data file line: a line break (CR LF, CR or LF)
+// and a TAB each become one space, so a row is always one line; double quotes
+// and semicolons are removed; then characters 0-32 are cut at both ends.
 std::string cleanDataValue(std::string_view value);
 // The cleaned values of a row (the e-mail is cut before it is cleaned).
 DataRowValues dataRowValues(const EntData& row);
@@ -42,11 +43,15 @@ public:
     static constexpr std::size_t kStoredRecentLimit = 500;
 
     struct Callbacks {
-        // Shows the row in the captured-rows grid (and the status panel). Called
-        // before the line is written: a row that cannot be shown is not written.
+        // Shows a stored row in the captured-rows grid (and the status panel).
+        // Called once its line is in the data file; a row that cannot be shown
+        // stays stored.
         std::function<void(const DataRowValues&)> showRow;
-        // Appends one line to the running data file; its errors are ignored.
-        std::function<void(const std::string& line)> writeLine;
+        // Appends the lines of one page (joined by CR LF, without the final
+        // line break) to the running data file in one write, whole or not at
+        // all. Throws varnel::Error naming the file and the reason when they
+        // could not be stored.
+        std::function<void(const std::string& lines)> writeLines;
         // Lets pending window events run; called after every row.
         std::function<void()> processEvents;
     };
@@ -59,27 +64,34 @@ public:
     const std::string& repeatedEmails() const { return repeatedEmails_; }
 
     // Stores the rows of one page; capturesEmail tells whether the research
-    // captures e-mail. Returns the number of rows gone through before the end
-    // of the rows or the stop that a row without e-mail causes in a research
-    // that captures e-mail.
+    // captures e-mail. The rows that pass are written together: a page is in
+    // the data file whole or not at all. Returns the number of rows gone
+    // through before the end of the rows or the stop that a row without
+    // e-mail causes in a research that captures e-mail; -1 when the rows
+    // could not be written (nothing of the page is stored or shown, and
+    // lastError() says why).
     int storeRows(const std::vector<EntData>& rows, bool capturesEmail);
     // RowsFromPage, then storeRows.
     int storePage(const EntPageData& page, bool capturesEmail);
 
-    // Rows stored (shown and written) since the intake was made.
+    // Rows stored (written) since the intake was made.
     long long storedRows() const { return storedRows_; }
+    // Why the last page that could not be stored failed, naming the data file
+    // and the reason; empty while every page was stored.
+    const std::string& lastError() const { return lastError_; }
     const RecentEmails& recentEmails() const { return recent_; }
     const RecentEmails& storedEmails() const { return stored_; }
 
 private:
-    enum class Verdict { Stored, Skipped, StopPage };
-    Verdict storeRow(const EntData& row, bool capturesEmail);
+    enum class Verdict { Store, Skip, StopPage };
+    Verdict judgeRow(const EntData& row, bool capturesEmail, DataRowValues& values);
 
     Callbacks cb_;
     std::string repeatedEmails_ = "0";
     RecentEmails recent_{kRecentLimit};
     RecentEmails stored_{kStoredRecentLimit};
     long long storedRows_ = 0;
+    std::string lastError_;
 };
 
 } // namespace varnel

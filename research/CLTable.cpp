@@ -229,7 +229,7 @@ void CLTable::open() {
     setOpenState(std::move(fields), std::move(indexes), std::move(rows));
 }
 
-std::string CLTable::serialize() const {
+std::string CLTable::serialize(const TextTransform& textValue) const {
     pugi::xml_document doc;
     pugi::xml_node decl = doc.append_child(pugi::node_declaration);
     decl.append_attribute("version") = "1.0";
@@ -263,9 +263,16 @@ std::string CLTable::serialize() const {
     pugi::xml_node rowdata = root.append_child("ROWDATA");
     for (const Row& row : rows_) {
         pugi::xml_node n = rowdata.append_child("ROW");
-        for (size_t i = 0; i < fields_.size(); ++i)
-            if (row[i])
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            if (!row[i])
+                continue;
+            const bool text =
+                fields_[i].type == FieldType::String || fields_[i].type == FieldType::Memo;
+            if (text && textValue)
+                n.append_attribute(fields_[i].name.c_str()) = textValue(*row[i]).c_str();
+            else
                 n.append_attribute(fields_[i].name.c_str()) = row[i]->c_str();
+        }
     }
     std::ostringstream out;
     doc.save(out, " ", pugi::format_indent, pugi::encoding_utf8);
@@ -284,10 +291,10 @@ void CLTable::saveToFile() {
     modified_ = false;
 }
 
-void CLTable::saveCopyTo(const std::string& path) const {
+void CLTable::saveCopyTo(const std::string& path, const TextTransform& textValue) const {
     requireActive();
     try {
-        writeFileAtomically(path, serialize());
+        writeFileAtomically(path, serialize(textValue));
     } catch (const Error& e) {
         throw Error("The table file " + path + " cannot be written: " + e.what());
     }

@@ -75,8 +75,10 @@ public:
     // Writes the whole table to the file now.
     void saveToFile();
     // Writes the whole table (every row, whatever the filter) to another file;
-    // the table keeps its own file and its changed state.
-    void saveCopyTo(const std::string& path) const;
+    // the table keeps its own file and its changed state. textValue, when
+    // given, is applied to every text and memo value on the way out.
+    using TextTransform = std::function<std::string(std::string_view)>;
+    void saveCopyTo(const std::string& path, const TextTransform& textValue = {}) const;
     bool active() const { return active_; }
 
     // The fields of the open table (or the definition when closed).
@@ -135,7 +137,7 @@ private:
     bool passes(const Row& row) const;
     void setOpenState(std::vector<FieldDef> fields, std::vector<IndexDef> indexes,
                       std::vector<Row> rows);
-    std::string serialize() const;
+    std::string serialize(const TextTransform& textValue = {}) const;
     void resetOpenState();
 
     std::vector<FieldDef> defFields_;

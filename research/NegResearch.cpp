@@ -74,9 +74,9 @@ std::string NegResearch::refusalMessage() {
     if (refused == 0)
         return {};
     std::lock_guard lock(messageLock_);
-    std::string text = lang_.getText(5000, 150) + " " + std::to_string(refused) + ": " + refusal_;
+    std::string text = lang_.getText(5000, 160) + " " + std::to_string(refused) + ": " + refusal_;
     if (refusedForDomains_)
-        text += " " + lang_.getText(5000, 151);
+        text += " " + lang_.getText(5000, 161);
     return text;
 }
 

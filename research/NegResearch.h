@@ -76,6 +76,8 @@ public:
     // A research in progress (step 2) is written only while saving() is set;
     // otherwise nothing changes and the result is false.
     bool updateResearch(const EntResearch& research, bool flag);
+    // Why the last write of a research record failed (see RepResearch).
+    const std::string& updateError() const { return rep_->updateError(); }
     std::unique_ptr<EntResearch> getResearch(int id) { return rep_->getResearch(id); }
     // The record with its frontier read back (see ResearchFrontier::load);
     // nullptr when there is no such research or its frontier cannot be read.

@@ -30,8 +30,12 @@ public:
     virtual void addLogLine(const std::string& message) = 0;
     // A new research data file was opened.
     virtual void dataFileOpened() = 0;
-    // The row intake for one page; the rows handled.
+    // The row intake for one page; the rows handled, or -1 when the page's
+    // rows could not be written to the data file (nothing of it is stored).
     virtual int storePage(const EntPageData& page) = 0;
+    // Why the last page that could not be stored failed, naming the data file
+    // and the reason; empty while every page was stored.
+    virtual std::string storageError() const { return {}; }
     // Ends the program for the restart helper.
     virtual void closeMainWindow() = 0;
 };

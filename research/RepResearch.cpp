@@ -109,13 +109,18 @@ bool RepResearch::insertResearch(const EntResearch& research) {
 }
 
 bool RepResearch::updateResearch(const EntResearch& research, bool /*flag*/) {
+    updateError_.clear();
     try {
         auto t = openResearch(byId(research.idResearch()));
-        if (t->recordCount() == 0)
+        if (t->recordCount() == 0) {
+            updateError_ = "The research " + std::to_string(research.idResearch()) +
+                           " is not in the table of researches.";
             return false;
+        }
         t->edit(0, columns(research));
         t->close();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        updateError_ = e.what();
         return false;
     }
     try {

@@ -26,8 +26,11 @@ public:
     // Appends a row with every column of the record. False on any error.
     bool insertResearch(const EntResearch& research);
     // Rewrites every column but id_research of the row with the record's id.
-    // True when a row was found and written. The flag has no effect.
+    // True when a row was found and written. The flag has no effect. On
+    // false, updateError() says why (the table file and the reason, e.g. a
+    // full disk), so a research state that was not saved is never silent.
     bool updateResearch(const EntResearch& research, bool flag);
+    const std::string& updateError() const { return updateError_; }
     // The row with that id, without its frontier; nullptr when there is none or
     // the table cannot be read.
     std::unique_ptr<EntResearch> getResearch(int id);
@@ -53,6 +56,7 @@ private:
     FrontierFiles& frontierFiles_;
     ProgressReporter& progress_;
     CLConnection connection_;
+    std::string updateError_;
 };
 
 } // namespace varnel

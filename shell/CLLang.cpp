@@ -1,5 +1,7 @@
 #include "shell/CLLang.h"
 
+#include "shell/StrUtil.h"
+
 #include <QFileInfo>
 #include <QString>
 
@@ -14,6 +16,18 @@ std::string resolveTextPath(const std::string& setting, const std::string& progr
     if (setting.front() != '/')
         return dir + setting;
     return setting;
+}
+
+std::string resolveExportPath(const std::string& setting, const std::string& programDir) {
+    std::string dir = programDir;
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    const std::string value = trim(setting);
+    if (value.empty() || value == kNotFoundText)
+        return dir + "export/";
+    if (value.front() != '/')
+        return dir + value;
+    return value;
 }
 
 std::string languageFolder(const std::string& textPath) {

@@ -12,6 +12,12 @@ namespace varnel {
 // means the program folder's config/text.ini, and a relative path is taken
 // from the program folder (never from wherever the program was started).
 std::string resolveTextPath(const std::string& setting, const std::string& programDir);
+// The export folder an Export_Path setting names. A missing or empty setting
+// means the delivered "export/" of the program folder, and a relative path is
+// taken from the program folder: harvested data never lands in whatever folder
+// the program was started from. The setting stays a plain prefix of the
+// research folders otherwise.
+std::string resolveExportPath(const std::string& setting, const std::string& programDir);
 // The folder of the language file (with a trailing "/"), where the phone and
 // fax label lists live.
 std::string languageFolder(const std::string& textPath);

@@ -41,6 +41,8 @@ std::string caption(CLLang& lang, int key) {
     return lang.getText(kCaptions, key);
 }
 
+constexpr const char* kNoZeroText = "must be a whole number in the range";
+
 } // namespace
 
 SysConfigValues readSysConfig(CLLang& lang, std::string* passwordError) {
@@ -88,10 +90,18 @@ std::optional<SysConfigFailure> checkSysConfig(CLLang& lang, const SysConfigValu
         return std::nullopt;
     };
     auto range = [&](const RangeCheck& c) -> std::optional<SysConfigFailure> {
-        if (auto m = checkNumberRule(lang, *c.text, c.range.maximum, caption(lang, c.caption),
-                                     c.range.minimum))
-            return SysConfigFailure{c.field, *m};
-        return std::nullopt;
+        const std::string label = caption(lang, c.caption);
+        if (c.range.zeroAccepted) {
+            if (auto m = checkNumberRule(lang, *c.text, c.range.maximum, label, c.range.minimum))
+                return SysConfigFailure{c.field, *m};
+            return std::nullopt;
+        }
+        const auto n = parseInt(*c.text);
+        if (n && *n >= c.range.minimum && *n <= c.range.maximum)
+            return std::nullopt;
+        return SysConfigFailure{c.field, "(" + label + ") " + lang.getText(5000, 150, kNoZeroText) +
+                                             " " + std::to_string(c.range.minimum) + ".." +
+                                             std::to_string(c.range.maximum)};
     };
     using F = SysConfigField;
     if (auto f = text({F::ExportPath, &v.exportPath, 8}))
@@ -156,6 +166,31 @@ void writeSysConfig(CLLang& lang, const SysConfigValues& v) {
     c.writeText(kSection, "Proxy_Username", v.proxyUsername);
     if (!keepPassword)
         c.writeText(kSection, "Proxy_Password", password);
+}
+
+std::optional<long long> acceptedSetting(const NumericSetting& setting, const std::string& text) {
+    const auto n = parseInt(text);
+    if (!n || *n < 0)
+        return std::nullopt;
+    const long long shown = *n / setting.unit;
+    if (shown == 0 ? setting.range.zeroAccepted && *n == 0
+                   : shown >= setting.range.minimum && shown <= setting.range.maximum)
+        return *n;
+    return std::nullopt;
+}
+
+long long readNumericSetting(CLLang& lang, const char* key, std::vector<std::string>& replaced) {
+    for (const NumericSetting& s : kNumericSettings) {
+        if (std::string_view(s.key) != key)
+            continue;
+        const std::string text = lang.getConfig(key);
+        if (auto n = acceptedSetting(s, text))
+            return *n;
+        replaced.push_back(std::string(key) + " \"" + text + "\" (" + std::to_string(s.delivered) +
+                           ")");
+        return s.delivered;
+    }
+    throw Error(std::string("No numeric setting is called ") + key);
 }
 
 } // namespace varnel

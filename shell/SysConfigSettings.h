@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace varnel {
 
@@ -77,17 +78,49 @@ std::optional<SysConfigFailure> checkSysConfig(CLLang& lang, const SysConfigValu
 // not checked) or the file or key cannot be written.
 void writeSysConfig(CLLang& lang, const SysConfigValues& values);
 
-// The ranges the dialog accepts besides 0.
+// A range the dialog accepts, in the units it shows, and whether 0 is
+// accepted besides it (0 switches a feature off; a safety limit has no 0).
 struct SysConfigRange {
     long long minimum;
     long long maximum;
+    bool zeroAccepted = true;
 };
-inline constexpr SysConfigRange kMaxSizeRange{5, 1000};
+inline constexpr SysConfigRange kMaxSizeRange{5, 1000, false};
 inline constexpr SysConfigRange kMaxErrorsRange{5, 1000};
-inline constexpr SysConfigRange kHttpTimeOutRange{5, 300};
+inline constexpr SysConfigRange kHttpTimeOutRange{5, 300, false};
 inline constexpr SysConfigRange kSimProcessLackRange{1, 200};
-inline constexpr SysConfigRange kSimProcessCaptureRange{1, 100};
+inline constexpr SysConfigRange kSimProcessCaptureRange{1, 100, false};
 inline constexpr SysConfigRange kRefreshMemoryRange{3, 600};
 inline constexpr SysConfigRange kPortRange{1, 65535};
+
+// A numeric SYS CONFIG setting as the program reads it: the value delivered
+// with the program (stored units), how many stored units make one shown unit,
+// and the range of shown values the dialog accepts.
+struct NumericSetting {
+    const char* key;
+    long long delivered;
+    long long unit;
+    SysConfigRange range;
+};
+inline constexpr NumericSetting kNumericSettings[] = {
+    {"Max_Size", 512000, 1024, kMaxSizeRange},
+    {"Max_Error", 50, 1, kMaxErrorsRange},
+    {"Http_Time_Out", 30000, 1000, kHttpTimeOutRange},
+    {"SimProcess_Lack", 10, 1, kSimProcessLackRange},
+    {"SimProcess_Capture", 20, 1, kSimProcessCaptureRange},
+    {"Refresh_Memory", 300, 1, kRefreshMemoryRange},
+    {"Proxy_Port", 8080, 1, kPortRange},
+    {"Proxy_Port_Socks5", 1080, 1, kPortRange},
+};
+
+// The stored value when text is a whole number that the dialog would accept
+// (its shown value, the stored one divided by the unit, within the range, or
+// 0 where 0 is accepted); nullopt for anything else.
+std::optional<long long> acceptedSetting(const NumericSetting& setting, const std::string& text);
+
+// Reads the numeric setting named key (one of kNumericSettings). A value
+// that is not accepted is replaced by the delivered one, and `replaced` gets
+// an item naming the key, the text found and the value used instead.
+long long readNumericSetting(CLLang& lang, const char* key, std::vector<std::string>& replaced);
 
 } // namespace varnel

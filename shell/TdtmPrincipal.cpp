@@ -7,46 +7,41 @@
 #include "shell/IniFile.h"
 #include "shell/SecretStore.h"
 #include "shell/StrUtil.h"
+#include "shell/SysConfigSettings.h"
 #include "shell/WindowPresence.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace varnel {
 
 namespace {
 
-// A port must read as a number; the first failure is remembered and the
-// reading goes on, so every other value is still taken.
-int portNumber(CLLang& lang, const std::string& key, std::string& failure) {
-    const std::string text = lang.getConfig(key);
-    auto n = parseInt32(text);
-    if (!n && failure.empty())
-        failure = "The setting " + key + " of config.ini is \"" + text + "\", which is not a number.";
-    return n.value_or(0);
-}
-
-// Numbers the snapshot keeps but does not insist on; users of each value decide.
-template <class T> T lenientNumber(CLLang& lang, const std::string& key) {
-    auto n = parseInt(lang.getConfig(key));
-    return n ? static_cast<T>(*n) : T{};
-}
+constexpr const char* kReplacedSettingsText =
+    "These settings of config.ini are not valid and the delivered values are used instead "
+    "(correct them in the settings window):";
 
 } // namespace
 
 void readSettingsSnapshot(CLLang& lang, SettingsSnapshot& s) {
-    std::string failure;
+    // A number that is not one, or that the settings window would refuse,
+    // never switches a limit off: the delivered value stands in for it.
+    std::vector<std::string> replaced;
+    auto number = [&](const char* key) { return readNumericSetting(lang, key, replaced); };
     s.exportPath = lang.getConfig("Export_Path");
     s.textPath = lang.getConfig("Text_Path");
-    s.maxSize = lenientNumber<long long>(lang, "Max_Size");
-    s.maxError = lenientNumber<int>(lang, "Max_Error");
-    s.httpTimeOut = lenientNumber<int>(lang, "Http_Time_Out");
+    s.maxSize = number("Max_Size");
+    s.maxError = static_cast<int>(number("Max_Error"));
+    s.httpTimeOut = static_cast<int>(number("Http_Time_Out"));
     s.searchKeyName = lang.getConfig("Search_Key_Name");
-    s.simProcessLack = lenientNumber<int>(lang, "SimProcess_Lack");
-    s.simProcessCapture = lenientNumber<int>(lang, "SimProcess_Capture");
-    s.proxyBasicAuthentication = asciiUpper(lang.getConfig("Proxy_Basic_Authentication")) != "FALSE";
+    s.simProcessLack = static_cast<int>(number("SimProcess_Lack"));
+    s.simProcessCapture = static_cast<int>(number("SimProcess_Capture"));
+    s.refreshMemory = static_cast<int>(number("Refresh_Memory"));
+    s.proxyBasicAuthentication =
+        asciiUpper(lang.getConfig("Proxy_Basic_Authentication")) != "FALSE";
     s.proxyServer = lang.getConfig("Proxy_Server");
-    s.proxyPort = portNumber(lang, "Proxy_Port", failure);
-    s.proxyPortSocks5 = portNumber(lang, "Proxy_Port_Socks5", failure);
+    s.proxyPort = static_cast<int>(number("Proxy_Port"));
+    s.proxyPortSocks5 = static_cast<int>(number("Proxy_Port_Socks5"));
     s.proxyUsername = lang.getConfig("Proxy_Username");
     try {
         s.proxyPassword = unprotectSecret(lang.getConfig("Proxy_Password"));
@@ -56,8 +51,13 @@ void readSettingsSnapshot(CLLang& lang, SettingsSnapshot& s) {
         s.proxyPassword.clear();
         lang.showError(e.what());
     }
-    if (!failure.empty())
-        throw Error(failure);
+    s.replacedSettings = replaced;
+    if (!replaced.empty()) {
+        std::string list;
+        for (const std::string& r : replaced)
+            list += (list.empty() ? "" : "; ") + r;
+        lang.showError(lang.getText(5000, 151, kReplacedSettingsText) + " " + list);
+    }
 }
 
 TdtmPrincipal::TdtmPrincipal(std::string programDir, UserPrompt& prompt, const std::string& firstArgument,

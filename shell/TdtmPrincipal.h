@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace varnel {
 
@@ -15,7 +16,8 @@ class TdtmInitialTables;
 class UserPrompt;
 
 // The SYS CONFIG values the program works with, read at start and again after
-// the settings window saves.
+// the settings window saves. Every number is one the settings window accepts:
+// maxSize, httpTimeOut and simProcessCapture are never 0.
 struct SettingsSnapshot {
     std::string exportPath;
     std::string textPath;
@@ -25,17 +27,23 @@ struct SettingsSnapshot {
     std::string searchKeyName;
     int simProcessLack = 0;
     int simProcessCapture = 0;
+    // Millions of bytes received after which the program restarts; 0: never.
+    int refreshMemory = 0;
     bool proxyBasicAuthentication = true;
     std::string proxyServer;
     int proxyPort = 0;
     int proxyPortSocks5 = 0;
     std::string proxyUsername;
     std::string proxyPassword;
+    // The numeric settings that were replaced by their delivered values, as
+    // the user was told ("Max_Size \"abc\" (512000)").
+    std::vector<std::string> replacedSettings;
 };
 
-// Reads the snapshot in its fixed order into s. Throws varnel::Error naming
-// the setting when a port does not read as a number (typically a missing key,
-// which reads as "not found text"); every other value is read all the same.
+// Reads the snapshot in its fixed order into s. A numeric setting that is not
+// a number or lies outside what the settings window accepts (a missing key
+// reads as "not found text") is replaced by its delivered value, and one
+// error box names every replaced setting.
 void readSettingsSnapshot(CLLang& lang, SettingsSnapshot& s);
 
 // The main controller: language code, facade, settings snapshot, list sort

@@ -98,7 +98,9 @@ std::string urlFolder(std::string_view address) {
     return out;
 }
 
-std::string flattenText(std::string_view text) {
+namespace {
+
+std::string oneLine(std::string_view text, bool keepQuotes) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -109,11 +111,21 @@ std::string flattenText(std::string_view text) {
                 ++i;
         } else if (c == '\n' || c == '\t') {
             out += ' ';
-        } else if (c != '"') {
+        } else if (c != '"' || keepQuotes) {
             out += c;
         }
     }
     return out;
+}
+
+} // namespace
+
+std::string flattenText(std::string_view text) {
+    return oneLine(text, false);
+}
+
+std::string lineBreaksToSpaces(std::string_view text) {
+    return oneLine(text, true);
 }
 
 } // namespace varnel

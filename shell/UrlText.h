@@ -25,5 +25,7 @@ std::string urlFolder(std::string_view address);
 
 // One line: CR LF, CR, LF and TAB each become one space; double quotes go.
 std::string flattenText(std::string_view text);
+// The same, double quotes kept.
+std::string lineBreaksToSpaces(std::string_view text);
 
 } // namespace varnel

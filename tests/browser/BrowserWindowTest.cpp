@@ -38,8 +38,8 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -304,6 +304,39 @@ TEST_F(BrowserWindowTest, BroughtForwardForAResearchItListsItAgainAndSelectsIt) 
     research("later", 11, "later");
     openDadosExportados(*controller, *lang, progress, *files, hooks, 11, BrowserOpening::ToFront);
     EXPECT_EQ(researchColumn(0), std::vector<std::string>{"later"});
+}
+
+// Regression: a research named with accents got a data file whose name ended
+// in half a character, and the browser listed it but failed with "Cannot
+// open ...". Such files from earlier runs, and a folder whose name is not
+// UTF-8 at all, still load.
+TEST_F(BrowserWindowTest, EveryListedFileLoadsWhateverBytesItsNameHolds) {
+    const std::string name = "Cl\xc3\xadnicas de S\xc3\xa3o Paulo";
+    research(name, 5, name);
+    const std::string base = controller->facade()->data()->DataFileBase(name);
+    EXPECT_EQ(base, box.path("export/" + name + "/Cl\xc3\xadnicas de S\xc3\xa3o"));
+    file("export/" + name + "/" + fs::path(base).filename().string() +
+             ".[2026-12-01].[file 000].csv",
+         csvLine("http://new/", "n@clinic.test", "New"));
+    // What the old byte cut left: "S" and the first byte of "ã".
+    file("export/" + name + "/Cl\xc3\xadnicas de S\xc3.[2026-11-30].[file 000].csv",
+         csvLine("http://old/", "o@clinic.test", "Old"));
+    const std::string latin1Folder = "caf\xe9";
+    research(latin1Folder, 6, "cafe");
+    file("export/" + latin1Folder + "/a.csv", csvLine("http://cafe/", "c@cafe.test", "Cafe"));
+    open();
+
+    load(name, {"Cl\xc3\xadnicas de S\xc3\xa3o.[2026-12-01].[file 000].csv",
+                QString::fromStdString("Cl\xc3\xadnicas de S\xc3.[2026-11-30].[file 000].csv")
+                    .toStdString()});
+    EXPECT_TRUE(errors().empty()) << errors().front();
+    std::vector<std::string> urls = gridColumn(0);
+    std::sort(urls.begin(), urls.end());
+    EXPECT_EQ(urls, (std::vector<std::string>{"http://new/", "http://old/"}));
+
+    load("cafe", {"a.csv"});
+    EXPECT_TRUE(errors().empty()) << errors().front();
+    EXPECT_EQ(gridColumn(0), std::vector<std::string>{"http://cafe/"});
 }
 
 TEST_F(BrowserWindowTest, TheResearchListSortsDescendingFirstThenAscendingNumbersAsNumbers) {

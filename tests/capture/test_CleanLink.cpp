@@ -116,12 +116,29 @@ TEST(CheckEmail, CleansThenJudges) {
         {"@", false, ""},
         {"", false, ""},
         {"a@.b", false, ""},
+        // Regression: junk left by invalid bytes or NUL bytes was stored as
+        // an address. Blanks and controls at the ends are cut; inside, they
+        // refuse the candidate, as does U+FFFD.
+        {"\t\tjoe@example.com", true, "joe@example.com"},
+        {"joe@example.com\x01", true, "joe@example.com"},
+        {"jo\te@example.com", false, ""},
+        {std::string("jo\0e@example.com", 16), false, ""},
+        {"joe@exam\x1Fple.com", false, ""},
+        {"jo\xEF\xBF\xBD@example.com", false, ""},      // U+FFFD
+        {"\xEF\xBF\xBDjoe@example.com", false, ""},
+        {"jo\xC2\xA0" "e@example.com", false, ""},         // NO-BREAK SPACE
+        {"joe@example\xE2\x80\x8B.com", false, ""},    // ZERO WIDTH SPACE
+        {"jo\xE3\x80\x80" "e@example.com", false, ""},    // IDEOGRAPHIC SPACE
+        {"jo\xC2\x85" "e@example.com", false, ""},         // a C1 control (NEXT LINE)
+        {"jos\xC3\xA9@example.com", true, "jos\xC3\xA9@example.com"}, // letters stay
+        {"\xE2\x82\xAC@example.com", true, "\xE2\x82\xAC@example.com"},
     };
     for (const EmailCase& c : cases) {
         std::string e = c.in;
         EXPECT_EQ(CLPageExtractor::CheckEmail(e), c.accepted) << c.in;
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(e, c.out) << c.in;
+        }
     }
 }
 

@@ -103,6 +103,10 @@ TEST_F(PageExtractorTest, Emails) {
         {"x@y and joe@.com and @example.com and a@@b.com", {}},
         {"name@host\r\n.com", {}},
         {"a@b.c", {"a@b.c"}},
+        // An address on a line of its own, indented by TABs, is found.
+        {"<td>\n\t\tsales@example.com\n</td>", {"sales@example.com"}},
+        // Text that was not text (decoded as U+FFFD) or held NUL bytes is not an address.
+        {std::string("caf\xEF\xBF\xBDsales@example.com x\0y@example.com", 39), {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(emailsOf(c.page), c.emails) << c.page;

@@ -29,38 +29,40 @@ struct CleanupOperations : test::CleanupFixture {
 
 // ---- Remove repeated e-mails ------------------------------------------------
 
-TEST_F(CleanupOperations, RepeatedEmailsKeepTheFirstEmptyRowAndOneOfEach) {
+// Regression: every row without an e-mail but the first was deleted, so a
+// research of titles and phones lost almost everything.
+TEST_F(CleanupOperations, RepeatedEmailsLeaveRowsWithoutEmailAlone) {
     add2("1", "x");
     add2("2", "");
     add2("3", "y");
     add2("4", "x");
     add2("5", "");
+    table().append(TableRecord().set("url", "6")); // a null e-mail
     const CleanupResult r = removeRepeatedEmails(table(), *deps);
     EXPECT_TRUE(r.ran);
-    EXPECT_EQ(r.count, 2);
-    // An empty e-mail sorts first; the first record is never deleted.
-    EXPECT_THAT(emails(), ElementsAre("", "x", "y"));
-    EXPECT_THAT(urls(), ElementsAre("2", "1", "3"));
+    EXPECT_EQ(r.count, 1);
+    EXPECT_THAT(emails(), ElementsAre("", "", "", "x", "y"));
+    EXPECT_THAT(urls(), ElementsAre("6", "2", "5", "1", "3"));
     EXPECT_EQ(table().indexName(), "email");
-    EXPECT_THAT(questions(), ElementsAre(text(5000, 102)));
-    EXPECT_THAT(informations(), ElementsAre(text(5000, 33) + "2"));
+    // The question says what goes, and what stays.
+    EXPECT_THAT(questions(), ElementsAre(text(5000, 154) + " 1"));
+    EXPECT_THAT(questions()[0], ::testing::HasSubstr("Records without an e-mail are kept"));
+    EXPECT_THAT(informations(), ElementsAre(text(5000, 33) + "1"));
     expectRunClosed();
 }
 
-TEST_F(CleanupOperations, RepeatedEmailsANullEmailSortsBeforeAnEmptyOne) {
-    table().append(TableRecord().set("url", "n1"));
-    add2("e1", "");
-    table().append(TableRecord().set("url", "n2"));
-    EXPECT_EQ(removeRepeatedEmails(table(), *deps).count, 2);
-    EXPECT_THAT(urls(), ElementsAre("n1"));
-}
-
-TEST_F(CleanupOperations, RepeatedEmailsCompareExactCharacters) {
-    add2("1", "A@x.com");
-    add2("2", "a@x.com");
-    add2("3", "a@x.com");
-    EXPECT_EQ(removeRepeatedEmails(table(), *deps).count, 1);
-    EXPECT_THAT(emails(), ElementsAre("A@x.com", "a@x.com"));
+// Regression: A@x.com and a@x.com were kept as two addresses, while the
+// harvest's own intake takes them for one.
+TEST_F(CleanupOperations, RepeatedEmailsIgnoreLetterCase) {
+    add2("1", "a@x.com");
+    add2("2", "A@x.com");
+    add2("3", "B@X.COM");
+    add2("4", "b@x.com");
+    add2("5", "a@X.com");
+    EXPECT_EQ(removeRepeatedEmails(table(), *deps).count, 3);
+    EXPECT_THAT(questions(), ElementsAre(text(5000, 154) + " 3"));
+    // Of each address the first in e-mail order stays.
+    EXPECT_THAT(emails(), ElementsAre("A@x.com", "B@X.COM"));
 }
 
 TEST_F(CleanupOperations, RepeatedEmailsDeclinedOrOnAnEmptyTable) {

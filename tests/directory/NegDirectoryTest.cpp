@@ -11,6 +11,8 @@
 #include "support/Sandbox.h"
 #include "support/TestHttpServer.h"
 
+#include <QElapsedTimer>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -653,6 +655,30 @@ TEST(DirectoryFetcherTest, APageLargerThanTheLimitFailsWithoutBeingKept) {
     const FetchedPage fine = fetcher.fetch(server.url("/small"), {});
     EXPECT_TRUE(fine.ok) << fine.error;
     EXPECT_EQ(fine.body, "<html>fine</html>");
+}
+
+// A server that drips its page a few bytes a second, faster than the read
+// time-out's one byte a second, does not hold the download for ever.
+TEST(DirectoryFetcherTest, ADripEndsWithinFourReadTimeOuts) {
+    test::initCurlOnce();
+    TestHttpServer server;
+    server.handle("/drip", [&server](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider(
+            "application/octet-stream", [&server](size_t offset, httplib::DataSink& sink) {
+                return (offset == 0 || server.sleepFor(std::chrono::milliseconds(200))) &&
+                       sink.write("<b", 2);
+            });
+    });
+    DirectoryFetchSettings settings;
+    settings.readTimeOutMs = 2000;
+    CurlDirectoryFetcher fetcher(settings);
+    QElapsedTimer clock;
+    clock.start();
+    const FetchedPage page = fetcher.fetch(server.url("/drip"), {});
+    EXPECT_FALSE(page.ok);
+    EXPECT_THAT(page.error, ::testing::HasSubstr("timed out"));
+    EXPECT_GE(clock.elapsed(), 7500);
+    EXPECT_LT(clock.elapsed(), 15000);
 }
 
 TEST(DirectoryFetchSettingsTest, TheSocksProxyFollowsTheSettings) {

@@ -43,30 +43,14 @@ struct Site {
 };
 
 int storeResearch(const Sandbox& box, const std::string& sites, const std::string& name) {
-    EntResearch r;
-    r.setIdResearch(100);
-    r.setResearchType(EntResearch::SiteList);
-    r.setSearchSiteList(sites);
-    r.setShortName(name);
-    r.setCaptureList("email\r\ntitulo\r\nmetatags");
-    r.setFollowIndoorLinks(2);
-    r.setFollowExternalLinks(0);
-    r.setBinaryFiles(".pdf\r\n.zip");
-    r.setQtdQuebra(1000);
-    r.setCreationDate(QDateTime::currentDateTime());
-    EXPECT_TRUE(test::storeResearch(box, r));
-    return r.idResearch();
+    return storeSiteListResearch(box, sites, name, [](EntResearch& r) {
+        r.setFollowIndoorLinks(2);
+        r.setBinaryFiles(".pdf\r\n.zip");
+    });
 }
 
 std::vector<fs::path> dataFiles(const Sandbox& box, const std::string& name) {
-    std::vector<fs::path> files;
-    const fs::path folder = box.path("export/" + name);
-    if (fs::exists(folder))
-        for (const auto& e : fs::directory_iterator(folder))
-            if (e.path().extension() == ".csv")
-                files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    return files;
+    return researchDataFiles(box, name);
 }
 
 void configure(const Sandbox& box) {

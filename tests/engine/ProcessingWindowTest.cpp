@@ -1,6 +1,7 @@
 // The processing window headless, opened by the processing command over a
 // sandbox program folder; its timer ticks are driven by hand.
 #include "capture/CLFilter.h"
+#include "capture/CLLogEnvio.h"
 #include "capture/ClVclThreadAccess.h"
 #include "capture/DeliveryBoard.h"
 #include "capture/EntPageData.h"
@@ -10,9 +11,11 @@
 #include "capture/TfrLogProcessamento.h"
 #include "capture/TfrmProcessResearch.h"
 #include "capture/TfrmProgress.h"
+#include "harvest/NegData.h"
 #include "research/EntResearch.h"
 #include "research/NegResearch.h"
 #include "research/TdtmInitialTables.h"
+#include "shell/AppPaths.h"
 #include "shell/CLLang.h"
 #include "shell/IniFile.h"
 #include "shell/ProgramIdentities.h"
@@ -21,6 +24,7 @@
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 #include "support/TestHttpServer.h"
+#include "support/TmpfsMount.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -28,13 +32,16 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -57,7 +64,7 @@ protected:
 
     void SetUp() override {
         initCurlOnce();
-        setConfig("Http_Time_Out", "2000");
+        setConfig("Http_Time_Out", "5000"); // the shortest the settings accept
         setConfig("SimProcess_Capture", "3");
         setConfig("Refresh_Memory", "50");
         lang = std::make_unique<CLLang>(box.dir(), prompt);
@@ -188,8 +195,9 @@ TEST_F(ProcessingWindowTest, MemoryRefreshStopsForARestartPastTheLimit) {
     const std::array<Case, 6> cases{{
         {"exactly the limit", "50", true, 50'000'000, false},
         {"one byte past it", "50", true, 50'000'001, true},
+        // Regression: 0 restarted the program every few seconds; it means never.
         {"limit 0, nothing received", "0", true, 0, false},
-        {"limit 0, one byte", "0", true, 1, true},
+        {"limit 0, far past any limit", "0", true, 700'000'000'000, false},
         {"helper program there, but no helper answers", "50", false, 60'000'000, false},
         {"well below", "300", true, 60'000'000, false},
     }};
@@ -197,6 +205,7 @@ TEST_F(ProcessingWindowTest, MemoryRefreshStopsForARestartPastTheLimit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setConfig("Refresh_Memory", c.refreshMemory);
+        controller->loadSettings();
         WindowAnnouncer helper(box.dir());
         if (c.helperAnswers)
             ASSERT_TRUE(helper.announce(kHelperWindowIdentity));
@@ -220,7 +229,7 @@ TEST_F(ProcessingWindowTest, MemoryRefreshStopsForARestartPastTheLimit) {
         EXPECT_EQ(controller->noStopQuestion, c.restart);
         if (c.restart) {
             EXPECT_TRUE(window->tmForcarParada->isActive());
-            EXPECT_EQ(window->tmForcarParada->interval(), 3 * 2000);
+            EXPECT_EQ(window->tmForcarParada->interval(), 3 * 5000);
         }
         EXPECT_TRUE(prompt.texts("question").empty()) << "a stop for a restart asks nothing";
         closeWindow();
@@ -350,6 +359,53 @@ TEST_F(ProcessingWindowTest, SplitBySizeAsksTheNextStoringThreadToEndThePass) {
         EXPECT_EQ(research().runFlags().passEnding.load(), c.passEnding);
     }
     research().setRestartPending(false);
+}
+
+// Regression: with the export folder on a read-only disk or on a disk that
+// filled up, rows were counted as stored and the run ended as if all was
+// well. The window's intake now says a page was not stored, and why.
+TEST_F(ProcessingWindowTest, APageThatCannotBeStoredIsReportedWithTheFileAndTheReason) {
+    TmpfsMount disk(1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason();
+    setConfig("Export_Path", disk.dir());
+    ASSERT_TRUE(open(store()));
+    controller->captureEmail = true;
+    const std::string file = controller->facade()->dataLog().path();
+    ASSERT_EQ(file.rfind(disk.dir(), 0), 0u) << file;
+    EntPageData page;
+    page.setUrl("http://full.test/");
+    page.setTitle("Full");
+    page.setEmails({"a@full.test", "b@full.test"});
+    EXPECT_EQ(window->storePage(page), 2);
+    EXPECT_EQ(window->storageError(), "");
+    EXPECT_EQ(window->gridRowCount(), 2 + 2);
+
+    disk.fill();
+    std::vector<std::string> emails;
+    for (int i = 0; i < 200; ++i) // more than the last page of the file takes
+        emails.push_back("row" + std::to_string(i) + "@full.test");
+    page.setEmails(emails);
+    EXPECT_EQ(window->storePage(page), -1);
+    EXPECT_EQ(window->storageError(), "Cannot write to " + file + ": " + std::strerror(ENOSPC));
+    EXPECT_EQ(window->gridRowCount(), 2 + 2) << "rows not stored are not shown as captured";
+    const std::string text = readWholeFile(file);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2)
+        << "the file holds the first page only";
+    closeWindow();
+
+    // A data file that cannot even be created (the disk read-only): the first
+    // page already says so, and the research folder says why.
+    std::filesystem::remove(disk.path(".filler"));
+    ASSERT_TRUE(disk.remount(TmpfsMount::Mode::ReadOnly));
+    ASSERT_TRUE(open(store()));
+    page.setEmails({"c@full.test"});
+    EXPECT_EQ(window->storePage(page), -1);
+    EXPECT_THAT(window->storageError(), ::testing::StartsWith("Cannot create " + disk.dir()));
+    NegData& data = *controller->facade()->data();
+    EXPECT_THAT(data.FolderError(),
+                ::testing::StartsWith("Cannot create the folder " + disk.dir() + "window "));
+    EXPECT_THAT(data.FolderError(), ::testing::HasSubstr(std::strerror(EROFS)));
 }
 
 // A research that never splits would grow the grid without end: it shows the
@@ -599,7 +655,7 @@ TEST_F(ProcessingWindowTest, StopEndsARunStuckOnASilentServer) {
     EXPECT_EQ(prompt.texts("question")[0], lang->getText(5000, 16));
     EXPECT_TRUE(research().runFlags().userStop);
     EXPECT_TRUE(window->tmForcarParada->isActive());
-    EXPECT_EQ(window->tmForcarParada->interval(), 3 * 2000);
+    EXPECT_EQ(window->tmForcarParada->interval(), 3 * 5000);
 
     EXPECT_TRUE(
         waitFor([&] { return research().current()->threadCount() == 0; }, std::chrono::seconds(5)))

@@ -380,9 +380,9 @@ TEST_F(ResearchCycleTest, RefusedStartAddressesAreKeptAndTheEndSaysWhy) {
         EXPECT_EQ(research->current()->researchStep(), EntResearch::InProgress);
         const auto info = prompt.texts("information");
         ASSERT_EQ(info.size(), 1u);
-        EXPECT_EQ(info[0].rfind(lang.getText(5000, 150), 0), 0u) << info[0];
+        EXPECT_EQ(info[0].rfind(lang.getText(5000, 160), 0), 0u) << info[0];
         EXPECT_NE(info[0].find(c.validDomains ? ".example" : "blocked"), std::string::npos) << info[0];
-        EXPECT_EQ(info[0].find(lang.getText(5000, 151)) != std::string::npos, c.namesTheOption) << info[0];
+        EXPECT_EQ(info[0].find(lang.getText(5000, 161)) != std::string::npos, c.namesTheOption) << info[0];
         EXPECT_NE(box.read("d40-lack.dat").find(refusedPage), std::string::npos);
 
         // The research is changed; the next run visits the address and finishes.

@@ -197,7 +197,7 @@ TEST_F(ExportDialogTest, CsvWithACountSplitsAndTellsItIsDone) {
     EXPECT_EQ(prompt.boxes()[0].text, "Export finished.");
 }
 
-TEST_F(ExportDialogTest, TextAndXmlGetTheirExtensionAndTheInformationEvenOnFailure) {
+TEST_F(ExportDialogTest, TextAndXmlGetTheirExtension) {
     addNumbered(2);
     ASSERT_TRUE(run(
         [](TfrmExport& d) {
@@ -210,15 +210,104 @@ TEST_F(ExportDialogTest, TextAndXmlGetTheirExtensionAndTheInformationEvenOnFailu
         "mails"));
     EXPECT_EQ(linesOf(box.path("out/mails.txt")),
               (std::vector<std::string>{"\"e1@x.com\";\"\"", "\"e2@x.com\";\"\""}))
-        << "the separator text, the ticked column only; the last empty value has no separator to go with";
+        << "the separator text, the ticked column only; the last empty value has no separator to "
+           "go with";
 
     ASSERT_TRUE(run([](TfrmExport& d) { d.rdbXML->click(); }, "all"));
     EXPECT_TRUE(fileExists(box.path("out/all.xml")));
+}
 
-    // A name in a folder that does not exist: the writer fails, the box still comes.
-    prompt.clear();
+// Regression: "out.csv" was written as "out.csv.csv".
+TEST_F(ExportDialogTest, TheExtensionIsAddedOnlyToANameWithoutOne) {
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"/d/out", ".csv", "/d/out.csv"},           {"/d/out.csv", ".csv", "/d/out.csv"},
+        {"/d/report.dat", ".csv", "/d/report.dat"}, {"/d/export.2024", ".txt", "/d/export.2024"},
+        {"/d.v2/out", ".xml", "/d.v2/out.xml"},     {"/d/.hidden", ".txt", "/d/.hidden.txt"},
+        {"/d/out.", ".csv", "/d/out..csv"},
+    };
+    for (const auto& [name, extension, expected] : cases)
+        EXPECT_EQ(withExtension(name, extension), expected) << name;
+
+    addNumbered(2);
+    ASSERT_TRUE(run([](TfrmExport& d) { d.rdbCSV->click(); }, "named.csv"));
+    EXPECT_THAT(filesIn(box.path("out")), ::testing::ElementsAre("named.csv"));
+}
+
+// Regression: a writer that failed was followed by "Export finished.".
+TEST_F(ExportDialogTest, AFailedWriterShowsTheReasonAndNoFinishedMessage) {
+    addNumbered(2);
     ASSERT_TRUE(run([](TfrmExport& d) { d.rdbCSV->click(); }, "missing/x"));
+    EXPECT_TRUE(informations().empty());
+    const std::vector<std::string> errors = prompt.texts("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0],
+                ::testing::StartsWith("The export failed: The file " +
+                                      box.path("out/missing/x.csv") + " could not be written"));
+    EXPECT_THAT(errors[0], ::testing::HasSubstr("No such file or directory"));
+}
+
+// Regression: an existing export was overwritten without a word.
+TEST_F(ExportDialogTest, AnExistingFileIsReplacedOnlyAfterAQuestion) {
+    addNumbered(3);
+    std::filesystem::create_directories(box.path("out"));
+    box.write("out/export_0000002.csv", "kept\r\n");
+    auto csvByTwo = [](TfrmExport& d) {
+        d.rdbCSV->click();
+        d.edtQuebra->setText("2");
+    };
+    prompt.answer = false;
+    EXPECT_FALSE(run(csvByTwo));
+    const std::vector<std::string> questions = prompt.texts("question");
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0],
+              "These files exist already. Replace them?\n" + box.path("out/export_0000002.csv"))
+        << "the split file that would be written is named too";
+    EXPECT_EQ(box.read("out/export_0000002.csv"), "kept\r\n");
+    EXPECT_FALSE(fileExists(box.path("out/export.csv"))) << "nothing is written after No";
+    EXPECT_TRUE(informations().empty());
+
+    prompt.clear();
+    prompt.answer = true;
+    ASSERT_TRUE(run(csvByTwo));
+    EXPECT_EQ(prompt.texts("question").size(), 1u);
+    EXPECT_EQ(linesOf(box.path("out/export_0000002.csv")).size(), 1u);
     EXPECT_EQ(informations(), std::vector<std::string>{"Export finished."});
+
+    // A name that is free asks nothing.
+    prompt.clear();
+    ASSERT_TRUE(run([](TfrmExport& d) { d.rdbXML->click(); }, "fresh"));
+    EXPECT_TRUE(prompt.texts("question").empty());
+}
+
+TEST_F(ExportDialogTest, CsvProtectsAgainstFormulasUnlessSwitchedOff) {
+    TfrmExport d(*lang);
+    d.show();
+    EXPECT_TRUE(d.ckbFormulas->isChecked()) << "on by default";
+    EXPECT_TRUE(d.options().neutraliseFormulas);
+    d.rdbTXT->click();
+    EXPECT_FALSE(d.ckbFormulas->isEnabled()) << "a CSV option";
+    d.rdbXML->click();
+    EXPECT_FALSE(d.ckbFormulas->isEnabled());
+    d.rdbCSV->click();
+    EXPECT_TRUE(d.ckbFormulas->isEnabled());
+    d.ckbFormulas->setChecked(false);
+    EXPECT_FALSE(d.options().neutraliseFormulas);
+
+    add({"http://a/", "a@x.com", "=HYPERLINK(\"http://evil.test\")", "+1", "-2", "@SUM(A1)", ""});
+    ASSERT_TRUE(run([](TfrmExport& dialog) { dialog.rdbCSV->click(); }, "safe"));
+    EXPECT_EQ(
+        linesOf(box.path("out/safe.csv")),
+        std::vector<std::string>{"\"http://a/\";\"a@x.com\";\"'=HYPERLINK(http://evil.test)\";"
+                                 "\"'+1\";\"'-2\";\"'@SUM(A1)\";\"\""});
+    ASSERT_TRUE(run(
+        [](TfrmExport& dialog) {
+            dialog.rdbCSV->click();
+            dialog.ckbFormulas->setChecked(false);
+        },
+        "raw"));
+    EXPECT_EQ(linesOf(box.path("out/raw.csv")),
+              std::vector<std::string>{"\"http://a/\";\"a@x.com\";\"=HYPERLINK(http://evil.test)\";"
+                                       "\"+1\";\"-2\";\"@SUM(A1)\";\"\""});
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "ExportFixture.h"
 
 #include "harvest/EntExportData.h"
+#include "support/TmpfsMount.h"
 
 #include <gmock/gmock.h>
+
+#include <cstring>
 
 namespace varnel {
 namespace {
@@ -132,6 +135,75 @@ TEST_F(ExportFilesTest, AFileThatCannotBeCreatedFailsTheWriter) {
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
+// Regression: an export to a full or read-only disk reported success and a
+// full disk left a cut file. Each writer now fails, says which file and why,
+// and leaves the file that was there untouched.
+TEST_F(ExportFilesTest, AFullOrReadOnlyDiskFailsTheWriterWithTheReasonAndKeepsTheOldFile) {
+    test::TmpfsMount disk(2 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason();
+    // About 3 MB of rows: more than the disk holds.
+    const std::string longText(300, 'w');
+    for (int i = 0; i < 10000; ++i)
+        add({"http://site/" + std::to_string(i), "e@x.com", longText, "", "", "", ""});
+    for (const char* name : {"big.csv", "big.txt", "big.xml"})
+        writeFileAtomically(disk.path(name), "the export of yesterday\r\n");
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> write;
+    };
+    const std::vector<Case> writers = {
+        {"big.csv",
+         [&](const std::string& f) {
+             return data->ExportCsv(table(), f, 0, allColumns(), progress);
+         }},
+        {"big.txt",
+         [&](const std::string& f) {
+             return data->ExportText(table(), f, 0, allColumns(), "TAB", progress);
+         }},
+        {"big.xml",
+         [&](const std::string& f) {
+             return data->ExportPacket(table(), f, allColumns(), progress);
+         }},
+    };
+    for (const Case& c : writers) {
+        EXPECT_FALSE(c.write(disk.path(c.name))) << c.name;
+        EXPECT_THAT(data->ExportError(), ::testing::HasSubstr(disk.path(c.name))) << c.name;
+        EXPECT_THAT(data->ExportError(), ::testing::HasSubstr(std::strerror(ENOSPC))) << c.name;
+        EXPECT_EQ(readWholeFile(disk.path(c.name)), "the export of yesterday\r\n") << c.name;
+        EXPECT_FALSE(progress.visible) << c.name;
+    }
+    ASSERT_TRUE(disk.remount(test::TmpfsMount::Mode::ReadOnly));
+    for (const Case& c : writers) {
+        EXPECT_FALSE(c.write(disk.path(c.name))) << c.name;
+        EXPECT_THAT(data->ExportError(), ::testing::HasSubstr(std::strerror(EROFS))) << c.name;
+    }
+    // Nothing is left behind: only the three old files.
+    EXPECT_THAT(filesIn(disk.dir()), ::testing::ElementsAre("big.csv", "big.txt", "big.xml"));
+    // A success clears the reason.
+    EXPECT_TRUE(data->ExportCsv(table(), out() + "ok.csv", 0, allColumns(), progress));
+    EXPECT_EQ(data->ExportError(), "");
+}
+
+TEST_F(ExportFilesTest, EveryWriterPutsEachValueOnOneLine) {
+    // Values with line breaks reach the table from packets and edits; a
+    // line break written out would split the record for every reader.
+    add({"http://a/\r\nx", "a@x.com", "Title\nsecond", "d\r\ne", "k\tl", "1\r2", "f"});
+    ASSERT_TRUE(data->ExportCsv(table(), out() + "o.csv", 0, allColumns(), progress));
+    EXPECT_EQ(linesOf(out() + "o.csv"),
+              std::vector<std::string>{
+                  "\"http://a/ x\";\"a@x.com\";\"Title second\";\"d e\";\"k l\";\"1 2\";\"f\""});
+    ASSERT_TRUE(data->ExportText(table(), out() + "o.txt", 0, allColumns(), "TAB", progress));
+    EXPECT_EQ(linesOf(out() + "o.txt"),
+              std::vector<std::string>{"http://a/ x\ta@x.com\tTitle second\td e\tk l\t1 2\tf"});
+    ASSERT_TRUE(data->ExportPacket(table(), out() + "o.xml", allColumns(), progress));
+    CLTable back;
+    back.setFileName(out() + "o.xml");
+    back.open();
+    EXPECT_EQ(back.asString(0, "title"), "Title second");
+    EXPECT_EQ(back.asString(0, "meta_tag_keywords"), "k l");
+}
+
 TEST_F(ExportFilesTest, PacketHoldsEveryRowAndFieldWhateverTheFilter) {
     add({"http://a/", "a@a.com", "T\xc3\xadtulo <&> \"q\"; r", "d\r\ne", "k", "1", "2"});
     add({"http://b/", "", "", "", "", "", ""});
@@ -143,7 +215,8 @@ TEST_F(ExportFilesTest, PacketHoldsEveryRowAndFieldWhateverTheFilter) {
     ASSERT_EQ(back.recordCount(), 2);
     EXPECT_EQ(back.fields().size(), 10u);
     EXPECT_EQ(back.asString(0, "title"), "T\xc3\xadtulo <&> \"q\"; r");
-    EXPECT_EQ(back.asString(0, "meta_tag_description"), "d\r\ne");
+    // One line per value, as in every export format.
+    EXPECT_EQ(back.asString(0, "meta_tag_description"), "d e");
     EXPECT_EQ(back.asString(1, "url"), "http://b/");
 }
 

@@ -111,6 +111,46 @@ TEST_F(LoadersTest, LinesSplitOnEverySeparatorIntoTheFieldsByPosition) {
     }
 }
 
+// Regression: a data file written while values kept their line breaks held
+// one row over several lines, which loaded as several garbage records (url
+// "Widgets", e-mail "We sell").
+TEST_F(LoadersTest, AnOldFileWithLineBreaksInsideValuesLoadsWithoutShiftingFields) {
+    const std::string old =
+        "\"http://a/\";\"a@a.com\";\"\nWidgets\nWe sell\";\"d1\nd2\";\"k\";\"\";\"\"\r\n"
+        "\"http://b/\";\"b@b.com\";\"B\";\"\";\"\";\"\";\"\"\r\n"
+        "\"http://c/\";\"\";\"C\r\nsecond\";\"\";\"\";\"\";\"\"\r\n";
+    const std::vector<Row> rows = {
+        {"http://a/", "a@a.com", " Widgets We sell", "d1 d2", "k", "", ""},
+        {"http://b/", "b@b.com", "B", "", "", "", ""},
+        {"http://c/", "", "C second", "", "", "", ""},
+    };
+    for (const char* separator : {"", ";"}) {
+        box.write("old.csv", old);
+        if (*separator)
+            data->LoadTextFiles(nullptr, {in("old.csv")}, separator, progress);
+        else
+            data->LoadCsvFiles(nullptr, {in("old.csv")}, progress);
+        ASSERT_EQ(table().recordCount(), 3) << separator;
+        for (int r = 0; r < 3; ++r)
+            EXPECT_EQ(rowAt(r), rows[size_t(r)]) << separator << " row " << r;
+    }
+}
+
+TEST_F(LoadersTest, AStrayQuoteDoesNotSwallowTheLinesAfterIt) {
+    // A file from elsewhere with one unbalanced quote: its line stands alone
+    // and the following lines load as their own records.
+    std::string bytes = "\"u1\";\"a\"b\";\"t\"\r\n";
+    for (int i = 2; i <= 150; ++i)
+        bytes += "\"u" + std::to_string(i) + "\";\"e\"\r\n";
+    bytes += "\"u151\";\"odd\r\n";
+    box.write("stray.csv", bytes);
+    data->LoadCsvFiles(nullptr, {in("stray.csv")}, progress);
+    ASSERT_EQ(table().recordCount(), 151);
+    EXPECT_EQ(rowAt(0).url, "u1");
+    EXPECT_EQ(rowAt(1).url, "u2");
+    EXPECT_EQ(rowAt(150).url, "u151");
+}
+
 TEST_F(LoadersTest, AValueAFieldCannotTakeIsSkipped) {
     // Ten values and one more: the hidden integer fields take numbers only.
     box.write("wide.csv", "\"u\";\"e\";\"t\";\"d\";\"k\";\"f\";\"x\";\"abc\";\"base\";\"42\";\"extra\"\r\n"
@@ -143,7 +183,9 @@ TEST_F(LoadersTest, TheLoadIsBoundToTheCheckpointWhichGetsLaterChanges) {
     EXPECT_EQ(saved.asString(4, "url"), "http://s/5");
 }
 
-TEST_F(LoadersTest, StopEndsTheCurrentFileAndTheLoadGoesOn) {
+// Regression: Stop only skipped to the next file, so a load of many files
+// could not be stopped.
+TEST_F(LoadersTest, StopEndsTheLoadWithinAFile) {
     writeDataFile("a.csv", 300);
     writeDataFile("b.csv", 300, 1001);
     writeDataFile("c.txt", 300, 2001);
@@ -156,15 +198,15 @@ TEST_F(LoadersTest, StopEndsTheCurrentFileAndTheLoadGoesOn) {
         }
     };
     data->LoadCsvFiles(nullptr, {in("a.csv"), in("b.csv")}, progress);
-    ASSERT_EQ(table().recordCount(), 401);
-    EXPECT_EQ(rowAt(100).url, "http://s/101");
-    EXPECT_EQ(rowAt(101).url, "http://s/1001");
+    ASSERT_EQ(table().recordCount(), 100);
+    EXPECT_EQ(rowAt(99).url, "http://s/100");
     EXPECT_FALSE(rep.stopRequested());
+    EXPECT_FALSE(progress.visible);
 
     pressed = false;
     data->LoadTextFiles(nullptr, {in("c.txt"), in("a.csv")}, ";", progress);
-    ASSERT_EQ(table().recordCount(), 401);
-    EXPECT_EQ(rowAt(101).url, "http://s/1");
+    ASSERT_EQ(table().recordCount(), 100);
+    EXPECT_EQ(rowAt(99).url, "http://s/2100");
 
     // A stop that comes after a load has ended is not the next load's.
     progress.onPartialText = {};
@@ -174,7 +216,7 @@ TEST_F(LoadersTest, StopEndsTheCurrentFileAndTheLoadGoesOn) {
 }
 
 TEST_F(LoadersTest, ExportedPacketLoadsBackExactly) {
-    add({"http://a/", "a@a.com", "T\xc3\xadtulo <&> \"q\"; r", "d\r\ne", "k", "1", "2"});
+    add({"http://a/", "a@a.com", "T\xc3\xadtulo <&> \"q\"; r", "d  e", "k", "1", "2"});
     add({"http://b/", "", "", "", "", "", ""});
     table().edit(1, TableRecord().set("id_research", 9).set("url_base", "http://b/"));
     const Row a = rowAt(0), b = rowAt(1);

@@ -91,6 +91,59 @@ TEST_F(ResearchFolderTest, ExportPathIsAPlainPrefix) {
     EXPECT_EQ(data->ResearchFolderPath("shops"), box.path("out-shops"));
 }
 
+// Regression: an empty Export_Path wrote the research folders into whatever
+// folder the program was started from.
+TEST_F(ResearchFolderTest, AnEmptyOrRelativeExportPathStaysInTheProgramFolder) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", box.path("export/")},
+        {"   ", box.path("export/")},
+        {"not found text", box.path("export/")},
+        {"data/", box.path("data/")},
+        {"/srv/harvest/", "/srv/harvest/"},
+    };
+    for (const auto& [setting, folder] : cases) {
+        IniFile(box.path("config.ini")).writeString("SYS CONFIG", "Export_Path", setting);
+        IniFile::clearCache();
+        EXPECT_EQ(data->ExportFolder(), folder) << "\"" << setting << "\"";
+        EXPECT_EQ(data->ResearchFolderPath("shops"), folder + "shops") << "\"" << setting << "\"";
+    }
+    EXPECT_EQ(resolveExportPath("", "/prog"), "/prog/export/");
+    // The key missing altogether reads as "not found text".
+    std::string config = box.read("config.ini");
+    config.erase(config.find("Export_Path="),
+                 config.find('\n', config.find("Export_Path=")) - config.find("Export_Path=") + 1);
+    box.write("config.ini", config);
+    IniFile::clearCache();
+    const fs::path before = fs::current_path();
+    fs::current_path(box.path(""));
+    fs::create_directory(box.path("elsewhere"));
+    fs::current_path(box.path("elsewhere"));
+    EXPECT_TRUE(data->CreateResearchFolder("shops", "", 1));
+    fs::current_path(before);
+    EXPECT_TRUE(fs::exists(box.path("export/shops/info.ini")));
+    EXPECT_TRUE(fs::is_empty(box.path("elsewhere"))) << "nothing in the working folder";
+}
+
+// Regression: the file base was cut at 15 bytes, so a name with accents could
+// end in half a character, and the browser could not open the file.
+TEST_F(ResearchFolderTest, TheFileBaseIsCutByCharactersNeverInsideOne) {
+    // Fifteen characters of three bytes each.
+    const std::string kanji15 =
+        "\xe6\x9d\xb1\xe4\xba\xac\xe3\x81\xae\xe3\x81\x8a\xe5\xba\x97\xe3\x81\xa8\xe5\xb7\xa5"
+        "\xe5\xa0\xb4\xe3\x81\xa8\xe4\xba\x8b\xe5\x8b\x99\xe6\x89\x80\xe3\x81\xae\xe4\xb8\x80"
+        "\xe8\xa6\xa7";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Cl\xc3\xadnicas de S\xc3\xa3o Paulo", "Cl\xc3\xadnicas de S\xc3\xa3o"},
+        {kanji15 + "\xe8\xa1\xa8", kanji15},
+        {"short", "short"},
+    };
+    for (const auto& [name, cut] : cases) {
+        const std::string base = data->DataFileBase(name);
+        EXPECT_EQ(base, exportDir() + name + "/" + cut);
+        EXPECT_TRUE(QString::fromStdString(base).toStdString() == base) << "valid UTF-8: " << base;
+    }
+}
+
 TEST_F(ResearchFolderTest, DataFileNamesCountUpPerDay) {
     fs::create_directory(exportDir());
     const std::string name20 = "abcdefghijklmnopqrst";

@@ -1,6 +1,7 @@
 #include "harvest/RowIntake.h"
 #include "capture/EntPageData.h"
 #include "harvest/RecentEmails.h"
+#include "shell/StrUtil.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -36,13 +37,16 @@ TEST(RecentEmailsTest, CaseInsensitiveMoveToNewestAndDropOldest) {
 struct IntakeFixture : ::testing::Test {
     std::vector<DataRowValues> grid;
     std::vector<std::string> lines;
+    int writes = 0;
     int pumps = 0;
     bool failWrites = false;
     RowIntake intake{RowIntake::Callbacks{[this](const DataRowValues& v) { grid.push_back(v); },
-                                          [this](const std::string& line) {
+                                          [this](const std::string& block) {
                                               if (failWrites)
                                                   throw std::runtime_error("disk full");
-                                              lines.push_back(line);
+                                              ++writes;
+                                              for (const std::string& l : splitLines(block))
+                                                  lines.push_back(l);
                                           },
                                           [this] { ++pumps; }}};
 
@@ -198,25 +202,45 @@ TEST_F(IntakeFixture, WhatMakesARowWorthStoring) {
     }
 }
 
-TEST_F(IntakeFixture, ShownRowIsWrittenAndCountedEvenWhenTheWriteFails) {
-    intake.storeRows({mail("a@x.test", "My; \"Shop\"")}, true);
-    ASSERT_EQ(grid.size(), 1u);
-    EXPECT_EQ(grid[0][2], "My Shop");
-    EXPECT_EQ(lines.at(0), "\"http://s.test/\";\"a@x.test\";\"My Shop\";\"\";\"\";\"\";\"\"");
+TEST_F(IntakeFixture, APageIsWrittenInOneWriteAndShownOnceStored) {
+    EXPECT_EQ(intake.storeRows(
+                  {mail("a@x.test", "My; \"Shop\""), mail("b@x.test"), mail("c@x.test")}, true),
+              3);
+    EXPECT_EQ(writes, 1) << "a page's rows go to the file together, whole or not at all";
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "\"http://s.test/\";\"a@x.test\";\"My Shop\";\"\";\"\";\"\";\"\"");
+    EXPECT_EQ(storedEmails(), (std::vector<std::string>{"a@x.test", "b@x.test", "c@x.test"}));
+    EXPECT_EQ(intake.storedRows(), 3);
+    EXPECT_TRUE(intake.lastError().empty());
+}
+
+// Regression: a failed write was ignored and the row still counted as stored,
+// so a full disk lost rows while the run reported them harvested.
+TEST_F(IntakeFixture, APageThatCannotBeWrittenIsNeitherShownNorCounted) {
+    intake.storeRows({mail("a@x.test")}, true);
     failWrites = true;
-    intake.storeRows({mail("b@x.test")}, true);
-    EXPECT_EQ(grid.size(), 2u);
+    EXPECT_EQ(intake.storeRows({mail("b@x.test"), mail("c@x.test")}, true), -1);
+    EXPECT_EQ(intake.lastError(), "disk full");
+    EXPECT_EQ(storedEmails(), std::vector<std::string>{"a@x.test"});
+    EXPECT_EQ(intake.storedRows(), 1);
     EXPECT_EQ(lines.size(), 1u);
+    // A page without rows to store writes nothing, so nothing can fail.
+    EXPECT_EQ(intake.storeRows({}, true), 0);
+
+    failWrites = false; // room again: the next page goes in
+    EXPECT_EQ(intake.storeRows({mail("d@x.test")}, true), 1);
+    EXPECT_EQ(storedEmails(), (std::vector<std::string>{"a@x.test", "d@x.test"}));
     EXPECT_EQ(intake.storedRows(), 2);
 }
 
-TEST_F(IntakeFixture, ARowThatCannotBeShownIsNotWritten) {
+TEST_F(IntakeFixture, ARowThatCannotBeShownIsStoredAllTheSame) {
+    // The data file is the harvest; the grid only shows it.
     RowIntake failing{RowIntake::Callbacks{
         [](const DataRowValues&) { throw std::runtime_error("grid"); },
-        [this](const std::string& line) { lines.push_back(line); }, [this] { ++pumps; }}};
+        [this](const std::string& block) { lines.push_back(block); }, [this] { ++pumps; }}};
     EXPECT_EQ(failing.storeRows({mail("a@x.test"), mail("b@x.test")}, true), 2);
-    EXPECT_THAT(lines, IsEmpty());
-    EXPECT_EQ(failing.storedRows(), 0);
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(failing.storedRows(), 2);
     EXPECT_EQ(pumps, 2);
 }
 
@@ -237,8 +261,11 @@ TEST_F(IntakeFixture, EventsRunAfterEveryRowAndMayStoreAnotherPage) {
         }}};
     self = &reentrant;
     EXPECT_EQ(reentrant.storeRows({mail("a@x.test"), mail("b@x.test"), mail("c@x.test")}, true), 3);
+    // A page's rows are written once all of them are judged, so the page
+    // stored from the event pump comes first; a@x.test, already met, is not
+    // stored twice.
     EXPECT_EQ(storedEmails(),
-              (std::vector<std::string>{"a@x.test", "other@x.test", "b@x.test", "c@x.test"}));
+              (std::vector<std::string>{"other@x.test", "a@x.test", "b@x.test", "c@x.test"}));
     EXPECT_EQ(pumps, 5);
 }
 

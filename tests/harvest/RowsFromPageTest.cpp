@@ -89,7 +89,11 @@ TEST(DataLineTest, ValuesAreCleanedQuotedAndJoined) {
     };
     const std::vector<Case> cases = {
         {"a semicolon and quotes go, one space stays", "Word; \"Second\"", "Word Second"},
-        {"CR goes, LF inside stays", "555 1\r\n555 2", "555 1\n555 2"},
+        // A line break inside a value would split the row over two lines of
+        // the data file, which the loaders then read as two records.
+        {"CR LF inside becomes one space", "555 1\r\n555 2", "555 1 555 2"},
+        {"a lone CR, a lone LF and a TAB each become a space", "a\rb\nc\td", "a b c d"},
+        {"a title over several lines", "\r\n  Widgets\r\nWe sell\r\n", "Widgets We sell"},
         {"control characters at both ends are cut", "\t\x01 text \x1f\n", "text"},
         {"cut after the removals", "\"  inner  \"", "inner"},
         {"UTF-8 letters are kept", "Caf\xc3\xa9 \xc3\x81gua", "Caf\xc3\xa9 \xc3\x81gua"},
@@ -103,7 +107,7 @@ TEST(DataLineTest, ValuesAreCleanedQuotedAndJoined) {
     const DataRowValues values = dataRowValues(row);
     EXPECT_EQ(
         dataLine(values),
-        "\"http://s.test/?a=1b=2\";\"A@X.test\";\"My Shop home\";\"d1\";\"k\";\"555\n556\";\"\"");
+        "\"http://s.test/?a=1b=2\";\"A@X.test\";\"My Shop home\";\"d1\";\"k\";\"555 556\";\"\"");
     EXPECT_EQ(dataLine(DataRowValues{}), "\"\";\"\";\"\";\"\";\"\";\"\";\"\"");
 }
 

@@ -231,6 +231,56 @@ TEST_F(HttpClientTest, LowSpeedRuleTellsATrickleFromASlowPage) {
     }
 }
 
+// Regression: a server sending 2 bytes a second passed the "under 1 byte/s"
+// rule and held the fetch (and the research) for ever.
+TEST_F(HttpClientTest, ADripThatBeatsTheLowSpeedRuleEndsAtTheDeadline) {
+    server.handle("/drip", trickle(server, 100000, 200ms)); // 5 bytes a second, for hours
+    struct Case {
+        const char* name;
+        int deadlineMs; // -1: three read time-outs
+        std::chrono::milliseconds atLeast, atMost;
+        const char* error;
+    };
+    const std::array cases{
+        Case{"three read time-outs", -1, 5900ms, 12s,
+             "Read timed out: the page was still arriving after 6 seconds."},
+        Case{"a deadline of its own", 1500, 1400ms, 5s,
+             "Read timed out: the page was still arriving after 2 seconds."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A read time-out of 2 s: a busy machine may hold a drop back a while.
+        HttpSettings s = settingsWith(2000);
+        s.deadlineMs = c.deadlineMs;
+        const auto start = Clock::now();
+        const HttpResult r = HttpClient(s).get(server.url("/drip"));
+        const auto took = Clock::now() - start;
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_THAT(r.error, HasSubstr("timed out")) << "logged as a time-out";
+        EXPECT_GE(took, c.atLeast);
+        EXPECT_LT(took, c.atMost);
+    }
+}
+
+TEST_F(HttpClientTest, AnOversizedHeaderIsReportedAsSuch) {
+    // One header line past what libcurl reads, and many small ones that add
+    // up past what the client reads.
+    RawTcpServer oneHuge(RawTcpServer::Mode::FixedReply,
+                         "HTTP/1.1 200 OK\r\nX-Big: " + std::string(300 * 1024, 'h') +
+                             "\r\nContent-Length: 2\r\n\r\nok");
+    std::string many = "HTTP/1.1 200 OK\r\n";
+    for (int i = 0; i < 6000; ++i)
+        many += "X-Line-" + std::to_string(i) + ": " + std::string(40, 'v') + "\r\n";
+    RawTcpServer manyLines(RawTcpServer::Mode::FixedReply, many + "Content-Length: 2\r\n\r\nok");
+    for (const RawTcpServer* s : {&oneHuge, &manyLines}) {
+        const HttpResult r = HttpClient(settingsWith(3000)).get(s->url("/"));
+        EXPECT_FALSE(r.ok);
+        EXPECT_THAT(r.error, StartsWith("The server sent a header that is too large"));
+        EXPECT_THAT(r.error, ::testing::Not(HasSubstr("Out of memory")));
+    }
+}
+
 TEST_F(HttpClientTest, TransportFailuresGetTheSocketErrorWording) {
     RawTcpServer reset(RawTcpServer::Mode::ResetAfterRead);
     RawTcpServer closesEarly(RawTcpServer::Mode::FixedReply, "");

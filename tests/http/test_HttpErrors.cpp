@@ -84,7 +84,8 @@ TEST(HttpErrors, TransportFailuresUseTheSocketErrorClasses) {
 TEST(HttpErrors, OwnFailuresAreNotNetworkFailures) {
     for (const std::string& m :
          {sizeLimitMessage(512000), userStopMessage(), proxyTunnelMessage(407),
-          httpStatusMessage(404, "HTTP/1.1 404 Not Found")})
+          httpStatusMessage(404, "HTTP/1.1 404 Not Found"), deadlineMessage(90000),
+          headerTooLargeMessage("")})
         EXPECT_FALSE(countsAsNetworkFailure(m)) << m;
     EXPECT_NE(sizeLimitMessage(512000).find("512000"), std::string::npos);
     EXPECT_EQ(proxyTunnelMessage(407),

@@ -1,9 +1,13 @@
 #include "capture/CLLogEnvio.h"
+#include "shell/AppPaths.h"
 
 #include "support/Sandbox.h"
+#include "support/TmpfsMount.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <set>
 #include <thread>
 
@@ -11,6 +15,7 @@ namespace varnel {
 namespace {
 
 using test::Sandbox;
+using test::TmpfsMount;
 
 TEST(LogEnvio, AppendsFlushedLinesOnlyWhileOpen) {
     Sandbox box(false);
@@ -88,6 +93,127 @@ TEST(LogEnvio, LinesOfManyThreadsNeverMix) {
         start = end + 2;
     }
     EXPECT_EQ(seen.size(), 4000u);
+}
+
+// Every line of a journal is whole: the text ends with CR LF and each line is
+// one of the lines written.
+void expectWholeLines(const std::string& text, const std::string& line) {
+    ASSERT_FALSE(text.empty());
+    ASSERT_EQ(text.size() % (line.size() + 2), 0u) << "a cut line is left at the end";
+    for (size_t at = 0; at < text.size(); at += line.size() + 2)
+        ASSERT_EQ(text.substr(at, line.size() + 2), line + "\r\n") << "at byte " << at;
+}
+
+TEST(LogEnvio, AFailedOpenSaysWhichFileAndWhy) {
+    Sandbox box(false);
+    TmpfsMount readOnly(1024 * 1024, TmpfsMount::Mode::ReadOnly);
+    struct Case {
+        const char* name;
+        std::string path;
+        int error;
+    };
+    std::vector<Case> cases = {{"missing folder", box.path("missing/data.csv"), ENOENT}};
+    if (readOnly.mounted())
+        cases.push_back({"read-only disk", readOnly.path("data.csv"), EROFS});
+    for (const Case& c : cases) {
+        CLLogEnvio log;
+        EXPECT_FALSE(log.open(c.path)) << c.name;
+        EXPECT_FALSE(log.isOpen()) << c.name;
+        EXPECT_EQ(log.lastError(), "Cannot create " + c.path + ": " + std::strerror(c.error))
+            << c.name;
+        // Writing to it fails too, and keeps the reason of the open.
+        EXPECT_FALSE(log.append("row")) << c.name;
+        EXPECT_EQ(log.lastError(), "Cannot create " + c.path + ": " + std::strerror(c.error))
+            << c.name;
+        EXPECT_FALSE(std::filesystem::exists(c.path)) << c.name;
+    }
+    if (!readOnly.mounted())
+        GTEST_SKIP() << readOnly.skipReason();
+}
+
+TEST(LogEnvio, ANeverOpenedWriterRefusesLines) {
+    CLLogEnvio log;
+    EXPECT_FALSE(log.append("row"));
+    EXPECT_EQ(log.lastError(), "No file is open for writing");
+}
+
+// Regression: on a full disk the data file kept the first part of a row and
+// the run went on as if it had been stored.
+TEST(LogEnvio, AFullDiskNeverLeavesHalfALineAndIsReported) {
+    TmpfsMount disk(2 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason();
+    const std::string path = disk.path("data.csv");
+    CLLogEnvio log;
+    ASSERT_TRUE(log.open(path));
+    EXPECT_TRUE(log.lastError().empty());
+    const std::string line =
+        "\"http://shop.test/page\";\"sales@shop.test\";\"" + std::string(180, 't') + "\"";
+    int written = 0;
+    for (; written < 3; ++written)
+        ASSERT_TRUE(log.append(line));
+    disk.fill();
+    // The file's last page still takes a dozen lines; then one meets the end
+    // of the disk part way through, and the system takes only its first part.
+    while (log.append(line))
+        ASSERT_LT(++written, 100000);
+    EXPECT_GT(written, 3);
+    EXPECT_EQ(log.lastError(), "Cannot write to " + path + ": " + std::strerror(ENOSPC));
+    const std::string text = readWholeFile(path);
+    EXPECT_EQ(text.size(), static_cast<size_t>(written) * (line.size() + 2));
+    expectWholeLines(text, line);
+    EXPECT_FALSE(log.append(line)) << "still full";
+
+    // Room again: the next lines follow the last whole one.
+    std::filesystem::remove(disk.path(".filler"));
+    EXPECT_TRUE(log.append(line));
+    log.appendRaw("0#%1x#%20#%30\r\n");
+    log.finish();
+    const std::string after = readWholeFile(path);
+    expectWholeLines(after.substr(0, after.size() - 15), line);
+    EXPECT_EQ(after.substr(after.size() - 15), "0#%1x#%20#%30\r\n");
+}
+
+TEST(LogEnvio, AJournalOnADiskGoneReadOnlyCannotBeReopenedAndIsKept) {
+    TmpfsMount disk(2 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason();
+    const std::string path = disk.path("j.dat");
+    CLLogEnvio log;
+    ASSERT_TRUE(log.open(path));
+    EXPECT_TRUE(log.append("first"));
+    log.finish();
+    // (The system refuses to make a disk read-only while a file on it is open
+    // for writing, so the journal is reopened on the read-only disk.)
+    ASSERT_TRUE(disk.remount(TmpfsMount::Mode::ReadOnly));
+    EXPECT_FALSE(log.openAppend(path));
+    EXPECT_EQ(log.lastError(), "Cannot create " + path + ": " + std::strerror(EROFS));
+    EXPECT_FALSE(log.append("second"));
+    log.appendRaw("raw");
+    EXPECT_FALSE(log.open(path)) << "never emptied either";
+    ASSERT_TRUE(disk.remount(TmpfsMount::Mode::Writable));
+    ASSERT_TRUE(log.openAppend(path));
+    EXPECT_TRUE(log.append("third"));
+    log.finish();
+    EXPECT_EQ(readWholeFile(path), "first\r\nthird\r\n");
+}
+
+TEST(LogEnvio, OpenAppendKeepsTheFileAndAppendRawAddsNoLineBreak) {
+    Sandbox box(false);
+    box.write("j.dat", "old\r\n");
+    CLLogEnvio log;
+    ASSERT_TRUE(log.openAppend(box.path("j.dat")));
+    log.appendRaw("a#");
+    log.appendRaw("b\r\n");
+    EXPECT_TRUE(log.append("c"));
+    EXPECT_EQ(box.read("j.dat"), "old\r\na#b\r\nc\r\n");
+    EXPECT_TRUE(log.lastError().empty());
+    // A file that is not there yet is created.
+    ASSERT_TRUE(log.openAppend(box.path("new.dat")));
+    EXPECT_TRUE(log.append("x"));
+    EXPECT_EQ(box.read("new.dat"), "x\r\n");
+    EXPECT_FALSE(log.openAppend(box.path("missing/j.dat")));
+    EXPECT_NE(log.lastError().find(box.path("missing/j.dat")), std::string::npos);
 }
 
 } // namespace

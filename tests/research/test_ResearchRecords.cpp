@@ -1,6 +1,12 @@
 #include "ResearchFixture.h"
 
 #include "shell/IniFile.h"
+#include "support/TmpfsMount.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <filesystem>
 
 namespace varnel {
 namespace {
@@ -191,6 +197,42 @@ TEST_F(ResearchFixture, AResearchOfADamagedTableIsNone) {
     EXPECT_TRUE(research->listResearches().empty());
     EXPECT_EQ(prompt.texts("error").size(), 1u); // the listing tells why it is empty
     EXPECT_EQ(box.read("tbResearch.xml"), "<?xml version=\"1.0\"?><other/>");
+}
+
+// Regression: with the program folder full, the finished state of a research
+// was not saved and nothing was said.
+TEST(ResearchRecordsOnAFullDisk, AStateThatCannotBeSavedSaysWhichFileAndWhy) {
+    test::TmpfsMount disk(2 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason();
+    test::copyDelivered(disk.dir());
+    test::RecordingPrompt prompt;
+    CLLang lang(disk.dir(), prompt);
+    TdtmInitialTables tables(disk.dir(), lang);
+    ASSERT_TRUE(tables.openStore());
+    CLLogEnvio frontierLog, processedLog;
+    NegSearchEngine engines(
+        std::make_unique<RepSearchEngine>(tables.tbSearchEngines(), tables.tbSearchQuery(), lang));
+    NegResearch research(disk.dir(), lang, tables, engines, frontierLog, processedLog, nullptr);
+    EntResearch r;
+    r.setIdResearch(5);
+    r.setShortName("full");
+    r.setCreationDate(QDateTime::currentDateTime());
+    ASSERT_TRUE(research.insertResearch(r));
+    EXPECT_TRUE(research.updateError().empty());
+
+    disk.fill();
+    r.setResearchStep(EntResearch::Finished);
+    EXPECT_FALSE(research.updateResearch(r, true));
+    EXPECT_THAT(research.updateError(), ::testing::HasSubstr(disk.path("tbResearch.xml")));
+    EXPECT_THAT(research.updateError(), ::testing::HasSubstr(std::strerror(ENOSPC)));
+    EXPECT_EQ(research.getResearch(5)->researchStep(), EntResearch::New)
+        << "the old file stays whole";
+
+    std::filesystem::remove(disk.path(".filler"));
+    EXPECT_TRUE(research.updateResearch(r, true));
+    EXPECT_TRUE(research.updateError().empty());
+    EXPECT_EQ(research.getResearch(5)->researchStep(), EntResearch::Finished);
 }
 
 } // namespace

@@ -37,10 +37,12 @@ constexpr const char* kMainTitle = kMainWindowIdentity;
 constexpr const char* kHelperTitle = kHelperWindowIdentity;
 
 // A sandbox program folder with both programs in it, and a research over a
-// slow local site whose pages each carry one e-mail address.
+// slow local site whose pages each carry one e-mail address and enough
+// padding that the smallest memory limit (3 MB) is passed after about 20.
 class RestartRig {
 public:
     static constexpr int kPages = 60;
+    static constexpr size_t kPagePadding = 150 * 1000;
 
     RestartRig() : server(TestHttpServerOptions{8, 350ms}) {
         fs::create_symlink(VARNEL_BUILD_PROGRAM_DIR "/Mernix", box.path("Mernix"));
@@ -55,7 +57,8 @@ public:
             const std::string page = "/p" + std::to_string(i) + ".html";
             index += "<a href=\"" + page + "\">" + std::to_string(i) + "</a>";
             server.reply(page, {200, "<html><title>Page " + std::to_string(i) + "</title>contact" +
-                                         std::to_string(i) + "@site.test</html>"});
+                                         std::to_string(i) + "@site.test<!-- " +
+                                         std::string(kPagePadding, 'x') + " --></html>"});
         }
         server.reply("/index.html", {200, index + "</html>"});
         id = storeResearch();
@@ -280,14 +283,14 @@ TEST(RestartTest, MainProgramRestartsItselfWhenTheReceivedBytesPassTheLimit) {
     IniFile text(rig.box.path("config/text.ini"));
     text.writeString("100", "1", "Renamed main window");
     text.writeString("3000", "1", "Renamed helper");
+    // 3 MB, the smallest limit: about 20 of the rig's pages. (0 means never.)
+    IniFile config(rig.box.path("config.ini"));
+    config.writeString("SYS CONFIG", "Refresh_Memory", "3");
     MernixProcess first;
     first.start(rig.box, {QString::number(rig.id)});
     ASSERT_TRUE(waitFor([&] { return rig.helperExists(); }, 30s)) << first.err();
     ASSERT_TRUE(waitFor([&] { return !rig.emails().empty(); }, 60s)) << first.err();
-    // 0: the first check after any byte restarts.
-    IniFile config(rig.box.path("config.ini"));
-    config.writeString("SYS CONFIG", "Refresh_Memory", "0");
-    ASSERT_TRUE(first.process.waitForFinished(15000)) << "the program did not end for the restart";
+    ASSERT_TRUE(first.process.waitForFinished(30000)) << "the program did not end for the restart";
     EXPECT_EQ(first.process.exitStatus(), QProcess::NormalExit) << "the restart ends the program cleanly";
     EXPECT_EQ(first.process.exitCode(), 0);
     // The resumed program must be able to finish.
@@ -305,18 +308,14 @@ TEST(RestartTest, MainProgramRestartsItselfWhenTheReceivedBytesPassTheLimit) {
 // started it again.
 TEST(RestartTest, WithoutAnAnsweringHelperTheProgramGoesOnAndSaysWhy) {
     RestartRig rig;
+    // No helper can start (its program is gone), as when it was closed from
+    // its tray icon: the limit is passed, and no helper answers.
+    fs::remove(rig.box.path("Kestrov"));
+    IniFile(rig.box.path("config.ini")).writeString("SYS CONFIG", "Refresh_Memory", "3");
     MernixProcess m;
     m.start(rig.box, {QString::number(rig.id)});
-    ASSERT_TRUE(waitFor([&] { return rig.helperExists(); }, 30s)) << m.err();
-    for (pid_t pid : rig.helpers())
-        ::kill(pid, SIGTERM);
-    ASSERT_TRUE(waitFor([&] { return !rig.helperExists() && rig.helpers().empty(); }, 5s));
-    ASSERT_TRUE(rig.box.exists(rig.frontierFile()))
-        << "the research ended before the test could begin";
-    IniFile config(rig.box.path("config.ini"));
-    config.writeString("SYS CONFIG", "Refresh_Memory", "0");
 
-    ASSERT_TRUE(m.waitForError("varnel: restart skipped: ", 30)) << m.err();
+    ASSERT_TRUE(m.waitForError("varnel: restart skipped: ", 60)) << m.err();
     ASSERT_TRUE(waitFor([&] { return !rig.box.exists(rig.frontierFile()); }, 120s))
         << "the research never ended";
     EXPECT_EQ(m.process.state(), QProcess::Running) << m.err();

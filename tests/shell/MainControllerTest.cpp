@@ -1,4 +1,6 @@
 #include "shell/CLLang.h"
+#include "shell/IniFile.h"
+#include "shell/SysConfigSettings.h"
 #include "shell/TdtmPrincipal.h"
 #include "shell/WindowPresence.h"
 #include "support/RecordingPrompt.h"
@@ -42,36 +44,138 @@ TEST_F(MainControllerTest, ExistingBackupIsNeverOverwritten) {
     EXPECT_EQ(box.read("backup/config.ini"), "[SYS CONFIG]\nold=1\n");
 }
 
-TEST_F(MainControllerTest, DamagedPortIsRecoveredFromTheBackup) {
+// A bad number is replaced by its delivered value and named once; the rest
+// of config.ini is left as the user made it (copying the backup over it
+// would undo every other change since the first start).
+TEST_F(MainControllerTest, DamagedPortFallsBackToTheDeliveredValueAndIsNamedOnce) {
     { TdtmPrincipal first(box.dir(), prompt, ""); } // makes backup/
-    const std::string good = box.read("config.ini");
-    box.write("config.ini", withKey(good, "Proxy_Port", "eighty"));
+    const std::string damaged = withKey(withKey(box.read("config.ini"), "Proxy_Port", "eighty"),
+                                        "Search_Key_Name", "{term}");
+    box.write("config.ini", damaged);
     TdtmPrincipal controller(box.dir(), prompt, "");
-    EXPECT_EQ(box.read("config.ini"), good);
+    EXPECT_EQ(box.read("config.ini"), damaged);
     EXPECT_EQ(controller.settings().proxyPort, 8080);
+    EXPECT_EQ(controller.settings().searchKeyName, "{term}");
+    EXPECT_EQ(controller.settings().replacedSettings,
+              std::vector<std::string>{"Proxy_Port \"eighty\" (8080)"});
+    ASSERT_EQ(prompt.texts("error").size(), 1u);
+    EXPECT_EQ(prompt.texts("error")[0],
+              controller.lang().getText(5000, 151) + " Proxy_Port \"eighty\" (8080)");
     EXPECT_TRUE(controller.settingsError().empty());
-    EXPECT_TRUE(prompt.texts("error").empty());
 }
 
-TEST_F(MainControllerTest, MissingPortKeyIsRecoveredFromTheBackup) {
-    { TdtmPrincipal first(box.dir(), prompt, ""); }
-    const std::string good = box.read("config.ini");
-    std::string damaged = good;
-    damaged.erase(damaged.find("Proxy_Port_Socks5="), std::string("Proxy_Port_Socks5=1080\n").size());
+TEST_F(MainControllerTest, MissingPortKeyReadsAsTheDeliveredValue) {
+    std::string damaged = box.read("config.ini");
+    damaged.erase(damaged.find("Proxy_Port_Socks5="),
+                  std::string("Proxy_Port_Socks5=1080\n").size());
     box.write("config.ini", damaged);
     TdtmPrincipal controller(box.dir(), prompt, "");
     EXPECT_EQ(controller.settings().proxyPortSocks5, 1080);
+    ASSERT_EQ(prompt.texts("error").size(), 1u);
+    EXPECT_NE(prompt.texts("error")[0].find("Proxy_Port_Socks5 \"not found text\" (1080)"),
+              std::string::npos);
 }
 
-TEST_F(MainControllerTest, DamagedBackupTooGivesOneClearErrorAndNoLoop) {
-    const std::string bad = withKey(box.read("config.ini"), "Proxy_Port", "x");
+// Regression: Max_Size 0 or a non-number removed the page size limit (a gzip
+// bomb took the program past 5 GB), Http_Time_Out 0, -1 or a non-number the
+// read time-out, SimProcess_Capture 0 fetched nothing, Refresh_Memory 0
+// restarted every few seconds.
+TEST_F(MainControllerTest, EveryNumericSettingOutsideWhatTheWindowAcceptsFallsBack) {
+    struct Case {
+        const char* key;
+        const char* stored;
+        long long read; // the snapshot's value
+        bool replaced;
+    };
+    const std::vector<Case> cases = {
+        {"Max_Size", "abc", 512000, true},
+        {"Max_Size", "0", 512000, true},
+        {"Max_Size", "-1", 512000, true},
+        {"Max_Size", "", 512000, true},
+        {"Max_Size", "4096", 512000, true},
+        {"Max_Size", "1048576", 512000, true},
+        {"Max_Size", "1e6", 512000, true},
+        {"Max_Size", "5120", 5120, false},
+        {"Max_Size", "1024000", 1024000, false},
+        {"Http_Time_Out", "0", 30000, true},
+        {"Http_Time_Out", "-1", 30000, true},
+        {"Http_Time_Out", "abc", 30000, true},
+        {"Http_Time_Out", "2500", 30000, true},
+        {"Http_Time_Out", "301000", 30000, true},
+        {"Http_Time_Out", "5000", 5000, false},
+        {"SimProcess_Capture", "0", 20, true},
+        {"SimProcess_Capture", "-3", 20, true},
+        {"SimProcess_Capture", "101", 20, true},
+        {"SimProcess_Capture", "1", 1, false},
+        {"Refresh_Memory", "0", 0, false},
+        {"Refresh_Memory", "2", 300, true},
+        {"Refresh_Memory", "many", 300, true},
+        {"Refresh_Memory", "600", 600, false},
+        {"Max_Error", "0", 0, false},
+        {"Max_Error", "4", 50, true},
+        {"SimProcess_Lack", "201", 10, true},
+        {"Proxy_Port", "70000", 8080, true},
+        {"Proxy_Port_Socks5", "-1", 1080, true},
+    };
+    const std::string delivered = box.read("config.ini");
+    auto snapshotValue = [](const SettingsSnapshot& s, const std::string& key) -> long long {
+        if (key == "Max_Size")
+            return s.maxSize;
+        if (key == "Http_Time_Out")
+            return s.httpTimeOut;
+        if (key == "SimProcess_Capture")
+            return s.simProcessCapture;
+        if (key == "Refresh_Memory")
+            return s.refreshMemory;
+        if (key == "Max_Error")
+            return s.maxError;
+        if (key == "SimProcess_Lack")
+            return s.simProcessLack;
+        if (key == "Proxy_Port")
+            return s.proxyPort;
+        return s.proxyPortSocks5;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.stored);
+        prompt.clear();
+        box.write("config.ini", withKey(delivered, c.key, c.stored));
+        CLLang lang(box.dir(), prompt);
+        SettingsSnapshot s;
+        readSettingsSnapshot(lang, s);
+        EXPECT_EQ(snapshotValue(s, c.key), c.read);
+        const std::vector<std::string> errors = prompt.texts("error");
+        if (c.replaced) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find(std::string(c.key) + " \"" + c.stored + "\""),
+                      std::string::npos);
+        } else {
+            EXPECT_TRUE(errors.empty());
+        }
+    }
+}
+
+TEST_F(MainControllerTest, TheFallbackValuesAreTheDeliveredOnesAndAccepted) {
+    IniFile delivered(VARNEL_DELIVERED_DIR "/config.ini");
+    for (const NumericSetting& s : kNumericSettings) {
+        EXPECT_EQ(delivered.value("SYS CONFIG", s.key), std::to_string(s.delivered)) << s.key;
+        EXPECT_EQ(acceptedSetting(s, std::to_string(s.delivered)), s.delivered) << s.key;
+    }
+}
+
+TEST_F(MainControllerTest, SeveralBadSettingsAreNamedInOneMessage) {
+    std::string bad = box.read("config.ini");
+    for (const char* key : {"Max_Size", "Http_Time_Out", "SimProcess_Capture"})
+        bad = withKey(bad, key, "0");
     box.write("config.ini", bad);
-    box.write("backup/config.ini", bad);
     TdtmPrincipal controller(box.dir(), prompt, "");
+    EXPECT_EQ(controller.settings().maxSize, 512000);
+    EXPECT_EQ(controller.settings().httpTimeOut, 30000);
+    EXPECT_EQ(controller.settings().simProcessCapture, 20);
     ASSERT_EQ(prompt.texts("error").size(), 1u);
-    EXPECT_NE(prompt.texts("error")[0].find("Proxy_Port"), std::string::npos);
-    EXPECT_NE(controller.settingsError().find("\"x\""), std::string::npos);
-    EXPECT_EQ(controller.settings().exportPath, box.path("export/"));
+    EXPECT_EQ(
+        prompt.texts("error")[0],
+        controller.lang().getText(5000, 151) +
+            " Max_Size \"0\" (512000); Http_Time_Out \"0\" (30000); SimProcess_Capture \"0\" (20)");
 }
 
 TEST_F(MainControllerTest, ResearchIdArgumentMustBeANumber) {

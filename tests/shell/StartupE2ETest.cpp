@@ -50,20 +50,27 @@ TEST(StartupE2ETest, TerminationDuringTheSplashStillClosesCleanly) {
     EXPECT_TRUE(box.exists("backup/tbResearch.xml"));
 }
 
-TEST(StartupE2ETest, PortThatIsNotANumberIsRestoredFromBackupAtStart) {
+TEST(StartupE2ETest, BadNumbersAtStartAreNamedInOneLineAndTheProgramRuns) {
     Sandbox box;
     const std::string good = box.read("config.ini");
     box.write("backup/config.ini", good);
     box.write("backup/text.ini", box.read("config/text.ini"));
     std::string bad = good;
     bad.replace(bad.find("Proxy_Port=8080"), 15, "Proxy_Port=port");
+    bad.replace(bad.find("Max_Size=512000"), 15, "Max_Size=abc");
     box.write("config.ini", bad);
     MernixProcess m;
     m.start(box, {QStringLiteral("not-a-number")});
     ASSERT_TRUE(m.waitForMainWindow(box));
-    EXPECT_EQ(box.read("config.ini"), good);
+    EXPECT_EQ(box.read("config.ini"), bad) << "the user's file is not replaced by the backup";
     ASSERT_TRUE(m.terminate());
-    EXPECT_EQ(m.err().find("varnel: error: "), std::string::npos) << m.err();
+    const std::string err = m.err();
+    const size_t at = err.find("varnel: error: ");
+    ASSERT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.find("varnel: error: ", at + 1), std::string::npos) << "told once: " << err;
+    const std::string line = err.substr(at, err.find('\n', at) - at);
+    EXPECT_NE(line.find("Max_Size \"abc\" (512000)"), std::string::npos) << line;
+    EXPECT_NE(line.find("Proxy_Port \"port\" (8080)"), std::string::npos) << line;
 }
 
 TEST(StartupE2ETest, DamagedTableFileIsReportedAndKeepsItsBytes) {

@@ -163,13 +163,16 @@ struct UpdateCheckTest : ::testing::Test {
         config.writeString("SYS CONFIG", "Http_Time_Out", httpTimeOut);
     }
 
-    // Runs the check to its end; the boxes are in prompt.
-    void runCheck(std::chrono::milliseconds limit = 10s) {
+    // Runs the check to its end; the boxes are in prompt. httpTimeOut, when
+    // given, stands in for the setting (below what the settings accept, to
+    // keep the test short).
+    void runCheck(std::chrono::milliseconds limit = 10s, std::optional<int> httpTimeOut = {}) {
         TdtmPrincipal controller(box.dir(), prompt, "");
         CLLang lang(box.dir(), prompt);
         UpdateCheck check(lang, [this](const std::string& a) { opened.push_back(a); });
         bool finished = false;
-        ASSERT_TRUE(check.start(controller.settings().httpTimeOut, [&] { finished = true; }));
+        ASSERT_TRUE(check.start(httpTimeOut.value_or(controller.settings().httpTimeOut),
+                                [&] { finished = true; }));
         EXPECT_TRUE(check.running());
         ASSERT_TRUE(varnel::test::waitFor([&] { return finished; }, limit));
         EXPECT_FALSE(check.running());
@@ -259,14 +262,14 @@ TEST_F(UpdateCheckTest, RedirectIsFollowed) {
 
 TEST_F(UpdateCheckTest, SilentServerEndsWithTheReadTimeOutWhileEventsRun) {
     varnel::test::RawTcpServer silent(varnel::test::RawTcpServer::Mode::Silent);
-    configure(silent.url("/"), "1000");
+    configure(silent.url("/"));
     // The window thread keeps running its events during the fetch.
     int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(50);
     const auto began = std::chrono::steady_clock::now();
-    runCheck(8s);
+    runCheck(8s, 1000);
     const auto took = std::chrono::steady_clock::now() - began;
     EXPECT_GE(took, 900ms);
     EXPECT_LT(took, 6s);

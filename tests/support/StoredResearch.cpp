@@ -5,6 +5,12 @@
 #include "shell/CLFacade.h"
 #include "shell/CLLang.h"
 #include "support/RecordingPrompt.h"
+#include "support/Sandbox.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <stdexcept>
 
 namespace varnel::test {
 
@@ -16,7 +22,8 @@ auto withResearch(const Sandbox& box, F f) {
     RecordingPrompt prompt;
     CLLang lang(box.dir(), prompt);
     TdtmInitialTables tables(box.dir(), lang);
-    tables.openStore();
+    if (!tables.openStore())
+        throw std::runtime_error("cannot open the table store of " + box.dir());
     CLFacade facade(box.dir(), prompt, &tables);
     return f(*facade.research());
 }
@@ -34,6 +41,36 @@ std::unique_ptr<EntResearch> readResearch(const Sandbox& box, int id) {
 int storedStep(const Sandbox& box, int id) {
     auto r = readResearch(box, id);
     return r ? r->researchStep() : -1;
+}
+
+int storeSiteListResearch(const Sandbox& box, const std::string& sites, const std::string& name,
+                          const std::function<void(EntResearch&)>& adjust) {
+    EntResearch r;
+    r.setIdResearch(100);
+    r.setResearchType(EntResearch::SiteList);
+    r.setSearchSiteList(sites);
+    r.setShortName(name);
+    r.setCaptureList("email\r\ntitulo\r\nmetatags");
+    r.setFollowIndoorLinks(0);
+    r.setFollowExternalLinks(0);
+    r.setQtdQuebra(1000);
+    r.setCreationDate(QDateTime::currentDateTime());
+    if (adjust)
+        adjust(r);
+    if (!storeResearch(box, r))
+        throw std::runtime_error("cannot store the research " + name);
+    return r.idResearch();
+}
+
+std::vector<std::filesystem::path> researchDataFiles(const Sandbox& box, const std::string& name) {
+    std::vector<std::filesystem::path> files;
+    const std::filesystem::path folder = box.path("export/" + name);
+    if (std::filesystem::exists(folder))
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (e.path().extension() == ".csv")
+                files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 } // namespace varnel::test

@@ -96,8 +96,10 @@ struct SysConfigTest : ::testing::Test {
         return "(" + lang->getText(1800, caption) + ") " + lang->getText(5000, 40);
     }
     std::string rangeMessage(int caption, SysConfigRange r) const {
-        return "(" + lang->getText(1800, caption) + ") " + lang->getText(5000, 41) + " " +
-               std::to_string(r.minimum) + ".." + std::to_string(r.maximum);
+        // A range without 0 does not offer it in its message.
+        return "(" + lang->getText(1800, caption) + ") " +
+               lang->getText(5000, r.zeroAccepted ? 41 : 150) + " " + std::to_string(r.minimum) +
+               ".." + std::to_string(r.maximum);
     }
     // Values that pass every check.
     static SysConfigValues valid() {
@@ -128,7 +130,13 @@ TEST_F(SysConfigTest, ChecksRunInDialogOrderWithTheCaptionOfTheFieldThatFailed) 
     };
     const std::vector<Case> cases = {
         {"everything valid", [](auto&) {}, std::nullopt, 0, std::nullopt},
-        {"time-out 0", [](auto& v) { v.httpTimeOut = "0"; }, std::nullopt, 0, std::nullopt},
+        // A safety limit has no "off": 0 is refused where it would switch one off.
+        {"time-out 0", [](auto& v) { v.httpTimeOut = "0"; }, F::HttpTimeOut, 13, kHttpTimeOutRange},
+        {"page size 0", [](auto& v) { v.maxSize = "0"; }, F::MaxSize, 10, kMaxSizeRange},
+        {"capture 0", [](auto& v) { v.simProcessCapture = "0"; }, F::SimProcessCapture, 17,
+         kSimProcessCaptureRange},
+        {"memory 0 never restarts", [](auto& v) { v.refreshMemory = "0"; }, std::nullopt, 0,
+         std::nullopt},
         {"export path of digits", [](auto& v) { v.exportPath = "12345"; }, F::ExportPath, 8,
          std::nullopt},
         {"empty export path", [](auto& v) { v.exportPath = ""; }, F::ExportPath, 8, std::nullopt},
@@ -217,19 +225,25 @@ TEST_F(SysConfigTest, StoredUnitsAreShownDividedAndSavedBackMultiplied) {
     writeSysConfig(*lang, moved);
     EXPECT_EQ(stored("Export_Path"), "/srv/export/");
 
-    SysConfigValues zero = shown;
-    zero.httpTimeOut = "0";
-    zero.maxSize = "0";
-    ASSERT_FALSE(checkSysConfig(*lang, zero));
-    writeSysConfig(*lang, zero);
-    EXPECT_EQ(stored("Http_Time_Out"), "0");
-    EXPECT_EQ(stored("Max_Size"), "0");
+    SysConfigValues limits = shown;
+    limits.httpTimeOut = "300";
+    limits.maxSize = "1000";
+    limits.refreshMemory = "0";
+    ASSERT_FALSE(checkSysConfig(*lang, limits));
+    writeSysConfig(*lang, limits);
+    EXPECT_EQ(stored("Http_Time_Out"), "300000");
+    EXPECT_EQ(stored("Max_Size"), "1024000");
+    EXPECT_EQ(stored("Refresh_Memory"), "0");
     // The socks port is written under the dialog's spelling and read back by the snapshot.
-    zero.proxyPortSocks5 = "1081";
-    writeSysConfig(*lang, zero);
+    limits.proxyPortSocks5 = "1081";
+    writeSysConfig(*lang, limits);
     SettingsSnapshot snap;
     readSettingsSnapshot(*lang, snap);
     EXPECT_EQ(snap.proxyPortSocks5, 1081);
+    EXPECT_EQ(snap.httpTimeOut, 300000);
+    EXPECT_EQ(snap.maxSize, 1024000);
+    EXPECT_EQ(snap.refreshMemory, 0);
+    EXPECT_TRUE(prompt.texts("error").empty());
 }
 
 TEST_F(SysConfigTest, RepeatedEmailsAndProxyAuthenticationReadAndWriteTheirWords) {
@@ -429,6 +443,7 @@ TEST_F(SysConfigDialogTest, ShowsTheStoredValuesWithTranslatedCaptions) {
             {d.lbSearchKeyName, 15},
             {d.lbSimProcessCapture, 17},
             {d.lbLimparMemoria, 21},
+            {d.lbLimparMemoriaZero, 28}, // what 0 means for the restart
             {d.ckbEmailsRepetidos, 5},
             {d.gbProxy, 6},
             {d.rdbProxyAutYes, 11},

@@ -16,8 +16,8 @@
 #include "windows/harvest/TfrmSeparadorTXT.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -410,14 +410,15 @@ void TfrmDadosExportados::showEvent(QShowEvent* event) {
 void TfrmDadosExportados::listResearches(int researchFilter) {
     researchFilter_ = researchFilter;
     lstResearch->clear();
-    for (const ResearchFolderRow& row :
-         listResearchFolders(lang().getConfig("Export_Path"), researchFilter)) {
+    for (const ResearchFolderRow& row : listResearchFolders(data_.ExportFolder(), researchFilter)) {
         auto* item = new ResearchItem(lstResearch, sortColumn_, sortDescending_);
         item->setText(0, q(row.name));
         item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
         const std::vector<std::string> cells = researchRowCells(row);
         for (size_t i = 0; i < cells.size(); ++i)
             item->setText(static_cast<int>(i) + 1, q(cells[i]));
+        // The folder's bytes as found, for opening it: its shown text may not be.
+        item->setData(3, kFolderRole, QByteArray::fromStdString(row.folder));
     }
     fitColumns(lstResearch);
 }
@@ -430,6 +431,12 @@ void TfrmDadosExportados::selectResearch(int researchId) {
             lstResearch->scrollToItem(item);
             return;
         }
+}
+
+std::string TfrmDadosExportados::selectedFolder() const {
+    const auto selected = lstResearch->selectedItems();
+    return selected.isEmpty() ? std::string()
+                              : selected.first()->data(3, kFolderRole).toByteArray().toStdString();
 }
 
 void TfrmDadosExportados::sortResearchList(int column) {
@@ -463,7 +470,7 @@ void TfrmDadosExportados::setFilesLoadCallback() {
 
 void TfrmDadosExportados::ToolButton4Click() {
     requireSelection(lstResearch, lang());
-    const std::string folder = lstResearch->selectedItems().first()->text(3).toStdString();
+    const std::string folder = selectedFolder();
     setFilesLoadCallback();
     otherFolder_.clear();
     listFilesIn(folder);
@@ -716,8 +723,7 @@ void TfrmDadosExportados::tlbSalvarClick() {
     const auto selected = lstResearch->selectedItems();
     if (selected.isEmpty())
         return;
-    runExportCommand(data_, lang(), progress_, selected.first()->text(3).toStdString(), this,
-                     hooks_.exportChooser);
+    runExportCommand(data_, lang(), progress_, selectedFolder(), this, hooks_.exportChooser);
     refreshGrid();
 }
 

@@ -118,6 +118,9 @@ public:
     void listResearches(int researchFilter);
     // Makes the row of this research the current one; nothing when it is not listed.
     void selectResearch(int researchId);
+    // The folder of the selected research, its bytes as found; empty when none is selected.
+    std::string selectedFolder() const;
+    static constexpr int kFolderRole = 0x0100; // Qt::UserRole: the folder's bytes (QByteArray)
     void sortResearchList(int column);
     // ToolButton4: the selected research's data files into the file list window.
     void ToolButton4Click();

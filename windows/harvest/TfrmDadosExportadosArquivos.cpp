@@ -137,7 +137,9 @@ void TfrmDadosExportadosArquivos::addFile(const DataFileRow& row, const std::str
     item->setIcon(0, kindIcon(row.kind));
     item->setData(0, kKindRole, static_cast<int>(row.kind));
     item->setData(0, kBytesRole, static_cast<qlonglong>(row.bytes));
-    item->setData(0, kPathRole, QString::fromStdString(path));
+    // The bytes as found: a name that is not valid UTF-8 would not survive a
+    // trip through QString, and could then not be opened.
+    item->setData(0, kPathRole, QByteArray::fromStdString(path));
 }
 
 std::vector<std::string> TfrmDadosExportadosArquivos::selectedNames() const {
@@ -152,7 +154,7 @@ std::vector<std::string> TfrmDadosExportadosArquivos::selectedPaths() const {
     std::vector<std::string> paths;
     for (int i = 0; i < lstFiles->topLevelItemCount(); ++i)
         if (QTreeWidgetItem* item = lstFiles->topLevelItem(i); item->isSelected())
-            paths.push_back(item->data(0, kPathRole).toString().toStdString());
+            paths.push_back(item->data(0, kPathRole).toByteArray().toStdString());
     return paths;
 }
 

@@ -49,7 +49,7 @@ public:
 
     static constexpr int kKindRole = 0x0100 + 1;  // Qt::UserRole + 1: the image (DataFileKind)
     static constexpr int kBytesRole = 0x0100 + 2; // the size in bytes
-    static constexpr int kPathRole = 0x0100 + 3;  // the full path
+    static constexpr int kPathRole = 0x0100 + 3;  // the full path, its bytes as found (QByteArray)
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

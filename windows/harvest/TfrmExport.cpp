@@ -1,6 +1,8 @@
 #include "windows/harvest/TfrmExport.h"
 
 #include "harvest/NegData.h"
+#include "harvest/RepData.h"
+#include "shell/AppPaths.h"
 #include "shell/CLLang.h"
 #include "shell/StrUtil.h"
 #include "shell/UserPrompt.h"
@@ -18,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace varnel {
 
@@ -72,6 +76,13 @@ TfrmExport::TfrmExport(CLLang& lang, QWidget* parent) : TfrmMatrizCadastro(lang,
     cmbSeparador->setCurrentIndex(0);
     formats->addWidget(Label1, 0, 1);
     formats->addWidget(cmbSeparador, 0, 2);
+    // Values from pages are not to be trusted: a title "=HYPERLINK(...)" would
+    // run as a formula in the spreadsheet that opens the file.
+    ckbFormulas = named(
+        new QCheckBox(QStringLiteral("Proteger contra fórmulas (' antes de = + - @)"), GroupBox2),
+        "ckbFormulas", 21);
+    ckbFormulas->setChecked(true);
+    formats->addWidget(ckbFormulas, 1, 1, 1, 2);
     layout->addWidget(GroupBox2);
 
     auto* split = new QHBoxLayout;
@@ -107,9 +118,10 @@ void TfrmExport::ckbQuebrarClick() {
 }
 
 void TfrmExport::updateSplitRow() {
-    // The separator is the text format's alone.
+    // The separator is the text format's alone, the formula guard the CSV format's.
     Label1->setEnabled(rdbTXT->isChecked());
     cmbSeparador->setEnabled(rdbTXT->isChecked());
+    ckbFormulas->setEnabled(rdbCSV->isChecked());
     // The count is offered only while splitting is asked for, and never for
     // XML, which is written as one packet.
     const bool xml = rdbXML->isChecked();
@@ -163,6 +175,7 @@ EntExportData TfrmExport::options() const {
     o.setExportKeywords(ckbKeywords->isChecked());
     o.setExportFone(ckbFone->isChecked());
     o.setExportFax(ckbFax->isChecked());
+    o.setNeutraliseFormulas(ckbFormulas->isChecked());
     return o;
 }
 
@@ -170,7 +183,30 @@ std::optional<int> TfrmExport::recordsPerFile() const {
     return parseInt32(edtQuebra->text().toStdString());
 }
 
-std::string TfrmExport::separator() const { return cmbSeparador->currentText().toStdString(); }
+std::string TfrmExport::separator() const {
+    return cmbSeparador->currentText().toStdString();
+}
+
+std::string withExtension(const std::string& name, const std::string& extension) {
+    const size_t slash = name.rfind('/');
+    const size_t dot = name.rfind('.');
+    const bool hasOne = dot != std::string::npos &&
+                        (slash == std::string::npos ? dot > 0 : dot > slash + 1) &&
+                        dot + 1 < name.size();
+    return hasOne ? name : name + extension;
+}
+
+std::vector<std::string> exportFileNames(const std::string& name, int records, int recordsPerFile) {
+    std::vector<std::string> names;
+    if (records <= 0)
+        return names;
+    if (recordsPerFile <= 0 || recordsPerFile > records)
+        recordsPerFile = records;
+    names.push_back(name);
+    for (int done = recordsPerFile; done < records; done += recordsPerFile)
+        names.push_back(RepData::SplitFileName(name, done));
+    return names;
+}
 
 bool runExportCommand(NegData& data, CLLang& lang, ProgressReporter& progress,
                       const std::string& folder, QWidget* parent, ExportFileChooser chooser) {
@@ -194,33 +230,59 @@ bool runExportCommand(NegData& data, CLLang& lang, ProgressReporter& progress,
     if (format == TfrmExport::Format::None || !count)
         return false;
 
-    std::optional<std::string> name;
+    std::optional<std::string> chosen;
     if (chooser) {
-        name = chooser(folder);
+        chosen = chooser(folder);
     } else if (!nonInteractive()) {
-        const QString chosen = QFileDialog::getSaveFileName(
-            parent, QString(), q(folder), QStringLiteral("*.*;;*.txt;;*.csv;;*.xml"));
-        if (!chosen.isEmpty())
-            name = chosen.toStdString();
+        // The overwrite question comes below, once the extension is known.
+        const QString picked = QFileDialog::getSaveFileName(
+            parent, QString(), q(folder), QStringLiteral("*.*;;*.txt;;*.csv;;*.xml"), nullptr,
+            QFileDialog::DontConfirmOverwrite);
+        if (!picked.isEmpty())
+            chosen = picked.toStdString();
     }
-    if (!name || name->empty())
+    if (!chosen || chosen->empty())
         return false;
 
     CLTable& table = data.tbDataExport();
+    const char* extension = format == TfrmExport::Format::Text  ? ".txt"
+                            : format == TfrmExport::Format::Csv ? ".csv"
+                                                                : ".xml";
+    const std::string name = withExtension(*chosen, extension);
+    const std::vector<std::string> names = format == TfrmExport::Format::Xml
+                                               ? std::vector<std::string>{name}
+                                               : exportFileNames(name, table.recordCount(), *count);
+    // The question names the files (the first few of a long split).
+    constexpr int kNamed = 10;
+    std::string existing;
+    int found = 0;
+    for (const std::string& n : names)
+        if (fileExists(n) && ++found <= kNamed)
+            existing += "\n" + n;
+    if (found > kNamed)
+        existing += "\n(+" + std::to_string(found - kNamed) + ")";
+    if (!existing.empty() &&
+        !lang.ask(lang.getText(5000, 153, "These files exist already. Replace them?") + existing))
+        return false;
+
+    bool written = false;
     switch (format) {
     case TfrmExport::Format::Text:
-        data.ExportText(table, *name + ".txt", *count, options, separator, progress);
+        written = data.ExportText(table, name, *count, options, separator, progress);
         break;
     case TfrmExport::Format::Csv:
-        data.ExportCsv(table, *name + ".csv", *count, options, progress);
+        written = data.ExportCsv(table, name, *count, options, progress);
         break;
     case TfrmExport::Format::Xml:
-        data.ExportPacket(table, *name + ".xml", options, progress);
+        written = data.ExportPacket(table, name, options, progress);
         break;
     case TfrmExport::Format::None:
         break;
     }
-    lang.prompt().information(lang.getText(6000, 135), lang.getText(6000, 134));
+    if (written)
+        lang.prompt().information(lang.getText(6000, 135), lang.getText(6000, 134));
+    else
+        lang.showError(lang.getText(5000, 152, "The export failed:") + " " + data.ExportError());
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -65,6 +66,8 @@ public:
     QLineEdit* edtQuebra = nullptr;
     QLabel* lbRegistros = nullptr;
     QCheckBox* ckbQuebrar = nullptr;
+    // CSV only: values a spreadsheet would run as formulas are written as text.
+    QCheckBox* ckbFormulas = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -77,12 +80,19 @@ private:
 // Asks for the name of the export file in the folder; nullopt when cancelled.
 using ExportFileChooser = std::function<std::optional<std::string>(const std::string& folder)>;
 
+// The name with the extension added when its file name has none ("out" and
+// ".csv" give "out.csv"; "out.csv" and "report.txt" stay as they are).
+std::string withExtension(const std::string& name, const std::string& extension);
+// The files a CSV or text export of `records` rows into `name` writes.
+std::vector<std::string> exportFileNames(const std::string& name, int records, int recordsPerFile);
+
 // The export command over the browsing table: shows the dialog (title 6000/7),
 // asks for a file name in folder (the save dialog, or chooser when given),
-// adds the format's extension, runs the writer and shows 6000/134 whatever
-// its result. Without a format or with a count that is not an integer
-// nothing is asked, written or shown. Returns true when a writer ran.
-// Window thread only.
+// adds the format's extension when the name has none, asks before replacing
+// any existing file it would write (No: nothing is written), runs the writer
+// and shows 6000/134 when it succeeded, else an error box with the reason.
+// Without a format or with a count that is not an integer nothing is asked,
+// written or shown. Returns true when a writer ran. Window thread only.
 bool runExportCommand(NegData& data, CLLang& lang, ProgressReporter& progress,
                       const std::string& folder, QWidget* parent = nullptr,
                       ExportFileChooser chooser = {});

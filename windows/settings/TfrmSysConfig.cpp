@@ -121,7 +121,8 @@ TfrmSysConfig::TfrmSysConfig(CLLang& lang, std::string language, QWidget* parent
     addRow(numbers, lbSimProcessCapture, edtSimProcessCapture);
     lbLimparMemoria = label(tsAvancadas, "lbLimparMemoria", 21, "Reiniciar após receber (MB)");
     edtLimparMemoria = edit(tsAvancadas, "edtLimparMemoria");
-    addRow(numbers, lbLimparMemoria, edtLimparMemoria);
+    lbLimparMemoriaZero = label(tsAvancadas, "lbLimparMemoriaZero", 28, "0 = nunca reiniciar");
+    addRow(numbers, lbLimparMemoria, edtLimparMemoria, lbLimparMemoriaZero);
     a->addLayout(numbers);
 
     gbProxy = named(new QGroupBox(QStringLiteral("Proxy"), tsAvancadas), "gbProxy", 6);

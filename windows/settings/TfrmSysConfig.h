@@ -76,6 +76,8 @@ public:
     QLineEdit* edtSimProcessCapture = nullptr;
     QLabel* lbLimparMemoria = nullptr;
     QLineEdit* edtLimparMemoria = nullptr;
+    // Says what 0 means: the research never restarts for memory.
+    QLabel* lbLimparMemoriaZero = nullptr;
     QGroupBox* gbProxy = nullptr;
     QLabel* lbProxyAut = nullptr;
     QRadioButton* rdbProxyAutYes = nullptr;

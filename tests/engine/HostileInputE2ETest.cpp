@@ -1,0 +1,300 @@
+// The real Mernix, headless, against pages and settings meant to hurt it: a
+// gzip bomb under a page size setting that is not a number, and a page whose
+// title and description hold line breaks, TABs and a spreadsheet formula.
+#include "harvest/EntExportData.h"
+#include "harvest/NegData.h"
+#include "harvest/RepData.h"
+#include "research/EntResearch.h"
+#include "shell/AppPaths.h"
+#include "shell/CLLang.h"
+#include "shell/IniFile.h"
+#include "shell/ProgressReporter.h"
+#include "support/MernixProcess.h"
+#include "support/RecordingPrompt.h"
+#include "support/Sandbox.h"
+#include "support/StoredResearch.h"
+#include "support/TestHttpServer.h"
+#include "support/TmpfsMount.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+using namespace varnel;
+using namespace varnel::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// An HTML page answered with status 200.
+Reply html(std::string body) {
+    Reply r;
+    r.body = std::move(body);
+    return r;
+}
+
+// bytes zero bytes, gzip-compressed (a thousandth of their size on the wire).
+std::string gzipBomb(long long bytes) {
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2");
+    static const std::string zeros(1 << 20, '\0');
+    std::string out;
+    char buf[1 << 16];
+    for (long long left = bytes; left > 0 || z.avail_in > 0;) {
+        if (z.avail_in == 0 && left > 0) {
+            const auto n =
+                static_cast<uInt>(std::min<long long>(left, static_cast<long long>(zeros.size())));
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+            z.avail_in = n;
+            left -= n;
+        }
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buf);
+            z.avail_out = sizeof buf;
+            deflate(&z, left > 0 ? Z_NO_FLUSH : Z_FINISH);
+            out.append(buf, sizeof buf - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return out;
+}
+
+// The peak resident memory of a process, in bytes (VmHWM); -1 once it is gone.
+long long peakResidentBytes(qint64 pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoll(line.substr(6)) * 1024;
+    return -1;
+}
+
+// Runs the research to its end, reading the peak memory all along.
+long long runToTheEnd(MernixProcess& m, const Sandbox& box, int id, int seconds) {
+    m.start(box, {QString::number(id)});
+    const qint64 pid = m.process.processId();
+    long long peak = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < seconds * 1000LL) {
+        peak = std::max(peak, peakResidentBytes(pid));
+        m.process.waitForReadyRead(50);
+        if (m.err().find("Research finished") != std::string::npos ||
+            m.process.state() == QProcess::NotRunning)
+            break;
+    }
+    peak = std::max(peak, peakResidentBytes(pid));
+    return peak;
+}
+
+// Regression: with Max_Size 0 or not a number the page size had no limit, and
+// a 1 GiB gzip bomb took the program past 5 GB.
+TEST(HostileInputE2ETest, AGzipBombStaysSmallWhateverMaxSizeHolds) {
+    static const std::string bomb = gzipBomb(1LL << 30);
+    ASSERT_LT(bomb.size(), 2u << 20);
+    for (const char* maxSize : {"abc", "0"}) {
+        SCOPED_TRACE(std::string("Max_Size=") + maxSize);
+        Sandbox box;
+        IniFile config(box.path("config.ini"));
+        config.writeString("SYS CONFIG", "Max_Size", maxSize);
+        config.writeString("SYS CONFIG", "SimProcess_Capture", "2");
+        TestHttpServer server;
+        Reply reply = html(bomb);
+        reply.headers.emplace_back("Content-Encoding", "gzip");
+        server.reply("/bomb.html", reply);
+        const int id = storeSiteListResearch(box, server.url("/bomb.html") + "\r\n", "bomb");
+
+        MernixProcess m;
+        const long long peak = runToTheEnd(m, box, id, 60);
+        EXPECT_GT(peak, 0);
+        EXPECT_LT(peak, 300LL << 20) << "peak resident memory " << (peak >> 20) << " MB";
+        ASSERT_NE(m.err().find("Research finished"), std::string::npos) << m.err();
+        RecordProperty(std::string("peak_rss_mb_max_size_") + maxSize, std::to_string(peak >> 20));
+        std::cerr << "Max_Size=" << maxSize << ": peak resident memory " << (peak >> 20) << " MB\n";
+        // The user is told once which setting was replaced.
+        const std::string err = m.err();
+        EXPECT_NE(err.find(std::string("Max_Size \"") + maxSize + "\" (512000)"), std::string::npos)
+            << err;
+        ASSERT_TRUE(m.terminate());
+    }
+}
+
+std::vector<std::vector<std::string>> tableRows(CLTable& t) {
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 0; r < t.recordCount(); ++r) {
+        std::vector<std::string> row;
+        for (const char* f :
+             {"url", "email", "title", "meta_tag_description", "meta_tag_keywords", "fone", "fax"})
+            row.push_back(t.asString(r, f));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Regression: inner line breaks of titles and descriptions split a row over
+// several lines of the data file, which the browser then loaded as garbage
+// records; the exports carried them too, and "=cmd" reached a CSV file as a
+// formula. The round trip: harvested page, data file, browser load, the three
+// exports, loaded again.
+TEST(HostileInputE2ETest, LineBreaksTabsAndFormulasSurviveTheRoundTripAsOneLinePerRow) {
+    Sandbox box;
+    TestHttpServer server;
+    server.reply("/hostile.html",
+                 html("<html><head><title>\r\n  Widgets\r\nWe\tsell\rthings\n</title>"
+                      "<meta name=\"description\" content=\"=cmd|' /C calc'!A0\r\nsecond\tline\">"
+                      "<meta name=\"keywords\" content=\"+1 tools\n@home\">"
+                      "</head><body>Mail sales@shop.test or\r\n\tinfo@shop.test</body></html>"));
+    const int id = storeSiteListResearch(box, server.url("/hostile.html") + "\r\n", "hostile");
+    MernixProcess m;
+    runToTheEnd(m, box, id, 60);
+    ASSERT_NE(m.err().find("Research finished"), std::string::npos) << m.err();
+    ASSERT_TRUE(m.terminate());
+
+    const auto files = researchDataFiles(box, "hostile");
+    ASSERT_EQ(files.size(), 1u);
+    const std::string text = readWholeFile(files[0].string());
+    const std::string url = server.url("/hostile.html");
+    const std::string rest = "\";\"Widgets We sell things\";\"=cmd|' /C calc'!A0 second line\";"
+                             "\"+1 tools @home\";\"\";\"\"\r\n";
+    EXPECT_EQ(text, "\"" + url + "\";\"info@shop.test" + rest + "\"" + url +
+                        "\";\"sales@shop.test" + rest)
+        << "one line per row, seven quoted values";
+
+    // The browser's load, the three exports and their loads give the same values.
+    RecordingPrompt prompt;
+    CLLang lang(box.dir(), prompt);
+    RepData rep;
+    NegData data(rep, lang);
+    NullProgress progress;
+    data.LoadCsvFiles(nullptr, {files[0].string()}, progress);
+    const auto harvested = tableRows(data.tbDataExport());
+    ASSERT_EQ(harvested.size(), 2u);
+    EXPECT_EQ(harvested[0][2], "Widgets We sell things");
+    EXPECT_EQ(harvested[0][3], "=cmd|' /C calc'!A0 second line");
+
+    EntExportData all;
+    for (auto set : {&EntExportData::setExportUrl, &EntExportData::setExportEmail,
+                     &EntExportData::setExportTitle, &EntExportData::setExportDescription,
+                     &EntExportData::setExportKeywords, &EntExportData::setExportFone,
+                     &EntExportData::setExportFax})
+        (all.*set)(true);
+    EntExportData raw = all;
+    raw.setNeutraliseFormulas(false);
+    ASSERT_TRUE(data.ExportCsv(data.tbDataExport(), box.path("out.csv"), 0, raw, progress));
+    ASSERT_TRUE(data.ExportCsv(data.tbDataExport(), box.path("safe.csv"), 0, all, progress));
+    ASSERT_TRUE(data.ExportText(data.tbDataExport(), box.path("out.txt"), 0, all, "TAB", progress));
+    ASSERT_TRUE(data.ExportPacket(data.tbDataExport(), box.path("out.xml"), all, progress));
+
+    data.LoadCsvFiles(nullptr, {box.path("out.csv")}, progress);
+    EXPECT_EQ(tableRows(data.tbDataExport()), harvested) << "CSV";
+    data.LoadTextFiles(nullptr, {box.path("out.txt")}, "TAB", progress);
+    EXPECT_EQ(tableRows(data.tbDataExport()), harvested) << "TXT";
+    data.LoadPacketFiles(nullptr, {box.path("out.xml")}, progress);
+    EXPECT_EQ(tableRows(data.tbDataExport()), harvested) << "XML";
+    data.ResetBrowseTable(nullptr);
+
+    // In the protected CSV every formula start is text for a spreadsheet.
+    const std::string safe = readWholeFile(box.path("safe.csv"));
+    EXPECT_THAT(safe,
+                ::testing::HasSubstr("\"'=cmd|' /C calc'!A0 second line\";\"'+1 tools @home\""));
+    EXPECT_EQ(std::count(safe.begin(), safe.end(), '\n'), 2);
+}
+
+// Regression: a server sending two bytes a second held a capture thread, and
+// so the research, for ever. The fetch now ends at three read time-outs from
+// its first byte and the research goes on to its end.
+TEST(HostileInputE2ETest, AServerThatDripsCannotHoldTheResearch) {
+    Sandbox box;
+    IniFile config(box.path("config.ini"));
+    config.writeString("SYS CONFIG", "Http_Time_Out", "5000");
+    TestHttpServer server;
+    server.handle("/drip.html", [&server](const httplib::Request&, httplib::Response& res) {
+        // (Not text/*: the test server would compress it and hold the drops back.)
+        res.set_chunked_content_provider(
+            "application/octet-stream", [&server](size_t, httplib::DataSink& sink) {
+                // Two bytes every half second, never done: more than the low-speed
+                // rule asks for.
+                return server.sleepFor(std::chrono::milliseconds(500)) && sink.write("<b", 2);
+            });
+    });
+    server.reply("/fine.html", html("<html><title>Fine</title>ok@fine.test</html>"));
+    const int id = storeSiteListResearch(
+        box, server.url("/drip.html") + "\r\n" + server.url("/fine.html") + "\r\n", "drip");
+    QElapsedTimer clock;
+    clock.start();
+    MernixProcess m;
+    runToTheEnd(m, box, id, 60);
+    const qint64 took = clock.elapsed();
+    ASSERT_NE(m.err().find("Research finished"), std::string::npos) << m.err();
+    EXPECT_GE(took, 14000) << "the drip is given three read time-outs";
+    EXPECT_LT(took, 45000);
+    ASSERT_TRUE(m.terminate());
+    const auto files = researchDataFiles(box, "drip");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_NE(readWholeFile(files[0].string()).find("ok@fine.test"), std::string::npos);
+}
+
+// Regression: on an export disk that filled up, 180 of 3,600 rows were written
+// and the last line was cut in the middle of a row. Whatever the run then
+// does, the data files hold whole rows only.
+TEST(HostileInputE2ETest, AnExportDiskThatFillsUpHoldsWholeRowsOnly) {
+    TmpfsMount disk(2 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason();
+    Sandbox box;
+    IniFile config(box.path("config.ini"));
+    config.writeString("SYS CONFIG", "Export_Path", disk.dir());
+    config.writeString("SYS CONFIG", "SimProcess_Capture", "8");
+    TestHttpServer server;
+    // 120 pages of 10 rows of about 3 KB: some 3.6 MB for a 2 MB disk.
+    std::string sites;
+    const std::string longTitle(3000, 't');
+    for (int p = 0; p < 120; ++p) {
+        std::string body = "<html><title>" + longTitle + std::to_string(p) + "</title>";
+        for (int e = 0; e < 10; ++e)
+            body += " u" + std::to_string(e) + "p" + std::to_string(p) + "@full.test";
+        const std::string path = "/p" + std::to_string(p) + ".html";
+        server.reply(path, html(body + "</html>"));
+        sites += server.url(path) + "\r\n";
+    }
+    const int id = storeSiteListResearch(
+        box, sites, "full", [](EntResearch& r) { r.setCaptureList("email\r\ntitulo"); });
+    MernixProcess m;
+    m.start(box, {QString::number(id)});
+    // The disk fills; the run goes on or stops, but it ends.
+    ASSERT_TRUE(waitFor([&] { return disk.freeBytes() < 64 * 1024; }, std::chrono::seconds(60)))
+        << m.err();
+    m.waitForError("Research finished", 30);
+    m.terminate();
+
+    long long rows = 0;
+    for (const auto& e : fs::directory_iterator(disk.path("full")))
+        if (e.path().extension() == ".csv") {
+            const std::string text = readWholeFile(e.path().string());
+            ASSERT_TRUE(text.empty() || text.size() >= 2) << e.path();
+            ASSERT_EQ(text.substr(text.size() - 2), "\r\n") << e.path() << " ends in a cut row";
+            for (size_t start = 0; start < text.size();) {
+                const size_t end = text.find("\r\n", start);
+                const std::string line = text.substr(start, end - start);
+                ASSERT_EQ(std::count(line.begin(), line.end(), '"'), 14) << line.substr(0, 80);
+                ASSERT_EQ(std::count(line.begin(), line.end(), ';'), 6) << line.substr(0, 80);
+                ASSERT_NE(line.find(longTitle), std::string::npos) << "a row lost its title";
+                ++rows;
+                start = end + 2;
+            }
+        }
+    EXPECT_GT(rows, 100) << "the disk took rows before it was full";
+    EXPECT_LT(rows, 1200) << "not every row fits";
+    std::cerr << rows << " whole rows of 1200 on the 2 MB disk\n";
+}
+
+} // namespace
