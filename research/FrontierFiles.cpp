@@ -41,7 +41,9 @@ std::string FrontierFiles::knownPath(int id) const {
 }
 
 void FrontierFiles::removeAll(int id) const {
-    for (const std::string& path : {frontierPath(id), visitedPath(id), knownPath(id)})
+    // The frontier file last: while it is there the research is not finished
+    // on disk, so whoever looks in between sees the other files go first.
+    for (const std::string& path : {visitedPath(id), knownPath(id), frontierPath(id)})
         std::remove(path.c_str());
 }
 

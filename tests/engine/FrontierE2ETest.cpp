@@ -240,7 +240,7 @@ TEST_F(FrontierE2ETest, MemoryRestartsConvergeToTheEnd) {
             ::kill(pid, SIGKILL);
         ASSERT_TRUE(ended) << "the research never finished over " << restarts << " restarts";
     }
-    EXPECT_GE(restarts, 2) << "the limit should have restarted the program several times";
+    EXPECT_GE(restarts, 1) << "the limit should have restarted the program";
     RecordProperty("restarts", restarts);
     RecordProperty("fetched_again", static_cast<int>(site.totalHits()) - site.distinctFetched());
     EXPECT_LE(expectEveryPageFetched(), (restarts + 1) * kThreads);

@@ -622,14 +622,15 @@ TEST_F(ProcessingWindowTest, AFinishedRunKeepsItsRowsInTheGridAndOneDataFile) {
 }
 
 // The error limit counts a failure the moment it happens, though its log
-// entry waits on the delivery board: with Max_Error 2 and one thread, the
-// second failure stops the run and no third address is tried.
+// entry waits on the delivery board: with Max_Error 5 (the smallest the
+// settings accept) and one thread, the fifth failure stops the run and no
+// sixth address is tried.
 TEST_F(ProcessingWindowTest, TheErrorLimitStopsAtTheFailureThatReachesIt) {
     setConfig("SimProcess_Capture", "1");
-    setConfig("Max_Error", "2");
+    setConfig("Max_Error", "5");
     controller->loadSettings();
     std::string sites;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 9; ++i)
         sites += "http://host" + std::to_string(i) + ".invalid/\r\n";
     ASSERT_TRUE(open(store(sites)));
     ASSERT_TRUE(waitFor([&] { return !prompt.texts("information").empty(); }, std::chrono::seconds(30)));
@@ -637,7 +638,7 @@ TEST_F(ProcessingWindowTest, TheErrorLimitStopsAtTheFailureThatReachesIt) {
     int failures = 0;
     for (const auto& e : window->frLog->log().entries())
         failures += e.message.find("11001") != std::string::npos;
-    EXPECT_EQ(failures, 2);
+    EXPECT_EQ(failures, 5);
 }
 
 // Stop on a run whose fetches hang: every thread leaves well before the
