@@ -105,6 +105,9 @@ size_t onWrite(char* data, size_t size, size_t count, void* userp) {
     }
     t->received += static_cast<long long>(n);
     if (t->maxSize > 0 && t->received > t->maxSize) {
+        // What fits is kept: a page larger than the limit is read up to it.
+        const size_t limit = static_cast<size_t>(t->maxSize);
+        t->body.append(data, std::min(n, limit - std::min(t->body.size(), limit)));
         t->tooLarge = true;
         return 0;
     }
@@ -263,8 +266,9 @@ HttpResult HttpClient::get(const std::string& url) const {
         result.error = userStopMessage();
     else if (t.deadlinePassed)
         result.error = deadlineMessage(t.deadlineMs);
-    else if (t.tooLarge)
-        result.error = sizeLimitMessage(settings_.maxSize);
+    // The size limit stops the transfer; the page up to it is read as any other.
+    else if (t.tooLarge && !t.errorStatus && result.status < 400)
+        result.cut = true;
     // libcurl refuses a header line longer than it reads with "out of
     // memory", before any of the body came: that is the server's header.
     else if (t.headerTooLarge || (code == CURLE_OUT_OF_MEMORY && !t.firstSeen))

@@ -55,6 +55,9 @@ struct HttpResult {
     std::string finalUrl;    // the address after redirects
     std::string contentType; // of the last response, as sent
     std::string charset;     // the charset the text was read in
+    // The page was larger than maxSize: the download stopped there and text
+    // holds its first maxSize bytes (still ok).
+    bool cut = false;
 };
 
 class HttpClient {

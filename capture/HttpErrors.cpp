@@ -226,7 +226,7 @@ std::string proxyTunnelMessage(long status) {
 
 std::string sizeLimitMessage(long long maxSize) {
     return "The page is larger than the maximum size of " + std::to_string(maxSize) +
-           " bytes; the download was stopped.";
+           " bytes: only its first " + std::to_string(maxSize) + " bytes were read.";
 }
 
 std::string userStopMessage() {

@@ -71,13 +71,27 @@ void launch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int
         if (origin == Origin::NewResearch && refuseFinished())
             return;
         NegData& data = *facade->data();
-        data.CreateResearchFolder(r->shortName(), r->researchDescription(), r->idResearch());
-        try {
-            facade->dataLog().open(NegData::NextDataFileName(data.DataFileBase(r->shortName()), "csv"));
-            window->dataFileOpened();
-        } catch (...) {
-            // No data file: the rows are shown but not stored.
+        // Without its folder and data file a run would harvest into nothing:
+        // it does not start, and the research stays as it was.
+        std::string failure;
+        if (!data.CreateResearchFolder(r->shortName(), r->researchDescription(), r->idResearch())) {
+            failure = data.FolderError();
+        } else {
+            try {
+                if (!facade->dataLog().open(NegData::NextDataFileName(data.DataFileBase(r->shortName()), "csv")))
+                    failure = facade->dataLog().lastError();
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
         }
+        if (!failure.empty()) {
+            lang.showError(failure);
+            window->markEnded();
+            window->close();
+            progress.hide();
+            return;
+        }
+        window->dataFileOpened();
         if (refuseFinished())
             return;
         window->setResearch(id, r->shortName(), r->qtdQuebra());

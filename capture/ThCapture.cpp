@@ -5,6 +5,7 @@
 #include "capture/CLPageExtractor.h"
 #include "capture/ClVclThreadAccess.h"
 #include "capture/EntPageData.h"
+#include "capture/HttpErrors.h"
 #include "capture/WindowThread.h"
 #include "engines/NegSearchEngine.h"
 #include "research/EntLackSites.h"
@@ -231,6 +232,9 @@ ThCapture::EntryEnd ThCapture::processEntry(const EntLackSites& entry) {
 
     if (result.ok && logFlag("URL_POSITIVE"))
         log(0, ctx_.lang.getText(6000, 74), address, "");
+    // A page past Max_Size is harvested from what was read; the log says so.
+    if (result.cut && logFlag("SITE_ACCESS_ERROR"))
+        log(2, sizeLimitMessage(ctx_.http.maxSize), address, ctx_.lang.getText(6000, 75));
     if (!result.ok && result.error.find("violation") == std::string::npos) {
         if (logFlag("SITE_ACCESS_ERROR"))
             log(1, result.error, address, ctx_.lang.getText(6000, 75));
@@ -238,7 +242,7 @@ ThCapture::EntryEnd ThCapture::processEntry(const EntLackSites& entry) {
         return EntryEnd::Done;
     }
     std::string text = replaceAllNoCase(result.text, "&quot;", "\"");
-    const long long received = static_cast<long long>(text.size());
+    const long long received = result.cut ? result.bytesReceived : static_cast<long long>(text.size());
     if (ctx_.maxSize > 0)
         cutUtf8(text, static_cast<size_t>(ctx_.maxSize));
 
@@ -292,9 +296,16 @@ ThCapture::EntryEnd ThCapture::processEntry(const EntLackSites& entry) {
 
     // Every page is stored, also while another thread ends a pass: skipping it
     // then would lose its rows. Only the pass end itself is done once.
+    bool written = true;
     const bool stored = onWindow([&] {
         status(ctx_.lang.getText(6000, 71), "", 80, 3);
         const int rows = ctx_.storePage ? ctx_.storePage(*page) : 0;
+        if (rows < 0) {
+            written = false;
+            if (ctx_.storageFailed)
+                ctx_.storageFailed();
+            return;
+        }
         if (rows > 0)
             access_->deliverSiteProcessed();
         if (ctx_.flags.passEnding && !ctx_.flags.passLock) {
@@ -309,7 +320,7 @@ ThCapture::EntryEnd ThCapture::processEntry(const EntLackSites& entry) {
             ctx_.flags.passLock = false;
         }
     });
-    if (!stored)
+    if (!stored || !written)
         return EntryEnd::Interrupted; // not stored: the page is fetched again on the next run
     status("", "", 75, 3);
     status("", "", 85, 3);

@@ -49,6 +49,8 @@ struct CaptureContext {
     std::function<void(bool)> publishCaptureEmail;
     // Window thread: shows an error message (never called while frontierLock is held).
     std::function<void(const std::string&)> showError;
+    // Window thread: a page's rows could not be written; stops the run.
+    std::function<void()> storageFailed;
     // The processing window's delivery board (none: every delivery waits for the window).
     std::shared_ptr<DeliveryBoard> board;
 };

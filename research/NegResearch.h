@@ -153,7 +153,12 @@ public:
     void stopResearch(bool ask);
     // false when the question was answered No.
     bool cancelResearch();
-    void saveProgress(bool flag);
+    // False when the record could not be written (updateError() says why).
+    bool saveProgress(bool flag);
+    // A page's rows or a data file could not be written (why names the file
+    // and the reason): said once, and the run stops as a user's stop does,
+    // leaving the research to be resumed.
+    void storageFailed(const std::string& why);
     // Ends a run that is still going because the program closes: the threads
     // are stopped (those that do not end within waitMs are abandoned, their
     // entries kept), the frontier is written whole and the data file closed.
@@ -208,6 +213,7 @@ private:
     bool prepareFrontier(bool builtNow);
     void finishResearch();
     void endRun();
+    void saveProgressAtTheEnd();
     // The end message of a run that left refused start addresses; "" for none.
     std::string refusalMessage();
     std::shared_ptr<CaptureContext> makeCaptureContext();
@@ -228,6 +234,7 @@ private:
     bool finalised_ = false;
     bool cycleGuard_ = false;
     bool frontierOpen_ = false; // the run's journals are open
+    bool storageFailed_ = false;
     std::atomic<bool> restartPending_{false};
     int resumeId_ = 0;
 };

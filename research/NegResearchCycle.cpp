@@ -61,6 +61,7 @@ void NegResearch::startResearch(std::unique_ptr<EntResearch> research) {
     threadsStarted_ = false;
     finalised_ = false;
     cancelled_ = false;
+    storageFailed_ = false;
     setMessage(lang_.getText(5000, 92));
     {
         std::lock_guard lock(messageLock_);
@@ -187,7 +188,7 @@ void NegResearch::endRun() {
         return;
     EntResearch& r = *current_;
     ProcessingWindowPort* window = services_.window;
-    saveProgress(true);
+    saveProgressAtTheEnd();
     finalised_ = true;
     if (!flags_.userStop && r.researchStep() != EntResearch::Finished)
         if (std::string refused = refusalMessage(); !refused.empty())
@@ -245,7 +246,7 @@ void NegResearch::closeRun(int waitMs) {
     buryThreads();
     reaperEnabled_ = false;
     finalised_ = true;
-    saveProgress(true);
+    saveProgressAtTheEnd();
     if (services_.dataLog)
         services_.dataLog->finish();
     closeFrontierFiles(*current_);
@@ -281,6 +282,9 @@ std::shared_ptr<CaptureContext> NegResearch::makeCaptureContext() {
             *email = on;
     };
     ctx->showError = [this](const std::string& text) { lang_.showError(text); };
+    ctx->storageFailed = [this, window] {
+        storageFailed(window ? window->storageError() : std::string());
+    };
     ctx->board = services_.sink->deliveryBoard();
     return ctx;
 }
@@ -356,15 +360,35 @@ void NegResearch::openNextDataFile() {
     if (!services_.dataLog || !services_.data || !current_)
         return;
     services_.dataLog->finish();
+    std::string failure;
     try {
         const std::string name =
             NegData::NextDataFileName(services_.data->DataFileBase(current_->shortName()), "csv");
-        services_.dataLog->open(name);
-        if (services_.window)
-            services_.window->dataFileOpened();
-    } catch (...) {
-        // No data file: rows are shown but not stored.
+        if (services_.dataLog->open(name)) {
+            if (services_.window)
+                services_.window->dataFileOpened();
+            return;
+        }
+        failure = services_.dataLog->lastError();
+    } catch (const std::exception& e) {
+        failure = e.what();
     }
+    storageFailed(failure);
+}
+
+void NegResearch::storageFailed(const std::string& why) {
+    if (storageFailed_)
+        return;
+    storageFailed_ = true;
+    // Rows that cannot be stored are not harvested: the threads leave at once,
+    // the pages they hold stay in the frontier, and the research is resumed
+    // once the cause is mended.
+    setMessage(why);
+    lang_.showError(why);
+    setStopRequested(true);
+    flags_.userStop = true;
+    flags_.moreRemain = false;
+    stopResearch(false);
 }
 
 void NegResearch::finishRun(int count) {
@@ -454,21 +478,29 @@ void NegResearch::buryThreads() {
     threadPool_.clear();
 }
 
-void NegResearch::saveProgress(bool flag) {
+bool NegResearch::saveProgress(bool flag) {
     if (saving()) {
         setSaving(false);
-        return;
+        return true;
     }
     if (!current_)
-        return;
+        return true;
     setSaving(true);
+    bool saved = false;
     try {
         // The frontier is not the record's: its files keep it (pending result
         // pages included) apart from the table.
-        updateResearch(*current_, flag);
+        saved = updateResearch(*current_, flag);
     } catch (...) {
     }
     setSaving(false);
+    return saved;
+}
+
+void NegResearch::saveProgressAtTheEnd() {
+    // The record's state is what the next start goes by: a failure is said.
+    if (!saveProgress(true))
+        lang_.showError(updateError().empty() ? lang_.getText(5000, 2) : updateError());
 }
 
 } // namespace varnel

@@ -51,7 +51,8 @@ std::optional<std::string> fetchUpdateAnswer(const std::string& address, int rea
         client.setProgressHandler([&keepGoing](long long) { return keepGoing(); });
     try {
         HttpResult result = client.get(address);
-        if (!result.ok)
+        // An answer past the limit is no update document, even its beginning.
+        if (!result.ok || result.cut)
             return std::nullopt;
         return std::move(result.text);
     } catch (...) {

@@ -388,7 +388,8 @@ TEST_F(CaptureThreadTest, LongPageIsCutAndCountedWhole) {
          {"first@cut.test", "second@cut.test"},
          static_cast<long long>(body.size()),
          0},
-        {"cut off by the client", 1000, 1000, false, {}, 0, 1},
+        // Read up to the limit and harvested from what came; the log says it was cut.
+        {"cut off by the client", 1000, 1000, true, {"first@cut.test"}, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -401,8 +402,15 @@ TEST_F(CaptureThreadTest, LongPageIsCutAndCountedWhole) {
         if (stored) {
             EXPECT_EQ(stored->emails(), c.emails);
         }
-        EXPECT_EQ(sink.bytes, c.bytes);
+        if (c.bytes >= 0)
+            EXPECT_EQ(sink.bytes, c.bytes);
+        else
+            EXPECT_GE(sink.bytes, c.clientMax) << "what was received is counted";
         EXPECT_EQ(sink.errors, c.errors);
+        const bool saidCut = std::any_of(sink.logs.begin(), sink.logs.end(), [](const auto& l) {
+            return std::get<1>(l).find("larger than the maximum size of 1000 bytes") != std::string::npos;
+        });
+        EXPECT_EQ(saidCut, c.clientMax > 0);
     }
 }
 

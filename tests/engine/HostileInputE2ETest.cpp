@@ -23,9 +23,11 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <stdexcept>
 
 using namespace varnel;
@@ -243,10 +245,12 @@ TEST(HostileInputE2ETest, AServerThatDripsCannotHoldTheResearch) {
     EXPECT_NE(readWholeFile(files[0].string()).find("ok@fine.test"), std::string::npos);
 }
 
-// Regression: on an export disk that filled up, 180 of 3,600 rows were written
-// and the last line was cut in the middle of a row. Whatever the run then
-// does, the data files hold whole rows only.
-TEST(HostileInputE2ETest, AnExportDiskThatFillsUpHoldsWholeRowsOnly) {
+// Regression: on an export disk that filled up, 180 of 3,600 rows were written,
+// the last line was cut in the middle of a row, and the run ended as if all
+// was well. Now the first page that cannot be stored stops the run with the
+// file and the reason, the data files hold whole rows only, the research stays
+// in progress, and once there is room the resumed run stores every row.
+TEST(HostileInputE2ETest, AnExportDiskThatFillsUpStopsTheRunAndTheResumeLosesNoRow) {
     TmpfsMount disk(2 * 1024 * 1024);
     if (!disk.mounted())
         GTEST_SKIP() << disk.skipReason();
@@ -268,33 +272,56 @@ TEST(HostileInputE2ETest, AnExportDiskThatFillsUpHoldsWholeRowsOnly) {
     }
     const int id = storeSiteListResearch(
         box, sites, "full", [](EntResearch& r) { r.setCaptureList("email\r\ntitulo"); });
-    MernixProcess m;
-    m.start(box, {QString::number(id)});
-    // The disk fills; the run goes on or stops, but it ends.
-    ASSERT_TRUE(waitFor([&] { return disk.freeBytes() < 64 * 1024; }, std::chrono::seconds(60)))
-        << m.err();
-    m.waitForError("Research finished", 30);
-    m.terminate();
 
-    long long rows = 0;
-    for (const auto& e : fs::directory_iterator(disk.path("full")))
-        if (e.path().extension() == ".csv") {
-            const std::string text = readWholeFile(e.path().string());
-            ASSERT_TRUE(text.empty() || text.size() >= 2) << e.path();
-            ASSERT_EQ(text.substr(text.size() - 2), "\r\n") << e.path() << " ends in a cut row";
-            for (size_t start = 0; start < text.size();) {
-                const size_t end = text.find("\r\n", start);
-                const std::string line = text.substr(start, end - start);
-                ASSERT_EQ(std::count(line.begin(), line.end(), '"'), 14) << line.substr(0, 80);
-                ASSERT_EQ(std::count(line.begin(), line.end(), ';'), 6) << line.substr(0, 80);
-                ASSERT_NE(line.find(longTitle), std::string::npos) << "a row lost its title";
-                ++rows;
-                start = end + 2;
+    // Whole rows only, each row's e-mail counted.
+    const auto rowsOnDisk = [&] {
+        std::map<std::string, int> emails;
+        for (const auto& e : fs::directory_iterator(disk.path("full")))
+            if (e.path().extension() == ".csv") {
+                const std::string text = readWholeFile(e.path().string());
+                EXPECT_TRUE(text.empty() || text.substr(text.size() - 2) == "\r\n")
+                    << e.path() << " ends in a cut row";
+                for (size_t start = 0; start < text.size();) {
+                    const size_t end = text.find("\r\n", start);
+                    const std::string line = text.substr(start, end - start);
+                    EXPECT_EQ(std::count(line.begin(), line.end(), '"'), 14) << line.substr(0, 80);
+                    EXPECT_NE(line.find(longTitle), std::string::npos) << "a row lost its title";
+                    const size_t at = line.find("@full.test");
+                    if (at != std::string::npos)
+                        ++emails[line.substr(line.rfind('"', at) + 1, at - line.rfind('"', at) - 1)];
+                    start = end == std::string::npos ? text.size() : end + 2;
+                }
             }
-        }
-    EXPECT_GT(rows, 100) << "the disk took rows before it was full";
-    EXPECT_LT(rows, 1200) << "not every row fits";
-    std::cerr << rows << " whole rows of 1200 on the 2 MB disk\n";
+        return emails;
+    };
+
+    {
+        MernixProcess m;
+        m.start(box, {QString::number(id)});
+        ASSERT_TRUE(m.waitForError("varnel: error:", 60)) << m.err();
+        EXPECT_NE(m.err().find(std::strerror(ENOSPC)), std::string::npos) << m.err();
+        EXPECT_NE(m.err().find(disk.path("full/")), std::string::npos) << "the error names the file: " << m.err();
+        ASSERT_TRUE(m.waitForError("varnel: information:", 60)) << m.err();
+        EXPECT_EQ(m.err().find("Research finished"), std::string::npos) << m.err();
+        ASSERT_TRUE(m.terminate());
+    }
+    const auto before = rowsOnDisk();
+    EXPECT_GT(before.size(), 100u) << "the disk took rows before it was full";
+    EXPECT_LT(before.size(), 1200u) << "not every row fits";
+    EXPECT_EQ(storedStep(box, id), EntResearch::InProgress) << "the research is to be resumed";
+
+    ASSERT_TRUE(disk.resize(16 * 1024 * 1024));
+    {
+        MernixProcess m;
+        m.start(box, {QString::number(id)});
+        ASSERT_TRUE(m.waitForError("Research finished", 90)) << m.err();
+        ASSERT_TRUE(m.terminate());
+    }
+    const auto after = rowsOnDisk();
+    EXPECT_EQ(after.size(), 1200u) << "every row is stored once there is room";
+    for (const auto& [email, count] : before)
+        EXPECT_TRUE(after.count(email)) << email;
+    EXPECT_EQ(storedStep(box, id), EntResearch::Finished);
 }
 
 } // namespace

@@ -394,18 +394,20 @@ TEST_F(ProcessingWindowTest, APageThatCannotBeStoredIsReportedWithTheFileAndTheR
         << "the file holds the first page only";
     closeWindow();
 
-    // A data file that cannot even be created (the disk read-only): the first
-    // page already says so, and the research folder says why.
+    // A research folder that cannot even be made (the disk read-only): the
+    // run does not start, the error says which folder and why, and the
+    // research stays as it was.
     std::filesystem::remove(disk.path(".filler"));
     ASSERT_TRUE(disk.remount(TmpfsMount::Mode::ReadOnly));
-    ASSERT_TRUE(open(store()));
-    page.setEmails({"c@full.test"});
-    EXPECT_EQ(window->storePage(page), -1);
-    EXPECT_THAT(window->storageError(), ::testing::StartsWith("Cannot create " + disk.dir()));
-    NegData& data = *controller->facade()->data();
-    EXPECT_THAT(data.FolderError(),
-                ::testing::StartsWith("Cannot create the folder " + disk.dir() + "window "));
-    EXPECT_THAT(data.FolderError(), ::testing::HasSubstr(std::strerror(EROFS)));
+    prompt.clear();
+    const int id = store();
+    EXPECT_EQ(open(id), nullptr) << "no run starts without its data file";
+    const auto errors = prompt.texts("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], ::testing::StartsWith("Cannot create the folder " + disk.dir() + "window "));
+    EXPECT_THAT(errors[0], ::testing::HasSubstr(std::strerror(EROFS)));
+    EXPECT_EQ(research().getResearch(id)->researchStep(), EntResearch::New);
+    EXPECT_FALSE(research().threadsStarted());
 }
 
 // A research that never splits would grow the grid without end: it shows the

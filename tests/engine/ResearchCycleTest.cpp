@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -402,6 +403,25 @@ TEST_F(ResearchCycleTest, RefusedStartAddressesAreKeptAndTheEndSaysWhy) {
         EXPECT_EQ(research->current()->researchStep(), EntResearch::Finished);
         EXPECT_EQ(prompt.texts("information"), std::vector<std::string>{lang.getText(5000, 48)});
     }
+}
+
+// The end of a run writes the research's state; when its table file cannot be
+// written (a full or damaged program folder) the user is told which file and
+// why, instead of a finish that is lost without a word.
+TEST_F(ResearchCycleTest, AFinalSaveThatFailsIsSaid) {
+    start(store(EntResearch::InProgress, 1, 0));
+    ASSERT_TRUE(threadsEnded());
+    const std::string table = box.path("tbResearch.xml");
+    const std::string kept = box.read("tbResearch.xml");
+    std::filesystem::remove(table);
+    std::filesystem::create_directory(table); // neither read nor replaced
+    research->reapThreads();
+    research->threadTick();
+    const auto errors = prompt.texts("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("tbResearch.xml"), std::string::npos) << errors[0];
+    std::filesystem::remove(table);
+    box.write("tbResearch.xml", kept);
 }
 
 // The program closes while a thread waits on a server that never answers: the

@@ -338,11 +338,10 @@ TEST_F(HttpClientTest, HugeBodyIsCutAtMaxSizeWithBoundedMemory) {
             return true;
         });
         const HttpResult got = client.get(server.url(c.path));
-        EXPECT_FALSE(got.ok);
-        EXPECT_EQ(
-            got.error,
-            "The page is larger than the maximum size of 512000 bytes; the download was stopped.");
-        EXPECT_EQ(got.text, "");
+        // Read up to the limit, and said to be cut.
+        ASSERT_TRUE(got.ok) << got.error;
+        EXPECT_TRUE(got.cut);
+        EXPECT_EQ(got.text.size(), static_cast<size_t>(kMax));
         EXPECT_GT(got.bytesReceived, kMax);
         EXPECT_LE(got.bytesReceived, kMax + kPiece);
         EXPECT_LE(mostSeen, kMax + kPiece);
@@ -352,19 +351,30 @@ TEST_F(HttpClientTest, HugeBodyIsCutAtMaxSizeWithBoundedMemory) {
     }
 }
 
+// A page larger than the limit is read up to the limit and said to be cut;
+// one at the limit is whole.
 TEST_F(HttpClientTest, MaxSizeIsABoundNotAFloor) {
-    const std::string body(100000, 'a');
+    std::string body(100000, 'a');
+    body[99998] = 'b';
     server.reply("/page", page(body));
     struct Case {
         long long maxSize;
-        bool ok;
+        size_t size;
+        bool cut;
     };
-    for (const Case& c : {Case{100000, true}, Case{99999, false}, Case{0, true}}) {
+    for (const Case& c : {Case{100000, 100000, false}, Case{99999, 99999, true}, Case{1000, 1000, true},
+                          Case{0, 100000, false}}) {
         SCOPED_TRACE(c.maxSize);
         const HttpResult r = HttpClient(settingsWith(5000, c.maxSize)).get(server.url("/page"));
-        EXPECT_EQ(r.ok, c.ok) << r.error;
-        EXPECT_EQ(r.text.size(), c.ok ? body.size() : 0u);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.cut, c.cut);
+        EXPECT_EQ(r.text, body.substr(0, c.size));
     }
+    // An error status stays an error, however large its page.
+    server.reply("/missing", Reply{404, body});
+    const HttpResult missing = HttpClient(settingsWith(5000, 1000)).get(server.url("/missing"));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_FALSE(missing.cut);
 }
 
 TEST_F(HttpClientTest, BinaryPageBecomesTextWithoutHarm) {

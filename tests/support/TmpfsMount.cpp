@@ -46,6 +46,11 @@ bool TmpfsMount::remount(Mode mode) {
     return ::mount("tmpfs", dir_.c_str(), "tmpfs", flags, options.c_str()) == 0;
 }
 
+bool TmpfsMount::resize(long long bytes) {
+    bytes_ = bytes;
+    return remount(Mode::Writable);
+}
+
 long long TmpfsMount::freeBytes() const {
     struct statvfs st {};
     if (::statvfs(dir_.c_str(), &st) != 0)

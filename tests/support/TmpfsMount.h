@@ -23,6 +23,8 @@ public:
     std::string path(const std::string& relative) const { return dir_ + relative; }
     // Mounts it again read-only or writable, keeping its files.
     bool remount(Mode mode);
+    // Mounts it again writable with another size (room made on a full disk).
+    bool resize(long long bytes);
     // Fills the file system up to the last few bytes with a filler file.
     void fill(long long keepFree = 0);
     long long freeBytes() const;
