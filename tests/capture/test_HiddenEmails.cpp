@@ -1,0 +1,172 @@
+#include "EmailScanFixture.h"
+
+#include "capture/HiddenEmails.h"
+#include "shell/AppPaths.h"
+
+#include <gmock/gmock.h>
+
+#include <random>
+
+namespace varnel {
+namespace {
+
+// The hex of an address encoded as the front-ends do, written here the other
+// way round from the decoder.
+std::string encodeProtected(const std::string& address, unsigned key) {
+    static const char* digits = "0123456789abcdef";
+    std::string hex;
+    auto put = [&](unsigned b) {
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    };
+    put(key);
+    for (char c : address)
+        put(static_cast<unsigned char>(c) ^ key);
+    return hex;
+}
+
+TEST(ProtectedEmail, Decoding) {
+    struct Case {
+        const char* name;
+        std::string hex;
+        std::string address;
+    };
+    const std::vector<Case> cases = {
+        {"lower-case hex", "2a5a584f59596a5c4f464b0748454b5e5904494547", "press@vela-boats.com"},
+        {"upper-case hex", "2A5A584F59596A5C4F464B0748454B5E5904494547", "press@vela-boats.com"},
+        {"key 0", encodeProtected("a@b.cd", 0), "a@b.cd"},
+        {"key 255", encodeProtected("a@b.cd", 255), "a@b.cd"},
+        {"UTF-8 bytes pass", encodeProtected("jos\xC3\xA9@caf\xC3\xA9.fr", 0x42), "jos\xC3\xA9@caf\xC3\xA9.fr"},
+        {"odd length", "2a5a584f5", ""},
+        {"not hex", "2a5a584g", ""},
+        {"key alone", "2a", ""},
+        {"empty", "", ""},
+        {"no @ inside", encodeProtected("press.vela-boats.com", 7), ""},
+        {"a blank inside", encodeProtected("pr ess@vela.com", 7), ""},
+        {"markup inside", encodeProtected("a@b.cd\"><script>", 7), ""},
+        {"too long", encodeProtected(std::string(300, 'a') + "@b.cd", 7), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(decodeProtectedEmail(c.hex), c.address) << c.name;
+}
+
+TEST(HiddenEmails, RevealWritesEachFormPlain) {
+    struct Case {
+        const char* name;
+        std::string page;
+        std::string revealed;
+    };
+    const std::vector<Case> cases = {
+        {"bracket words take their blanks", "a [at] b [dot] c", "a@b.c"},
+        {"no words around: kept", "x: [at] (dot) y", "x: [at] (dot) y"},
+        {"capital words", "A AT B DOT C", "A@B.C"},
+        {"capital AT without DOT: kept", "A AT B C", "A AT B C"},
+        {"references for address characters only", "a&#64;b&#46;c &#60;&lt;&#x2B;&lowbar;", "a@b.c &#60;&lt;+_"},
+        {"a reference without its semicolon: kept", "a&#64b.c", "a&#64b.c"},
+        {"percent escapes in a mailto: value only", "mailto:a%40b.c?x=%25 %40 \"mailto:%0A\"",
+         "mailto:a@b.c?x=% %40 \"mailto:%0A\""},
+        {"splitting tags inside a word", "a<span class=\"q\">b</SPAN>c<!-- -->d", "abcd"},
+        {"splitting tags beside a blank: kept", "a <span>b</span> c", "a <span>b</span> c"},
+        {"other tags: kept", "a<b>b</b>c<spanx>d", "a<b>b</b>c<spanx>d"},
+        {"an unclosed comment: kept", "a<!--b", "a<!--b"},
+        {"a comment holding an @: kept", "a<!-- old@b.cd -->b", "a<!-- old@b.cd -->b"},
+        {"a span tag read on, for its attributes", "<span data-cfemail=\"" + encodeProtected("a@b.cd", 9) + "\">",
+         "<span data-cfemail=\" a@b.cd \">"},
+        {"cfemail attribute", "data-cfemail=\"" + encodeProtected("a@b.cd", 9) + "\"", "data-cfemail=\" a@b.cd \""},
+        {"email-protection link", "/cdn-cgi/l/email-protection#" + encodeProtected("a@b.cd", 9) + "\"",
+         "/cdn-cgi/l/email-protection# a@b.cd \""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(revealHiddenEmails(c.page), c.revealed) << c.name;
+}
+
+TEST(HiddenEmails, LookFindsEveryForm) {
+    const std::vector<std::string> hiding = {
+        "a [at] b.cd",
+        "a(AT)b.cd",
+        "a{ at }b.cd",
+        "a[@]b.cd",
+        "A AT B DOT CD",
+        "a&#64;b.cd",
+        "a&#x40;b.cd",
+        "a&commat;b.cd",
+        "&#97;@b.cd",
+        "a@b&#46;cd",
+        "a@b [dot] cd",
+        "a@b(dot)cd",
+        "<a href=\"mailto:a%40b.cd\">",
+        "<a href=\"MAILTO:%20a@b.cd\">",
+        "data-cfemail=\"00\"",
+        "/cdn-cgi/l/email-protection#00",
+        "a<span>@</span>b.cd",
+        "a@<span class=\"x\">b</span>.cd",
+        "x<!-- -->a@b.cd",
+        "a@b.cd<span>x",
+        "a</span><span>@b.cd",
+    };
+    for (const std::string& page : hiding)
+        EXPECT_TRUE(mayHideEmails(page)) << page;
+    const std::vector<std::string> plain = {
+        "",
+        "joe@shop.com and <a href=\"mailto:ann@shop.com\">ann@shop.com</a>",
+        "<td><span>joe@shop.com</span></td>",
+        "<span class=\"nd\">@property</span> def f(x): pass",
+        "&copy; 2024 &#8212; (c) [1] {x}",
+        "WE ARE AT YOUR SERVICE AT ALL TIMES",
+        "https://social.site/@name?q=%20",
+    };
+    for (const std::string& page : plain)
+        EXPECT_FALSE(mayHideEmails(page)) << page;
+}
+
+// The look decides whether revealing runs: when it says a page hides nothing,
+// revealing that page must not change what the scan finds. Pages are made of
+// pieces of every form, real markup and noise.
+class RevealLookTest : public test::EmailScanFixture {};
+
+TEST_F(RevealLookTest, PagesTheLookPassesFindTheSameRevealedOrNot) {
+    // Mostly address words and the glue between them; the forms the look
+    // finds anywhere on a page are rarer, or every page would be revealed.
+    const std::vector<std::string> words = {"joe", "shop", "x", "cd", "com", "de", "a1", "-", "_"};
+    const std::vector<std::string> joints = {"@", ".", "@", "."};
+    const std::vector<std::string> glue = {
+        " ", "  ", "\r\n", "[dot]", " (dot) ", "{.}", " AT ", "AT", "&#46;", "&period;", "&#106;", "&#x6A;",
+        "&amp;", "&nbsp;", "&#8217;", "&#58;", "<span>", "</span>", "<span class=\"a\">", "<SPAN>", "<!-- -->",
+        "<!--", "-->", "<b>", "</a>", "mailto:", "MailTo:", "%20", "%2E", "\"", "'", ">", "<", ";", ":", "?", "=",
+        "(", ")", "[", "]", "\xC2\xA0", "\xE2\x80\x9C", "\xC3\xA7",
+    };
+    const std::vector<std::string> anywhere = {
+        "[at]", " [ at ] ", "(AT)", "[@]", " DOT ", "&#64;", "&#x40;", "&commat;", "%40", "data-cfemail=\"",
+        "email-protection#", "0a4a6a",
+    };
+    std::mt19937 rng(15);
+    auto pick = [&](const std::vector<std::string>& from) { return from[rng() % from.size()]; };
+    int looked = 0, passed = 0;
+    for (int round = 0; round < 40000; ++round) {
+        std::string page;
+        const int n = 2 + static_cast<int>(rng() % 14);
+        for (int k = 0; k < n; ++k) {
+            const unsigned r = rng() % 100;
+            page += r < 45 ? pick(words) : r < 60 ? pick(joints) : r < 97 ? pick(glue) : pick(anywhere);
+        }
+        ++looked;
+        if (mayHideEmails(page))
+            continue;
+        ++passed;
+        ASSERT_EQ(emailsOf(revealHiddenEmails(page), test::kOptionsOff), emailsOf(page, test::kOptionsOff))
+            << "page: " << page;
+    }
+    // Both answers are common, so both ways are tried.
+    EXPECT_GT(passed, looked / 10);
+    EXPECT_LT(passed, looked * 9 / 10);
+}
+
+// Ordinary pages (the projects' own bug list, a real page) are not revealed.
+TEST(HiddenEmails, OrdinaryPageIsNotRevealed) {
+    const std::string text = readWholeFile(std::string(VARNEL_SOURCE_DIR) + "/tests/capture/data/libxslt-bugs.html");
+    ASSERT_FALSE(text.empty());
+    EXPECT_FALSE(mayHideEmails(text));
+}
+
+} // namespace
+} // namespace varnel
