@@ -629,12 +629,17 @@ void CLPageExtractor::ExtractEmails() {
     bool dropRepeats = false;
     try {
         dropRepeats = trim(lang_.getConfig("Repeated_emails")) == "0";
-        // Most pages hide nothing: they are scanned as they are.
-        std::string revealed;
+        // Only the parts around hidden forms are revealed; most pages have none
+        // and are scanned as they are. The revealed text borrows the memory of
+        // the upper-case copy, which the later scans make again in it.
         std::string_view t(page_);
-        if (emailOptions_.revealHidden && mayHideEmails(page_)) {
-            revealed = revealHiddenEmails(page_);
-            t = revealed;
+        if (emailOptions_.revealHidden) {
+            const std::vector<TextSpan> spans = hiddenEmailSpans(page_);
+            if (!spans.empty()) {
+                upperReady_ = false;
+                revealHiddenEmails(page_, spans, upper_);
+                t = upper_;
+            }
         }
         const bool wide = emailOptions_.dropFalse;
         const size_t n = t.size();

@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace varnel {
 
@@ -18,7 +23,7 @@ constexpr size_t npos = std::string_view::npos;
 // whatever it holds.
 constexpr size_t kMaxTag = 256;       // a <span ...> tag with its attributes
 constexpr size_t kMaxComment = 128;   // a comment inside a word
-constexpr size_t kMaxWord = 256;      // an address part around "@"
+constexpr size_t kMaxStretch = 2048; // how far an address around a form is read
 constexpr size_t kMaxMailto = 512;    // a mailto: value
 constexpr size_t kMaxHex = 2 * 257;   // an encoded address: key and 256 bytes
 constexpr size_t kMaxDotLookup = 64;  // from a capital AT to its DOT, and back
@@ -185,117 +190,331 @@ bool endsWithNoCase(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && iequals(text.substr(text.size() - tail.size()), tail);
 }
 
-// ---- the look for hidden forms ------------------------------------------
+// ---- where a page hides addresses ----------------------------------------
 
-// Whether the word before the "@" whose left part starts at j goes on to the
-// left through a reference, a splitting tag or a bracket word. lo: the scan
-// of the previous "@" covered the text before it.
-bool goesOnLeft(std::string_view s, size_t j, size_t lo) {
-    if (j <= lo)
-        return false;
-    size_t e = j - 1; // the byte that stopped the word
-    if (s[e] == ';') {
-        // The longest reference is "&#x0000040;".
-        const size_t from = std::max(lo, e > 12 ? e - 12 : size_t(0));
-        const size_t amp = s.substr(from, e - from).rfind('&');
-        return amp != npos && referenceAt(s, from + amp).len == e - (from + amp) + 1;
-    }
-    if (s[e] == '>') {
-        // Walk back over the run of splitting tags ending here.
-        bool any = false;
-        while (e > lo && s[e] == '>') {
-            const size_t from = std::max(lo, e > kMaxTag ? e - kMaxTag : size_t(0));
-            const std::string_view window = s.substr(from, e - from);
-            const size_t lt = e >= 2 && s[e - 1] == '-' && s[e - 2] == '-' ? window.rfind("<!--") : window.rfind('<');
-            if (lt == npos || splittingTagAt(s, from + lt) != e - (from + lt) + 1)
-                break;
-            any = true;
-            if (from + lt == 0)
-                return false;
-            e = from + lt - 1;
-        }
-        return any && (isWordByte(s[e]) || s[e] == ';' || s[e] == ']' || s[e] == ')' || s[e] == '}');
-    }
-    for (size_t k = 0; k < kMaxBlanks && e > lo && isBlank(s[e]); ++k)
-        --e;
-    return bracketWordEndingAt(s, e, lo).len > 0;
+// The start of the splitting tag that ends with the '>' at e, not before lo;
+// npos when none does.
+size_t splittingTagEndingAt(std::string_view s, size_t e, size_t lo) {
+    const size_t from = std::max(lo, e > kMaxTag ? e - kMaxTag : size_t(0));
+    const std::string_view window = s.substr(from, e - from);
+    const bool comment = e >= 2 && s[e - 1] == '-' && s[e - 2] == '-';
+    const size_t lt = comment ? window.rfind("<!--") : window.rfind('<');
+    if (lt == npos || splittingTagAt(s, from + lt) != e - (from + lt) + 1)
+        return npos;
+    return from + lt;
 }
 
-// Whether the word after the "@" whose right part ends at k goes on through a
-// reference, a splitting tag or a bracket word.
-bool goesOnRight(std::string_view s, size_t k) {
-    if (s[k] == '<') {
-        const size_t after = afterSplittingTags(s, k, std::min(s.size(), k + kMaxWord));
-        return after > k && wordGoesOnAt(s, after);
-    }
-    if (s[k] == '&')
-        return referenceAt(s, k).len > 0;
-    for (size_t n = 0; n < kMaxBlanks && k < s.size() && isBlank(s[k]); ++n)
-        ++k;
-    return k < s.size() && bracketWordAt(s, k).len > 0;
+// " AT " or " DOT " at i (the capital words with their blanks): the length,
+// 0 when neither stands there.
+size_t capitalWordAt(std::string_view s, size_t i) {
+    if (s.substr(i, 4) == " AT ")
+        return 4;
+    if (s.substr(i, 5) == " DOT ")
+        return 5;
+    return 0;
 }
 
-// Whether a byte may belong to the plain scan's candidate around an "@" (it
-// ends at the delimiters; the non-ASCII ones are left to the scan, reading
-// past them only makes the look more careful).
-bool inCandidate(char c) { return c != '@' && !isAsciiEmailDelimiter(c); }
+// A byte of the plain scan's candidate ("@" included): the candidate ends at
+// the delimiters. The non-ASCII delimiters are read over, which only makes a
+// stretch longer than it needs to be.
+bool inCandidate(char c) { return !isAsciiEmailDelimiter(c); }
 
-// Whether an "@" of the page stands in a candidate that goes on through a
-// reference, a splitting tag or a bracket word: every form revealing turns
-// into address characters starts at a delimiter. Each "@" looks no further
-// back than the previous one, so every byte is read at most twice.
-bool atWordGoesOn(std::string_view s) {
-    size_t lo = 0;
-    for (size_t at = s.find('@'); at != npos; lo = at + 1, at = s.find('@', at + 1)) {
-        size_t j = at;
-        const size_t floor = std::max(lo, at > kMaxWord ? at - kMaxWord : size_t(0));
+// The stretch of the page an address around a form may take is read from the
+// form outwards over candidate bytes and over every form revealing turns into
+// address characters (references, splitting tags, bracket words, capital
+// words, percent escapes). crossed tells whether it read over such a form.
+
+// Bracket words take the blanks around them.
+size_t skipBlanksRight(std::string_view s, size_t j) {
+    for (size_t n = 0; n < kMaxBlanks && j < s.size() && isBlank(s[j]); ++n)
+        ++j;
+    return j;
+}
+size_t skipBlanksLeft(std::string_view s, size_t j, size_t floor) {
+    for (size_t n = 0; n < kMaxBlanks && j > floor && isBlank(s[j - 1]); ++n)
+        --j;
+    return j;
+}
+
+// Leftwards from j, not before floor.
+size_t stretchLeft(std::string_view s, size_t j, size_t floor, bool& crossed) {
+    while (true) {
         while (j > floor && inCandidate(s[j - 1]))
             --j;
-        if (goesOnLeft(s, j, floor))
-            return true;
-        size_t k = at + 1;
-        const size_t ceiling = std::min(s.size(), at + 1 + kMaxWord);
-        while (k < ceiling && inCandidate(s[k]))
-            ++k;
-        if (k < ceiling && goesOnRight(s, k))
-            return true;
+        if (j <= floor)
+            return j;
+        const size_t e = j - 1; // the delimiter that stopped the bytes
+        const char c = s[e];
+        size_t to = npos;
+        bool form = true;
+        if (c == ';') {
+            // The longest reference is "&#x00000040;".
+            const size_t from = std::max(floor, e > 12 ? e - 12 : size_t(0));
+            const size_t amp = s.substr(from, e - from).rfind('&');
+            if (amp != npos && referenceAt(s, from + amp).len == e - (from + amp) + 1)
+                to = from + amp;
+        } else if (c == '>') {
+            to = splittingTagEndingAt(s, e, floor);
+            // A tag beside a blank splits no word; beside another tag, that
+            // one is read next.
+            form = to != npos && to > floor && (inCandidate(s[to - 1]) || s[to - 1] == ';');
+        } else if (c == ']' || c == ')' || c == '}') {
+            const Decoded d = bracketWordEndingAt(s, e, floor);
+            if (d.len)
+                to = skipBlanksLeft(s, e + 1 - d.len, floor);
+        } else if (isBlank(c)) {
+            size_t k = e;
+            for (size_t n = 0; n < kMaxBlanks && k > floor && isBlank(s[k]); ++n)
+                --k;
+            const Decoded d = bracketWordEndingAt(s, k, floor);
+            if (d.len)
+                to = skipBlanksLeft(s, k + 1 - d.len, floor);
+            else if (e >= floor + 3 && capitalWordAt(s, e - 3) == 4)
+                to = e - 3;
+            else if (e >= floor + 4 && capitalWordAt(s, e - 4) == 5)
+                to = e - 4;
+        } else if (c == '%' && j + 1 < s.size() && hexValue(s[j]) >= 0 && hexValue(s[j + 1]) >= 0) {
+            to = e;
+        } else if (c == ':' && e >= floor + 6 && iequals(s.substr(e - 6, 6), "mailto")) {
+            to = e - 6; // the scheme, which the percent escapes after it need
+            form = false;
+        }
+        if (to == npos || to < floor)
+            return j;
+        crossed = crossed || form;
+        j = to;
     }
+}
+
+// Rightwards from j, not past limit. firstJump, when given, is set to where
+// the first form read over starts (npos when none).
+size_t stretchRight(std::string_view s, size_t j, size_t limit, bool& crossed, size_t* firstJump = nullptr) {
+    if (firstJump)
+        *firstJump = npos;
+    while (true) {
+        while (j < limit && inCandidate(s[j]))
+            ++j;
+        if (j >= limit)
+            return j;
+        const char c = s[j];
+        size_t to = npos;
+        bool form = true;
+        if (c == '<') {
+            const size_t after = afterSplittingTags(s, j, limit);
+            if (after > j)
+                to = after;
+            // A run of tags before a blank or another tag splits no word.
+            form = after < s.size() && (inCandidate(s[after]) || s[after] == '&' || s[after] == '[' ||
+                                        s[after] == '(' || s[after] == '{');
+        } else if (c == '&') {
+            const Decoded d = referenceAt(s, j);
+            if (d.len)
+                to = j + d.len;
+        } else if (c == '[' || c == '(' || c == '{') {
+            const Decoded d = bracketWordAt(s, j);
+            if (d.len)
+                to = skipBlanksRight(s, j + d.len);
+        } else if (isBlank(c)) {
+            const size_t k = skipBlanksRight(s, j);
+            const Decoded d = k < s.size() ? bracketWordAt(s, k) : Decoded{};
+            if (d.len)
+                to = skipBlanksRight(s, k + d.len);
+            else if (const size_t len = capitalWordAt(s, j))
+                to = j + len;
+        } else if (c == '%' && j + 2 < s.size() && hexValue(s[j + 1]) >= 0 && hexValue(s[j + 2]) >= 0) {
+            to = j + 3;
+        }
+        if (to == npos)
+            return j;
+        if (firstJump && *firstJump == npos)
+            *firstJump = j;
+        crossed = crossed || form;
+        j = to;
+    }
+}
+
+// A form that stands for "@" or holds an address, as [begin, end) of the page.
+struct Marker {
+    size_t begin = 0;
+    size_t end = 0;
+    bool literal = false; // a plain "@": it needs revealing only when its stretch crosses a form
+    bool operator<(const Marker& o) const { return begin < o.begin; }
+};
+
+// Where the "mailto:" stands whose value holds position p, or npos when p
+// is in no mailto: value (a value runs from its "mailto:" to a quote, an
+// angle bracket or a blank). Each call reads back from p no further than
+// kMaxMailto and than the previous call's position, whose answer stands when
+// no "mailto:" comes between; so calls with rising positions read each byte
+// once.
+class MailtoValues {
+public:
+    explicit MailtoValues(std::string_view s) : s_(s) {}
+    size_t startOf(size_t p) {
+        const size_t floor = std::max(lastPos_ == npos ? size_t(0) : lastPos_, p > kMaxMailto ? p - kMaxMailto : size_t(0));
+        size_t start = npos;
+        size_t k = p;
+        for (; k > floor && !endsValue(s_[k - 1]); --k)
+            if (start == npos && s_[k - 1] == ':' && k >= 7 && iequals(s_.substr(k - 7, 6), "mailto"))
+                start = k - 7;
+        if (start == npos && lastPos_ != npos && k == lastPos_)
+            start = lastStart_; // in the value of the previous position
+        if (start != npos && p - start > kMaxMailto + 7)
+            start = npos; // past the part of a value that is decoded
+        lastPos_ = p;
+        lastStart_ = start;
+        return start;
+    }
+
+private:
+    static bool endsValue(char c) {
+        return c == '"' || c == '\'' || c == '<' || c == '>' || static_cast<unsigned char>(c) <= ' ';
+    }
+    std::string_view s_;
+    size_t lastPos_ = npos;
+    size_t lastStart_ = npos;
+};
+
+// The bytes a form that stands for "@" or holds an address starts with (or
+// holds, for the capital DOT and the brackets), and two pairs that only the
+// protected forms hold: "cf" of data-cfemail and "n#" of email-protection#.
+// The pairs keep hyphens and hashes, which pages are full of, out of the look.
+constexpr std::string_view kMarkBytes = "@&([{D%";
+constexpr std::array<std::string_view, 2> kMarkPairs = {"cf", "n#"};
+
+bool marksAt(std::string_view s, size_t i) {
+    if (kMarkBytes.find(s[i]) != npos)
+        return true;
+    for (std::string_view pair : kMarkPairs)
+        if (s.substr(i, 2) == pair)
+            return true;
     return false;
 }
 
-// Whether a mailto: value of the page holds a percent escape.
-bool mailtoHoldsEscape(std::string_view s) {
-    for (size_t p = s.find(':'); p != npos; p = s.find(':', p + 1)) {
-        if (p < 6 || !iequals(s.substr(p - 6, 6), "mailto"))
-            continue;
-        const size_t end = std::min(s.size(), p + 1 + kMaxMailto);
-        for (size_t i = p + 1; i < end; ++i) {
-            const char c = s[i];
-            if (c == '%')
-                return true;
-            if (c == '"' || c == '\'' || c == '<' || c == '>' || static_cast<unsigned char>(c) <= ' ')
-                break;
-        }
+// Calls f(p) for every position p of s where a mark byte or pair starts, in
+// order. Sixteen positions are compared at a time where the processor allows
+// it: most blocks of a page hold none.
+template <typename F>
+void forEachMark(std::string_view s, F&& f) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    __m128i bytes[kMarkBytes.size()];
+    for (size_t k = 0; k < kMarkBytes.size(); ++k)
+        bytes[k] = _mm_set1_epi8(kMarkBytes[k]);
+    __m128i first[kMarkPairs.size()], second[kMarkPairs.size()];
+    for (size_t k = 0; k < kMarkPairs.size(); ++k) {
+        first[k] = _mm_set1_epi8(kMarkPairs[k][0]);
+        second[k] = _mm_set1_epi8(kMarkPairs[k][1]);
     }
-    return false;
+    for (; i + 17 <= s.size(); i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i + 1));
+        __m128i hit = _mm_cmpeq_epi8(block, bytes[0]);
+        for (size_t k = 1; k < kMarkBytes.size(); ++k)
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, bytes[k]));
+        for (size_t k = 0; k < kMarkPairs.size(); ++k)
+            hit = _mm_or_si128(hit, _mm_and_si128(_mm_cmpeq_epi8(block, first[k]), _mm_cmpeq_epi8(next, second[k])));
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask != 0; mask &= mask - 1)
+            f(i + static_cast<size_t>(__builtin_ctz(mask)));
+    }
+#endif
+    for (; i < s.size(); ++i)
+        if (marksAt(s, i))
+            f(i);
+}
+
+// Every form of the page that stands for "@" or holds an address, and every
+// plain "@", in page order, found in one pass over the page.
+std::vector<Marker> markersOf(std::string_view s) {
+    std::vector<Marker> out;
+    MailtoValues mailto(s);
+    forEachMark(s, [&](size_t p) {
+        switch (s[p]) {
+        case '@': out.push_back({p, p + 1, true}); break;
+        case '&':
+            if (const Decoded d = referenceAt(s, p); d.c == '@')
+                out.push_back({p, p + d.len});
+            break;
+        case '(':
+        case '[':
+        case '{':
+            if (const Decoded d = bracketWordAt(s, p); d.c == '@')
+                out.push_back({skipBlanksLeft(s, p, 0), skipBlanksRight(s, p + d.len)});
+            break;
+        case 'D':
+            // A capital AT counts only with a DOT after it, so the DOT stands for it.
+            if (p > 0 && capitalWordAt(s, p - 1) == 5)
+                out.push_back({p - 1, p + 4});
+            break;
+        case '%':
+            if (p + 2 < s.size() && hexValue(s[p + 1]) >= 0 && hexValue(s[p + 2]) >= 0)
+                if (const size_t start = mailto.startOf(p); start != npos)
+                    out.push_back({start, p + 3});
+            break;
+        case 'c':
+        case 'n': {
+            // "data-cfemail=" and "email-protection#" with the hex after them.
+            size_t from = npos, hex = npos;
+            if (s[p] == 'c' && p >= 5 && s.substr(p - 5, 13) == "data-cfemail=") {
+                from = p - 5;
+                hex = p + 8;
+                if (hex < s.size() && (s[hex] == '"' || s[hex] == '\''))
+                    ++hex;
+            } else if (s[p] == 'n' && p >= 15 && s.substr(p - 15, 17) == "email-protection#") {
+                from = p - 15;
+                hex = p + 2;
+            }
+            if (from == npos)
+                break;
+            size_t end = hex;
+            while (end < s.size() && end - hex <= kMaxHex && hexValue(s[end]) >= 0)
+                ++end;
+            out.push_back({from, end});
+            break;
+        }
+        default: break;
+        }
+    });
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 // ---- revealing ------------------------------------------------------------
 
 class Revealer {
 public:
-    explicit Revealer(std::string_view s) : s_(s) { out_.reserve(s.size() + 64); }
+    // Writes into out, whose memory is kept.
+    Revealer(std::string_view s, std::string& out) : s_(s), out_(out) {
+        out_.clear();
+        out_.reserve(s.size());
+    }
 
-    std::string run() {
-        const size_t n = s_.size();
+    // The page with [begin, end) of each span revealed (a form that starts in
+    // a span is revealed whole) and the rest copied.
+    void run(const std::vector<TextSpan>& spans) {
         size_t i = 0;
-        while (i < n) {
+        for (const TextSpan& span : spans) {
+            if (span.begin > i) {
+                out_.append(s_.substr(i, span.begin - i));
+                i = span.begin;
+            }
+            i = reveal(i, std::min(span.end, s_.size()));
+        }
+        if (i < s_.size())
+            out_.append(s_.substr(i));
+    }
+
+private:
+    // Reveals from i up to end; returns where it stopped (past end when a
+    // form went on past it).
+    size_t reveal(size_t i, size_t end) {
+        while (i < end) {
             size_t j = i;
-            while (j < n && !kTrigger[static_cast<unsigned char>(s_[j])])
+            while (j < end && !kTrigger[static_cast<unsigned char>(s_[j])])
                 ++j;
             out_.append(s_.substr(i, j - i));
-            if (j == n)
-                break;
+            if (j == end)
+                return j;
             const size_t used = handle(j);
             if (used == 0) {
                 out_ += s_[j];
@@ -304,10 +523,9 @@ public:
                 i = j + used;
             }
         }
-        return std::move(out_);
+        return i;
     }
 
-private:
     // The bytes where a form may start.
     static constexpr std::array<bool, 256> kTrigger = [] {
         std::array<bool, 256> t{};
@@ -332,8 +550,8 @@ private:
         case '{': return bracketWord(i);
         case ' ': return capitalWord(i);
         case ':': return mailtoValue(i);
-        case '=': return endsWithNoCase(out_, "data-cfemail") ? protectedEmail(i, true) : 0;
-        case '#': return endsWithNoCase(out_, "email-protection") ? protectedEmail(i, false) : 0;
+        case '=': return endsWith(out_, "data-cfemail") ? protectedEmail(i, true) : 0;
+        case '#': return endsWith(out_, "email-protection") ? protectedEmail(i, false) : 0;
         default: return 0;
         }
     }
@@ -465,27 +683,78 @@ private:
     }
 
     std::string_view s_;
-    std::string out_;
+    std::string& out_;
     size_t keptRunEnd_ = 0; // the end of the last run of splitting tags that stays
 };
 
 } // namespace
 
-bool mayHideEmails(std::string_view page) {
-    for (std::string_view marker : {"cfemail", "email-protection", "%40", " DOT "})
-        if (findIn(page, marker) != npos)
-            return true;
-    for (size_t p = page.find('&'); p != npos; p = page.find('&', p + 1))
-        if (referenceAt(page, p).c == '@')
-            return true;
-    for (char open : {'[', '(', '{'})
-        for (size_t p = page.find(open); p != npos; p = page.find(open, p + 1))
-            if (bracketWordAt(page, p).c == '@')
-                return true;
-    return mailtoHoldsEscape(page) || atWordGoesOn(page);
+// Where a span that would start at b starts: at the earliest splitting tag
+// that b lies in, if any, so that the tag is read whole as the whole page's
+// reading reads it. Not before floor.
+size_t outsideTags(std::string_view s, size_t b, size_t floor) {
+    size_t begin = b;
+    const size_t from = std::max(floor, b > kMaxTag ? b - kMaxTag : size_t(0));
+    for (size_t lt = s.substr(from, b - from).find('<'); lt != npos; lt = s.substr(from, b - from).find('<', lt + 1)) {
+        const size_t len = splittingTagAt(s, from + lt);
+        if (len && from + lt + len > b) {
+            begin = from + lt;
+            break;
+        }
+    }
+    return begin;
 }
 
-std::string revealHiddenEmails(std::string_view page) { return Revealer(page).run(); }
+std::vector<TextSpan> hiddenEmailSpans(std::string_view page) {
+    std::vector<TextSpan> spans;
+    // How far the stretches of plain "@"s that needed no span read bytes that
+    // hold no other "@" worth a look: up to their first form, which may hide
+    // another "@" (a tag is read over, not into).
+    size_t stretched = 0;
+    for (const Marker& m : markersOf(page)) {
+        if (m.literal && m.begin < stretched)
+            continue; // read with the stretch of an earlier "@"
+        bool crossed = false;
+        if (!spans.empty() && m.begin < spans.back().end) {
+            // Inside the last span: only its end may move on.
+            TextSpan& last = spans.back();
+            const size_t from = std::max(m.end, last.end);
+            last.end = stretchRight(page, from, std::min(page.size(), from + kMaxStretch), crossed);
+            stretched = std::max(stretched, last.end);
+            continue;
+        }
+        const size_t floor = std::min(m.begin, std::max({spans.empty() ? size_t(0) : spans.back().end, stretched,
+                                                         m.begin > kMaxStretch ? m.begin - kMaxStretch : size_t(0)}));
+        // A stretch that starts inside a tag starts before it (a tag may reach
+        // back over a stretch read before), and reads on to the left from there.
+        const size_t lastEnd = spans.empty() ? size_t(0) : spans.back().end;
+        size_t begin = stretchLeft(page, m.begin, floor, crossed);
+        for (size_t tag = outsideTags(page, begin, lastEnd); tag < begin; tag = outsideTags(page, begin, lastEnd))
+            begin = stretchLeft(page, tag, std::min(floor, tag), crossed);
+        size_t firstJump = npos;
+        const size_t end = stretchRight(page, m.end, std::min(page.size(), m.end + kMaxStretch), crossed, &firstJump);
+        stretched = std::max(stretched, crossed || firstJump == npos ? end : firstJump);
+        if (m.literal && !crossed)
+            continue;
+        if (!spans.empty() && begin <= spans.back().end)
+            spans.back().end = std::max(spans.back().end, end);
+        else
+            spans.push_back({begin, end});
+    }
+    return spans;
+}
+
+void revealHiddenEmails(std::string_view page, const std::vector<TextSpan>& spans, std::string& out) {
+    Revealer(page, out).run(spans);
+}
+
+std::string revealHiddenEmails(std::string_view page, const std::vector<TextSpan>& spans) {
+    std::string out;
+    revealHiddenEmails(page, spans, out);
+    return out;
+}
+
+std::string revealHiddenEmails(std::string_view page) { return revealHiddenEmails(page, {{0, page.size()}}); }
 
 std::string decodeProtectedEmail(std::string_view hex) {
     if (hex.size() < 4 || hex.size() % 2 != 0 || hex.size() > kMaxHex)

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varnel {
 
@@ -17,14 +18,27 @@ namespace varnel {
 // What comes out is text for the e-mail scan only; links, titles and the
 // other scans keep reading the page as it was sent.
 
-// Whether the page may hold one of the forms above. False means revealing
-// would not change what the e-mail scan finds, so the scan can run on the page
-// itself. Cheap: a few searches of the page and a look around every "@".
-bool mayHideEmails(std::string_view page);
+// A part of a page: [begin, end).
+struct TextSpan {
+    size_t begin = 0;
+    size_t end = 0;
+};
 
-// The page with every form above written as a plain address (an address
-// decoded from hex stands between blanks). Linear in the page size; every
-// look-ahead is bounded.
+// The parts of the page that revealing changes for the e-mail scan, in page
+// order and apart: around each form that stands for "@" or holds an address
+// (and each plain "@" next to a form), as far as the address around it may
+// reach. Empty for a page that hides nothing, which the scan then reads as it
+// is. Linear in the page size: a few searches of the page, and every stretch
+// read once and at most 2048 bytes each way.
+std::vector<TextSpan> hiddenEmailSpans(std::string_view page);
+
+// The page with the spans revealed (every form above written as a plain
+// address; an address decoded from hex stands between blanks) and the rest
+// as it is. Spans must be in page order and apart. The text is never longer
+// than the page; written into out, it reuses out's memory.
+void revealHiddenEmails(std::string_view page, const std::vector<TextSpan>& spans, std::string& out);
+std::string revealHiddenEmails(std::string_view page, const std::vector<TextSpan>& spans);
+// The whole page revealed.
 std::string revealHiddenEmails(std::string_view page);
 
 // The address of an XOR-encoded hex text: the first byte is the key, each

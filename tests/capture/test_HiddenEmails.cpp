@@ -80,7 +80,7 @@ TEST(HiddenEmails, RevealWritesEachFormPlain) {
         EXPECT_EQ(revealHiddenEmails(c.page), c.revealed) << c.name;
 }
 
-TEST(HiddenEmails, LookFindsEveryForm) {
+TEST(HiddenEmails, SpansFindEveryForm) {
     const std::vector<std::string> hiding = {
         "a [at] b.cd",
         "a(AT)b.cd",
@@ -105,7 +105,7 @@ TEST(HiddenEmails, LookFindsEveryForm) {
         "a</span><span>@b.cd",
     };
     for (const std::string& page : hiding)
-        EXPECT_TRUE(mayHideEmails(page)) << page;
+        EXPECT_FALSE(hiddenEmailSpans(page).empty()) << page;
     const std::vector<std::string> plain = {
         "",
         "joe@shop.com and <a href=\"mailto:ann@shop.com\">ann@shop.com</a>",
@@ -116,17 +116,17 @@ TEST(HiddenEmails, LookFindsEveryForm) {
         "https://social.site/@name?q=%20",
     };
     for (const std::string& page : plain)
-        EXPECT_FALSE(mayHideEmails(page)) << page;
+        EXPECT_TRUE(hiddenEmailSpans(page).empty()) << page;
 }
 
-// The look decides whether revealing runs: when it says a page hides nothing,
-// revealing that page must not change what the scan finds. Pages are made of
-// pieces of every form, real markup and noise.
-class RevealLookTest : public test::EmailScanFixture {};
+// Only the spans around hidden forms are revealed: the scan must find what
+// it finds on the page revealed whole. Pages are made of address words, the
+// glue of every form, markup and noise.
+class RevealSpansTest : public test::EmailScanFixture {};
 
-TEST_F(RevealLookTest, PagesTheLookPassesFindTheSameRevealedOrNot) {
-    // Mostly address words and the glue between them; the forms the look
-    // finds anywhere on a page are rarer, or every page would be revealed.
+TEST_F(RevealSpansTest, TheSpansFindWhatTheWholePageFinds) {
+    // Mostly address words and the glue between them; the forms that make a
+    // span wherever they stand are rarer, or every page would have spans.
     const std::vector<std::string> words = {"joe", "shop", "x", "cd", "com", "de", "a1", "-", "_"};
     const std::vector<std::string> joints = {"@", ".", "@", "."};
     const std::vector<std::string> glue = {
@@ -141,7 +141,7 @@ TEST_F(RevealLookTest, PagesTheLookPassesFindTheSameRevealedOrNot) {
     };
     std::mt19937 rng(15);
     auto pick = [&](const std::vector<std::string>& from) { return from[rng() % from.size()]; };
-    int looked = 0, passed = 0;
+    int pages = 0, withoutSpans = 0;
     for (int round = 0; round < 40000; ++round) {
         std::string page;
         const int n = 2 + static_cast<int>(rng() % 14);
@@ -149,23 +149,23 @@ TEST_F(RevealLookTest, PagesTheLookPassesFindTheSameRevealedOrNot) {
             const unsigned r = rng() % 100;
             page += r < 45 ? pick(words) : r < 60 ? pick(joints) : r < 97 ? pick(glue) : pick(anywhere);
         }
-        ++looked;
-        if (mayHideEmails(page))
-            continue;
-        ++passed;
-        ASSERT_EQ(emailsOf(revealHiddenEmails(page), test::kOptionsOff), emailsOf(page, test::kOptionsOff))
+        ++pages;
+        const std::vector<TextSpan> spans = hiddenEmailSpans(page);
+        withoutSpans += spans.empty();
+        ASSERT_EQ(emailsOf(revealHiddenEmails(page, spans), test::kOptionsOff),
+                  emailsOf(revealHiddenEmails(page), test::kOptionsOff))
             << "page: " << page;
     }
-    // Both answers are common, so both ways are tried.
-    EXPECT_GT(passed, looked / 10);
-    EXPECT_LT(passed, looked * 9 / 10);
+    // Pages with spans and without are both common, so both ways are tried.
+    EXPECT_GT(withoutSpans, pages / 10);
+    EXPECT_LT(withoutSpans, pages * 9 / 10);
 }
 
-// Ordinary pages (the projects' own bug list, a real page) are not revealed.
+// An ordinary page with plain addresses (a real bug list) has no spans.
 TEST(HiddenEmails, OrdinaryPageIsNotRevealed) {
     const std::string text = readWholeFile(std::string(VARNEL_SOURCE_DIR) + "/tests/capture/data/libxslt-bugs.html");
     ASSERT_FALSE(text.empty());
-    EXPECT_FALSE(mayHideEmails(text));
+    EXPECT_TRUE(hiddenEmailSpans(text).empty());
 }
 
 } // namespace
