@@ -376,10 +376,10 @@ private:
 };
 
 // The bytes a form that stands for "@" or holds an address starts with (or
-// holds, for the capital DOT and the brackets), and two pairs that only the
-// protected forms hold: "cf" of data-cfemail and "n#" of email-protection#.
-// The pairs keep hyphens and hashes, which pages are full of, out of the look.
-constexpr std::string_view kMarkBytes = "@&([{D%";
+// holds, for the capital DOT), and two pairs that only the protected forms
+// hold: "cf" of data-cfemail and "n#" of email-protection#. The pairs keep
+// hyphens and hashes, which pages are full of, out of the look.
+constexpr std::string_view kMarkBytes = "&([{D%";
 constexpr std::array<std::string_view, 2> kMarkPairs = {"cf", "n#"};
 
 bool marksAt(std::string_view s, size_t i) {
@@ -423,14 +423,13 @@ void forEachMark(std::string_view s, F&& f) {
             f(i);
 }
 
-// Every form of the page that stands for "@" or holds an address, and every
-// plain "@", in page order, found in one pass over the page.
+// Every form of the page that stands for "@" (a plain one aside) or holds an
+// address, in page order, found in one pass over the page.
 std::vector<Marker> markersOf(std::string_view s) {
     std::vector<Marker> out;
     MailtoValues mailto(s);
     forEachMark(s, [&](size_t p) {
         switch (s[p]) {
-        case '@': out.push_back({p, p + 1, true}); break;
         case '&':
             if (const Decoded d = referenceAt(s, p); d.c == '@')
                 out.push_back({p, p + d.len});
@@ -691,19 +690,46 @@ private:
 
 // Where a span that would start at b starts: at the earliest splitting tag
 // that b lies in, if any, so that the tag is read whole as the whole page's
-// reading reads it. Not before floor.
+// reading reads it. Tags that start before floor are not looked at.
 size_t outsideTags(std::string_view s, size_t b, size_t floor) {
-    size_t begin = b;
     const size_t from = std::max(floor, b > kMaxTag ? b - kMaxTag : size_t(0));
-    for (size_t lt = s.substr(from, b - from).find('<'); lt != npos; lt = s.substr(from, b - from).find('<', lt + 1)) {
-        const size_t len = splittingTagAt(s, from + lt);
-        if (len && from + lt + len > b) {
-            begin = from + lt;
-            break;
-        }
-    }
-    return begin;
+    if (from >= b)
+        return b;
+    const std::string_view before = s.substr(from, b - from);
+    for (size_t lt = before.find('<'); lt != npos; lt = before.find('<', lt + 1))
+        if (const size_t len = splittingTagAt(s, from + lt); len && from + lt + len > b)
+            return from + lt;
+    return b;
 }
+
+// The forms of a page in page order: the plain "@"s, found as they are
+// needed, merged with the other forms, found first.
+class MarkerStream {
+public:
+    explicit MarkerStream(std::string_view s) : s_(s), forms_(markersOf(s)), at_(s.find('@')) {}
+    bool next(Marker& m) {
+        if (at_ != npos && (form_ == forms_.size() || at_ < forms_[form_].begin)) {
+            m = {at_, at_ + 1, true};
+            at_ = s_.find('@', at_ + 1);
+            return true;
+        }
+        if (form_ == forms_.size())
+            return false;
+        m = forms_[form_++];
+        return true;
+    }
+    // The plain "@"s before p need no look.
+    void skipPlainBefore(size_t p) {
+        if (at_ != npos && at_ < p)
+            at_ = s_.find('@', p);
+    }
+
+private:
+    std::string_view s_;
+    std::vector<Marker> forms_;
+    size_t form_ = 0;
+    size_t at_;
+};
 
 std::vector<TextSpan> hiddenEmailSpans(std::string_view page) {
     std::vector<TextSpan> spans;
@@ -711,11 +737,19 @@ std::vector<TextSpan> hiddenEmailSpans(std::string_view page) {
     // hold no other "@" worth a look: up to their first form, which may hide
     // another "@" (a tag is read over, not into).
     size_t stretched = 0;
-    for (const Marker& m : markersOf(page)) {
-        if (m.literal && m.begin < stretched)
-            continue; // read with the stretch of an earlier "@"
+    // Tags starting before tagsLookedAt were looked at for an earlier stretch:
+    // one of them that holds a later start held the earlier one too, and the
+    // earliest that did is [coverBegin, coverEnd).
+    size_t tagsLookedAt = 0, coverBegin = 0, coverEnd = 0;
+    MarkerStream markers(page);
+    for (Marker m; markers.next(m);) {
+        if (m.literal && m.begin < stretched) {
+            markers.skipPlainBefore(stretched); // read with the stretch of an earlier "@"
+            continue;
+        }
         bool crossed = false;
-        if (!spans.empty() && m.begin < spans.back().end) {
+        const size_t lastEnd = spans.empty() ? size_t(0) : spans.back().end;
+        if (m.begin < lastEnd) {
             // Inside the last span: only its end may move on.
             TextSpan& last = spans.back();
             const size_t from = std::max(m.end, last.end);
@@ -723,14 +757,25 @@ std::vector<TextSpan> hiddenEmailSpans(std::string_view page) {
             stretched = std::max(stretched, last.end);
             continue;
         }
-        const size_t floor = std::min(m.begin, std::max({spans.empty() ? size_t(0) : spans.back().end, stretched,
+        const size_t floor = std::min(m.begin, std::max({lastEnd, stretched,
                                                          m.begin > kMaxStretch ? m.begin - kMaxStretch : size_t(0)}));
         // A stretch that starts inside a tag starts before it (a tag may reach
         // back over a stretch read before), and reads on to the left from there.
-        const size_t lastEnd = spans.empty() ? size_t(0) : spans.back().end;
         size_t begin = stretchLeft(page, m.begin, floor, crossed);
-        for (size_t tag = outsideTags(page, begin, lastEnd); tag < begin; tag = outsideTags(page, begin, lastEnd))
+        size_t tag = coverBegin >= lastEnd && coverBegin < begin && begin < coverEnd
+                         ? coverBegin
+                         : outsideTags(page, begin, std::max(lastEnd, tagsLookedAt));
+        if (tag < begin) {
+            coverBegin = tag;
+            coverEnd = tag + splittingTagAt(page, tag);
+            tagsLookedAt = std::max(tagsLookedAt, tag + 1);
+        } else {
+            tagsLookedAt = std::max(tagsLookedAt, begin);
+        }
+        while (tag < begin) {
             begin = stretchLeft(page, tag, std::min(floor, tag), crossed);
+            tag = outsideTags(page, begin, lastEnd);
+        }
         size_t firstJump = npos;
         const size_t end = stretchRight(page, m.end, std::min(page.size(), m.end + kMaxStretch), crossed, &firstJump);
         stretched = std::max(stretched, crossed || firstJump == npos ? end : firstJump);

@@ -139,6 +139,27 @@ TEST_F(RevealSpansTest, TheSpansFindWhatTheWholePageFinds) {
         "[at]", " [ at ] ", "(AT)", "[@]", " DOT ", "&#64;", "&#x40;", "&commat;", "%40", "data-cfemail=\"",
         "email-protection#", "0a4a6a",
     };
+    // Pages where spans once went wrong: a comment holding an "@" that starts
+    // before the stretch, a mailto: value in the middle of a word, the blanks
+    // after a bracket word, a tag beside a reference.
+    const std::vector<std::string> found = {
+        "a1<!--@mailto:joe@shop<!-- -->.&period;",
+        "<!--shopx@ mailto:.<!-- -->de@joe{.} AT joecd",
+        "shop<!--@AT</span><!-- -->.comx_)@&#58;.x",
+        "@a1<!--%20@a1 (dot) joecom-->;.<SPAN> ",
+        "xa1.mailto:%20?-@deshop&#x6A;x%2Ecdx",
+        "?&#58;&#x6A;<!--[at]xshopcom[dot]_-->comjoe&#8217;",
+        "-@x-@MailTo:x%20a1[at]xjoeshop.joe",
+        "(?</span>_@joe=comcd_<SPAN>._",
+        "<x<!--@com.-->x",
+        "dede@comcd&#46;shop",
+        "Mail: anna [at] muster-firma [dot] de.",
+    };
+    for (const std::string& page : found)
+        EXPECT_EQ(emailsOf(revealHiddenEmails(page, hiddenEmailSpans(page)), test::kOptionsOff),
+                  emailsOf(revealHiddenEmails(page), test::kOptionsOff))
+            << "page: " << page;
+
     std::mt19937 rng(15);
     auto pick = [&](const std::vector<std::string>& from) { return from[rng() % from.size()]; };
     int pages = 0, withoutSpans = 0;
