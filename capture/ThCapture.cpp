@@ -5,7 +5,9 @@
 #include "capture/CLPageExtractor.h"
 #include "capture/ClVclThreadAccess.h"
 #include "capture/EntPageData.h"
+#include "capture/HostGate.h"
 #include "capture/HttpErrors.h"
+#include "capture/RobotsCache.h"
 #include "capture/WindowThread.h"
 #include "engines/NegSearchEngine.h"
 #include "research/EntLackSites.h"
@@ -135,6 +137,28 @@ bool ThCapture::logFlag(const char* key) {
     }
 }
 
+bool ThCapture::giveUp() const { return terminated_ || ctx_.flags.userStop; }
+
+bool ThCapture::robotsAllow(const SiteOfAddress& site) {
+    if (!ctx_.robots)
+        return true;
+    const auto rules = ctx_.robots->rulesFor(site.origin, [&](const std::string& robotsAddress) {
+        std::optional<std::string> text;
+        HostGate::Turn turn;
+        if (ctx_.hosts && !(turn = ctx_.hosts->enter(site.authority, [this] { return giveUp(); })))
+            return text; // stopped: the rules are not needed any more
+        HttpSettings settings = ctx_.http;
+        settings.maxSize = static_cast<long long>(RobotsRules::kMaxBytes);
+        const HttpResult r = HttpClient(settings).get(robotsAddress);
+        // Only a file that was read is obeyed: a missing one or a failed
+        // fetch allows everything.
+        if (r.ok && r.status >= 200 && r.status < 300)
+            text = r.text;
+        return text;
+    });
+    return rules->allowed(site.pathAndQuery);
+}
+
 bool ThCapture::onWindow(const std::function<void()>& f) {
     return runOnWindowThread(f, [this] { return cancelledWork_.load(); });
 }
@@ -211,6 +235,23 @@ ThCapture::EntryEnd ThCapture::processEntry(const EntLackSites& entry) {
         refusedForDomains_ = filter.refusedForDomain();
         status(refusal_, address, 95, 3);
         return EntryEnd::Refused;
+    }
+
+    // Search result pages are the engines' answers to the research, not
+    // pages of a site it crawls: robots.txt is obeyed for the sites only.
+    const SiteOfAddress site = siteOfAddress(address);
+    if (!resultPage && !site.origin.empty() && !robotsAllow(site)) {
+        if (ctx_.flags.userStop || terminated_)
+            return EntryEnd::Interrupted;
+        if (logFlag("URL_NEGATIVE"))
+            log(2, ctx_.lang.getText(6000, 1700), address, ctx_.lang.getText(6000, 1701));
+        return EntryEnd::Done;
+    }
+    HostGate::Turn turn;
+    if (ctx_.hosts && !site.authority.empty()) {
+        turn = ctx_.hosts->enter(site.authority, [this] { return giveUp(); });
+        if (!turn)
+            return EntryEnd::Interrupted; // stopped while waiting for the host: still to visit
     }
 
     HttpClient client(ctx_.http);

@@ -280,18 +280,21 @@ TEST_F(ExportDialogTest, AnExistingFileIsReplacedOnlyAfterAQuestion) {
 }
 
 TEST_F(ExportDialogTest, CsvProtectsAgainstFormulasUnlessSwitchedOff) {
-    TfrmExport d(*lang);
-    d.show();
-    EXPECT_TRUE(d.ckbFormulas->isChecked()) << "on by default";
-    EXPECT_TRUE(d.options().neutraliseFormulas);
-    d.rdbTXT->click();
-    EXPECT_FALSE(d.ckbFormulas->isEnabled()) << "a CSV option";
-    d.rdbXML->click();
-    EXPECT_FALSE(d.ckbFormulas->isEnabled());
-    d.rdbCSV->click();
-    EXPECT_TRUE(d.ckbFormulas->isEnabled());
-    d.ckbFormulas->setChecked(false);
-    EXPECT_FALSE(d.options().neutraliseFormulas);
+    {
+        // Gone before the exports below, whose watcher must find their own dialog.
+        TfrmExport d(*lang);
+        d.show();
+        EXPECT_TRUE(d.ckbFormulas->isChecked()) << "on by default";
+        EXPECT_TRUE(d.options().neutraliseFormulas);
+        d.rdbTXT->click();
+        EXPECT_FALSE(d.ckbFormulas->isEnabled()) << "a CSV option";
+        d.rdbXML->click();
+        EXPECT_FALSE(d.ckbFormulas->isEnabled());
+        d.rdbCSV->click();
+        EXPECT_TRUE(d.ckbFormulas->isEnabled());
+        d.ckbFormulas->setChecked(false);
+        EXPECT_FALSE(d.options().neutraliseFormulas);
+    }
 
     add({"http://a/", "a@x.com", "=HYPERLINK(\"http://evil.test\")", "+1", "-2", "@SUM(A1)", ""});
     ASSERT_TRUE(run([](TfrmExport& dialog) { dialog.rdbCSV->click(); }, "safe"));
