@@ -22,6 +22,12 @@ std::shared_ptr<const RobotsRules> RobotsCache::rulesFor(const std::string& orig
         try {
             if (auto text = fetch(origin + "/robots.txt"))
                 *rules = RobotsRules::parse(*text);
+        } catch (const Abandoned&) {
+            {
+                std::lock_guard lock(m_);
+                sites_.erase(origin);
+            }
+            rules.reset();
         } catch (...) {
             // A fetch that fails allows everything.
         }

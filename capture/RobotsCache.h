@@ -20,8 +20,13 @@ public:
     // (not found, or the fetch failed: everything is then allowed).
     using Fetch = std::function<std::optional<std::string>(const std::string& robotsAddress)>;
 
+    // Thrown by a Fetch that gave up (its thread was stopped): nothing is kept
+    // for the site, and the next request fetches its file again.
+    struct Abandoned {};
+
     // The rules for origin ("http://host:port"), fetched from
-    // origin + "/robots.txt" on the first request.
+    // origin + "/robots.txt" on the first request; null when the fetch this
+    // request waited for was abandoned (ask again).
     std::shared_ptr<const RobotsRules> rulesFor(const std::string& origin, const Fetch& fetch);
     size_t sites();
 

@@ -139,24 +139,35 @@ bool ThCapture::logFlag(const char* key) {
 
 bool ThCapture::giveUp() const { return terminated_ || ctx_.flags.userStop; }
 
-bool ThCapture::robotsAllow(const SiteOfAddress& site) {
+std::optional<bool> ThCapture::robotsAllow(const SiteOfAddress& site) {
     if (!ctx_.robots)
         return true;
-    const auto rules = ctx_.robots->rulesFor(site.origin, [&](const std::string& robotsAddress) {
-        std::optional<std::string> text;
+    const RobotsCache::Fetch fetch = [&](const std::string& robotsAddress) {
         HostGate::Turn turn;
         if (ctx_.hosts && !(turn = ctx_.hosts->enter(site.authority, [this] { return giveUp(); })))
-            return text; // stopped: the rules are not needed any more
+            throw RobotsCache::Abandoned{};
         HttpSettings settings = ctx_.http;
         settings.maxSize = static_cast<long long>(RobotsRules::kMaxBytes);
-        const HttpResult r = HttpClient(settings).get(robotsAddress);
+        HttpClient client(settings);
+        client.setProgressHandler([this](long long) { return !giveUp(); });
+        const HttpResult r = client.get(robotsAddress);
+        if (!r.ok && giveUp())
+            throw RobotsCache::Abandoned{}; // cut short by the stop, not the site's answer
         // Only a file that was read is obeyed: a missing one or a failed
         // fetch allows everything.
+        std::optional<std::string> text;
         if (r.ok && r.status >= 200 && r.status < 300)
             text = r.text;
         return text;
-    });
-    return rules->allowed(site.pathAndQuery);
+    };
+    // A thread that fetched the file for others and was stopped leaves it to
+    // the next one that asks.
+    for (;;) {
+        if (const auto rules = ctx_.robots->rulesFor(site.origin, fetch))
+            return rules->allowed(site.pathAndQuery);
+        if (giveUp())
+            return std::nullopt;
+    }
 }
 
 bool ThCapture::onWindow(const std::function<void()>& f) {
@@ -240,12 +251,15 @@ ThCapture::EntryEnd ThCapture::processEntry(const EntLackSites& entry) {
     // Search result pages are the engines' answers to the research, not
     // pages of a site it crawls: robots.txt is obeyed for the sites only.
     const SiteOfAddress site = siteOfAddress(address);
-    if (!resultPage && !site.origin.empty() && !robotsAllow(site)) {
-        if (ctx_.flags.userStop || terminated_)
-            return EntryEnd::Interrupted;
-        if (logFlag("URL_NEGATIVE"))
-            log(2, ctx_.lang.getText(6000, 1700), address, ctx_.lang.getText(6000, 1701));
-        return EntryEnd::Done;
+    if (!resultPage && !site.origin.empty()) {
+        const std::optional<bool> allowed = robotsAllow(site);
+        if (!allowed)
+            return EntryEnd::Interrupted; // stopped before the site's rules were known
+        if (!*allowed) {
+            if (logFlag("URL_NEGATIVE"))
+                log(2, ctx_.lang.getText(6000, 1700), address, ctx_.lang.getText(6000, 1701));
+            return EntryEnd::Done;
+        }
     }
     HostGate::Turn turn;
     if (ctx_.hosts && !site.authority.empty()) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -114,8 +115,9 @@ private:
     // Whether the thread should leave what it waits for (terminated or stopped).
     bool giveUp() const;
     // Whether the site's robots.txt lets this crawler fetch the address (its
-    // file fetched on the site's first address of the run).
-    bool robotsAllow(const SiteOfAddress& site);
+    // file fetched on the site's first address of the run); nullopt when the
+    // thread was stopped before they were known.
+    std::optional<bool> robotsAllow(const SiteOfAddress& site);
 
     std::shared_ptr<CaptureContext> context_;
     CaptureContext& ctx_;

@@ -146,6 +146,26 @@ TEST(RobotsCacheTest, EachSiteIsFetchedOnceWhileManyThreadsAsk) {
     EXPECT_EQ(refused.load(), 4) << "only the site with a file refuses; a failed fetch allows";
 }
 
+// A thread stopped while it fetched a site's file for the others keeps
+// nothing: a later request fetches the file again instead of allowing all.
+TEST(RobotsCacheTest, AnAbandonedFetchIsNotKept) {
+    RobotsCache cache;
+    int fetches = 0;
+    const auto abandoned = cache.rulesFor("http://a:80", [&](const std::string&) -> std::optional<std::string> {
+        ++fetches;
+        throw RobotsCache::Abandoned{};
+    });
+    EXPECT_EQ(abandoned, nullptr);
+    EXPECT_EQ(cache.sites(), 0u);
+    const auto rules = cache.rulesFor("http://a:80", [&](const std::string&) -> std::optional<std::string> {
+        ++fetches;
+        return std::string("User-agent: *\nDisallow: /\n");
+    });
+    ASSERT_NE(rules, nullptr);
+    EXPECT_FALSE(rules->allowed("/a"));
+    EXPECT_EQ(fetches, 2);
+}
+
 // Threads over two hosts: never more than the limit at one host, the other
 // host not held up by the first, and starts at one host the delay apart.
 TEST(HostGateTest, LimitAndDelayPerHost) {
