@@ -30,6 +30,8 @@ namespace {
 std::atomic<int64_t> g_nextThreadId{1};
 
 constexpr int kNoImage = -1;
+// The longest read time-out of a robots.txt fetch.
+constexpr int kRobotsTimeOutMs = 10000;
 
 } // namespace
 
@@ -148,6 +150,10 @@ std::optional<bool> ThCapture::robotsAllow(const SiteOfAddress& site) {
             throw RobotsCache::Abandoned{};
         HttpSettings settings = ctx_.http;
         settings.maxSize = static_cast<long long>(RobotsRules::kMaxBytes);
+        // Every thread bound for the site waits for this file: a server that
+        // holds it back holds them for no more than a short time-out.
+        if (settings.readTimeOutMs <= 0 || settings.readTimeOutMs > kRobotsTimeOutMs)
+            settings.readTimeOutMs = kRobotsTimeOutMs;
         HttpClient client(settings);
         client.setProgressHandler([this](long long) { return !giveUp(); });
         const HttpResult r = client.get(robotsAddress);
