@@ -155,6 +155,30 @@ protected:
 
     void start(int id) { research->startResearch(research->getResearch(id)); }
 
+    // A case of a table starts over: empty tables and frontier, a new
+    // controller and window, the given services.
+    void startOver(int simultaneous, bool obeyRobots = true, int perHost = 4) {
+        TearDown();
+        tables.createStore();
+        box.remove("d40-lack.dat");
+        prompt.clear();
+        window = RecordingWindow();
+        logged.clear();
+        research = std::make_unique<NegResearch>(box.dir(), lang, tables, *engines, frontierLog,
+                                                 processedLog);
+        useServices(simultaneous, obeyRobots, perHost);
+    }
+
+    // Stores the research, runs it until its threads have ended and lets the
+    // cycle see the end.
+    void runToItsEnd(const EntResearch& r) {
+        ASSERT_TRUE(research->insertResearch(r));
+        start(r.idResearch());
+        ASSERT_TRUE(threadsEnded());
+        research->reapThreads();
+        research->threadTick();
+    }
+
     bool threadsEnded() {
         return waitFor([&] { return research->current()->threadCount() == 0; },
                        std::chrono::seconds(20));
@@ -362,14 +386,7 @@ TEST_F(ResearchCycleTest, RefusedStartAddressesAreKeptAndTheEndSaysWhy) {
     }};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        tables.createStore();
-        box.remove("d40-lack.dat");
-        prompt.clear();
-        window = RecordingWindow();
-        research = std::make_unique<NegResearch>(box.dir(), lang, tables, *engines, frontierLog,
-                                                 processedLog);
-        useServices(2);
+        startOver(2);
         const std::string refusedPage = "/blocked-" + std::to_string(&c - cases.data()) + ".html";
         EntResearch r;
         r.setIdResearch(40);
@@ -380,11 +397,9 @@ TEST_F(ResearchCycleTest, RefusedStartAddressesAreKeptAndTheEndSaysWhy) {
         r.setUrlMustNotHave(c.urlMustNotHave);
         r.setExigirValidDomains(c.validDomains);
         r.setDomains(".example\r\n");
-        ASSERT_TRUE(research->insertResearch(r));
-        start(40);
-        ASSERT_TRUE(threadsEnded());
-        research->reapThreads();
-        research->threadTick();
+        runToItsEnd(r);
+        if (HasFatalFailure())
+            return;
 
         EXPECT_EQ(server.hits(refusedPage), 0);
         EXPECT_EQ(research->current()->researchStep(), EntResearch::InProgress);
@@ -502,16 +517,9 @@ TEST_F(ResearchCycleTest, PoliteCrawlingObeysRobotsAndThePerHostLimit) {
     const std::array<Case, 2> cases{{{"polite", true, 2}, {"robots ignored, no limit", false, 8}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        tables.createStore();
-        box.remove("d40-lack.dat");
-        window = RecordingWindow();
-        logged.clear();
+        startOver(8, c.obeyRobots, c.perHost);
         active.clear();
         most.clear();
-        research = std::make_unique<NegResearch>(box.dir(), lang, tables, *engines, frontierLog,
-                                                 processedLog);
-        useServices(8, c.obeyRobots, c.perHost);
         const std::string run = std::to_string(&c - cases.data());
         std::string list;
         for (const char* host : {"127.0.0.1", "localhost"})
@@ -525,12 +533,10 @@ TEST_F(ResearchCycleTest, PoliteCrawlingObeysRobotsAndThePerHostLimit) {
         r.setResearchType(EntResearch::SiteList);
         r.setSearchSiteList(list);
         r.setCaptureList("email");
-        ASSERT_TRUE(research->insertResearch(r));
         const size_t before = server.requests().size();
-        start(40);
-        ASSERT_TRUE(threadsEnded());
-        research->reapThreads();
-        research->threadTick();
+        runToItsEnd(r);
+        if (HasFatalFailure())
+            return;
 
         int robotsFetched = 0;
         std::map<std::string, int> hits;
