@@ -205,6 +205,7 @@ RunResult runOnce(int simultaneous, int delayMs, int qtdQuebra, int limitSeconds
     {
         IniFile config(box.path("config.ini"));
         config.writeString("SYS CONFIG", "SimProcess_Capture", std::to_string(simultaneous));
+        config.writeString("SYS CONFIG", "Max_Per_Host", std::to_string(simultaneous)); // one host
         config.writeString("SYS CONFIG", "Repeated_emails", "0");
     }
     TestHttpServerOptions options;

@@ -174,6 +174,10 @@ void applySettings(CURL* h, const HttpSettings& s, char* errorBuffer) {
     if (!s.caFile.empty())
         curl_easy_setopt(h, CURLOPT_CAINFO, s.caFile.c_str());
 
+    if (s.http10)
+        curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    if (s.totalTimeOutMs > 0)
+        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(s.totalTimeOutMs));
     if (s.readTimeOutMs > 0) {
         // Less than one byte in the time-out's seconds: the read timed out.
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -185,14 +189,21 @@ void applySettings(CURL* h, const HttpSettings& s, char* errorBuffer) {
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
 
     // An empty proxy also keeps the environment's http_proxy out.
-    curl_easy_setopt(h, CURLOPT_PROXY, s.proxy.server.c_str());
+    const bool socks = s.proxy.kind == HttpProxySettings::Kind::Socks5;
+    // libcurl copies the text, so a local string will do.
+    const std::string proxyAddress = s.proxy.server.empty() || !socks ? s.proxy.server : "socks5h://" + s.proxy.server;
+    curl_easy_setopt(h, CURLOPT_PROXY, proxyAddress.c_str());
     curl_easy_setopt(h, CURLOPT_NOPROXY, "");
     if (!s.proxy.server.empty()) {
-        curl_easy_setopt(h, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+        if (!socks)
+            curl_easy_setopt(h, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
         if (s.proxy.port > 0)
             curl_easy_setopt(h, CURLOPT_PROXYPORT, static_cast<long>(s.proxy.port));
         if (s.proxy.basicAuthentication) {
-            curl_easy_setopt(h, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+            if (socks)
+                curl_easy_setopt(h, CURLOPT_SOCKS5_AUTH, static_cast<long>(CURLAUTH_BASIC));
+            else
+                curl_easy_setopt(h, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
             curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, s.proxy.username.c_str());
             curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, s.proxy.password.c_str());
         }
@@ -284,6 +295,11 @@ HttpResult HttpClient::get(const std::string& url) const {
     if (!result.error.empty())
         return result;
 
+    if (!settings_.decodeText) {
+        result.text = std::move(t.body);
+        result.ok = true;
+        return result;
+    }
     DecodedPage page = decodePage(t.body, result.contentType);
     t.body.clear();
     t.body.shrink_to_fit();

@@ -2,8 +2,8 @@
 #include <functional>
 #include <string>
 
-// The GET request of the capture threads and of the update check, over
-// libcurl. One client serves one thread at a time; any number of clients may
+// The one GET request of the program (capture threads, robots.txt, the update
+// check and, through a thin adapter, the directory downloads), over libcurl. One client serves one thread at a time; any number of clients may
 // fetch at once on different threads (each fetch has its own libcurl handle).
 // curl_global_init must have run once in the process before the first fetch.
 namespace varnel {
@@ -12,6 +12,11 @@ inline constexpr const char* kCaptureUserAgent =
     "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)";
 
 struct HttpProxySettings {
+    enum class Kind {
+        Http,   // an HTTP proxy (CONNECT for https)
+        Socks5, // SOCKS 5; host names are resolved by the proxy
+    };
+    Kind kind = Kind::Http;
     // Host (or host:port, or a full proxy address); empty: no proxy, and the
     // proxy variables of the environment are ignored as well.
     std::string server;
@@ -34,6 +39,14 @@ struct HttpSettings {
     // fetch past the read time-out for ever; the fetch then fails as timed
     // out. -1: three times readTimeOutMs; 0: no such limit.
     int deadlineMs = -1;
+    // Time allowed for the whole fetch, connection included; the fetch then
+    // fails as timed out. 0: no such limit.
+    int totalTimeOutMs = 0;
+    // Asks in HTTP/1.0 instead of the library's default version.
+    bool http10 = false;
+    // The body is made UTF-8 text from its charset; off: text holds the body
+    // as received (after content decoding) and charset stays empty.
+    bool decodeText = true;
     // A body (after content decoding) longer than this ends the fetch as
     // failed, and no more than this is ever held in memory. 0: no limit.
     long long maxSize = 0;

@@ -5,7 +5,9 @@
 #include "capture/CLPageExtractor.h"
 #include "capture/ClVclThreadAccess.h"
 #include "capture/EntPageData.h"
+#include "capture/HostGate.h"
 #include "capture/HttpErrors.h"
+#include "capture/RobotsCache.h"
 #include "capture/WindowThread.h"
 #include "engines/NegSearchEngine.h"
 #include "research/EntLackSites.h"
@@ -28,6 +30,8 @@ namespace {
 std::atomic<int64_t> g_nextThreadId{1};
 
 constexpr int kNoImage = -1;
+// The longest read time-out of a robots.txt fetch.
+constexpr int kRobotsTimeOutMs = 10000;
 
 } // namespace
 
@@ -139,6 +143,43 @@ bool ThCapture::logFlag(const char* key) {
     }
 }
 
+bool ThCapture::giveUp() const { return terminated_ || ctx_.flags.userStop; }
+
+std::optional<bool> ThCapture::robotsAllow(const SiteOfAddress& site) {
+    if (!ctx_.robots)
+        return true;
+    const RobotsCache::Fetch fetch = [&](const std::string& robotsAddress) {
+        HostGate::Turn turn;
+        if (ctx_.hosts && !(turn = ctx_.hosts->enter(site.authority, [this] { return giveUp(); })))
+            throw RobotsCache::Abandoned{};
+        HttpSettings settings = ctx_.http;
+        settings.maxSize = static_cast<long long>(RobotsRules::kMaxBytes);
+        // Every thread bound for the site waits for this file: a server that
+        // holds it back holds them for no more than a short time-out.
+        if (settings.readTimeOutMs <= 0 || settings.readTimeOutMs > kRobotsTimeOutMs)
+            settings.readTimeOutMs = kRobotsTimeOutMs;
+        HttpClient client(settings);
+        client.setProgressHandler([this](long long) { return !giveUp(); });
+        const HttpResult r = client.get(robotsAddress);
+        if (!r.ok && giveUp())
+            throw RobotsCache::Abandoned{}; // cut short by the stop, not the site's answer
+        // Only a file that was read is obeyed: a missing one or a failed
+        // fetch allows everything.
+        std::optional<std::string> text;
+        if (r.ok && r.status >= 200 && r.status < 300)
+            text = r.text;
+        return text;
+    };
+    // A thread that fetched the file for others and was stopped leaves it to
+    // the next one that asks.
+    for (;;) {
+        if (const auto rules = ctx_.robots->rulesFor(site.origin, fetch))
+            return rules->allowed(site.pathAndQuery);
+        if (giveUp())
+            return std::nullopt;
+    }
+}
+
 bool ThCapture::onWindow(const std::function<void()>& f) {
     return runOnWindowThread(f, [this] { return cancelledWork_.load(); });
 }
@@ -215,6 +256,26 @@ ThCapture::EntryEnd ThCapture::processEntry(const EntLackSites& entry) {
         refusedForDomains_ = filter.refusedForDomain();
         status(refusal_, address, 95, 3);
         return EntryEnd::Refused;
+    }
+
+    // Search result pages are the engines' answers to the research, not
+    // pages of a site it crawls: robots.txt is obeyed for the sites only.
+    const SiteOfAddress site = siteOfAddress(address);
+    if (!resultPage && !site.origin.empty()) {
+        const std::optional<bool> allowed = robotsAllow(site);
+        if (!allowed)
+            return EntryEnd::Interrupted; // stopped before the site's rules were known
+        if (!*allowed) {
+            if (logFlag("URL_NEGATIVE"))
+                log(2, ctx_.lang.getText(6000, 1700), address, ctx_.lang.getText(6000, 1701));
+            return EntryEnd::Done;
+        }
+    }
+    HostGate::Turn turn;
+    if (ctx_.hosts && !site.authority.empty()) {
+        turn = ctx_.hosts->enter(site.authority, [this] { return giveUp(); });
+        if (!turn)
+            return EntryEnd::Interrupted; // stopped while waiting for the host: still to visit
     }
 
     HttpClient client(ctx_.http);

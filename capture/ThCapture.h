@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -12,6 +13,8 @@ namespace varnel {
 
 class DeliveryBoard;
 class ClVclThreadAccess;
+class HostGate;
+class RobotsCache;
 class CLLang;
 class EntLackSites;
 class EntPageData;
@@ -21,6 +24,7 @@ class NegResearch;
 class NegSearchEngine;
 class ProcessingSink;
 struct ResearchRunFlags;
+struct SiteOfAddress;
 
 // What every capture thread of a run shares. The references outlive the run's
 // threads; the callbacks marked "window thread" are run there by the thread,
@@ -53,6 +57,10 @@ struct CaptureContext {
     std::function<void()> storageFailed;
     // The processing window's delivery board (none: every delivery waits for the window).
     std::shared_ptr<DeliveryBoard> board;
+    // Polite crawling: the robots.txt rules of the sites visited (none: not
+    // obeyed) and the per-host limit and delay (none: no limit).
+    std::shared_ptr<RobotsCache> robots;
+    std::shared_ptr<HostGate> hosts;
 };
 
 // One capture thread: takes frontier entries one after another, fetches each
@@ -104,6 +112,12 @@ private:
     void stopAtEmail(const std::string& address);
     bool takeNext(std::unique_ptr<EntLackSites>& entry);
     bool onWindow(const std::function<void()>& f);
+    // Whether the thread should leave what it waits for (terminated or stopped).
+    bool giveUp() const;
+    // Whether the site's robots.txt lets this crawler fetch the address (its
+    // file fetched on the site's first address of the run); nullopt when the
+    // thread was stopped before they were known.
+    std::optional<bool> robotsAllow(const SiteOfAddress& site);
 
     std::shared_ptr<CaptureContext> context_;
     CaptureContext& ctx_;

@@ -41,8 +41,9 @@ struct DirectoryFetchSettings {
     long long maxBytes = 16LL * 1024 * 1024;
 };
 
-// HTTP 1.0 GET over libcurl; redirects are followed (at most 10, http and
-// https only). A status of 400 or more fails. curl_global_init must have run.
+// HTTP 1.0 GET through the program's HTTP client: redirects are followed (at
+// most 10, http and https only), a status of 400 or more fails, the body is
+// kept as received. curl_global_init must have run.
 class CurlDirectoryFetcher : public DirectoryFetcher {
 public:
     explicit CurlDirectoryFetcher(DirectoryFetchSettings settings) : settings_(std::move(settings)) {}

@@ -36,7 +36,7 @@ std::string folderOf(const std::string& path) {
 
 bool isDataPath(const std::string& path) {
     return path.find(".txt") != std::string::npos || path.find(".csv") != std::string::npos ||
-           path.find(".xml") != std::string::npos;
+           path.find(".xml") != std::string::npos || path.find(".jsonl") != std::string::npos;
 }
 
 std::optional<double> readNumber(std::string text) {
@@ -115,6 +115,8 @@ DataFileKind dataFileKind(const std::string& path) {
         kind = DataFileKind::Csv;
     if (p.find(".xml") != std::string::npos)
         kind = DataFileKind::Xml;
+    if (p.find(".jsonl") != std::string::npos)
+        kind = DataFileKind::JsonLines;
     return kind;
 }
 
@@ -126,6 +128,8 @@ std::string dataFileExtension(DataFileKind kind) {
         return ".csv";
     case DataFileKind::Xml:
         return ".xml";
+    case DataFileKind::JsonLines:
+        return ".jsonl";
     case DataFileKind::None:
         break;
     }
@@ -157,6 +161,7 @@ LoadKinds loadKinds(const std::vector<std::string>& paths) {
     k.xml = all.find(".XML") != std::string::npos;
     k.csv = all.find(".CSV") != std::string::npos;
     k.txt = all.find(".TXT") != std::string::npos;
+    k.jsonl = all.find(".JSONL") != std::string::npos;
     return k;
 }
 

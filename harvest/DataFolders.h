@@ -9,7 +9,7 @@ class CLFileFind;
 // One research that has a data folder, as the browser lists it.
 struct ResearchFolderRow {
     std::string name;   // NOME_PESQUISA
-    int fileCount = 0;  // data files (.txt, .csv, .xml in small letters) in and below the folder
+    int fileCount = 0;  // data files (.txt, .csv, .xml, .jsonl in small letters) in and below it
     std::string date;   // DATA_ATUALIZACAO, as stored
     std::string folder; // the folder of info.ini, ending with "/"
     std::string description; // DESCRIÇÃO
@@ -33,12 +33,13 @@ std::vector<std::string> researchRowCells(const ResearchFolderRow& row);
 int compareResearchListTexts(const std::string& a, const std::string& b, bool descending);
 
 // The kinds of data file; the value is the file list's image.
-enum class DataFileKind { None = 0, Text = 1, Csv = 2, Xml = 3 };
+enum class DataFileKind { None = 0, Text = 1, Csv = 2, Xml = 3, JsonLines = 4 };
 
 // By the path in small letters: text if it contains ".txt", CSV if ".csv",
-// XML if ".xml"; when several occur the last of these tests wins.
+// XML if ".xml", JSON Lines if ".jsonl"; when several occur the last of these
+// tests wins.
 DataFileKind dataFileKind(const std::string& path);
-// ".txt", ".csv", ".xml" or "".
+// ".txt", ".csv", ".xml", ".jsonl" or "".
 std::string dataFileExtension(DataFileKind kind);
 // Bytes / 1024 as "#,##0.00 kb", e.g. "1,234.57 kb".
 std::string kilobytesText(long long bytes);
@@ -57,9 +58,9 @@ struct DataFileRow {
 DataFileRow dataFileRow(const CLFileFind& finder);
 
 // Which loaders a selection needs: the paths (joined) in capitals contain
-// ".XML", ".CSV", ".TXT". The loaders run in this order.
+// ".XML", ".CSV", ".TXT", ".JSONL". The loaders run in this order.
 struct LoadKinds {
-    bool xml = false, csv = false, txt = false;
+    bool xml = false, csv = false, txt = false, jsonl = false;
 };
 LoadKinds loadKinds(const std::vector<std::string>& paths);
 

@@ -61,6 +61,15 @@ void NegData::LoadPacketFiles(BrowseGrid* grid, const std::vector<std::string>& 
     rep_.LoadPacketFiles(grid, files, lang_, progress);
 }
 
+void NegData::LoadJsonLinesFiles(BrowseGrid* grid, const std::vector<std::string>& files,
+                                 ProgressReporter& progress) {
+    rep_.LoadJsonLinesFiles(grid, files, lang_, progress);
+}
+
+const std::string& NegData::LoadWarning() const {
+    return rep_.loadWarning();
+}
+
 bool NegData::ExportCsv(CLTable& table, const std::string& fileName, int recordsPerFile,
                         const EntExportData& options, ProgressReporter& progress) {
     return rep_.ExportCsv(table, fileName, recordsPerFile, options, lang_, progress);
@@ -70,6 +79,11 @@ bool NegData::ExportText(CLTable& table, const std::string& fileName, int record
                          const EntExportData& options, const std::string& separator,
                          ProgressReporter& progress) {
     return rep_.ExportText(table, fileName, recordsPerFile, options, separator, lang_, progress);
+}
+
+bool NegData::ExportJsonLines(CLTable& table, const std::string& fileName, int recordsPerFile,
+                              const EntExportData& options, ProgressReporter& progress) {
+    return rep_.ExportJsonLines(table, fileName, recordsPerFile, options, lang_, progress);
 }
 
 bool NegData::ExportPacket(CLTable& table, const std::string& fileName,

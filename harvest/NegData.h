@@ -37,11 +37,17 @@ public:
                        const std::string& separator, ProgressReporter& progress);
     void LoadPacketFiles(BrowseGrid* grid, const std::vector<std::string>& files,
                          ProgressReporter& progress);
+    void LoadJsonLinesFiles(BrowseGrid* grid, const std::vector<std::string>& files,
+                            ProgressReporter& progress);
+    // The lines the last load left out (see RepData::loadWarning); empty when none.
+    const std::string& LoadWarning() const;
     bool ExportCsv(CLTable& table, const std::string& fileName, int recordsPerFile,
                    const EntExportData& options, ProgressReporter& progress);
     bool ExportText(CLTable& table, const std::string& fileName, int recordsPerFile,
                     const EntExportData& options, const std::string& separator,
                     ProgressReporter& progress);
+    bool ExportJsonLines(CLTable& table, const std::string& fileName, int recordsPerFile,
+                         const EntExportData& options, ProgressReporter& progress);
     bool ExportPacket(CLTable& table, const std::string& fileName, const EntExportData& options,
                       ProgressReporter& progress);
     // Why the last export failed, naming the file; empty after a success.

@@ -3,6 +3,7 @@
 #include "capture/Charset.h"
 #include "harvest/BrowseGrid.h"
 #include "harvest/EntExportData.h"
+#include "harvest/JsonLines.h"
 #include "research/TableDefinitions.h"
 #include "shell/AppPaths.h"
 #include "shell/CLLang.h"
@@ -24,6 +25,9 @@ namespace {
 
 constexpr std::array<const char*, 7> kLineFields = {
     "url", "email", "title", "meta_tag_description", "meta_tag_keywords", "fone", "fax"};
+// The member names of the same columns in a JSON Lines file.
+constexpr std::array<std::string_view, 7> kJsonKeys = {"url",      "email", "title", "description",
+                                                       "keywords", "phone", "fax"};
 constexpr int kColumnWidth = 200;
 
 // The loaders and writers let the window run now and then: that is how a click
@@ -42,16 +46,20 @@ std::string withoutQuoteAndSemicolon(std::string s) {
     return s;
 }
 
+// The columns chosen in the options, in line order.
+std::array<bool, 7> selectedColumns(const EntExportData& options) {
+    return {options.exportUrl,         options.exportEmail,    options.exportTitle,
+            options.exportDescription, options.exportKeywords, options.exportFone,
+            options.exportFax};
+}
+
 // A value after the column rules shared by the CSV and text lines: every
 // column is made one line (a line break inside a value would start a new
 // record for whoever reads the file), an unselected column is empty, and the
 // quote and the semicolon never reach the file.
 std::string exportValue(const RepData::LineValues& values, size_t column,
                         const EntExportData& options) {
-    const bool selected[7] = {options.exportUrl,      options.exportEmail,    options.exportTitle,
-                              options.exportDescription, options.exportKeywords, options.exportFone,
-                              options.exportFax};
-    if (!selected[column])
+    if (!selectedColumns(options)[column])
         return {};
     return withoutQuoteAndSemicolon(flattenText(values[column]));
 }
@@ -149,6 +157,27 @@ std::string readTextFile(const std::string& path) {
     if (!isValidUtf8(bytes))
         bytes = windows1252ToUtf8(bytes);
     return bytes;
+}
+
+// The lines of a JSON Lines file: split at LF, a CR before it dropped, no
+// line after a final LF; a byte-order mark at the start is not part of the
+// first line.
+std::vector<std::string> jsonLinesOf(const std::string& path) {
+    std::string bytes = readWholeFile(path);
+    if (startsWith(bytes, "\xEF\xBB\xBF"))
+        bytes.erase(0, 3);
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < bytes.size();) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        const size_t next = end + 1;
+        if (end > start && bytes[end - 1] == '\r')
+            --end;
+        lines.emplace_back(bytes, start, end - start);
+        start = next;
+    }
+    return lines;
 }
 
 // Closes a table without trying to write an unbound one.
@@ -255,21 +284,52 @@ void RepData::checkpoint(CLLang& lang) {
     tbDataExport_.saveToFile();
 }
 
+RepData::LineFormat RepData::separatedFormat(const std::string& separator, int checkpointEvery,
+                                             Refused refused) {
+    const bool quoted = separator != "TAB";
+    return {[quoted](const std::string& path) { return fileRecords(readTextFile(path), quoted); },
+            [separator](const std::string& text, const std::vector<FieldDef>& fields,
+                        TableRecord& record) {
+                const std::vector<std::string> values = SplitValues(text, separator);
+                for (size_t j = 0; j < values.size() && j < fields.size(); ++j)
+                    putValue(record, fields[j], values[j]);
+                return Parsed::Record;
+            },
+            checkpointEvery, refused};
+}
+
 void RepData::LoadCsvFiles(BrowseGrid* grid, const std::vector<std::string>& files, CLLang& lang,
                            ProgressReporter& progress) {
-    loadLines(grid, files, ";", 3000, Refused::DropRecord, lang, progress);
+    loadLines(grid, files, separatedFormat(";", 3000, Refused::DropRecord), lang, progress);
 }
 
 void RepData::LoadTextFiles(BrowseGrid* grid, const std::vector<std::string>& files,
                             const std::string& separator, CLLang& lang, ProgressReporter& progress) {
-    loadLines(grid, files, separator, 5000, Refused::EndLoad, lang, progress);
+    loadLines(grid, files, separatedFormat(separator, 5000, Refused::EndLoad), lang, progress);
     if (tbDataExport_.active())
         tbDataExport_.setFilter(TableFilter());
 }
 
+void RepData::LoadJsonLinesFiles(BrowseGrid* grid, const std::vector<std::string>& files,
+                                 CLLang& lang, ProgressReporter& progress) {
+    auto parse = [](const std::string& text, const std::vector<FieldDef>&, TableRecord& record) {
+        if (text.find_first_not_of(" \t\r") == std::string::npos)
+            return Parsed::Blank;
+        const std::optional<std::vector<JsonMember>> members = parseJsonObject(text);
+        if (!members)
+            return Parsed::Bad;
+        for (const JsonMember& m : *members)
+            for (size_t c = 0; c < kJsonKeys.size(); ++c)
+                if (m.key == kJsonKeys[c])
+                    record.set(kLineFields[c], m.value);
+        return Parsed::Record;
+    };
+    loadLines(grid, files, {jsonLinesOf, parse, 3000, Refused::DropRecord}, lang, progress);
+}
+
 void RepData::loadLines(BrowseGrid* grid, const std::vector<std::string>& files,
-                        const std::string& separator, int checkpointEvery, Refused refused,
-                        CLLang& lang, ProgressReporter& progress) {
+                        const LineFormat& format, CLLang& lang, ProgressReporter& progress) {
+    loadWarning_.clear();
     ResetBrowseTable(grid, lang);
     CLTable& t = tbDataExport_;
     LoadRun run(*this, grid, progress);
@@ -282,7 +342,6 @@ void RepData::loadLines(BrowseGrid* grid, const std::vector<std::string>& files,
     const std::string ofText = lang.getText(6000, 114);
     const std::string readText = lang.getText(6000, 115);
 
-    const bool quoted = separator != "TAB";
     // The checkpoint rewrites the whole table: taken at fixed steps it would
     // make a long load quadratic, so the steps grow with the table.
     long long sinceCheckpoint = 0;
@@ -290,12 +349,26 @@ void RepData::loadLines(BrowseGrid* grid, const std::vector<std::string>& files,
     for (int i = 1; i <= n; ++i) {
         progress.stepTotal(fileText + " " + std::to_string(i) + " " + ofText + " " +
                            std::to_string(n));
-        const std::vector<std::string> lines =
-            fileRecords(readTextFile(files[size_t(i - 1)]), quoted);
+        const std::string& path = files[size_t(i - 1)];
+        const std::vector<std::string> lines = format.records(path);
         progress.setPartialMax(static_cast<int>(lines.size()));
         progress.setPartial(0, "");
         int partial = 0;
         run.suspend();
+        std::vector<size_t> badLines;
+        // Named once the file is done, also when Stop ends the load in it.
+        struct NoteBad {
+            RepData& rep;
+            const std::string& path;
+            const std::vector<size_t>& lines;
+            ~NoteBad() {
+                try {
+                    rep.noteBadLines(path, lines);
+                } catch (...) {
+                    // Out of memory for the note: the load itself stands.
+                }
+            }
+        } noteBad{*this, path, badLines};
         for (size_t k = 0; k < lines.size(); ++k) {
             // Stop ends the load, not only this file.
             if (takeStop())
@@ -307,24 +380,39 @@ void RepData::loadLines(BrowseGrid* grid, const std::vector<std::string>& files,
                 if (takeStop())
                     return;
             }
-            const std::vector<std::string> values = SplitValues(lines[k], separator);
             TableRecord record;
-            for (size_t j = 0; j < values.size() && j < fields.size(); ++j)
-                putValue(record, fields[j], values[j]);
+            const Parsed parsed = format.parse(lines[k], fields, record);
+            if (parsed == Parsed::Bad)
+                badLines.push_back(k + 1);
+            if (parsed != Parsed::Record)
+                continue;
             try {
                 t.append(record);
             } catch (const Error&) {
-                if (refused == Refused::EndLoad)
+                if (format.refused == Refused::EndLoad)
                     return;
             }
             if (++sinceCheckpoint >= nextCheckpoint) {
                 checkpoint(lang);
-                nextCheckpoint = std::max<long long>(checkpointEvery, t.totalCount());
+                nextCheckpoint = std::max<long long>(format.checkpointEvery, t.totalCount());
                 sinceCheckpoint = 0;
             }
         }
         run.resume();
     }
+}
+
+void RepData::noteBadLines(const std::string& path, const std::vector<size_t>& lines) {
+    if (lines.empty())
+        return;
+    constexpr size_t kNamed = 10;
+    if (!loadWarning_.empty())
+        loadWarning_ += '\n';
+    loadWarning_ += path + ": line";
+    for (size_t i = 0; i < lines.size() && i < kNamed; ++i)
+        loadWarning_ += (i ? ", " : " ") + std::to_string(lines[i]);
+    if (lines.size() > kNamed)
+        loadWarning_ += " (+" + std::to_string(lines.size() - kNamed) + ")";
 }
 
 void RepData::LoadPacketFiles(BrowseGrid* grid, const std::vector<std::string>& files,
@@ -430,6 +518,23 @@ std::string RepData::TextLine(const LineValues& values, const EntExportData& opt
     return line;
 }
 
+std::string RepData::JsonLine(const LineValues& values, const EntExportData& options) {
+    const std::array<bool, 7> selected = selectedColumns(options);
+    std::string line = "{";
+    for (size_t c = 0; c < values.size(); ++c) {
+        if (!selected[c])
+            continue;
+        if (line.size() > 1)
+            line += ',';
+        line += '"';
+        line += kJsonKeys[c];
+        line += "\":";
+        appendJsonString(line, values[c]);
+    }
+    line += '}';
+    return line;
+}
+
 std::vector<std::string> RepData::SplitValues(const std::string& line, const std::string& separator) {
     const std::string s = separatorText(separator);
     std::string text = s.empty() ? line : replaceAll(line, s, "\n");
@@ -455,8 +560,8 @@ RepData::LineValues RepData::RowValues(const CLTable& table, int row) {
 
 bool RepData::exportLines(CLTable& table, const std::string& fileName, int recordsPerFile,
                           const std::string& recordText, const std::string& partialText,
-                          const std::function<std::string(const LineValues&)>& line, CLLang& lang,
-                          ProgressReporter& progress) {
+                          const std::function<std::string(const LineValues&)>& line,
+                          std::string_view lineEnd, CLLang& lang, ProgressReporter& progress) {
     struct Finish {
         ProgressReporter& p;
         ~Finish() {
@@ -493,7 +598,7 @@ bool RepData::exportLines(CLTable& table, const std::string& fileName, int recor
                 std::string text = line(RowValues(table, done));
                 if (!text.empty()) {
                     bytes += text;
-                    bytes += "\r\n";
+                    bytes += lineEnd;
                 }
             } catch (...) {
                 // A row that cannot be read is left out; the others are written.
@@ -519,7 +624,7 @@ bool RepData::ExportCsv(CLTable& table, const std::string& fileName, int records
                         const EntExportData& options, CLLang& lang, ProgressReporter& progress) {
     return exportLines(
         table, fileName, recordsPerFile, lang.getText(6000, 109), "",
-        [&options](const LineValues& v) { return CsvLine(v, options); }, lang, progress);
+        [&options](const LineValues& v) { return CsvLine(v, options); }, "\r\n", lang, progress);
 }
 
 bool RepData::ExportText(CLTable& table, const std::string& fileName, int recordsPerFile,
@@ -527,7 +632,16 @@ bool RepData::ExportText(CLTable& table, const std::string& fileName, int record
                          ProgressReporter& progress) {
     return exportLines(
         table, fileName, recordsPerFile, lang.getText(6000, 111), "...",
-        [&](const LineValues& v) { return TextLine(v, options, separator); }, lang, progress);
+        [&](const LineValues& v) { return TextLine(v, options, separator); }, "\r\n", lang,
+        progress);
+}
+
+bool RepData::ExportJsonLines(CLTable& table, const std::string& fileName, int recordsPerFile,
+                              const EntExportData& options, CLLang& lang,
+                              ProgressReporter& progress) {
+    return exportLines(
+        table, fileName, recordsPerFile, lang.getText(6000, 109), "",
+        [&options](const LineValues& v) { return JsonLine(v, options); }, "\n", lang, progress);
 }
 
 bool RepData::ExportPacket(CLTable& table, const std::string& fileName, const EntExportData&,

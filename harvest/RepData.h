@@ -6,9 +6,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varnel {
+
+struct FieldDef;
+class TableRecord;
 
 class BrowseGrid;
 class CLLang;
@@ -74,6 +78,19 @@ public:
     // table. A packet that cannot be read throws varnel::Error.
     void LoadPacketFiles(BrowseGrid* grid, const std::vector<std::string>& files, CLLang& lang,
                          ProgressReporter& progress);
+    // JSON Lines files as the JSON Lines export writes them: each line one
+    // object whose members url, email, title, description, keywords, phone and
+    // fax fill their columns (other members are ignored; a number, true or
+    // false is taken as its text). Lines may end in LF or CR LF; blank lines
+    // are skipped; invalid UTF-8 becomes U+FFFD. A line that is not one JSON
+    // object is left out and named in loadWarning(); the others are loaded.
+    // Stop, checkpoints and unreadable files as for the CSV loader.
+    void LoadJsonLinesFiles(BrowseGrid* grid, const std::vector<std::string>& files, CLLang& lang,
+                            ProgressReporter& progress);
+    // The lines the last load left out, per file: "<path>: line 3, 9 (+2)"
+    // (at most ten numbers, then how many more), files on lines of their own;
+    // empty when every line was read.
+    const std::string& loadWarning() const { return loadWarning_; }
 
     // Write the table's rows in its current order and filter, recordsPerFile
     // to a file (0 or less: all in one file); the first file has the given
@@ -88,6 +105,13 @@ public:
     bool ExportText(CLTable& table, const std::string& fileName, int recordsPerFile,
                     const EntExportData& options, const std::string& separator, CLLang& lang,
                     ProgressReporter& progress);
+    // One JSON object per row, each on its own line ending in LF, UTF-8:
+    // the chosen columns only, as members url, email, title, description,
+    // keywords, phone and fax in that order. Values are written exactly as
+    // held (line breaks, TABs and quotes escaped, not removed); invalid UTF-8
+    // becomes U+FFFD. Splitting, stop and failures as for ExportCsv.
+    bool ExportJsonLines(CLTable& table, const std::string& fileName, int recordsPerFile,
+                         const EntExportData& options, CLLang& lang, ProgressReporter& progress);
     // The whole table (every row and field) as an XML data packet, the layout
     // of the table files, texts made one line; the options are not consulted.
     // False when it cannot be written (exportError() says why).
@@ -109,6 +133,8 @@ public:
     // The text line (without line end); empty when nothing is left to write.
     static std::string TextLine(const LineValues& values, const EntExportData& options,
                                 const std::string& separator);
+    // The JSON Lines line (without line end).
+    static std::string JsonLine(const LineValues& values, const EntExportData& options);
     // The values of a loaded line: separator occurrences end a value ("TAB"
     // means the TAB character), quotes are removed; a final empty value is
     // not one.
@@ -119,19 +145,35 @@ public:
 private:
     struct LoadRun;
     enum class Refused { DropRecord, EndLoad };
+    enum class Parsed { Record, Blank, Bad };
+    // How a line loader reads its files: the records of a file (one text
+    // each), and the record one text gives.
+    struct LineFormat {
+        std::function<std::vector<std::string>(const std::string& path)> records;
+        std::function<Parsed(const std::string& text, const std::vector<FieldDef>& fields,
+                             TableRecord& record)>
+            parse;
+        int checkpointEvery;
+        Refused refused;
+    };
+    // CSV and text: a record split on the separator, value j to field j.
+    static LineFormat separatedFormat(const std::string& separator, int checkpointEvery,
+                                      Refused refused);
     void loadLines(BrowseGrid* grid, const std::vector<std::string>& files,
-                   const std::string& separator, int checkpointEvery, Refused refused, CLLang& lang,
-                   ProgressReporter& progress);
+                   const LineFormat& format, CLLang& lang, ProgressReporter& progress);
     bool exportLines(CLTable& table, const std::string& fileName, int recordsPerFile,
                      const std::string& recordText, const std::string& partialText,
-                     const std::function<std::string(const LineValues&)>& line, CLLang& lang,
-                     ProgressReporter& progress);
+                     const std::function<std::string(const LineValues&)>& line,
+                     std::string_view lineEnd, CLLang& lang, ProgressReporter& progress);
+    // Adds the numbers of the lines of path that were left out to loadWarning().
+    void noteBadLines(const std::string& path, const std::vector<size_t>& lines);
     void checkpoint(CLLang& lang);
     bool takeStop();
 
     std::atomic<std::uint8_t> stop_{0};
     CLTable tbDataExport_;
     std::string lastError_;
+    std::string loadWarning_;
 };
 
 } // namespace varnel

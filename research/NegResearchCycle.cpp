@@ -4,7 +4,9 @@
 #include "research/NegResearch.h"
 
 #include "capture/CLLogEnvio.h"
+#include "capture/HostGate.h"
 #include "capture/ProcessingSink.h"
+#include "capture/RobotsCache.h"
 #include "capture/ThCapture.h"
 #include "capture/WindowThread.h"
 #include "harvest/NegData.h"
@@ -286,6 +288,9 @@ std::shared_ptr<CaptureContext> NegResearch::makeCaptureContext() {
         storageFailed(window ? window->storageError() : std::string());
     };
     ctx->board = services_.sink->deliveryBoard();
+    if (s.obeyRobots)
+        ctx->robots = std::make_shared<RobotsCache>();
+    ctx->hosts = std::make_shared<HostGate>(s.maxPerHost, std::chrono::milliseconds(s.hostDelayMs));
     return ctx;
 }
 

@@ -21,14 +21,6 @@ std::string divided(const std::string& stored, long long by) {
     return n ? std::to_string(*n / by) : stored;
 }
 
-// Read as a boolean: the false word or a zero number is false, the rest true.
-bool readBoolean(const std::string& stored) {
-    const std::string t = trim(stored);
-    if (asciiUpper(t) == "FALSE")
-        return false;
-    auto n = parseInt(t);
-    return !(n && *n == 0);
-}
 
 long long number(const std::string& text, const char* key) {
     auto n = parseInt(text);
@@ -43,7 +35,28 @@ std::string caption(CLLang& lang, int key) {
 
 constexpr const char* kNoZeroText = "must be a whole number in the range";
 
+const NumericSetting& numericSetting(const char* key) {
+    for (const NumericSetting& s : kNumericSettings)
+        if (std::string_view(s.key) == key)
+            return s;
+    throw Error(std::string("No numeric setting is called ") + key);
+}
+
+// The stored text, or the delivered value where the key is missing.
+std::string newerSetting(CLLang& lang, const char* key) {
+    const std::string text = lang.getConfig(key);
+    return text == kNotFoundText ? std::to_string(numericSetting(key).delivered) : text;
+}
+
 } // namespace
+
+bool readBoolean(const std::string& stored) {
+    const std::string t = trim(stored);
+    if (asciiUpper(t) == "FALSE")
+        return false;
+    auto n = parseInt(t);
+    return !(n && *n == 0);
+}
 
 SysConfigValues readSysConfig(CLLang& lang, std::string* passwordError) {
     SysConfigValues v;
@@ -57,6 +70,10 @@ SysConfigValues readSysConfig(CLLang& lang, std::string* passwordError) {
     v.simProcessLack = lang.getConfig("SimProcess_Lack");
     v.simProcessCapture = lang.getConfig("SimProcess_Capture");
     v.refreshMemory = lang.getConfig("Refresh_Memory");
+    // A config.ini of an older version lacks these: the delivered values show.
+    v.obeyRobots = readBoolean(lang.getConfig("Obey_Robots_Txt"));
+    v.maxPerHost = newerSetting(lang, "Max_Per_Host");
+    v.hostDelay = newerSetting(lang, "Host_Delay");
     v.proxyBasicAuthentication = readBoolean(lang.getConfig("Proxy_Basic_Authentication"));
     v.proxyServer = lang.getConfig("Proxy_Server");
     v.proxyPort = lang.getConfig("Proxy_Port");
@@ -119,6 +136,8 @@ std::optional<SysConfigFailure> checkSysConfig(CLLang& lang, const SysConfigValu
          {RangeCheck{F::SimProcessLack, &v.simProcessLack, 16, kSimProcessLackRange},
           RangeCheck{F::SimProcessCapture, &v.simProcessCapture, 17, kSimProcessCaptureRange},
           RangeCheck{F::RefreshMemory, &v.refreshMemory, 21, kRefreshMemoryRange},
+          RangeCheck{F::MaxPerHost, &v.maxPerHost, 30, kMaxPerHostRange},
+          RangeCheck{F::HostDelay, &v.hostDelay, 31, kHostDelayRange},
           // The start-up refuses a port that is not a number; catch it here.
           RangeCheck{F::ProxyPort, &v.proxyPort, 23, kPortRange},
           RangeCheck{F::ProxyPortSocks5, &v.proxyPortSocks5, 26, kPortRange}})
@@ -135,6 +154,8 @@ void writeSysConfig(CLLang& lang, const SysConfigValues& v) {
     const long long simLack = number(v.simProcessLack, "SimProcess_Lack");
     const long long simCapture = number(v.simProcessCapture, "SimProcess_Capture");
     const long long refresh = number(v.refreshMemory, "Refresh_Memory");
+    const long long perHost = number(v.maxPerHost, "Max_Per_Host");
+    const long long hostDelay = number(v.hostDelay, "Host_Delay");
     const long long port = number(v.proxyPort, "Proxy_Port");
     const long long socks5 = number(v.proxyPortSocks5, "Proxy_Port_socks5");
     const bool keepPassword = v.passwordUnreadable && v.proxyPassword.empty();
@@ -157,6 +178,9 @@ void writeSysConfig(CLLang& lang, const SysConfigValues& v) {
     c.writeText(kSection, "SimProcess_Lack", std::to_string(simLack));
     c.writeText(kSection, "SimProcess_Capture", std::to_string(simCapture));
     c.writeText(kSection, "Refresh_Memory", std::to_string(refresh));
+    c.writeText(kSection, "Obey_Robots_Txt", v.obeyRobots ? "TRUE" : "FALSE");
+    c.writeText(kSection, "Max_Per_Host", std::to_string(perHost));
+    c.writeText(kSection, "Host_Delay", std::to_string(hostDelay));
     c.writeFlag(kSection, "Repeated_emails", v.repeatedEmails);
     c.writeText(kSection, "Proxy_Basic_Authentication",
                 v.proxyBasicAuthentication ? "TRUE" : "FALSE");
@@ -180,17 +204,18 @@ std::optional<long long> acceptedSetting(const NumericSetting& setting, const st
 }
 
 long long readNumericSetting(CLLang& lang, const char* key, std::vector<std::string>& replaced) {
-    for (const NumericSetting& s : kNumericSettings) {
-        if (std::string_view(s.key) != key)
-            continue;
-        const std::string text = lang.getConfig(key);
-        if (auto n = acceptedSetting(s, text))
-            return *n;
-        replaced.push_back(std::string(key) + " \"" + text + "\" (" + std::to_string(s.delivered) +
-                           ")");
-        return s.delivered;
-    }
-    throw Error(std::string("No numeric setting is called ") + key);
+    const NumericSetting& s = numericSetting(key);
+    const std::string text = lang.getConfig(key);
+    if (auto n = acceptedSetting(s, text))
+        return *n;
+    replaced.push_back(std::string(key) + " \"" + text + "\" (" + std::to_string(s.delivered) + ")");
+    return s.delivered;
+}
+
+long long readNewerNumericSetting(CLLang& lang, const char* key, std::vector<std::string>& replaced) {
+    if (lang.getConfig(key) == kNotFoundText)
+        return numericSetting(key).delivered;
+    return readNumericSetting(lang, key, replaced);
 }
 
 } // namespace varnel

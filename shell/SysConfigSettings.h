@@ -22,6 +22,10 @@ struct SysConfigValues {
     std::string simProcessLack;
     std::string simProcessCapture;
     std::string refreshMemory; // megabytes
+    // Polite crawling.
+    bool obeyRobots = true;
+    std::string maxPerHost;
+    std::string hostDelay; // milliseconds
     bool proxyBasicAuthentication = false;
     std::string proxyServer;
     std::string proxyPort;
@@ -47,6 +51,8 @@ enum class SysConfigField {
     SimProcessLack,
     SimProcessCapture,
     RefreshMemory,
+    MaxPerHost,
+    HostDelay,
     ProxyPort,
     ProxyPortSocks5,
 };
@@ -55,6 +61,10 @@ struct SysConfigFailure {
     SysConfigField field;
     std::string message;
 };
+
+// A stored flag: the false word or a zero number is false, the rest true
+// (a missing key, "not found text", too).
+bool readBoolean(const std::string& stored);
 
 // Reads the shown values from the stored ones (<APP_PATH> replaced; a missing
 // key is added as "not found text"). Milliseconds and bytes are shown by
@@ -91,6 +101,8 @@ inline constexpr SysConfigRange kHttpTimeOutRange{5, 300, false};
 inline constexpr SysConfigRange kSimProcessLackRange{1, 200};
 inline constexpr SysConfigRange kSimProcessCaptureRange{1, 100, false};
 inline constexpr SysConfigRange kRefreshMemoryRange{3, 600};
+inline constexpr SysConfigRange kMaxPerHostRange{1, 100, false};
+inline constexpr SysConfigRange kHostDelayRange{1, 60000};
 inline constexpr SysConfigRange kPortRange{1, 65535};
 
 // A numeric SYS CONFIG setting as the program reads it: the value delivered
@@ -109,6 +121,8 @@ inline constexpr NumericSetting kNumericSettings[] = {
     {"SimProcess_Lack", 10, 1, kSimProcessLackRange},
     {"SimProcess_Capture", 20, 1, kSimProcessCaptureRange},
     {"Refresh_Memory", 300, 1, kRefreshMemoryRange},
+    {"Max_Per_Host", 4, 1, kMaxPerHostRange},
+    {"Host_Delay", 0, 1, kHostDelayRange},
     {"Proxy_Port", 8080, 1, kPortRange},
     {"Proxy_Port_Socks5", 1080, 1, kPortRange},
 };
@@ -122,5 +136,8 @@ std::optional<long long> acceptedSetting(const NumericSetting& setting, const st
 // that is not accepted is replaced by the delivered one, and `replaced` gets
 // an item naming the key, the text found and the value used instead.
 long long readNumericSetting(CLLang& lang, const char* key, std::vector<std::string>& replaced);
+// The same for a setting that an older config.ini may not have: a missing
+// key is its delivered value, without a word.
+long long readNewerNumericSetting(CLLang& lang, const char* key, std::vector<std::string>& replaced);
 
 } // namespace varnel

@@ -37,6 +37,9 @@ void readSettingsSnapshot(CLLang& lang, SettingsSnapshot& s) {
     s.simProcessLack = static_cast<int>(number("SimProcess_Lack"));
     s.simProcessCapture = static_cast<int>(number("SimProcess_Capture"));
     s.refreshMemory = static_cast<int>(number("Refresh_Memory"));
+    s.obeyRobots = readBoolean(lang.getConfig("Obey_Robots_Txt"));
+    s.maxPerHost = static_cast<int>(readNewerNumericSetting(lang, "Max_Per_Host", replaced));
+    s.hostDelayMs = static_cast<int>(readNewerNumericSetting(lang, "Host_Delay", replaced));
     s.proxyBasicAuthentication =
         asciiUpper(lang.getConfig("Proxy_Basic_Authentication")) != "FALSE";
     s.proxyServer = lang.getConfig("Proxy_Server");

@@ -29,6 +29,11 @@ struct SettingsSnapshot {
     int simProcessCapture = 0;
     // Millions of bytes received after which the program restarts; 0: never.
     int refreshMemory = 0;
+    // Polite crawling: obey robots.txt, requests to one host at a time, and
+    // milliseconds between the starts of two requests to one host.
+    bool obeyRobots = true;
+    int maxPerHost = 4;
+    int hostDelayMs = 0;
     bool proxyBasicAuthentication = true;
     std::string proxyServer;
     int proxyPort = 0;

@@ -459,6 +459,40 @@ TEST_F(BrowserWindowTest, BadFilesReportTheLoadersErrorAndLeaveTheGridUsable) {
     EXPECT_NE(errors()[0].find(lang->getText(5000, 32)), std::string::npos);
 }
 
+// A JSON Lines file with damaged lines loads its good lines; the warning
+// names the file and the lines left out. The other files of the selection
+// are not read as JSON.
+TEST_F(BrowserWindowTest, JsonLinesFilesLoadAndDamagedLinesAreNamed) {
+    standardFolders();
+    file("export/shops/d.jsonl", "{\"url\":\"http://j1/\",\"email\":\"j1@j.com\"}\n"
+                                 "{\"url\":\"http://broken/\",\n"
+                                 "{\"url\":\"http://j2/\",\"title\":\"Caf\\u00e9\"}\n");
+    file("export/shops/e.jsonl", "{\"url\":\"http://j3/\"}\n");
+    open();
+    selectResearch("shops");
+    browser->ToolButton4->trigger();
+    EXPECT_EQ(fileNames().size(), 5u) << "the JSON Lines files are listed with the others";
+    load("shops", {"d.jsonl", "e.jsonl"});
+    // The files load in the order the list gives them.
+    std::vector<std::string> urls = gridColumn(0);
+    const auto j2 = std::find(urls.begin(), urls.end(), "http://j2/");
+    ASSERT_NE(j2, urls.end());
+    EXPECT_EQ(gridColumn(2)[size_t(j2 - urls.begin())], "Caf\xc3\xa9");
+    std::sort(urls.begin(), urls.end());
+    EXPECT_EQ(urls, (std::vector<std::string>{"http://j1/", "http://j2/", "http://j3/"}));
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0],
+              lang->getText(5000, 1600) + "\n" + box.path("export/shops/d.jsonl") + ": line 2");
+    EXPECT_EQ(status(0), lang->getText(6000, 83) + " 3");
+
+    // CSV and JSON Lines chosen together: each loader starts the grid afresh,
+    // and the JSON Lines loader reads only its own files.
+    prompt.clear();
+    load("shops", {"a.csv", "e.jsonl"});
+    EXPECT_TRUE(errors().empty()) << errors().front();
+    EXPECT_EQ(gridColumn(0), std::vector<std::string>{"http://j3/"});
+}
+
 TEST_F(BrowserWindowTest, AResearchFolderThatIsGoneListsNoFiles) {
     standardFolders();
     open();

@@ -96,9 +96,12 @@ TEST_F(DataFoldersTest, TheCountTakesDataExtensionsInSmallLettersAndSubFolders) 
     file("export/r/notes.doc");
     file("export/r/old/three.txt");
     file("export/r/four.xml");
+    file("export/r/five.jsonl");
+    file("export/r/SIX.JSONL");
+    file("export/r/seven.json");
     const auto rows = listResearchFolders(exportPath(), 0);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].fileCount, 3);
+    EXPECT_EQ(rows[0].fileCount, 4);
 }
 
 TEST_F(DataFoldersTest, OlderInfoFilesInWindows1252AreRead) {
@@ -164,6 +167,10 @@ TEST(DataFileRows, KindFromThePathInSmallLettersTheLastMatchWins) {
         {"/d/a.xml.txt", DataFileKind::Xml, ".xml"},
         {"/d/a.txt.csv", DataFileKind::Csv, ".csv"},
         {"/d/notes.txt.bak", DataFileKind::Text, ".txt"},
+        {"/d/a.jsonl", DataFileKind::JsonLines, ".jsonl"},
+        {"/d/a.JSONL", DataFileKind::JsonLines, ".jsonl"},
+        {"/d/a.json", DataFileKind::None, ""},
+        {"/d/a.csv.jsonl", DataFileKind::JsonLines, ".jsonl"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(dataFileKind(c.path), c.kind) << c.path;
@@ -202,19 +209,23 @@ TEST(DataFileRows, TheRowOfTheFileJustFound) {
 TEST(DataFileRows, LoadKindsFromThePathsInCapitals) {
     const struct {
         std::vector<std::string> paths;
-        bool xml, csv, txt;
+        bool xml, csv, txt, jsonl;
     } cases[] = {
-        {{"/d/a.csv"}, false, true, false},
-        {{"/d/a.CSV", "/d/b.txt"}, false, true, true},
-        {{"/d/a.xml"}, true, false, false},
-        {{"/d/a.xml", "/d/b.csv", "/d/c.TXT"}, true, true, true},
-        {{}, false, false, false},
+        {{"/d/a.csv"}, false, true, false, false},
+        {{"/d/a.CSV", "/d/b.txt"}, false, true, true, false},
+        {{"/d/a.xml"}, true, false, false, false},
+        {{"/d/a.xml", "/d/b.csv", "/d/c.TXT"}, true, true, true, false},
+        {{"/d/a.jsonl"}, false, false, false, true},
+        {{"/d/a.Jsonl", "/d/b.csv"}, false, true, false, true},
+        {{"/d/a.json"}, false, false, false, false},
+        {{}, false, false, false, false},
     };
     for (const auto& c : cases) {
         const LoadKinds k = loadKinds(c.paths);
         EXPECT_EQ(k.xml, c.xml);
         EXPECT_EQ(k.csv, c.csv);
         EXPECT_EQ(k.txt, c.txt);
+        EXPECT_EQ(k.jsonl, c.jsonl);
     }
 }
 

@@ -657,6 +657,34 @@ TEST(DirectoryFetcherTest, APageLargerThanTheLimitFailsWithoutBeingKept) {
     EXPECT_EQ(fine.body, "<html>fine</html>");
 }
 
+// The directory pages are read byte for byte: the crawler finds its markers
+// in the page as sent, whatever its charset, and a Stop ends the download.
+TEST(DirectoryFetcherTest, ThePageIsKeptAsSentAndStopEndsIt) {
+    test::initCurlOnce();
+    TestHttpServer server;
+    Reply latin;
+    latin.body = "<html>Caf\xe9 <a href=\"/c\">\xc0</a></html>";
+    latin.contentType = "text/html; charset=windows-1252";
+    server.reply("/latin", latin);
+    Reply slow;
+    slow.generatedBytes = 20LL * 1024 * 1024;
+    server.reply("/slow", slow);
+    CurlDirectoryFetcher fetcher{DirectoryFetchSettings{}};
+    const FetchedPage page = fetcher.fetch(server.url("/latin"), {});
+    ASSERT_TRUE(page.ok) << page.error;
+    EXPECT_EQ(page.body, latin.body);
+    EXPECT_EQ(page.contentType, latin.contentType);
+    int ticks = 0;
+    const FetchedPage stopped = fetcher.fetch(server.url("/slow"), [&] { return ++ticks < 2; });
+    EXPECT_FALSE(stopped.ok);
+    EXPECT_EQ(stopped.error, "Download stopped.");
+    EXPECT_TRUE(stopped.body.empty());
+    const FetchedPage missing = fetcher.fetch(server.url("/missing"), {});
+    EXPECT_FALSE(missing.ok);
+    EXPECT_THAT(missing.error, ::testing::StartsWith("Download failed: "));
+    EXPECT_THAT(missing.error, ::testing::HasSubstr("404"));
+}
+
 // A server that drips its page a few bytes a second, faster than the read
 // time-out's one byte a second, does not hold the download for ever.
 TEST(DirectoryFetcherTest, ADripEndsWithinFourReadTimeOuts) {

@@ -40,6 +40,7 @@ protected:
         site.serveOn(server);
         IniFile config(box.path("config.ini"));
         config.writeString("SYS CONFIG", "SimProcess_Capture", std::to_string(kThreads));
+        config.writeString("SYS CONFIG", "Max_Per_Host", std::to_string(kThreads)); // one host
         config.writeString("SYS CONFIG", "Http_Time_Out", "10000");
         config.writeString("SYS CONFIG", "Repeated_emails", "0");
         id = storeResearch();

@@ -20,9 +20,13 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace varnel;
@@ -58,9 +62,12 @@ public:
     int storePage(const EntPageData&) override { return 0; }
     void closeMainWindow() override {}
 
-    // The deliveries of the threads are taken and forgotten: the counters
-    // the cycle reads stay what the test set.
-    void addLogEntry(int, const std::string&, const std::string&, const std::string&) override {}
+    // The deliveries of the threads are taken and forgotten (the counters
+    // the cycle reads stay what the test set), but for the log entries.
+    std::vector<std::tuple<int, std::string, std::string>> logs;
+    void addLogEntry(int kind, const std::string& m, const std::string& d, const std::string&) override {
+        logs.emplace_back(kind, m, d);
+    }
     bool statusRowsVisible() const override { return false; }
     void updateStatusRow(int64_t, int, int, const std::string&, const std::string&) override {}
     void setSitesRemaining(int64_t) override {}
@@ -108,12 +115,14 @@ protected:
         research.reset();
     }
 
-    void useServices(int simultaneous) {
+    void useServices(int simultaneous, bool obeyRobots = true, int perHost = 4) {
         ResearchRunServices s;
         s.window = &window;
         s.sink = &window;
         s.logged = &logged;
         s.settings.simProcessCapture = simultaneous;
+        s.settings.obeyRobots = obeyRobots;
+        s.settings.maxPerHost = perHost;
         s.settings.httpTimeOut = 4000;
         s.noStopQuestion = &noStopQuestion;
         s.lastFrontierAddress = &lastAddress;
@@ -145,6 +154,30 @@ protected:
     }
 
     void start(int id) { research->startResearch(research->getResearch(id)); }
+
+    // A case of a table starts over: empty tables and frontier, a new
+    // controller and window, the given services.
+    void startOver(int simultaneous, bool obeyRobots = true, int perHost = 4) {
+        TearDown();
+        tables.createStore();
+        box.remove("d40-lack.dat");
+        prompt.clear();
+        window = RecordingWindow();
+        logged.clear();
+        research = std::make_unique<NegResearch>(box.dir(), lang, tables, *engines, frontierLog,
+                                                 processedLog);
+        useServices(simultaneous, obeyRobots, perHost);
+    }
+
+    // Stores the research, runs it until its threads have ended and lets the
+    // cycle see the end.
+    void runToItsEnd(const EntResearch& r) {
+        ASSERT_TRUE(research->insertResearch(r));
+        start(r.idResearch());
+        ASSERT_TRUE(threadsEnded());
+        research->reapThreads();
+        research->threadTick();
+    }
 
     bool threadsEnded() {
         return waitFor([&] { return research->current()->threadCount() == 0; },
@@ -353,14 +386,7 @@ TEST_F(ResearchCycleTest, RefusedStartAddressesAreKeptAndTheEndSaysWhy) {
     }};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        tables.createStore();
-        box.remove("d40-lack.dat");
-        prompt.clear();
-        window = RecordingWindow();
-        research = std::make_unique<NegResearch>(box.dir(), lang, tables, *engines, frontierLog,
-                                                 processedLog);
-        useServices(2);
+        startOver(2);
         const std::string refusedPage = "/blocked-" + std::to_string(&c - cases.data()) + ".html";
         EntResearch r;
         r.setIdResearch(40);
@@ -371,11 +397,9 @@ TEST_F(ResearchCycleTest, RefusedStartAddressesAreKeptAndTheEndSaysWhy) {
         r.setUrlMustNotHave(c.urlMustNotHave);
         r.setExigirValidDomains(c.validDomains);
         r.setDomains(".example\r\n");
-        ASSERT_TRUE(research->insertResearch(r));
-        start(40);
-        ASSERT_TRUE(threadsEnded());
-        research->reapThreads();
-        research->threadTick();
+        runToItsEnd(r);
+        if (HasFatalFailure())
+            return;
 
         EXPECT_EQ(server.hits(refusedPage), 0);
         EXPECT_EQ(research->current()->researchStep(), EntResearch::InProgress);
@@ -453,6 +477,107 @@ TEST_F(ResearchCycleTest, ClosingDuringARunKeepsTheEntriesBeingFetched) {
     EXPECT_EQ(research->getResearch(40)->researchStep(), EntResearch::InProgress);
     research->closeRun(3000); // a second close finds nothing to do
     EXPECT_EQ(box.read("d40-lack.dat"), left);
+}
+
+// Two hosts of one server (127.0.0.1 and localhost), each with its own
+// robots.txt and pages that take a while: each file is fetched once, what it
+// refuses is never requested and is listed in the log, and no host ever
+// serves more requests at once than the per-host limit, whatever the threads.
+TEST_F(ResearchCycleTest, PoliteCrawlingObeysRobotsAndThePerHostLimit) {
+    struct Case {
+        const char* name;
+        bool obeyRobots;
+        int perHost;
+    };
+    std::mutex m;
+    std::map<std::string, int> active, most;
+    server.fallback([&](const httplib::Request& req, httplib::Response& res) {
+        const std::string host = req.get_header_value("Host").substr(0, 9) == "localhost" ? "localhost"
+                                                                                           : "127.0.0.1";
+        if (req.path == "/robots.txt") {
+            // Everyone's group refuses all of localhost; this crawler's own group only /secret.
+            res.set_content(host == "localhost"
+                                ? "User-agent: *\nDisallow: /\n\nUser-agent: Varnel\nDisallow: /secret\n"
+                                : "User-agent: *\nDisallow: /private/\n",
+                            "text/plain");
+            return;
+        }
+        {
+            std::lock_guard lock(m);
+            most[host] = std::max(most[host], ++active[host]);
+        }
+        server.sleepFor(std::chrono::milliseconds(120));
+        {
+            std::lock_guard lock(m);
+            --active[host];
+        }
+        res.set_content("<html><title>polite</title>nothing</html>", "text/html");
+    });
+    const std::vector<std::string> refusable{"/private/a.html", "/secret.html"};
+    const std::array<Case, 2> cases{{{"polite", true, 2}, {"robots ignored, no limit", false, 8}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver(8, c.obeyRobots, c.perHost);
+        active.clear();
+        most.clear();
+        const std::string run = std::to_string(&c - cases.data());
+        std::string list;
+        for (const char* host : {"127.0.0.1", "localhost"})
+            for (int i = 0; i < 10; ++i)
+                list += server.url(host, "/r" + run + "/page" + std::to_string(i) + ".html") + "\r\n";
+        list += server.url("/private/a.html") + "\r\n" + server.url("localhost", "/secret.html") + "\r\n" +
+                server.url("localhost", "/private/b.html") + "\r\n";
+        EntResearch r;
+        r.setIdResearch(40);
+        r.setShortName("polite");
+        r.setResearchType(EntResearch::SiteList);
+        r.setSearchSiteList(list);
+        r.setCaptureList("email");
+        const size_t before = server.requests().size();
+        runToItsEnd(r);
+        if (HasFatalFailure())
+            return;
+
+        int robotsFetched = 0;
+        std::map<std::string, int> hits;
+        const auto requests = server.requests();
+        for (size_t k = before; k < requests.size(); ++k) {
+            const SeenRequest& q = requests[k];
+            robotsFetched += q.target == "/robots.txt";
+            ++hits[q.target];
+        }
+        std::vector<std::string> refusedInLog;
+        for (const auto& [kind, message, address] : window.logs)
+            if (message == lang.getText(6000, 1700)) {
+                EXPECT_EQ(kind, 2);
+                refusedInLog.push_back(address);
+            }
+        std::sort(refusedInLog.begin(), refusedInLog.end());
+        if (c.obeyRobots) {
+            EXPECT_EQ(robotsFetched, 2) << "once per host";
+            for (const std::string& path : refusable)
+                EXPECT_EQ(hits[path], 0) << path;
+            EXPECT_EQ(refusedInLog, (std::vector<std::string>{server.url("/private/a.html"),
+                                                              server.url("localhost", "/secret.html")}));
+        } else {
+            EXPECT_EQ(robotsFetched, 0);
+            for (const std::string& path : refusable)
+                EXPECT_EQ(hits[path], 1) << path;
+            EXPECT_TRUE(refusedInLog.empty());
+        }
+        EXPECT_EQ(hits["/private/b.html"], 1) << "allowed by this crawler's own group";
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(hits["/r" + run + "/page" + std::to_string(i) + ".html"], 2) << "once on each host";
+        for (const char* host : {"127.0.0.1", "localhost"}) {
+            EXPECT_LE(most[host], c.perHost) << host;
+            // Eight threads over two hosts: the limit is reached, and without it passed.
+            EXPECT_GE(most[host], 2) << host;
+        }
+        if (!c.obeyRobots)
+            EXPECT_GT(std::max(most["127.0.0.1"], most["localhost"]), 2);
+        EXPECT_EQ(research->current()->researchStep(), EntResearch::Finished)
+            << "refused pages are visited, not left for later";
+    }
 }
 
 } // namespace

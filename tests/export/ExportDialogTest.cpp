@@ -1,4 +1,5 @@
 #include "ExportFixture.h"
+#include "JsonValueCases.h"
 
 #include "harvest/EntExportData.h"
 #include "support/DialogWatch.h"
@@ -53,6 +54,8 @@ TEST_F(ExportDialogTest, ShownWithTranslatedTextsAllColumnsAndOneFile) {
     EXPECT_EQ(d.windowTitle(), "Export");
     EXPECT_EQ(d.ckbFone->text(), "Phone");
     EXPECT_EQ(d.GroupBox2->title(), " File format ");
+    EXPECT_EQ(d.rdbJSONL->text(), "JSON Lines (.jsonl)");
+    EXPECT_FALSE(d.rdbJSONL->isChecked());
     for (QCheckBox* c : columnBoxes(d))
         EXPECT_TRUE(c->isChecked() && c->isEnabled()) << c->objectName().toStdString();
     // Regression: no format was chosen, so OK silently exported nothing.
@@ -82,9 +85,11 @@ TEST_F(ExportDialogTest, TheCountIsOfferedOnlyWhileSplittingIsAskedFor) {
         {"CSV with do not split", [&] { d.rdbCSV->click(); }, false, true},
         {"splitting asked for", [&] { d.ckbQuebrar->click(); }, true, true},
         {"text while splitting", [&] { d.rdbTXT->click(); }, true, true},
+        {"JSON Lines while splitting", [&] { d.rdbJSONL->click(); }, true, true},
         {"XML", [&] { d.rdbXML->click(); }, false, false},
         {"back to CSV", [&] { d.rdbCSV->click(); }, true, true},
         {"do not split again", [&] { d.ckbQuebrar->click(); }, false, true},
+        {"JSON Lines with do not split", [&] { d.rdbJSONL->click(); }, false, true},
     };
     for (const Step& s : steps) {
         s.act();
@@ -128,6 +133,14 @@ TEST_F(ExportDialogTest, XmlLocksEveryColumnTickedAndTheCountAtZero) {
     for (QCheckBox* c : columnBoxes(d))
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_TRUE(d.edtQuebra->isEnabled());
+
+    // JSON Lines, like CSV, has its columns chosen again after XML.
+    d.rdbXML->click();
+    d.rdbJSONL->click();
+    EXPECT_EQ(d.format(), TfrmExport::Format::JsonLines);
+    for (QCheckBox* c : columnBoxes(d))
+        EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_TRUE(d.ckbQuebrar->isEnabled());
 }
 
 TEST_F(ExportDialogTest, OptionsCarryEachBoxToItsColumn) {
@@ -217,6 +230,34 @@ TEST_F(ExportDialogTest, TextAndXmlGetTheirExtension) {
     EXPECT_TRUE(fileExists(box.path("out/all.xml")));
 }
 
+TEST_F(ExportDialogTest, JsonLinesWithChosenColumnsAndACountSplitsIntoJsonlFiles) {
+    addNumbered(2);
+    add({"http://site/3", "e3@x.com", "T\xc3\xadtulo \"3\"\r\nnext", "", "", "", "11\t22"});
+    ASSERT_TRUE(run([](TfrmExport& d) {
+        d.rdbJSONL->click();
+        d.ckbQuebrar->click();
+        d.edtQuebra->setText("2");
+        for (QCheckBox* c : columnBoxes(d))
+            c->setChecked(false);
+        d.ckbURL->setChecked(true);
+        d.ckbTitulo->setChecked(true);
+        d.ckbFax->setChecked(true);
+    }));
+    EXPECT_THAT(filesIn(box.path("out")),
+                ::testing::ElementsAre("export.jsonl", "export_0000002.jsonl"));
+    EXPECT_EQ(
+        jsonLinesOf(box.path("out/export.jsonl")),
+        (std::vector<std::string>{"{\"url\":\"http://site/1\",\"title\":\"\",\"fax\":\"\"}",
+                                  "{\"url\":\"http://site/2\",\"title\":\"\",\"fax\":\"\"}"}));
+    const std::vector<std::string> second = jsonLinesOf(box.path("out/export_0000002.jsonl"));
+    ASSERT_EQ(second.size(), 1u);
+    const QJsonObject o = test::parsedObject(second[0]);
+    EXPECT_EQ(o.keys(), (QStringList{"fax", "title", "url"})) << "the chosen columns only";
+    EXPECT_EQ(test::utf8Of(o, "title"), "T\xc3\xadtulo \"3\"\r\nnext");
+    EXPECT_EQ(test::utf8Of(o, "fax"), "11\t22");
+    EXPECT_EQ(informations(), std::vector<std::string>{"Export finished."});
+}
+
 // Regression: "out.csv" was written as "out.csv.csv".
 TEST_F(ExportDialogTest, TheExtensionIsAddedOnlyToANameWithoutOne) {
     const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
@@ -231,19 +272,30 @@ TEST_F(ExportDialogTest, TheExtensionIsAddedOnlyToANameWithoutOne) {
     addNumbered(2);
     ASSERT_TRUE(run([](TfrmExport& d) { d.rdbCSV->click(); }, "named.csv"));
     EXPECT_THAT(filesIn(box.path("out")), ::testing::ElementsAre("named.csv"));
+    ASSERT_TRUE(run([](TfrmExport& d) { d.rdbJSONL->click(); }, "named.jsonl"));
+    ASSERT_TRUE(run([](TfrmExport& d) { d.rdbJSONL->click(); }, "plain"));
+    EXPECT_THAT(filesIn(box.path("out")),
+                ::testing::ElementsAre("named.csv", "named.jsonl", "plain.jsonl"));
 }
 
 // Regression: a writer that failed was followed by "Export finished.".
 TEST_F(ExportDialogTest, AFailedWriterShowsTheReasonAndNoFinishedMessage) {
     addNumbered(2);
-    ASSERT_TRUE(run([](TfrmExport& d) { d.rdbCSV->click(); }, "missing/x"));
-    EXPECT_TRUE(informations().empty());
-    const std::vector<std::string> errors = prompt.texts("error");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_THAT(errors[0],
-                ::testing::StartsWith("The export failed: The file " +
-                                      box.path("out/missing/x.csv") + " could not be written"));
-    EXPECT_THAT(errors[0], ::testing::HasSubstr("No such file or directory"));
+    const std::vector<std::pair<std::string, std::function<void(TfrmExport&)>>> formats = {
+        {".csv", [](TfrmExport& d) { d.rdbCSV->click(); }},
+        {".jsonl", [](TfrmExport& d) { d.rdbJSONL->click(); }},
+    };
+    for (const auto& [extension, choose] : formats) {
+        prompt.clear();
+        ASSERT_TRUE(run(choose, "missing/x")) << extension;
+        EXPECT_TRUE(informations().empty()) << extension;
+        const std::vector<std::string> errors = prompt.texts("error");
+        ASSERT_EQ(errors.size(), 1u) << extension;
+        EXPECT_THAT(errors[0], ::testing::StartsWith("The export failed: The file " +
+                                                     box.path("out/missing/x" + extension) +
+                                                     " could not be written"));
+        EXPECT_THAT(errors[0], ::testing::HasSubstr("No such file or directory"));
+    }
 }
 
 // Regression: an existing export was overwritten without a word.
@@ -277,21 +329,48 @@ TEST_F(ExportDialogTest, AnExistingFileIsReplacedOnlyAfterAQuestion) {
     prompt.clear();
     ASSERT_TRUE(run([](TfrmExport& d) { d.rdbXML->click(); }, "fresh"));
     EXPECT_TRUE(prompt.texts("question").empty());
+
+    // JSON Lines asks about the files it would write, with its extension.
+    box.write("out/export_0000002.jsonl", "kept\n");
+    auto jsonlByTwo = [](TfrmExport& d) {
+        d.rdbJSONL->click();
+        d.ckbQuebrar->click();
+        d.edtQuebra->setText("2");
+    };
+    prompt.clear();
+    prompt.answer = false;
+    EXPECT_FALSE(run(jsonlByTwo));
+    EXPECT_EQ(prompt.texts("question"),
+              std::vector<std::string>{"These files exist already. Replace them?\n" +
+                                       box.path("out/export_0000002.jsonl")});
+    EXPECT_EQ(box.read("out/export_0000002.jsonl"), "kept\n");
+    EXPECT_FALSE(fileExists(box.path("out/export.jsonl")));
+    prompt.clear();
+    prompt.answer = true;
+    ASSERT_TRUE(run(jsonlByTwo));
+    EXPECT_EQ(jsonLinesOf(box.path("out/export_0000002.jsonl")).size(), 1u);
+    EXPECT_EQ(informations(), std::vector<std::string>{"Export finished."});
 }
 
 TEST_F(ExportDialogTest, CsvProtectsAgainstFormulasUnlessSwitchedOff) {
-    TfrmExport d(*lang);
-    d.show();
-    EXPECT_TRUE(d.ckbFormulas->isChecked()) << "on by default";
-    EXPECT_TRUE(d.options().neutraliseFormulas);
-    d.rdbTXT->click();
-    EXPECT_FALSE(d.ckbFormulas->isEnabled()) << "a CSV option";
-    d.rdbXML->click();
-    EXPECT_FALSE(d.ckbFormulas->isEnabled());
-    d.rdbCSV->click();
-    EXPECT_TRUE(d.ckbFormulas->isEnabled());
-    d.ckbFormulas->setChecked(false);
-    EXPECT_FALSE(d.options().neutraliseFormulas);
+    {
+        // Gone before the exports below, whose watcher must find their own dialog.
+        TfrmExport d(*lang);
+        d.show();
+        EXPECT_TRUE(d.ckbFormulas->isChecked()) << "on by default";
+        EXPECT_TRUE(d.options().neutraliseFormulas);
+        d.rdbTXT->click();
+        EXPECT_FALSE(d.ckbFormulas->isEnabled()) << "a CSV option";
+        d.rdbXML->click();
+        EXPECT_FALSE(d.ckbFormulas->isEnabled());
+        d.rdbJSONL->click();
+        EXPECT_FALSE(d.ckbFormulas->isEnabled()) << "JSON values are data, not formulas";
+        EXPECT_FALSE(d.cmbSeparador->isEnabled());
+        d.rdbCSV->click();
+        EXPECT_TRUE(d.ckbFormulas->isEnabled());
+        d.ckbFormulas->setChecked(false);
+        EXPECT_FALSE(d.options().neutraliseFormulas);
+    }
 
     add({"http://a/", "a@x.com", "=HYPERLINK(\"http://evil.test\")", "+1", "-2", "@SUM(A1)", ""});
     ASSERT_TRUE(run([](TfrmExport& dialog) { dialog.rdbCSV->click(); }, "safe"));

@@ -1,5 +1,7 @@
 #include "ExportFixture.h"
+#include "JsonValueCases.h"
 
+#include "capture/Charset.h"
 #include "harvest/EntExportData.h"
 #include "support/TmpfsMount.h"
 
@@ -30,31 +32,69 @@ std::string csvOf(int i) {
            "@x.com\";\"\";\"\";\"\";\"\";\"\"";
 }
 
+std::string jsonOf(int i) {
+    return "{\"url\":\"http://site/" + std::to_string(i) + "\",\"email\":\"e" + std::to_string(i) +
+           "@x.com\",\"title\":\"\",\"description\":\"\",\"keywords\":\"\",\"phone\":\"\","
+           "\"fax\":\"\"}";
+}
+
+// A writer that splits its output, with the line it writes for numbered row i
+// and the reader of its files.
+struct SplitFormat {
+    std::string extension;
+    std::function<bool(const std::string& file, int recordsPerFile)> write;
+    std::function<std::string(int)> lineOf;
+    std::function<std::vector<std::string>(const std::string& path)> lines;
+};
+
 struct ExportFilesTest : ExportFixture {
     std::string out() { return box.path("out/"); }
     void SetUp() override {
         ExportFixture::SetUp();
         std::filesystem::create_directory(out());
     }
+    void emptyOut() {
+        std::filesystem::remove_all(out());
+        std::filesystem::create_directory(out());
+    }
+    std::vector<SplitFormat> splitFormats() {
+        return {{".csv",
+                 [this](const std::string& f, int n) {
+                     return data->ExportCsv(table(), f, n, allColumns(), progress);
+                 },
+                 csvOf, linesOf},
+                {".jsonl",
+                 [this](const std::string& f, int n) {
+                     return data->ExportJsonLines(table(), f, n, allColumns(), progress);
+                 },
+                 jsonOf, jsonLinesOf}};
+    }
     // The file holds exactly the numbered records first..last, in order.
-    void expectRange(const std::string& file, int first, int last) {
-        const auto lines = linesOf(out() + file);
+    void expectRange(const SplitFormat& f, const std::string& file, int first, int last) {
+        const auto lines = f.lines(out() + file);
         ASSERT_EQ(int(lines.size()), last - first + 1) << file;
-        EXPECT_EQ(lines.front(), csvOf(first)) << file;
-        EXPECT_EQ(lines.back(), csvOf(last)) << file;
+        EXPECT_EQ(lines.front(), f.lineOf(first)) << file;
+        EXPECT_EQ(lines.back(), f.lineOf(last)) << file;
+    }
+    void expectRange(const std::string& file, int first, int last) {
+        expectRange(splitFormats()[0], file, first, last);
     }
 };
 
 TEST_F(ExportFilesTest, TwelveHundredRecordsByFiveHundredMakeThreeNamedFiles) {
     addNumbered(1200);
-    ASSERT_TRUE(data->ExportCsv(table(), out() + "clients.csv", 500, allColumns(), progress));
-    EXPECT_THAT(filesIn(out()), ::testing::ElementsAre("clients.csv", "clients_0000500.csv",
-                                                       "clients_0001000.csv"));
-    expectRange("clients.csv", 1, 500);
-    expectRange("clients_0000500.csv", 501, 1000);
-    expectRange("clients_0001000.csv", 1001, 1200);
-    EXPECT_FALSE(progress.visible);
-    EXPECT_FALSE(progress.hasStopCallback());
+    for (const SplitFormat& f : splitFormats()) {
+        emptyOut();
+        const std::string& x = f.extension;
+        ASSERT_TRUE(f.write(out() + "clients" + x, 500)) << x;
+        EXPECT_THAT(filesIn(out()), ::testing::ElementsAre("clients" + x, "clients_0000500" + x,
+                                                           "clients_0001000" + x));
+        expectRange(f, "clients" + x, 1, 500);
+        expectRange(f, "clients_0000500" + x, 501, 1000);
+        expectRange(f, "clients_0001000" + x, 1001, 1200);
+        EXPECT_FALSE(progress.visible) << x;
+        EXPECT_FALSE(progress.hasStopCallback()) << x;
+    }
 }
 
 TEST_F(ExportFilesTest, ACountOfZeroOrAboveTheRecordsMakesOneFile) {
@@ -72,6 +112,7 @@ TEST_F(ExportFilesTest, AnEmptyTableWritesNoFile) {
     EntExportData o = allColumns();
     EXPECT_TRUE(data->ExportCsv(table(), out() + "none.csv", 0, o, progress));
     EXPECT_TRUE(data->ExportText(table(), out() + "none.txt", 10, o, "TAB", progress));
+    EXPECT_TRUE(data->ExportJsonLines(table(), out() + "none.jsonl", 0, o, progress));
     EXPECT_TRUE(filesIn(out()).empty());
 }
 
@@ -82,14 +123,18 @@ TEST_F(ExportFilesTest, StopEndsTheCurrentFileAndTheExportGoesOn) {
         if (step == 101)
             progress.stop();
     };
-    ASSERT_TRUE(data->ExportCsv(table(), out() + "s.csv", 500, allColumns(), progress));
-    EXPECT_THAT(filesIn(out()), ::testing::ElementsAre("s.csv", "s_0000100.csv", "s_0000600.csv",
-                                                       "s_0001100.csv"));
-    expectRange("s.csv", 1, 100);
-    expectRange("s_0000100.csv", 101, 600);
-    expectRange("s_0000600.csv", 601, 1100);
-    expectRange("s_0001100.csv", 1101, 1200);
-    EXPECT_FALSE(rep.stopRequested());
+    for (const SplitFormat& f : splitFormats()) {
+        emptyOut();
+        const std::string& x = f.extension;
+        ASSERT_TRUE(f.write(out() + "s" + x, 500)) << x;
+        EXPECT_THAT(filesIn(out()), ::testing::ElementsAre("s" + x, "s_0000100" + x,
+                                                           "s_0000600" + x, "s_0001100" + x));
+        expectRange(f, "s" + x, 1, 100);
+        expectRange(f, "s_0000100" + x, 101, 600);
+        expectRange(f, "s_0000600" + x, 601, 1100);
+        expectRange(f, "s_0001100" + x, 1101, 1200);
+        EXPECT_FALSE(rep.stopRequested()) << x;
+    }
 }
 
 TEST_F(ExportFilesTest, TextWithTabAndOnlyTheEmailWritesTheEmailsAlone) {
@@ -131,6 +176,8 @@ TEST_F(ExportFilesTest, AFileThatCannotBeCreatedFailsTheWriter) {
     EXPECT_FALSE(data->ExportCsv(table(), missing + "x.csv", 0, allColumns(), progress));
     EXPECT_FALSE(data->ExportText(table(), missing + "x.txt", 0, allColumns(), ";", progress));
     EXPECT_FALSE(data->ExportPacket(table(), missing + "x.xml", allColumns(), progress));
+    EXPECT_FALSE(data->ExportJsonLines(table(), missing + "x.jsonl", 0, allColumns(), progress));
+    EXPECT_THAT(data->ExportError(), ::testing::HasSubstr(missing + "x.jsonl"));
     EXPECT_FALSE(progress.visible);
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
@@ -146,7 +193,7 @@ TEST_F(ExportFilesTest, AFullOrReadOnlyDiskFailsTheWriterWithTheReasonAndKeepsTh
     const std::string longText(300, 'w');
     for (int i = 0; i < 10000; ++i)
         add({"http://site/" + std::to_string(i), "e@x.com", longText, "", "", "", ""});
-    for (const char* name : {"big.csv", "big.txt", "big.xml"})
+    for (const char* name : {"big.csv", "big.txt", "big.xml", "big.jsonl"})
         writeFileAtomically(disk.path(name), "the export of yesterday\r\n");
     struct Case {
         const char* name;
@@ -165,6 +212,10 @@ TEST_F(ExportFilesTest, AFullOrReadOnlyDiskFailsTheWriterWithTheReasonAndKeepsTh
          [&](const std::string& f) {
              return data->ExportPacket(table(), f, allColumns(), progress);
          }},
+        {"big.jsonl",
+         [&](const std::string& f) {
+             return data->ExportJsonLines(table(), f, 0, allColumns(), progress);
+         }},
     };
     for (const Case& c : writers) {
         EXPECT_FALSE(c.write(disk.path(c.name))) << c.name;
@@ -178,8 +229,9 @@ TEST_F(ExportFilesTest, AFullOrReadOnlyDiskFailsTheWriterWithTheReasonAndKeepsTh
         EXPECT_FALSE(c.write(disk.path(c.name))) << c.name;
         EXPECT_THAT(data->ExportError(), ::testing::HasSubstr(std::strerror(EROFS))) << c.name;
     }
-    // Nothing is left behind: only the three old files.
-    EXPECT_THAT(filesIn(disk.dir()), ::testing::ElementsAre("big.csv", "big.txt", "big.xml"));
+    // Nothing is left behind: only the old files.
+    EXPECT_THAT(filesIn(disk.dir()),
+                ::testing::ElementsAre("big.csv", "big.jsonl", "big.txt", "big.xml"));
     // A success clears the reason.
     EXPECT_TRUE(data->ExportCsv(table(), out() + "ok.csv", 0, allColumns(), progress));
     EXPECT_EQ(data->ExportError(), "");
@@ -202,6 +254,37 @@ TEST_F(ExportFilesTest, EveryWriterPutsEachValueOnOneLine) {
     back.open();
     EXPECT_EQ(back.asString(0, "title"), "Title second");
     EXPECT_EQ(back.asString(0, "meta_tag_keywords"), "k l");
+}
+
+// Every value of the table of hard cases in every column: the file is UTF-8,
+// one object per line, each read by a JSON reader as the value was held, and
+// the JSON Lines loader gives the same rows back.
+TEST_F(ExportFilesTest, JsonLinesKeepEveryValueAndLoadBack) {
+    const auto& cases = test::jsonValueCases();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string& v = cases[i].held;
+        add({"http://site/" + std::to_string(i), v, v, v, v, v, v});
+    }
+    ASSERT_TRUE(data->ExportJsonLines(table(), out() + "all.jsonl", 0, allColumns(), progress));
+    EXPECT_TRUE(isValidUtf8(readWholeFile(out() + "all.jsonl")));
+    const std::vector<std::string> lines = jsonLinesOf(out() + "all.jsonl");
+    ASSERT_EQ(lines.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const QJsonObject o = test::parsedObject(lines[i]);
+        EXPECT_EQ(o.size(), 7) << cases[i].name;
+        EXPECT_EQ(test::utf8Of(o, "url"), "http://site/" + std::to_string(i)) << cases[i].name;
+        for (const char* key : {"email", "title", "description", "keywords", "phone", "fax"})
+            EXPECT_EQ(test::utf8Of(o, key), cases[i].read) << cases[i].name << " " << key;
+    }
+
+    data->LoadJsonLinesFiles(nullptr, {out() + "all.jsonl"}, progress);
+    EXPECT_EQ(data->LoadWarning(), "");
+    ASSERT_EQ(table().recordCount(), int(cases.size()));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string& v = cases[i].read;
+        EXPECT_EQ(rowAt(int(i)), (Row{"http://site/" + std::to_string(i), v, v, v, v, v, v}))
+            << cases[i].name;
+    }
 }
 
 TEST_F(ExportFilesTest, PacketHoldsEveryRowAndFieldWhateverTheFilter) {

@@ -123,15 +123,26 @@ struct ExportFixture : ::testing::Test {
                 t.asString(row, "fone"),
                 t.asString(row, "fax")};
     }
-    // The lines of a written file, CR LF required after each.
-    static std::vector<std::string> linesOf(const std::string& path) {
+    // The lines of a written file, the line end required after each.
+    static std::vector<std::string> linesEndingIn(const std::string& path,
+                                                  const std::string& lineEnd) {
         const std::string bytes = readWholeFile(path);
         std::vector<std::string> lines;
         size_t start = 0;
-        for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+        for (size_t end; (end = bytes.find(lineEnd, start)) != std::string::npos;
+             start = end + lineEnd.size())
             lines.push_back(bytes.substr(start, end - start));
-        EXPECT_EQ(start, bytes.size()) << path << " does not end with CR LF";
+        EXPECT_EQ(start, bytes.size()) << path << " does not end with its line end";
         return lines;
+    }
+    // CR LF after each line (CSV and text).
+    static std::vector<std::string> linesOf(const std::string& path) {
+        return linesEndingIn(path, "\r\n");
+    }
+    // LF after each line and no CR anywhere (JSON Lines).
+    static std::vector<std::string> jsonLinesOf(const std::string& path) {
+        EXPECT_EQ(readWholeFile(path).find('\r'), std::string::npos) << path << " holds a CR";
+        return linesEndingIn(path, "\n");
     }
     static std::vector<std::string> filesIn(const std::string& folder) {
         std::vector<std::string> names;

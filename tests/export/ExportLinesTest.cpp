@@ -1,3 +1,4 @@
+#include "JsonValueCases.h"
 #include "harvest/EntExportData.h"
 #include "harvest/RepData.h"
 
@@ -76,12 +77,51 @@ TEST(ExportLineTest, TextLineDropsEmptyValuesAndSeparatorsAtTheEnds) {
         EXPECT_EQ(RepData::TextLine(c.values, chosen(c.mask), c.separator), c.line) << c.name;
 }
 
+// Each value alone in the title column: written escaped, read back by a JSON
+// reader as it was held (invalid UTF-8 as U+FFFD).
+TEST(ExportLineTest, JsonLineEscapesEveryValueSoThatAJsonReaderGetsItBack) {
+    for (const test::JsonValueCase& c : test::jsonValueCases()) {
+        const RepData::LineValues values = {"", "", c.held, "", "", "", ""};
+        const std::string line = RepData::JsonLine(values, chosen("0010000"));
+        EXPECT_EQ(line, "{\"title\":\"" + c.written + "\"}") << c.name;
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << c.name;
+        const QJsonObject o = test::parsedObject(line);
+        EXPECT_EQ(o.size(), 1) << c.name;
+        EXPECT_EQ(test::utf8Of(o, "title"), c.read) << c.name;
+    }
+}
+
+TEST(ExportLineTest, JsonLineHoldsTheChosenColumnsByNameInLineOrder) {
+    struct Case {
+        const char* name;
+        const char* mask;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"all", "1111111",
+         "{\"url\":\"http://a.com/\",\"email\":\"x@a.com\","
+         "\"title\":\"Caf\xc3\xa9 \\\"Bom\\\"; Dia\",\"description\":\"one\\r\\ntwo\\tthree\","
+         "\"keywords\":\"k1;k2\",\"phone\":\"11 5555\\r\\n11 6666\",\"fax\":\"11 7777\"}"},
+        {"e-mail and fax", "0100001", "{\"email\":\"x@a.com\",\"fax\":\"11 7777\"}"},
+        {"description and phone", "0001010",
+         "{\"description\":\"one\\r\\ntwo\\tthree\",\"phone\":\"11 5555\\r\\n11 6666\"}"},
+        // Still one object per row, so that the rows can be counted.
+        {"nothing chosen", "0000000", "{}"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RepData::JsonLine(kFull, chosen(c.mask)), c.line) << c.name;
+    // Blanks and empty values are kept as they are: the reader decides.
+    EXPECT_EQ(RepData::JsonLine(kSpaced, chosen("1110000")),
+              "{\"url\":\" http://a.com/ \",\"email\":\" x@a.com \",\"title\":\"\"}");
+}
+
 TEST(ExportLineTest, SplitFileNameInsertsTheCountBeforeTheExtension) {
     const std::vector<std::tuple<std::string, int, std::string>> cases = {
         {"/d/out.csv", 500, "/d/out_0000500.csv"},
         {"/d/out.csv", 1000, "/d/out_0001000.csv"},
         {"/d/out.txt", 0, "/d/out_0000000.txt"},
         {"/d/out.txt", 12345678, "/d/out_12345678.txt"},
+        {"/d/out.jsonl", 2, "/d/out_0000002.jsonl"},
     };
     for (const auto& [name, done, expected] : cases)
         EXPECT_EQ(RepData::SplitFileName(name, done), expected);

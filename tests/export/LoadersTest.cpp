@@ -276,6 +276,79 @@ TEST_F(LoadersTest, TheGridIsSetUpAndResumedEvenWhenAFileIsMissing) {
     EXPECT_FALSE(progress.visible);
 }
 
+// A JSON Lines file damaged in every way a line can be: the good lines load,
+// the others are named by their line number, nothing else is lost.
+TEST_F(LoadersTest, JsonLinesLoadTheGoodLinesAndNameTheDamagedOnes) {
+    struct Line {
+        std::string text;
+        bool loads;
+    };
+    const std::vector<Line> lines = {
+        // A byte-order mark before the first line is not part of it.
+        {"\xEF\xBB\xBF{\"url\":\"http://a/\",\"email\":\"a@a.com\",\"title\":\"Caf\\u00e9 "
+         "\\\"x\\\"\\n2\"}",
+         true},
+        {"{\"url\":\"http://cut/\",\"email\":", false},
+        {"", true}, // blank: skipped, not named
+        {"not json at all", false},
+        {"[\"http://array/\"]", false},
+        // Numbers and true are taken as text; unknown members, null, arrays and objects are not.
+        {"{\"url\":\"http://d/\",\"phone\":5511999,\"extra\":{\"x\":[1,2]},\"fax\":null,"
+         "\"keywords\":true}\r",
+         true},
+        {"{\"url\":\"http://trailing/\"} and more", false},
+        {"{\"url\":\"http://f/\",\"title\":\"bad \xff byte\",\"description\":\"\\ud800 lone\"}",
+         true},
+        {std::string(100000, '['), false},
+        {"{\"url\":\"http://g/\",\"url\":\"http://h/\"}", true},
+        {"  { \"email\" : \"i@i.com\" , \"title\" : \"\\u0001ctl\\t\" }  ", true},
+        // A raw control character inside a string is taken as it is.
+        {std::string("{\"url\":\"a\0b\"}", 13), true},
+        {"{\"url\":\"http://unclosed/}", false},
+        {"{\"url\":\"http://last/\"}", true}, // no LF after the last line
+    };
+    std::string bytes;
+    for (size_t i = 0; i < lines.size(); ++i)
+        bytes += lines[i].text + (i + 1 < lines.size() ? "\n" : "");
+    box.write("damaged.jsonl", bytes);
+
+    data->LoadJsonLinesFiles(nullptr, {in("damaged.jsonl")}, progress);
+    const std::vector<Row> rows = {
+        {"http://a/", "a@a.com", "Caf\xc3\xa9 \"x\"\n2", "", "", "", ""},
+        {"http://d/", "", "", "", "true", "5511999", ""},
+        {"http://f/", "", "bad \xEF\xBF\xBD byte", "\xEF\xBF\xBD lone", "", "", ""},
+        {"http://h/", "", "", "", "", "", ""},
+        {"", "i@i.com", "\001ctl\t", "", "", "", ""},
+        {std::string("a\0b", 3), "", "", "", "", "", ""},
+        {"http://last/", "", "", "", "", "", ""},
+    };
+    ASSERT_EQ(table().recordCount(), int(rows.size()));
+    for (size_t r = 0; r < rows.size(); ++r)
+        EXPECT_EQ(rowAt(int(r)), rows[r]) << "row " << r;
+    EXPECT_EQ(data->LoadWarning(), in("damaged.jsonl") + ": line 2, 4, 5, 7, 9, 13");
+    EXPECT_FALSE(progress.visible);
+
+    // Many damaged lines in two files: ten numbers each, then how many more;
+    // the good files and lines around them load.
+    std::string many;
+    for (int i = 1; i <= 13; ++i)
+        many += "{\"url\":" + std::to_string(i) + "}\n{broken\n";
+    box.write("many.jsonl", many);
+    box.write("good.jsonl", "{\"url\":\"http://good/\"}\n");
+    data->LoadJsonLinesFiles(nullptr, {in("many.jsonl"), in("good.jsonl"), in("damaged.jsonl")},
+                             progress);
+    EXPECT_EQ(table().recordCount(), 13 + 1 + int(rows.size()));
+    EXPECT_EQ(rowAt(12).url, "13");
+    EXPECT_EQ(data->LoadWarning(), in("many.jsonl") +
+                                       ": line 2, 4, 6, 8, 10, 12, 14, 16, 18, 20 (+3)\n" +
+                                       in("damaged.jsonl") + ": line 2, 4, 5, 7, 9, 13");
+
+    // The next load that is clean says nothing.
+    data->LoadJsonLinesFiles(nullptr, {in("good.jsonl")}, progress);
+    EXPECT_EQ(data->LoadWarning(), "");
+    EXPECT_EQ(table().recordCount(), 1);
+}
+
 TEST_F(LoadersTest, ASortedTableLoadsInItsOrder) {
     table().setIndexName("url_desc");
     writeDataFile("d.csv", 3);

@@ -210,17 +210,20 @@ TEST_F(HttpClientTest, LowSpeedRuleTellsATrickleFromASlowPage) {
         const char* path;
         int pieces;
         std::chrono::milliseconds gap;
+        int timeOutMs;
         bool ok;
     };
+    // The trickle's gap is well past the 2-second rule and the deadline three
+    // time-outs away, so a busy machine still meets the low-speed rule first.
     const std::array cases{
-        Case{"/trickle", 20, 2500ms, false}, // a byte every few seconds: timed out
-        Case{"/slow", 12, 150ms, true},      // slow but steady: read to the end
+        Case{"/trickle", 4, 5000ms, 2000, false}, // a byte every few seconds: timed out
+        Case{"/slow", 12, 150ms, 1000, true},     // slow but steady: read to the end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         server.handle(c.path, trickle(server, c.pieces, c.gap));
         const auto start = Clock::now();
-        const HttpResult r = HttpClient(settingsWith(1000)).get(server.url(c.path));
+        const HttpResult r = HttpClient(settingsWith(c.timeOutMs)).get(server.url(c.path));
         EXPECT_EQ(r.ok, c.ok) << r.error;
         if (c.ok) {
             EXPECT_EQ(r.text, std::string(size_t(c.pieces), 'y'));

@@ -1,5 +1,6 @@
 #include "shell/CLLang.h"
 #include "shell/IniFile.h"
+#include "shell/StrUtil.h"
 #include "shell/SysConfigSettings.h"
 #include "shell/TdtmPrincipal.h"
 #include "shell/WindowPresence.h"
@@ -116,6 +117,13 @@ TEST_F(MainControllerTest, EveryNumericSettingOutsideWhatTheWindowAcceptsFallsBa
         {"SimProcess_Lack", "201", 10, true},
         {"Proxy_Port", "70000", 8080, true},
         {"Proxy_Port_Socks5", "-1", 1080, true},
+        {"Max_Per_Host", "0", 4, true},
+        {"Max_Per_Host", "x", 4, true},
+        {"Max_Per_Host", "100", 100, false},
+        {"Host_Delay", "0", 0, false},
+        {"Host_Delay", "-5", 0, true},
+        {"Host_Delay", "60001", 0, true},
+        {"Host_Delay", "250", 250, false},
     };
     const std::string delivered = box.read("config.ini");
     auto snapshotValue = [](const SettingsSnapshot& s, const std::string& key) -> long long {
@@ -133,6 +141,10 @@ TEST_F(MainControllerTest, EveryNumericSettingOutsideWhatTheWindowAcceptsFallsBa
             return s.simProcessLack;
         if (key == "Proxy_Port")
             return s.proxyPort;
+        if (key == "Max_Per_Host")
+            return s.maxPerHost;
+        if (key == "Host_Delay")
+            return s.hostDelayMs;
         return s.proxyPortSocks5;
     };
     for (const Case& c : cases) {
@@ -160,6 +172,29 @@ TEST_F(MainControllerTest, TheFallbackValuesAreTheDeliveredOnesAndAccepted) {
         EXPECT_EQ(delivered.value("SYS CONFIG", s.key), std::to_string(s.delivered)) << s.key;
         EXPECT_EQ(acceptedSetting(s, std::to_string(s.delivered)), s.delivered) << s.key;
     }
+}
+
+// A config.ini written before polite crawling lacks its keys: the delivered
+// values apply without a word.
+TEST_F(MainControllerTest, PoliteCrawlingKeysMissingFromAnOlderConfigAreTheDeliveredOnes) {
+    std::string older;
+    for (const std::string& line : splitLines(box.read("config.ini")))
+        if (line.rfind("Max_Per_Host=", 0) != 0 && line.rfind("Host_Delay=", 0) != 0 &&
+            line.rfind("Obey_Robots_Txt=", 0) != 0)
+            older += line + "\n";
+    box.write("config.ini", older);
+    CLLang lang(box.dir(), prompt);
+    SettingsSnapshot s;
+    s.obeyRobots = false;
+    readSettingsSnapshot(lang, s);
+    EXPECT_TRUE(s.obeyRobots);
+    EXPECT_EQ(s.maxPerHost, 4);
+    EXPECT_EQ(s.hostDelayMs, 0);
+    EXPECT_TRUE(prompt.texts("error").empty());
+    box.write("config.ini", withKey(box.read("config.ini"), "Obey_Robots_Txt", "FALSE"));
+    CLLang switchedOff(box.dir(), prompt);
+    readSettingsSnapshot(switchedOff, s);
+    EXPECT_FALSE(s.obeyRobots);
 }
 
 TEST_F(MainControllerTest, SeveralBadSettingsAreNamedInOneMessage) {

@@ -72,12 +72,12 @@ int CrossLinkedSite::pageOf(const std::string& p) const {
 
 void CrossLinkedSite::serveOn(TestHttpServer& server) {
     server.fallback([this](const httplib::Request& req, httplib::Response& res) {
-        ++total_;
         const int n = pageOf(req.path);
         if (n < 0) {
-            res.status = 404;
+            res.status = 404; // robots.txt among others: not a page of the site
             return;
         }
+        ++total_;
         ++hits_[static_cast<size_t>(n)];
         auto text = std::make_shared<std::string>(body(n));
         res.set_content_provider(text->size(), "text/html; charset=utf-8",

@@ -15,7 +15,12 @@ template <typename D> QPointer<QTimer> whenDialogShown(std::function<void(D&)> f
     auto* timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        for (QWidget* w : QApplication::topLevelWidgets())
+        // The modal dialog first: a test may keep another dialog of the same
+        // type open, and answering that one would leave the modal loop waiting.
+        QWidgetList candidates = QApplication::topLevelWidgets();
+        if (QWidget* modal = QApplication::activeModalWidget())
+            candidates.prepend(modal);
+        for (QWidget* w : candidates)
             if (auto* d = qobject_cast<D*>(w); d && d->isVisible()) {
                 timer->stop();
                 timer->deleteLater();

@@ -113,6 +113,8 @@ struct SysConfigTest : ::testing::Test {
         v.simProcessLack = "10";
         v.simProcessCapture = "20";
         v.refreshMemory = "300";
+        v.maxPerHost = "4";
+        v.hostDelay = "0";
         v.proxyPort = "8080";
         v.proxyPortSocks5 = "1080";
         return v;
@@ -172,6 +174,13 @@ TEST_F(SysConfigTest, ChecksRunInDialogOrderWithTheCaptionOfTheFieldThatFailed) 
         {"memory 600", [](auto& v) { v.refreshMemory = "600"; }, std::nullopt, 0, std::nullopt},
         {"memory 601", [](auto& v) { v.refreshMemory = "601"; }, F::RefreshMemory, 21,
          kRefreshMemoryRange},
+        {"per host 0", [](auto& v) { v.maxPerHost = "0"; }, F::MaxPerHost, 30, kMaxPerHostRange},
+        {"per host 100", [](auto& v) { v.maxPerHost = "100"; }, std::nullopt, 0, std::nullopt},
+        {"per host 101", [](auto& v) { v.maxPerHost = "101"; }, F::MaxPerHost, 30, kMaxPerHostRange},
+        {"host delay 0 means none", [](auto& v) { v.hostDelay = "0"; }, std::nullopt, 0, std::nullopt},
+        {"host delay 60000", [](auto& v) { v.hostDelay = "60000"; }, std::nullopt, 0, std::nullopt},
+        {"host delay 60001", [](auto& v) { v.hostDelay = "60001"; }, F::HostDelay, 31, kHostDelayRange},
+        {"host delay text", [](auto& v) { v.hostDelay = "slow"; }, F::HostDelay, 31, kHostDelayRange},
         {"proxy port text", [](auto& v) { v.proxyPort = "http"; }, F::ProxyPort, 23, kPortRange},
         {"proxy port empty", [](auto& v) { v.proxyPort = ""; }, F::ProxyPort, 23, kPortRange},
         {"socks port text", [](auto& v) { v.proxyPortSocks5 = "x"; }, F::ProxyPortSocks5, 26,
@@ -229,6 +238,9 @@ TEST_F(SysConfigTest, StoredUnitsAreShownDividedAndSavedBackMultiplied) {
     limits.httpTimeOut = "300";
     limits.maxSize = "1000";
     limits.refreshMemory = "0";
+    limits.obeyRobots = false;
+    limits.maxPerHost = "12";
+    limits.hostDelay = "1500";
     ASSERT_FALSE(checkSysConfig(*lang, limits));
     writeSysConfig(*lang, limits);
     EXPECT_EQ(stored("Http_Time_Out"), "300000");
@@ -243,6 +255,10 @@ TEST_F(SysConfigTest, StoredUnitsAreShownDividedAndSavedBackMultiplied) {
     EXPECT_EQ(snap.httpTimeOut, 300000);
     EXPECT_EQ(snap.maxSize, 1024000);
     EXPECT_EQ(snap.refreshMemory, 0);
+    EXPECT_FALSE(snap.obeyRobots);
+    EXPECT_EQ(snap.maxPerHost, 12);
+    EXPECT_EQ(snap.hostDelayMs, 1500);
+    EXPECT_EQ(stored("Obey_Robots_Txt"), "FALSE");
     EXPECT_TRUE(prompt.texts("error").empty());
 }
 
@@ -427,6 +443,9 @@ TEST_F(SysConfigDialogTest, ShowsTheStoredValuesWithTranslatedCaptions) {
         EXPECT_FALSE(d.edtSimProcessLack->isVisibleTo(&d));
         EXPECT_FALSE(d.lbSimProcessLack->isVisibleTo(&d));
         EXPECT_EQ(d.edtSimProcessLack->text(), QStringLiteral("10"));
+        EXPECT_TRUE(d.ckbObeyRobots->isChecked());
+        EXPECT_EQ(d.edtMaxPerHost->text(), QStringLiteral("4"));
+        EXPECT_EQ(d.edtHostDelay->text(), QStringLiteral("0"));
         EXPECT_EQ(d.lbChaveArquivo->text().toStdString(), box.path("xdg/varnel/secret.key"));
         EXPECT_EQ(d.pcConfig->tabText(0).toStdString(), lang->getText(1800, 3));
         EXPECT_EQ(d.pcConfig->tabText(1).toStdString(), lang->getText(1800, 4));
@@ -444,6 +463,10 @@ TEST_F(SysConfigDialogTest, ShowsTheStoredValuesWithTranslatedCaptions) {
             {d.lbSimProcessCapture, 17},
             {d.lbLimparMemoria, 21},
             {d.lbLimparMemoriaZero, 28}, // what 0 means for the restart
+            {d.ckbObeyRobots, 29},
+            {d.lbMaxPerHost, 30},
+            {d.lbHostDelay, 31},
+            {d.lbHostDelayZero, 32},
             {d.ckbEmailsRepetidos, 5},
             {d.gbProxy, 6},
             {d.rdbProxyAutYes, 11},
@@ -498,6 +521,9 @@ TEST_F(SysConfigDialogTest, OkWithABadFieldStaysOpenAndWritesNothingThenSavesAnd
         d.edtProxyUser->setText(QStringLiteral("ana"));
         d.edtProxyPass->setText(QStringLiteral("pw-456"));
         d.edtProxySocks5->setText(QStringLiteral("1090"));
+        d.ckbObeyRobots->setChecked(false);
+        d.edtMaxPerHost->setText(QStringLiteral("6"));
+        d.edtHostDelay->setText(QStringLiteral("300"));
         d.btnOK->click();
     });
     EXPECT_TRUE(runSysConfig(*controller));
@@ -521,6 +547,9 @@ TEST_F(SysConfigDialogTest, OkWithABadFieldStaysOpenAndWritesNothingThenSavesAnd
     EXPECT_EQ(s.proxyPassword, "pw-456");
     EXPECT_EQ(s.proxyPortSocks5, 1090);
     EXPECT_EQ(s.maxSize, 500 * 1024);
+    EXPECT_FALSE(s.obeyRobots);
+    EXPECT_EQ(s.maxPerHost, 6);
+    EXPECT_EQ(s.hostDelayMs, 300);
 }
 
 TEST_F(SysConfigDialogTest, CancelWritesNothingAndTheSnapshotStays) {

@@ -518,6 +518,20 @@ void TfrmDadosExportados::loadChosenFiles() {
                 lang().showError(lang().getText(5000, 31));
             }
         }
+        if (kinds.jsonl) {
+            // Given the JSON Lines files only: every line of another kind of
+            // file would be a line that is not JSON.
+            std::vector<std::string> jsonl;
+            for (const std::string& p : paths)
+                if (dataFileKind(p) == DataFileKind::JsonLines)
+                    jsonl.push_back(p);
+            data_.LoadJsonLinesFiles(this, jsonl, progress_);
+            if (!data_.LoadWarning().empty())
+                lang().showError(lang().getText(5000, 1600,
+                                                "These lines are not JSON objects and were left "
+                                                "out; the other lines were loaded:") +
+                                 "\n" + data_.LoadWarning());
+        }
     } catch (const std::exception& e) {
         lang().showError(std::string(e.what()) + " " + lang().getText(5000, 32));
     }

@@ -56,6 +56,8 @@ QIcon kindIcon(DataFileKind kind) {
         return style->standardIcon(QStyle::SP_FileDialogDetailedView);
     case DataFileKind::Xml:
         return style->standardIcon(QStyle::SP_FileDialogContentsView);
+    case DataFileKind::JsonLines:
+        return style->standardIcon(QStyle::SP_FileDialogListView);
     case DataFileKind::None:
         break;
     }

@@ -1,5 +1,6 @@
 #include "windows/harvest/TfrmExport.h"
 
+#include "harvest/DataFolders.h"
 #include "harvest/NegData.h"
 #include "harvest/RepData.h"
 #include "shell/AppPaths.h"
@@ -28,6 +29,22 @@ namespace varnel {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+std::string extensionOf(TfrmExport::Format format) {
+    switch (format) {
+    case TfrmExport::Format::Text:
+        return dataFileExtension(DataFileKind::Text);
+    case TfrmExport::Format::Csv:
+        return dataFileExtension(DataFileKind::Csv);
+    case TfrmExport::Format::Xml:
+        return dataFileExtension(DataFileKind::Xml);
+    case TfrmExport::Format::JsonLines:
+        return dataFileExtension(DataFileKind::JsonLines);
+    case TfrmExport::Format::None:
+        break;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -64,11 +81,14 @@ TfrmExport::TfrmExport(CLLang& lang, QWidget* parent) : TfrmMatrizCadastro(lang,
     rdbTXT = named(new QRadioButton(QStringLiteral("texto (.txt)"), GroupBox2), "rdbTXT", 10);
     rdbCSV = named(new QRadioButton(QStringLiteral("CSV (.csv)"), GroupBox2), "rdbCSV", 11);
     rdbXML = named(new QRadioButton(QStringLiteral("XML (.xml)"), GroupBox2), "rdbXML", 12);
+    rdbJSONL =
+        named(new QRadioButton(QStringLiteral("JSON Lines (.jsonl)"), GroupBox2), "rdbJSONL", 1600);
     // CSV is what most users want: with a format chosen, OK always exports.
     rdbCSV->setChecked(true);
     formats->addWidget(rdbTXT, 0, 0);
     formats->addWidget(rdbCSV, 1, 0);
     formats->addWidget(rdbXML, 2, 0);
+    formats->addWidget(rdbJSONL, 3, 0);
     Label1 = named(new QLabel(QStringLiteral("Separador"), GroupBox2), "Label1", 13);
     cmbSeparador = named(new QComboBox(GroupBox2), "cmbSeparador");
     cmbSeparador->setEditable(true);
@@ -102,6 +122,7 @@ TfrmExport::TfrmExport(CLLang& lang, QWidget* parent) : TfrmMatrizCadastro(lang,
     connect(rdbXML, &QRadioButton::clicked, this, [this] { rdbXMLClick(); });
     connect(rdbTXT, &QRadioButton::clicked, this, [this] { rdbLinesClick(); });
     connect(rdbCSV, &QRadioButton::clicked, this, [this] { rdbLinesClick(); });
+    connect(rdbJSONL, &QRadioButton::clicked, this, [this] { rdbLinesClick(); });
 }
 
 void TfrmExport::showEvent(QShowEvent* event) {
@@ -163,6 +184,8 @@ TfrmExport::Format TfrmExport::format() const {
         return Format::Csv;
     if (rdbXML->isChecked())
         return Format::Xml;
+    if (rdbJSONL->isChecked())
+        return Format::JsonLines;
     return Format::None;
 }
 
@@ -236,8 +259,8 @@ bool runExportCommand(NegData& data, CLLang& lang, ProgressReporter& progress,
     } else if (!nonInteractive()) {
         // The overwrite question comes below, once the extension is known.
         const QString picked = QFileDialog::getSaveFileName(
-            parent, QString(), q(folder), QStringLiteral("*.*;;*.txt;;*.csv;;*.xml"), nullptr,
-            QFileDialog::DontConfirmOverwrite);
+            parent, QString(), q(folder), QStringLiteral("*.*;;*.txt;;*.csv;;*.xml;;*.jsonl"),
+            nullptr, QFileDialog::DontConfirmOverwrite);
         if (!picked.isEmpty())
             chosen = picked.toStdString();
     }
@@ -245,10 +268,7 @@ bool runExportCommand(NegData& data, CLLang& lang, ProgressReporter& progress,
         return false;
 
     CLTable& table = data.tbDataExport();
-    const char* extension = format == TfrmExport::Format::Text  ? ".txt"
-                            : format == TfrmExport::Format::Csv ? ".csv"
-                                                                : ".xml";
-    const std::string name = withExtension(*chosen, extension);
+    const std::string name = withExtension(*chosen, extensionOf(format));
     const std::vector<std::string> names = format == TfrmExport::Format::Xml
                                                ? std::vector<std::string>{name}
                                                : exportFileNames(name, table.recordCount(), *count);
@@ -275,6 +295,9 @@ bool runExportCommand(NegData& data, CLLang& lang, ProgressReporter& progress,
         break;
     case TfrmExport::Format::Xml:
         written = data.ExportPacket(table, name, options, progress);
+        break;
+    case TfrmExport::Format::JsonLines:
+        written = data.ExportJsonLines(table, name, *count, options, progress);
         break;
     case TfrmExport::Format::None:
         break;

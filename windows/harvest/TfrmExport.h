@@ -26,7 +26,7 @@ class TfrmExport : public TfrmMatrizCadastro {
     Q_OBJECT
 public:
     static constexpr int kSection = 700;
-    enum class Format { None, Text, Csv, Xml };
+    enum class Format { None, Text, Csv, Xml, JsonLines };
 
     explicit TfrmExport(CLLang& lang, QWidget* parent = nullptr);
 
@@ -40,7 +40,7 @@ public:
 
     void ckbQuebrarClick();
     void rdbXMLClick();
-    // Text or CSV: the column boxes and the count can be changed again.
+    // Text, CSV or JSON Lines: the column boxes and the count can be changed again.
     void rdbLinesClick();
     // Label, count and label after it are enabled while "do not split" is
     // off and the format is not XML; the switch itself is off for XML. The
@@ -60,6 +60,7 @@ public:
     QRadioButton* rdbTXT = nullptr;
     QRadioButton* rdbCSV = nullptr;
     QRadioButton* rdbXML = nullptr;
+    QRadioButton* rdbJSONL = nullptr;
     QLabel* Label1 = nullptr;
     QComboBox* cmbSeparador = nullptr;
     QLabel* lbQuebrar = nullptr;
@@ -83,7 +84,7 @@ using ExportFileChooser = std::function<std::optional<std::string>(const std::st
 // The name with the extension added when its file name has none ("out" and
 // ".csv" give "out.csv"; "out.csv" and "report.txt" stay as they are).
 std::string withExtension(const std::string& name, const std::string& extension);
-// The files a CSV or text export of `records` rows into `name` writes.
+// The files a CSV, text or JSON Lines export of `records` rows into `name` writes.
 std::vector<std::string> exportFileNames(const std::string& name, int records, int recordsPerFile);
 
 // The export command over the browsing table: shows the dialog (title 6000/7),

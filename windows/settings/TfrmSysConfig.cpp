@@ -123,7 +123,17 @@ TfrmSysConfig::TfrmSysConfig(CLLang& lang, std::string language, QWidget* parent
     edtLimparMemoria = edit(tsAvancadas, "edtLimparMemoria");
     lbLimparMemoriaZero = label(tsAvancadas, "lbLimparMemoriaZero", 28, "0 = nunca reiniciar");
     addRow(numbers, lbLimparMemoria, edtLimparMemoria, lbLimparMemoriaZero);
+    lbMaxPerHost = label(tsAvancadas, "lbMaxPerHost", 30, "Pedidos simultâneos a um servidor");
+    edtMaxPerHost = edit(tsAvancadas, "edtMaxPerHost");
+    addRow(numbers, lbMaxPerHost, edtMaxPerHost);
+    lbHostDelay = label(tsAvancadas, "lbHostDelay", 31, "Pausa entre pedidos a um servidor (ms)");
+    edtHostDelay = edit(tsAvancadas, "edtHostDelay");
+    lbHostDelayZero = label(tsAvancadas, "lbHostDelayZero", 32, "0 = sem pausa");
+    addRow(numbers, lbHostDelay, edtHostDelay, lbHostDelayZero);
     a->addLayout(numbers);
+    ckbObeyRobots = named(new QCheckBox(QStringLiteral("Obedecer ao robots.txt de cada site"), tsAvancadas),
+                          "ckbObeyRobots", 29);
+    a->addWidget(ckbObeyRobots);
 
     gbProxy = named(new QGroupBox(QStringLiteral("Proxy"), tsAvancadas), "gbProxy", 6);
     auto* p = new QGridLayout(gbProxy);
@@ -199,6 +209,9 @@ void TfrmSysConfig::setValues(const SysConfigValues& v) {
     edtSimProcessLack->setText(q(v.simProcessLack));
     edtSimProcessCapture->setText(q(v.simProcessCapture));
     edtLimparMemoria->setText(q(v.refreshMemory));
+    ckbObeyRobots->setChecked(v.obeyRobots);
+    edtMaxPerHost->setText(q(v.maxPerHost));
+    edtHostDelay->setText(q(v.hostDelay));
     rdbProxyAutYes->setChecked(v.proxyBasicAuthentication);
     rdbProxyAutNo->setChecked(!v.proxyBasicAuthentication);
     edtProxyServer->setText(q(v.proxyServer));
@@ -221,6 +234,9 @@ SysConfigValues TfrmSysConfig::values() const {
     v.simProcessLack = s(edtSimProcessLack);
     v.simProcessCapture = s(edtSimProcessCapture);
     v.refreshMemory = s(edtLimparMemoria);
+    v.obeyRobots = ckbObeyRobots->isChecked();
+    v.maxPerHost = s(edtMaxPerHost);
+    v.hostDelay = s(edtHostDelay);
     v.proxyBasicAuthentication = rdbProxyAutYes->isChecked();
     v.proxyServer = s(edtProxyServer);
     v.proxyPort = s(edtProxyPort);
@@ -251,6 +267,10 @@ QWidget* TfrmSysConfig::fieldControl(SysConfigField field) const {
         return edtSimProcessCapture;
     case SysConfigField::RefreshMemory:
         return edtLimparMemoria;
+    case SysConfigField::MaxPerHost:
+        return edtMaxPerHost;
+    case SysConfigField::HostDelay:
+        return edtHostDelay;
     case SysConfigField::ProxyPort:
         return edtProxyPort;
     case SysConfigField::ProxyPortSocks5:

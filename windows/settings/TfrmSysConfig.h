@@ -78,6 +78,13 @@ public:
     QLineEdit* edtLimparMemoria = nullptr;
     // Says what 0 means: the research never restarts for memory.
     QLabel* lbLimparMemoriaZero = nullptr;
+    // Polite crawling.
+    QLabel* lbMaxPerHost = nullptr;
+    QLineEdit* edtMaxPerHost = nullptr;
+    QLabel* lbHostDelay = nullptr;
+    QLineEdit* edtHostDelay = nullptr;
+    QLabel* lbHostDelayZero = nullptr;
+    QCheckBox* ckbObeyRobots = nullptr;
     QGroupBox* gbProxy = nullptr;
     QLabel* lbProxyAut = nullptr;
     QRadioButton* rdbProxyAutYes = nullptr;
