@@ -86,17 +86,25 @@ size_t corpusBytes() {
     return n;
 }
 
+// The research's e-mail options: 0 both off (a research stored before them),
+// 1 both on (a new research).
+EmailScanOptions emailOptions(const benchmark::State& state) {
+    return state.range(0) ? EmailScanOptions{.revealHidden = true, .dropFalse = true} : EmailScanOptions{};
+}
+
 // Full extraction of every corpus page, as the capture engine runs it.
 void BM_ExtractCorpus(benchmark::State& state) {
     if (corpus().empty()) {
         state.SkipWithError("no corpus: install python3.11-doc or set VARNEL_CORPUS_DIR");
         return;
     }
+    state.SetLabel(state.range(0) ? "e-mail options on" : "e-mail options off");
     size_t emails = 0, links = 0;
     for (auto _ : state) {
         emails = links = 0;
         for (const Page& p : corpus()) {
             CLPageExtractor extractor(*folder().lang);
+            extractor.setEmailOptions(emailOptions(state));
             extractor.setPageText(p.text);
             auto page = extractor.Extract(p.url, true, true, true, true, true);
             emails += page->emails().size();
@@ -108,7 +116,30 @@ void BM_ExtractCorpus(benchmark::State& state) {
     state.counters["emails"] = double(emails);
     state.counters["links"] = double(links);
 }
-BENCHMARK(BM_ExtractCorpus)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_ExtractCorpus)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The labelled e-mail pages of the tests, where most pages hide addresses and
+// so take the revealing pass.
+void BM_ExtractEmailPages(benchmark::State& state) {
+    std::vector<std::string> pages;
+    for (const auto& entry : fs::directory_iterator(fs::path(VARNEL_SOURCE_DIR) / "tests/capture/data/emails"))
+        if (entry.path().extension() == ".html")
+            pages.push_back(readWholeFile(entry.path().string()));
+    size_t bytes = 0;
+    for (const std::string& p : pages)
+        bytes += p.size();
+    state.SetLabel(state.range(0) ? "e-mail options on" : "e-mail options off");
+    for (auto _ : state)
+        for (const std::string& p : pages) {
+            CLPageExtractor extractor(*folder().lang);
+            extractor.setEmailOptions(emailOptions(state));
+            extractor.setPageText(p);
+            benchmark::DoNotOptimize(extractor.Extract("https://shop.example.org/contact.html", true, true, true,
+                                                       true, true));
+        }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_ExtractEmailPages)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // One 4 MB page holding 50,000 links (internal and external) and 10,000
 // e-mail candidates among ordinary markup.
@@ -141,9 +172,11 @@ std::string linkHeavyPage() {
 
 void BM_ExtractLinkHeavyPage(benchmark::State& state) {
     static const std::string page = linkHeavyPage();
+    state.SetLabel(state.range(0) ? "e-mail options on" : "e-mail options off");
     size_t links = 0, emails = 0;
     for (auto _ : state) {
         CLPageExtractor extractor(*folder().lang);
+        extractor.setEmailOptions(emailOptions(state));
         extractor.setPageText(page);
         auto got = extractor.Extract("http://www.example.com/dir/list.html", true, true, true, true, true);
         links = got->internalLinks().size() + got->externalLinks().size();
@@ -153,9 +186,10 @@ void BM_ExtractLinkHeavyPage(benchmark::State& state) {
     state.counters["links"] = double(links);
     state.counters["emails"] = double(emails);
 }
-BENCHMARK(BM_ExtractLinkHeavyPage)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ExtractLinkHeavyPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// Hostile pages at 1 and 4 MB: the time per byte must not grow with the size.
+// Hostile pages at 1 and 4 MB, read with the e-mail options on: the time per
+// byte must not grow with the size.
 std::string hostile(int kind, size_t bytes) {
     std::string piece;
     switch (kind) {
@@ -164,7 +198,11 @@ std::string hostile(int kind, size_t bytes) {
     case 2: piece = "a@aaa"; break;
     case 3: piece = "href=" + std::string(200, '=') + std::string(200, '.'); break;
     case 4: piece = "<meta name=description content=x"; break;
-    default: {
+    case 6: piece = "a@<span>"; break;
+    case 7: piece = "a [at] b"; break;
+    case 8: piece = "a&#64;b"; break;
+    case 9: piece = "<!--a@"; break;
+    case 5: {
         std::mt19937 rng(1);
         std::string s(bytes, '\0');
         for (char& c : s)
@@ -179,18 +217,20 @@ std::string hostile(int kind, size_t bytes) {
 }
 
 void BM_ExtractHostile(benchmark::State& state) {
-    static const char* names[] = {"only @", "only href=", "a@aaa", "equals and dots", "unclosed meta", "random"};
+    static const char* names[] = {"only @",        "only href=", "a@aaa", "equals and dots", "unclosed meta",
+                                  "random",        "a@<span>",   "[at]",  "&#64;",           "unclosed comment"};
     const std::string page = hostile(int(state.range(0)), size_t(state.range(1)) << 20);
     state.SetLabel(names[state.range(0)]);
     for (auto _ : state) {
         CLPageExtractor extractor(*folder().lang);
+        extractor.setEmailOptions({.revealHidden = true, .dropFalse = true});
         extractor.setPageText(page);
         benchmark::DoNotOptimize(extractor.Extract("http://example.com/", true, true, true, true, true));
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page.size()));
 }
 BENCHMARK(BM_ExtractHostile)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 4}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 4}})
     ->Unit(benchmark::kMillisecond);
 
 // The content test over every corpus page, with ten words that are not there.

@@ -1,5 +1,6 @@
 #include "capture/CLFilter.h"
 
+#include "capture/FalseEmails.h"
 #include "capture/LoggedAddresses.h"
 #include "capture/TextSearch.h"
 #include "capture/ProcessingLogSink.h"
@@ -103,6 +104,7 @@ void CLFilter::setResearch(const ResearchFilterFields& f) {
     domains_.set(f.domains);
     binaryFiles_.set(f.binaryFiles);
     exigirValidDomains_ = f.exigirValidDomains;
+    emailsInValidDomains_ = f.emailsInValidDomains;
 }
 
 void CLFilter::clear() {
@@ -223,6 +225,12 @@ bool CLFilter::FilterEmail(const std::string& email) {
                 verdict = e + " (\"" + firstChars(emailMustNotHave_.lower[i], 15) + std::string(kClose);
                 kind = ProcessingLogSink::Negative;
             }
+        }
+        if (passed && emailsInValidDomains_ && exigirValidDomains_ && domains_.has() &&
+            !emailDomainListed(e, domains_.lower)) {
+            passed = false;
+            verdict = e + text(1500) + firstChars(domains_.field, 10) + std::string(kCut);
+            kind = ProcessingLogSink::Negative;
         }
     } catch (...) {
         return accepted && passed;

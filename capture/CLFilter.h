@@ -21,6 +21,9 @@ struct ResearchFilterFields {
     std::string domains;
     std::string binaryFiles;
     bool exigirValidDomains = false;
+    // E-mail addresses, too, must be in a listed domain when valid domains
+    // are required (a research that leaves out false addresses).
+    bool emailsInValidDomains = false;
 };
 
 // Applies a research's word lists to a page address before it is fetched, to
@@ -47,7 +50,9 @@ public:
     // otherwise the refusal. The page is kept when the verdict is empty or
     // contains "#OK#".
     std::string FilterContent();
-    // Whether the e-mail address is kept.
+    // Whether the e-mail address is kept. With emailsInValidDomains and valid
+    // domains required, an address outside the listed domains is refused
+    // (text 6000/1500) after the word lists have passed it.
     bool FilterEmail(const std::string& email);
     // Whether the page address is fetched. A refusal leaves its reason (the
     // log's text, on one line) for urlRefusal().
@@ -84,6 +89,7 @@ private:
     LoggedAddresses& logged_;
     ProcessingLogSink* sink_;
     bool exigirValidDomains_ = false;
+    bool emailsInValidDomains_ = false;
     WordList siteMustHave_, siteMustNotHave_, emailMustHave_, emailMustNotHave_;
     WordList urlMustHave_, urlMustNotHave_, domains_, binaryFiles_;
     std::string content_;

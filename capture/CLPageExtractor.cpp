@@ -1,5 +1,8 @@
 #include "capture/CLPageExtractor.h"
 
+#include "capture/EmailDelimiters.h"
+#include "capture/FalseEmails.h"
+#include "capture/HiddenEmails.h"
 #include "capture/TextSearch.h"
 #include "shell/AppPaths.h"
 #include "shell/CLLang.h"
@@ -49,18 +52,30 @@ bool holdsJunk(std::string_view e) {
 
 constexpr size_t npos = std::string::npos;
 
-// The e-mail delimiters: 29 ASCII characters plus C cedilla (both cases) and
-// the acute accent, which are two bytes each in UTF-8.
-constexpr std::array<bool, 128> makeAsciiDelimiters() {
-    std::array<bool, 128> t{};
-    for (char c : std::string_view(" )([]{}%$#!|\\/<>:;,*+\"'&?`\r\n"))
-        t[static_cast<unsigned char>(c)] = true;
-    return t;
-}
-constexpr std::array<bool, 128> kAsciiDelimiter = makeAsciiDelimiters();
+// The e-mail delimiters: 29 ASCII characters (EmailDelimiters.h) plus
+// C cedilla (both cases) and the acute accent, which are two bytes each in UTF-8.
+constexpr const std::array<bool, 128>& kAsciiDelimiter = kAsciiEmailDelimiter;
 
-// Length of the delimiter that starts at i (0 when none).
-inline size_t delimiterAt(std::string_view s, size_t i) {
+// The wider delimiters, all non-ASCII: the no-break space, guillemets,
+// typographic quotes and the Unicode blanks. Their UTF-8 sequences, by length.
+inline bool wideDelimiter2(unsigned char a, unsigned char b) {
+    return a == 0xC2 && (b == 0xA0 || b == 0xAB || b == 0xBB); // NO-BREAK SPACE, « »
+}
+inline bool wideDelimiter3(unsigned char a, unsigned char b, unsigned char c) {
+    if (a == 0xE2 && b == 0x80)
+        // EN QUAD to ZERO WIDTH SPACE, the quotes from U+2018 to U+201F, the line
+        // and paragraph separators, NARROW NO-BREAK SPACE, single guillemets
+        return c <= 0x8B || (c >= 0x98 && c <= 0x9F) || c == 0xA8 || c == 0xA9 || c == 0xAF || c == 0xB9 ||
+               c == 0xBA;
+    return (a == 0xE2 && b == 0x81 && c == 0x9F) ||               // MEDIUM MATHEMATICAL SPACE
+           (a == 0xE3 && b == 0x80 && (c == 0x80 || (c >= 0x8C && c <= 0x8F))) || // IDEOGRAPHIC SPACE, corner brackets
+           (a == 0xE1 && b == 0x9A && c == 0x80) ||               // OGHAM SPACE MARK
+           (a == 0xEF && b == 0xBB && c == 0xBF);                 // ZERO WIDTH NO-BREAK SPACE
+}
+
+// Length of the delimiter that starts at i (0 when none); wide adds the wider
+// delimiters.
+inline size_t delimiterAt(std::string_view s, size_t i, bool wide) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x80)
         return kAsciiDelimiter[c] ? 1 : 0;
@@ -68,19 +83,27 @@ inline size_t delimiterAt(std::string_view s, size_t i) {
         const auto d = static_cast<unsigned char>(s[i + 1]);
         if ((c == 0xC3 && (d == 0x87 || d == 0xA7)) || (c == 0xC2 && d == 0xB4))
             return 2;
+        if (wide && wideDelimiter2(c, d))
+            return 2;
+        if (wide && i + 2 < s.size() && wideDelimiter3(c, d, static_cast<unsigned char>(s[i + 2])))
+            return 3;
     }
     return 0;
 }
 
 // Whether a delimiter ends at i, not starting before lo.
-inline bool delimiterEndsAt(std::string_view s, size_t i, size_t lo) {
+inline bool delimiterEndsAt(std::string_view s, size_t i, size_t lo, bool wide) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x80)
         return kAsciiDelimiter[c];
     if (i == lo)
         return false;
     const auto b = static_cast<unsigned char>(s[i - 1]);
-    return (b == 0xC3 && (c == 0x87 || c == 0xA7)) || (b == 0xC2 && c == 0xB4);
+    if ((b == 0xC3 && (c == 0x87 || c == 0xA7)) || (b == 0xC2 && c == 0xB4))
+        return true;
+    if (!wide)
+        return false;
+    return wideDelimiter2(b, c) || (i - 1 > lo && wideDelimiter3(static_cast<unsigned char>(s[i - 2]), b, c));
 }
 
 // The characters a phone number is written with; "+" starts the
@@ -606,7 +629,19 @@ void CLPageExtractor::ExtractEmails() {
     bool dropRepeats = false;
     try {
         dropRepeats = trim(lang_.getConfig("Repeated_emails")) == "0";
-        const std::string_view t(page_);
+        // Only the parts around hidden forms are revealed; most pages have none
+        // and are scanned as they are. The revealed text borrows the memory of
+        // the upper-case copy, which the later scans make again in it.
+        std::string_view t(page_);
+        if (emailOptions_.revealHidden) {
+            const std::vector<TextSpan> spans = hiddenEmailSpans(page_);
+            if (!spans.empty()) {
+                upperReady_ = false;
+                revealHiddenEmails(page_, spans, upper_);
+                t = upper_;
+            }
+        }
+        const bool wide = emailOptions_.dropFalse;
         const size_t n = t.size();
         size_t start = 0; // the text before start counts as deleted
         // The first delimiter at or after delimFrom is delimHit; reused while
@@ -617,7 +652,7 @@ void CLPageExtractor::ExtractEmails() {
                 break;
             size_t leftStart = at;
             bool tooLong = false;
-            while (leftStart > start && !delimiterEndsAt(t, leftStart - 1, start)) {
+            while (leftStart > start && !delimiterEndsAt(t, leftStart - 1, start, wide)) {
                 --leftStart;
                 if (at - leftStart > kMaxEmailCandidate) {
                     tooLong = true;
@@ -627,7 +662,7 @@ void CLPageExtractor::ExtractEmails() {
             if (!(delimFrom <= at + 1 && delimHit >= at + 1)) {
                 delimFrom = at + 1;
                 delimHit = at + 1;
-                while (delimHit < n && delimiterAt(t, delimHit) == 0)
+                while (delimHit < n && delimiterAt(t, delimHit, wide) == 0)
                     ++delimHit;
             }
             const size_t rightEnd = std::max(at + 1, std::min(delimHit, n - 1));
@@ -638,7 +673,7 @@ void CLPageExtractor::ExtractEmails() {
             std::string candidate(t.substr(leftStart, rightEnd - leftStart));
             if (candidate.find('=') != npos)
                 candidate.erase(0, 1);
-            if (CheckEmail(candidate) && !candidate.empty())
+            if (CheckEmail(candidate) && !candidate.empty() && !(wide && isFalseEmail(candidate)))
                 addEmail(std::move(candidate), dropRepeats);
         }
     } catch (...) {

@@ -13,6 +13,17 @@ namespace varnel {
 
 class CLLang;
 
+// What the e-mail scan does beyond plain and mailto: addresses. A research
+// stored before these options existed has both off and keeps the plain scan.
+struct EmailScanOptions {
+    // Also decode the forms pages hide addresses in (see HiddenEmails.h).
+    bool revealHidden = false;
+    // Leave out what only looks like an address (see FalseEmails.h), and end
+    // an address at typographic quotes, guillemets and Unicode blanks (the
+    // no-break space among them) as at the other delimiters.
+    bool dropFalse = false;
+};
+
 // Turns the text of one fetched page into an EntPageData: e-mail addresses,
 // title, meta description and keywords, phone and fax numbers, and the links
 // inside and outside the page's site (or, on a search engine's result page,
@@ -54,6 +65,9 @@ public:
     // null (the result-link scan then finds nothing).
     void setEngine(std::unique_ptr<EntSearchEngine> engine) { engine_ = std::move(engine); }
     const EntSearchEngine* engine() const { return engine_.get(); }
+
+    void setEmailOptions(EmailScanOptions options) { emailOptions_ = options; }
+    EmailScanOptions emailOptions() const { return emailOptions_; }
 
     // The run's cancel flag, read before every occurrence a scan handles; a set
     // flag ends the scan and keeps what it found. Not owned; may be null.
@@ -106,6 +120,7 @@ private:
     CLLang& lang_;
     const std::atomic<bool>* cancelled_ = nullptr;
     bool searchEngineMode_ = false;
+    EmailScanOptions emailOptions_;
     std::unique_ptr<EntSearchEngine> engine_;
 
     std::string page_;

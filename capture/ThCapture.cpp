@@ -39,6 +39,7 @@ constexpr int kRobotsTimeOutMs = 10000;
 // thread when the entry is taken (the window may change the research meanwhile).
 struct ThCapture::ResearchView {
     ResearchFilterFields filter;
+    EmailScanOptions emailOptions;
     std::string captureList;
     int followIndoor = 0;
     int followExternal = 0;
@@ -60,6 +61,9 @@ ThCapture::ResearchView viewOf(const EntResearch& r) {
     v.filter.domains = r.domains();
     v.filter.binaryFiles = r.binaryFiles();
     v.filter.exigirValidDomains = r.exigirValidDomains();
+    v.filter.emailsInValidDomains = r.dropFalseEmails();
+    v.emailOptions.revealHidden = r.revealHiddenEmails();
+    v.emailOptions.dropFalse = r.dropFalseEmails();
     v.captureList = r.captureList();
     v.followIndoor = r.followIndoorLinks();
     v.followExternal = r.followExternalLinks();
@@ -320,6 +324,7 @@ ThCapture::EntryEnd ThCapture::processEntry(const EntLackSites& entry) {
     CLPageExtractor extractor(ctx_.lang);
     extractor.setPageText(text);
     extractor.setCancelled(&cancelledWork_);
+    extractor.setEmailOptions(view.emailOptions);
     status(ctx_.lang.getText(6000, 77), "", 60, 3);
     std::unique_ptr<EntPageData> page;
     const bool extracted = onWindow([&] {

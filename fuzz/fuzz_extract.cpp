@@ -1,7 +1,9 @@
 // libFuzzer target for the page extractor: CleanLink against the plain
-// passes, and a full Extract in both modes. Built and run for a bounded time
+// passes, a full Extract in both modes with the e-mail options off and on,
+// and the revealing of hidden addresses in spans against the whole page. Built and run for a bounded time
 // by scripts/fuzz-extract.sh; not part of the test command.
 #include "capture/CLPageExtractor.h"
+#include "capture/HiddenEmails.h"
 #include "shell/CLLang.h"
 #include "shell/StrUtil.h"
 #include "shell/UserPrompt.h"
@@ -68,24 +70,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(ifind(link, "mailto") == std::string::npos, "a mail address survived as a link");
     check(link.find("#QVD#") == std::string::npos, "the marker survived");
 
-    for (bool engineMode : {false, true}) {
+    // Revealing only the spans finds what revealing the whole page finds.
+    auto emailsIn = [&](const std::string& text) {
         CLPageExtractor extractor(*env.lang);
-        extractor.setPageText(input);
-        if (engineMode) {
-            auto engine = std::make_unique<EntSearchEngine>();
-            // The engine's markers come from the input itself.
-            engine->setTagBuscaLink(input.substr(0, size % 5));
-            engine->setBeginSearchText(input.substr(size / 3, size % 7));
-            engine->setEndSearchText(input.substr(size / 2, size % 3));
-            engine->setMustNotHave(input.substr(0, size % 11));
-            extractor.setSearchEngineMode(true);
-            extractor.setEngine(std::move(engine));
+        extractor.setPageText(text);
+        return extractor.Extract("http://example.com/", true, false, false, false, false)->emails();
+    };
+    CLPageExtractor normaliser(*env.lang);
+    normaliser.setPageText(input);
+    const std::string& text = normaliser.pageText();
+    const std::vector<TextSpan> spans = hiddenEmailSpans(text);
+    for (size_t k = 0; k < spans.size(); ++k)
+        check(spans[k].begin < spans[k].end && spans[k].end <= text.size() &&
+                  (k == 0 || spans[k - 1].end < spans[k].begin),
+              "spans out of order");
+    const std::string revealed = revealHiddenEmails(text, spans);
+    check(revealed.size() <= text.size(), "revealing grew the text");
+    check(emailsIn(revealed) == emailsIn(revealHiddenEmails(text)), "spans found other addresses than the page");
+
+    for (bool engineMode : {false, true}) {
+        for (bool options : {false, true}) {
+            CLPageExtractor extractor(*env.lang);
+            extractor.setEmailOptions({.revealHidden = options, .dropFalse = options});
+            extractor.setPageText(input);
+            if (engineMode) {
+                auto engine = std::make_unique<EntSearchEngine>();
+                // The engine's markers come from the input itself.
+                engine->setTagBuscaLink(input.substr(0, size % 5));
+                engine->setBeginSearchText(input.substr(size / 3, size % 7));
+                engine->setEndSearchText(input.substr(size / 2, size % 3));
+                engine->setMustNotHave(input.substr(0, size % 11));
+                extractor.setSearchEngineMode(true);
+                extractor.setEngine(std::move(engine));
+            }
+            auto page = extractor.Extract("http://example.com/dir/page.html", true, true, true, true, true);
+            check(page != nullptr, "Extract failed");
+            check(outputSize(*page) <= 4 * size + 65536, "output out of proportion to the page");
+            for (const std::string& l : page->internalLinks())
+                check(!l.empty(), "empty link");
         }
-        auto page = extractor.Extract("http://example.com/dir/page.html", true, true, true, true, true);
-        check(page != nullptr, "Extract failed");
-        check(outputSize(*page) <= 4 * size + 65536, "output out of proportion to the page");
-        for (const std::string& l : page->internalLinks())
-            check(!l.empty(), "empty link");
     }
     return 0;
 }

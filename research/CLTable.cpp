@@ -80,6 +80,17 @@ void CLTable::setFilter(TableFilter filter) {
         rebuildView();
 }
 
+void CLTable::addMissingFields(const std::vector<FieldDef>& fields) {
+    requireActive();
+    for (const FieldDef& f : fields) {
+        if (fieldIndex(f.name) >= 0)
+            continue;
+        fields_.push_back(f);
+        for (Row& row : rows_)
+            row.emplace_back();
+    }
+}
+
 void CLTable::setRecordFilter(RecordFilter filter) {
     recordFilter_ = std::move(filter);
     if (active_)

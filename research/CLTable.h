@@ -67,6 +67,11 @@ public:
     // Reads the file. Throws varnel::Error naming the file when it is missing,
     // cannot be read or is not a table file.
     void open();
+    // Adds to the open table each of these fields its file lacks (a file
+    // written before the field existed), after the file's own fields and null
+    // in every row. The table is not marked changed: the file gains the fields
+    // when it is next written. Throws varnel::Error when the table is closed.
+    void addMissingFields(const std::vector<FieldDef>& fields);
     // Writes the table when it was changed, then closes it. Throws
     // varnel::Error when writing fails (the table is closed all the same).
     void close();

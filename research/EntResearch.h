@@ -78,6 +78,11 @@ public:
     void setPararEmail(bool v) { pararEmail_ = v; }
     int32_t maximoLinks() const { return maximoLinks_; }
     void setMaximoLinks(int32_t v) { maximoLinks_ = v; }
+    // The e-mail scan's options; off for a research stored before they existed.
+    bool revealHiddenEmails() const { return revealHiddenEmails_; }
+    void setRevealHiddenEmails(bool v) { revealHiddenEmails_ = v; }
+    bool dropFalseEmails() const { return dropFalseEmails_; }
+    void setDropFalseEmails(bool v) { dropFalseEmails_ = v; }
 
     // The frontier (absent until first filled). Guarded by the research
     // object's frontierLock while a research runs.
@@ -125,6 +130,8 @@ private:
     bool exigirValidDomains_ = false;
     bool pararEmail_ = false;
     int32_t maximoLinks_ = 0;
+    bool revealHiddenEmails_ = false;
+    bool dropFalseEmails_ = false;
     std::optional<LackSiteList> lackSites_;
     int threadCount_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "research/RepResearch.h"
 
 #include "research/FrontierFiles.h"
+#include "research/TableDefinitions.h"
 #include "research/TdtmInitialTables.h"
 #include "shell/CLLang.h"
 #include "shell/Error.h"
@@ -44,7 +45,9 @@ TableRecord columns(const EntResearch& r) {
         .set("tipo_arquivo", r.tipoArquivo())
         .set("exigir_valid_domains", r.exigirValidDomains())
         .set("parar_email", r.pararEmail())
-        .set("maximo_links", r.maximoLinks());
+        .set("maximo_links", r.maximoLinks())
+        .set("reveal_hidden_emails", r.revealHiddenEmails())
+        .set("drop_false_emails", r.dropFalseEmails());
     return t;
 }
 
@@ -54,12 +57,20 @@ RepResearch::RepResearch(CLLang& lang, TdtmInitialTables& tables, FrontierFiles&
                          ProgressReporter& progress)
     : lang_(lang), tables_(tables), frontierFiles_(frontierFiles), progress_(progress) {}
 
+// A table stored before the newest columns existed gains them, null in its
+// rows, so that its researches can be written with every column.
 std::unique_ptr<CLTable> RepResearch::openResearch(const TableFilter& filter) const {
     auto t = connection_.newTable();
     t->setFileName(tables_.fileName("tbResearch"));
     t->setFilter(filter);
     t->open();
+    t->addMissingFields(storedTable("tbResearch").fields);
     return t;
+}
+
+// A flag a research stored before its column existed has off.
+bool RepResearch::flagOrOff(const CLTable& t, int row, std::string_view field) {
+    return t.fieldIndex(field) >= 0 && t.asBool(row, field);
 }
 
 EntResearch RepResearch::fromRow(const CLTable& t, int row) {
@@ -92,6 +103,8 @@ EntResearch RepResearch::fromRow(const CLTable& t, int row) {
     r.setExigirValidDomains(t.asBool(row, "exigir_valid_domains"));
     r.setPararEmail(t.asBool(row, "parar_email"));
     r.setMaximoLinks(t.asInt(row, "maximo_links"));
+    r.setRevealHiddenEmails(flagOrOff(t, row, "reveal_hidden_emails"));
+    r.setDropFalseEmails(flagOrOff(t, row, "drop_false_emails"));
     return r;
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varnel {
@@ -50,6 +51,7 @@ public:
 
 private:
     std::unique_ptr<CLTable> openResearch(const TableFilter& filter) const;
+    static bool flagOrOff(const CLTable& t, int row, std::string_view field);
 
     CLLang& lang_;
     TdtmInitialTables& tables_;

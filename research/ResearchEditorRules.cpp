@@ -104,6 +104,8 @@ ResearchEditorValues valuesFromResearch(const EntResearch& r) {
     v.siteMustNotHave = r.siteMustNotHave();
     v.domains = r.domains();
     v.requireValidDomains = r.exigirValidDomains();
+    v.revealHiddenEmails = r.revealHiddenEmails();
+    v.dropFalseEmails = r.dropFalseEmails();
     v.binaryFiles = r.binaryFiles();
     v.shortName = r.shortName();
     v.description = r.researchDescription();
@@ -140,6 +142,8 @@ ApplyOutcome applyValuesToResearch(const ResearchEditorValues& v, EntResearch& r
     r.setSiteMustNotHave(v.siteMustNotHave);
     r.setDomains(v.domains);
     r.setExigirValidDomains(v.requireValidDomains);
+    r.setRevealHiddenEmails(v.revealHiddenEmails);
+    r.setDropFalseEmails(v.dropFalseEmails);
     r.setBinaryFiles(v.binaryFiles);
     r.setShortName(v.shortName);
     r.setResearchDescription(v.description);
@@ -161,6 +165,8 @@ ResearchEditorValues newResearchValues(const std::string& binaryFiles, const std
     v.capture[CaptureEmail] = v.capture[CaptureTitle] = v.capture[CaptureUrl] =
         v.capture[CaptureMetaTags] = true;
     v.requireValidDomains = true;
+    v.revealHiddenEmails = true;
+    v.dropFalseEmails = true;
     return v;
 }
 

@@ -66,6 +66,9 @@ struct ResearchEditorValues {
     std::string siteMustHave, siteMustNotHave;
     std::string domains;
     bool requireValidDomains = false;
+    // The e-mail scan's options, shown under the e-mail box.
+    bool revealHiddenEmails = false;
+    bool dropFalseEmails = false;
     std::string binaryFiles;
     std::string shortName;
     std::string description;
@@ -100,7 +103,8 @@ ApplyOutcome applyValuesToResearch(const ResearchEditorValues& values, EntResear
 // A new research: the given binary-file and domain lists, internal levels
 // "2", external "0", links per page "20", split every "1000", file type
 // "CSV", stop at the first e-mail, capture of e-mail, title, URL and meta
-// tags, the engine kind with no stored engine list, valid domains required.
+// tags, the engine kind with no stored engine list, valid domains required,
+// hidden addresses revealed and false ones left out.
 ResearchEditorValues newResearchValues(const std::string& binaryFiles, const std::string& domains);
 // The wizard's six lines (name, internal levels, external levels, links per
 // page, stop at e-mail, list of sites) over a new research's values. The two

@@ -7,13 +7,14 @@ cd "$(dirname "$0")/.."
 OUT=${FUZZ_DIR:-build-fuzz}
 SECONDS_TO_RUN=${FUZZ_SECONDS:-120}
 mkdir -p "$OUT/corpus"
-SOURCES=(capture/CLPageExtractor.cpp capture/CaseFoldedList.cpp shell/StrUtil.cpp shell/UrlText.cpp
+SOURCES=(capture/CLPageExtractor.cpp capture/CaseFoldedList.cpp capture/FalseEmails.cpp capture/HiddenEmails.cpp
+         shell/StrUtil.cpp shell/UrlText.cpp
          shell/CLLang.cpp shell/ConfigFile.cpp shell/IniFile.cpp shell/AppPaths.cpp shell/UserPrompt.cpp)
 clang++ -std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I. fuzz/fuzz_extract.cpp "${SOURCES[@]}" \
     $(pkg-config --cflags --libs Qt6Core) -o "$OUT/fuzz_extract"
 # Seeds: the real page of the tests and a few hostile snippets.
-cp tests/capture/data/*.html "$OUT/corpus/" 2>/dev/null || true
+cp tests/capture/data/*.html tests/capture/data/emails/*.html "$OUT/corpus/" 2>/dev/null || true
 printf '<a href="http://example.com/go?u=http://example.org/x#y">' >"$OUT/corpus/seed-link"
 printf 'Phone: (11) 5555-1234 joe@example.com <title>T</title><meta name="description" content="D">' \
     >"$OUT/corpus/seed-mixed"

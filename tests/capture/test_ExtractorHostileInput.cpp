@@ -84,14 +84,34 @@ TEST_F(ExtractorHostileInputTest, NoCrashNoBlowUp) {
         {"label without number", repeat("Phone", mb)},
         {"frames", repeat("<frame src=", mb)},
         {"refresh", "<meta http-equiv=\"refresh\">" + repeat("url=", mb)},
+        // the hidden forms, each piece over and over
+        {"only bracket words", repeat("[at](dot){ at }", mb)},
+        {"words between bracket words", repeat("a [at] b [dot] ", mb)},
+        {"capital words", repeat("A AT B DOT ", mb)},
+        {"capital AT without DOT", repeat("A AT " + std::string(100, 'B'), mb)},
+        {"references", repeat("&#64;&#x2e;&commat;a", mb)},
+        {"unfinished references", repeat("&#0000000", mb)},
+        {"span tags", repeat("a<span class=\"x\">@</span>", mb)},
+        {"unclosed span tags", repeat("a<span " + std::string(300, 'x'), mb)},
+        {"unclosed comments", repeat("<!--a@", mb)},
+        {"comments in words", repeat("a<!-- -->@<!-- -->b.cd", mb)},
+        {"mailto escapes", repeat("mailto:%40%2E%20", mb)},
+        {"a megabyte mailto value", "mailto:" + repeat("%40a", mb)},
+        {"cfemail attributes", repeat("data-cfemail=\"0a4a6a\"", mb)},
+        {"a megabyte of hex", "data-cfemail=\"" + repeat("0a", mb) + "\""},
+        {"protection links", repeat("email-protection#0a4a6a2464", mb)},
+        {"at words beside tags", repeat("a@<span>b</span>&#46;", mb)},
+        {"no-break spaces and quotes", repeat("\xC2\xA0" "a@b.cd\xE2\x80\x9C\xC2\xAB", mb)},
     };
-    for (const Case& c : cases) {
-        CLPageExtractor extractor(lang);
-        extractor.setPageText(c.page);
-        auto page = extractor.Extract("http://example.com/", true, true, true, true, true);
-        ASSERT_NE(page, nullptr) << c.name;
-        EXPECT_LE(outputSize(*page), 2 * c.page.size() + 65536) << c.name;
-    }
+    for (const Case& c : cases)
+        for (EmailScanOptions options : {EmailScanOptions{}, EmailScanOptions{true, true}}) {
+            CLPageExtractor extractor(lang);
+            extractor.setEmailOptions(options);
+            extractor.setPageText(c.page);
+            auto page = extractor.Extract("http://example.com/", true, true, true, true, true);
+            ASSERT_NE(page, nullptr) << c.name;
+            EXPECT_LE(outputSize(*page), 2 * c.page.size() + 65536) << c.name;
+        }
 }
 
 TEST_F(ExtractorHostileInputTest, HostileResultPage) {

@@ -56,7 +56,7 @@ protected:
     void SetUp() override {
         // Texts of our own, so every verdict shows which text it took.
         IniFile texts(sandbox.path("config/text.ini"));
-        for (int key = 121; key <= 133; ++key)
+        for (int key : {121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 1500})
             texts.writeString("6000", std::to_string(key), "<" + std::to_string(key) + ">");
         IniFile::clearCache();
     }
@@ -143,6 +143,40 @@ TEST_F(FilterTest, EmailVerdicts) {
         sink.clear();
         logged.clear();
         CLFilter& f = filter({.emailMustHave = c.mustHave, .emailMustNotHave = c.mustNotHave});
+        EXPECT_EQ(f.FilterEmail(c.email), c.passes) << c.name;
+        EXPECT_EQ(sink.entries(), c.log) << c.name;
+    }
+}
+
+// A research that leaves out false addresses holds e-mail addresses, too, to
+// its valid domains; one stored before that option does not.
+TEST_F(FilterTest, EmailOutsideTheValidDomains) {
+    struct Case {
+        const char* name;
+        bool require, emailsToo;
+        std::string domains, mustHave, email;
+        bool passes;
+        std::vector<Entry> log;
+    };
+    const std::vector<Case> cases = {
+        {"a listed top-level domain", true, true, ".com\r\n.br", "", "ana@loja.com.br", true, {}},
+        {"whole labels only", true, true, ".com\r\n.br", "", "bo@mail.company", false,
+         {{2, "bo@mail.company<1500>.com\r\n.br...\")", "bo@mail.company", "<127>"}}},
+        {"an intranet name", true, true, ".com", "", "root@server.lan", false,
+         {{2, "root@server.lan<1500>.com...\")", "root@server.lan", "<127>"}}},
+        {"a must-have word does not overrule it", true, true, ".com", "mail", "bo@mail.company", false,
+         {{2, "bo@mail.company<1500>.com...\")", "bo@mail.company", "<127>"}}},
+        {"valid domains not required", false, true, ".com", "", "bo@mail.company", true, {}},
+        {"an empty list", true, true, "", "", "bo@mail.company", true, {}},
+        {"a research stored before the option", true, false, ".com", "", "bo@mail.company", true, {}},
+    };
+    for (const Case& c : cases) {
+        sink.clear();
+        logged.clear();
+        CLFilter& f = filter({.emailMustHave = c.mustHave,
+                              .domains = c.domains,
+                              .exigirValidDomains = c.require,
+                              .emailsInValidDomains = c.emailsToo});
         EXPECT_EQ(f.FilterEmail(c.email), c.passes) << c.name;
         EXPECT_EQ(sink.entries(), c.log) << c.name;
     }

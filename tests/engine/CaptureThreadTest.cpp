@@ -261,6 +261,39 @@ TEST_F(CaptureThreadTest, ResultPageSkipsTheFiltersAndTheLinkCap) {
     }
 }
 
+// The research's e-mail options reach the page's scan and the e-mail filter;
+// a research stored before them (both off) keeps the plain scan.
+TEST_F(CaptureThreadTest, TheResearchsEmailOptionsReachTheScanAndTheFilter) {
+    server.reply("/contact.html",
+                 htmlReply("<html><title>c</title>sales [at] shop-one [dot] com <img srcset=\"/i/logo@2x.png 2x\">"
+                           "<a href=\"mailto:ops%40shop-one.com\">ops</a> info@shop-one.com info@shop-one.ch</html>"));
+    current->setFollowIndoorLinks(0);
+    current->setExigirValidDomains(true);
+    current->setDomains(".com\r\n127.0.0.1"); // the test server's pages pass the address test
+    struct Case {
+        const char* name;
+        bool reveal, drop;
+        std::vector<std::string> emails; // sorted: the delivered settings drop repeats
+    };
+    const std::array<Case, 4> cases{{
+        {"stored before the options", false, false, {"info@shop-one.ch", "info@shop-one.com", "logo@2x.png"}},
+        {"hidden addresses only",
+         true,
+         false,
+         {"info@shop-one.ch", "info@shop-one.com", "logo@2x.png", "ops@shop-one.com", "sales@shop-one.com"}},
+        {"false addresses only", false, true, {"info@shop-one.com"}},
+        {"both, as a new research", true, true, {"info@shop-one.com", "ops@shop-one.com", "sales@shop-one.com"}},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        current->setRevealHiddenEmails(c.reveal);
+        current->setDropFalseEmails(c.drop);
+        const auto stored = run({server.url("/contact.html"), 0, 0});
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->emails(), c.emails);
+    }
+}
+
 TEST_F(CaptureThreadTest, StopAtEmailFolderRule) {
     struct Case {
         const char* folder;

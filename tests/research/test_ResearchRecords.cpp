@@ -1,10 +1,13 @@
 #include "ResearchFixture.h"
 
+#include "research/CLTable.h"
+#include "research/TableDefinitions.h"
 #include "shell/IniFile.h"
 #include "support/TmpfsMount.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -42,6 +45,8 @@ EntResearch everyField() {
     r.setExigirValidDomains(true);
     r.setPararEmail(true);
     r.setMaximoLinks(10);
+    r.setRevealHiddenEmails(true);
+    r.setDropFalseEmails(false);
     return r;
 }
 
@@ -74,6 +79,8 @@ void expectSameColumns(const EntResearch& a, const EntResearch& b) {
     EXPECT_EQ(a.exigirValidDomains(), b.exigirValidDomains());
     EXPECT_EQ(a.pararEmail(), b.pararEmail());
     EXPECT_EQ(a.maximoLinks(), b.maximoLinks());
+    EXPECT_EQ(a.revealHiddenEmails(), b.revealHiddenEmails());
+    EXPECT_EQ(a.dropFalseEmails(), b.dropFalseEmails());
 }
 
 TEST_F(ResearchFixture, EveryColumnIsStoredAndReadBack) {
@@ -87,6 +94,73 @@ TEST_F(ResearchFixture, EveryColumnIsStoredAndReadBack) {
     EXPECT_EQ(research->getResearch(13), nullptr);
 }
 
+TEST_F(ResearchFixture, EmailOptionsAreStoredApart) {
+    int id = 20;
+    for (bool reveal : {false, true})
+        for (bool drop : {false, true}) {
+            EntResearch r = make(++id, "options");
+            r.setRevealHiddenEmails(reveal);
+            r.setDropFalseEmails(drop);
+            ASSERT_TRUE(research->insertResearch(r));
+            const auto back = research->getResearch(id);
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->revealHiddenEmails(), reveal) << reveal << drop;
+            EXPECT_EQ(back->dropFalseEmails(), drop) << reveal << drop;
+        }
+}
+
+// A table written before the e-mail options existed: its researches read with
+// the options off (the scan they always had), and the table takes new and
+// changed researches with the options, gaining the columns.
+TEST_F(ResearchFixture, ATableFromBeforeTheEmailOptions) {
+    const std::vector<std::string> newColumns = {"reveal_hidden_emails", "drop_false_emails"};
+    {
+        CLTable old;
+        std::vector<FieldDef> fields;
+        for (const FieldDef& f : storedTable("tbResearch").fields)
+            if (std::find(newColumns.begin(), newColumns.end(), f.name) == newColumns.end())
+                fields.push_back(f);
+        old.setFields(fields);
+        old.setFileName(box.path("tbResearch.xml"));
+        old.createDataSet();
+        for (int id : {1, 2}) {
+            TableRecord row;
+            row.set("id_research", id).set("short_name", "old " + std::to_string(id)).set("exigir_valid_domains", true);
+            old.append(row);
+        }
+        old.close();
+    }
+    ASSERT_EQ(box.read("tbResearch.xml").find("reveal_hidden_emails"), std::string::npos);
+
+    for (const EntResearch& r : research->listResearches()) {
+        EXPECT_FALSE(r.revealHiddenEmails()) << r.shortName();
+        EXPECT_FALSE(r.dropFalseEmails()) << r.shortName();
+        EXPECT_TRUE(r.exigirValidDomains()) << r.shortName();
+    }
+    auto first = research->getResearch(1);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->revealHiddenEmails());
+
+    first->setRevealHiddenEmails(true);
+    first->setDropFalseEmails(true);
+    ASSERT_TRUE(research->updateResearch(*first, false));
+    EntResearch added = make(3, "new");
+    added.setDropFalseEmails(true);
+    ASSERT_TRUE(research->insertResearch(added));
+
+    const auto one = research->getResearch(1), two = research->getResearch(2), three = research->getResearch(3);
+    ASSERT_TRUE(one && two && three);
+    EXPECT_TRUE(one->revealHiddenEmails());
+    EXPECT_TRUE(one->dropFalseEmails());
+    EXPECT_EQ(one->shortName(), "old 1");
+    EXPECT_FALSE(two->revealHiddenEmails());
+    EXPECT_FALSE(two->dropFalseEmails());
+    EXPECT_FALSE(three->revealHiddenEmails());
+    EXPECT_TRUE(three->dropFalseEmails());
+    for (const std::string& column : newColumns)
+        EXPECT_NE(box.read("tbResearch.xml").find(column), std::string::npos) << column;
+}
+
 TEST_F(ResearchFixture, ANewRecordIsZeroEmptyAndWithoutFrontier) {
     const EntResearch r;
     EXPECT_EQ(r.idResearch(), 0);
@@ -94,6 +168,8 @@ TEST_F(ResearchFixture, ANewRecordIsZeroEmptyAndWithoutFrontier) {
     EXPECT_TRUE(r.shortName().empty());
     EXPECT_EQ(r.creationDate(), zeroDateTime());
     EXPECT_FALSE(r.pararEmail());
+    EXPECT_FALSE(r.revealHiddenEmails());
+    EXPECT_FALSE(r.dropFalseEmails());
     EXPECT_FALSE(r.hasLackSites());
     EXPECT_EQ(r.threadCount(), 0);
 }

@@ -289,6 +289,7 @@ EntResearch fullResearch() {
     r.setExigirValidDomains(true);
     r.setPararEmail(true);
     r.setMaximoLinks(30);
+    r.setRevealHiddenEmails(true);
     return r;
 }
 
@@ -314,6 +315,8 @@ TEST(EditorMappingTest, EveryFieldOfAResearchReachesTheEditor) {
     EXPECT_EQ(v.siteMustNotHave, "casino");
     EXPECT_EQ(v.domains, ".com\r\n.org");
     EXPECT_TRUE(v.requireValidDomains);
+    EXPECT_TRUE(v.revealHiddenEmails);
+    EXPECT_FALSE(v.dropFalseEmails);
     EXPECT_EQ(v.binaryFiles, ".pdf\r\n.zip");
     EXPECT_EQ(v.shortName, "shops");
     EXPECT_EQ(v.description, "shoe shops");
@@ -362,6 +365,8 @@ TEST(EditorMappingTest, WritingBackKeepsWhatTheEditorDoesNotShow) {
     EXPECT_EQ(r.researchDescription(), original.researchDescription());
     EXPECT_EQ(r.pararEmail(), original.pararEmail());
     EXPECT_EQ(r.exigirValidDomains(), original.exigirValidDomains());
+    EXPECT_EQ(r.revealHiddenEmails(), original.revealHiddenEmails());
+    EXPECT_EQ(r.dropFalseEmails(), original.dropFalseEmails());
     // Not shown, not touched.
     EXPECT_EQ(r.idResearch(), original.idResearch());
     EXPECT_EQ(r.researchStep(), original.researchStep());
@@ -422,6 +427,13 @@ TEST(EditorMappingTest, NewResearchAndWizardPresets) {
     EXPECT_EQ(v.fileType, "CSV");
     EXPECT_TRUE(v.stopAtFirstEmail);
     EXPECT_TRUE(v.requireValidDomains);
+    // A new research reveals hidden addresses and leaves out false ones.
+    EXPECT_TRUE(v.revealHiddenEmails);
+    EXPECT_TRUE(v.dropFalseEmails);
+    EntResearch stored;
+    applyValuesToResearch(v, stored);
+    EXPECT_TRUE(stored.revealHiddenEmails());
+    EXPECT_TRUE(stored.dropFalseEmails());
     EXPECT_EQ(v.researchType, EntResearch::Keywords);
     EXPECT_EQ(v.engineList, "");
     EXPECT_EQ(encodeCaptureList(v.capture), "email\rtitulo\rurl\rmetatags\r");

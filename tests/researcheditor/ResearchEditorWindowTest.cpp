@@ -204,6 +204,17 @@ TEST_F(ResearchEditorWindowTest, NewResearchShowsTheDefaultsAndStoresEveryFieldA
             EXPECT_TRUE(c->isChecked()) << c->objectName().toStdString();
         EXPECT_FALSE(e.ckURL->isEnabled());
         EXPECT_FALSE(e.ckTelefone->isChecked());
+        // The e-mail options, on for a new research, follow the e-mail box.
+        EXPECT_EQ(e.ckHiddenEmails->text().toStdString(), text(400, 1500));
+        EXPECT_EQ(e.ckFalseEmails->text().toStdString(), text(400, 1501));
+        for (QCheckBox* c : {e.ckHiddenEmails, e.ckFalseEmails}) {
+            EXPECT_TRUE(c->isChecked()) << c->objectName().toStdString();
+            EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+            e.ckEmail->setChecked(false);
+            EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+            e.ckEmail->setChecked(true);
+        }
+        e.ckFalseEmails->setChecked(false);
         EXPECT_EQ(plain(e.mmoBinaries), withLf(binaries));
         EXPECT_EQ(plain(e.mmoDomains), withLf(domains));
         EXPECT_EQ(plain(e.mmoFoneKeywords), withLf(config("phones.txt")));
@@ -269,6 +280,8 @@ TEST_F(ResearchEditorWindowTest, NewResearchShowsTheDefaultsAndStoresEveryFieldA
     EXPECT_EQ(r->siteMustNotHave(), "casino");
     EXPECT_EQ(r->domains(), ".com\r\n.org");
     EXPECT_TRUE(r->exigirValidDomains());
+    EXPECT_TRUE(r->revealHiddenEmails());
+    EXPECT_FALSE(r->dropFalseEmails());
     EXPECT_EQ(r->binaryFiles(), ".pdf");
     EXPECT_EQ(r->shortName(), "shops");
     EXPECT_EQ(r->researchDescription(), "");
@@ -382,6 +395,10 @@ TEST_F(ResearchEditorWindowTest, ChangeRewritesAResearchInProgressAndKeepsItsCre
         EXPECT_EQ(e.lbTituloCadastro->text().toStdString(), text(6000, 6));
         EXPECT_FALSE(e.edtShortName->isEnabled());
         EXPECT_TRUE(e.editing());
+        // A research stored without the e-mail options shows them off.
+        EXPECT_FALSE(e.ckHiddenEmails->isChecked());
+        EXPECT_FALSE(e.ckFalseEmails->isChecked());
+        e.ckFalseEmails->setChecked(true);
         e.edtLinksInternos->setText("7");
         e.edtKeywords->setText("sandals");
         e.btnAdd->click();
@@ -399,6 +416,8 @@ TEST_F(ResearchEditorWindowTest, ChangeRewritesAResearchInProgressAndKeepsItsCre
     EXPECT_EQ(r->researchStep(), EntResearch::InProgress);
     EXPECT_EQ(r->shortName(), "shops");
     EXPECT_EQ(r->researchSummary(), "the summary");
+    EXPECT_FALSE(r->revealHiddenEmails());
+    EXPECT_TRUE(r->dropFalseEmails());
     EXPECT_EQ(research().listResearches().size(), 1u);
 }
 

@@ -236,7 +236,20 @@ void TfrmCadastroPesquisa::buildDefinitionTab() {
     ckMetaTags = checkBox(gbSiteInformation, "ckMetaTags", 10, "Meta Tags (Description e Keyword)");
     ckTelefone = checkBox(gbSiteInformation, "ckTelefone", 11, "Telefone");
     ckFax = checkBox(gbSiteInformation, "ckFax", 12, "Fax");
-    for (QCheckBox* c : {ckEmail, ckTitulo, ckURL, ckMetaTags, ckTelefone, ckFax})
+    site->addWidget(ckEmail);
+    // How e-mail addresses are read, under the e-mail box and only with it.
+    auto* emailOptions = new QVBoxLayout;
+    emailOptions->setContentsMargins(20, 0, 0, 0);
+    ckHiddenEmails = checkBox(gbSiteInformation, "ckHiddenEmails", 1500,
+                              "Also find hidden addresses ([at], (at), character codes, protected links)");
+    ckFalseEmails = checkBox(gbSiteInformation, "ckFalseEmails", 1501,
+                             "Leave out what only looks like an address (image names, versions, examples)");
+    for (QCheckBox* c : {ckHiddenEmails, ckFalseEmails}) {
+        emailOptions->addWidget(c);
+        connect(ckEmail, &QCheckBox::toggled, c, &QWidget::setEnabled);
+    }
+    site->addLayout(emailOptions);
+    for (QCheckBox* c : {ckTitulo, ckURL, ckMetaTags, ckTelefone, ckFax})
         site->addWidget(c);
     ckFax->setVisible(false);
     ckURL->setChecked(true);
@@ -461,6 +474,10 @@ void TfrmCadastroPesquisa::setValues(const ResearchEditorValues& v) {
     for (size_t i = 0; i < captureBoxes_.size(); ++i)
         captureBoxes_[i]->setChecked(v.capture[i]);
     ckURL->setChecked(true);
+    ckHiddenEmails->setChecked(v.revealHiddenEmails);
+    ckFalseEmails->setChecked(v.dropFalseEmails);
+    for (QCheckBox* c : {ckHiddenEmails, ckFalseEmails})
+        c->setEnabled(ckEmail->isChecked());
     edtLinksInternos->setText(qs(v.internalLinks));
     edtLinksExternos->setText(qs(v.externalLinks));
     edtMaximoLinks->setText(qs(v.linksPerPage));
@@ -503,6 +520,8 @@ ResearchEditorValues TfrmCadastroPesquisa::values() const {
         v.keywords.push_back(mmoKeywords->item(i)->text().toStdString());
     for (size_t i = 0; i < captureBoxes_.size(); ++i)
         v.capture[i] = captureBoxes_[i]->isChecked();
+    v.revealHiddenEmails = ckHiddenEmails->isChecked();
+    v.dropFalseEmails = ckFalseEmails->isChecked();
     v.internalLinks = edtLinksInternos->text().toStdString();
     v.externalLinks = edtLinksExternos->text().toStdString();
     v.linksPerPage = edtMaximoLinks->text().toStdString();

@@ -95,6 +95,8 @@ public:
     QGroupBox* gbSiteInformation = nullptr;
     QGroupBox* gbCompanyInformation = nullptr;
     QCheckBox* ckEmail = nullptr;
+    QCheckBox* ckHiddenEmails = nullptr;
+    QCheckBox* ckFalseEmails = nullptr;
     QCheckBox* ckTitulo = nullptr;
     QCheckBox* ckURL = nullptr;
     QCheckBox* ckMetaTags = nullptr;
