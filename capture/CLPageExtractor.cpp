@@ -19,6 +19,16 @@ namespace varnel {
 
 namespace {
 
+// The three-byte UTF-8 blanks: OGHAM SPACE MARK, EN QUAD to ZERO WIDTH SPACE,
+// the line and paragraph separators, NARROW NO-BREAK SPACE, MEDIUM
+// MATHEMATICAL SPACE, IDEOGRAPHIC SPACE and ZERO WIDTH NO-BREAK SPACE.
+inline bool isBlank3(unsigned char a, unsigned char b, unsigned char c) {
+    return (a == 0xE1 && b == 0x9A && c == 0x80) ||
+           (a == 0xE2 && b == 0x80 && (c <= 0x8B || c == 0xA8 || c == 0xA9 || c == 0xAF)) ||
+           (a == 0xE2 && b == 0x81 && c == 0x9F) || (a == 0xE3 && b == 0x80 && c == 0x80) ||
+           (a == 0xEF && b == 0xBB && c == 0xBF);
+}
+
 // Whether an e-mail candidate holds what no address holds: a control
 // character (C0, DEL, C1), a blank (Unicode spaces too) or U+FFFD, which the
 // charset conversion leaves for bytes that were not text.
@@ -32,17 +42,7 @@ bool holdsJunk(std::string_view e) {
         };
         if (c == 0xC2 && next(1) >= 0x80 && next(1) <= 0xA0) // C1 controls, NO-BREAK SPACE
             return true;
-        if (c == 0xE1 && next(1) == 0x9A && next(2) == 0x80) // OGHAM SPACE MARK
-            return true;
-        // EN QUAD to ZERO WIDTH SPACE, the line and paragraph separators, NARROW NO-BREAK SPACE
-        if (c == 0xE2 && next(1) == 0x80 &&
-            (next(2) <= 0x8B || next(2) == 0xA8 || next(2) == 0xA9 || next(2) == 0xAF))
-            return true;
-        if (c == 0xE2 && next(1) == 0x81 && next(2) == 0x9F) // MEDIUM MATHEMATICAL SPACE
-            return true;
-        if (c == 0xE3 && next(1) == 0x80 && next(2) == 0x80) // IDEOGRAPHIC SPACE
-            return true;
-        if (c == 0xEF && next(1) == 0xBB && next(2) == 0xBF) // ZERO WIDTH NO-BREAK SPACE
+        if (isBlank3(c, next(1), next(2)))
             return true;
         if (c == 0xEF && next(1) == 0xBF && next(2) == 0xBD) // REPLACEMENT CHARACTER
             return true;
@@ -62,15 +62,9 @@ inline bool wideDelimiter2(unsigned char a, unsigned char b) {
     return a == 0xC2 && (b == 0xA0 || b == 0xAB || b == 0xBB); // NO-BREAK SPACE, « »
 }
 inline bool wideDelimiter3(unsigned char a, unsigned char b, unsigned char c) {
-    if (a == 0xE2 && b == 0x80)
-        // EN QUAD to ZERO WIDTH SPACE, the quotes from U+2018 to U+201F, the line
-        // and paragraph separators, NARROW NO-BREAK SPACE, single guillemets
-        return c <= 0x8B || (c >= 0x98 && c <= 0x9F) || c == 0xA8 || c == 0xA9 || c == 0xAF || c == 0xB9 ||
-               c == 0xBA;
-    return (a == 0xE2 && b == 0x81 && c == 0x9F) ||               // MEDIUM MATHEMATICAL SPACE
-           (a == 0xE3 && b == 0x80 && (c == 0x80 || (c >= 0x8C && c <= 0x8F))) || // IDEOGRAPHIC SPACE, corner brackets
-           (a == 0xE1 && b == 0x9A && c == 0x80) ||               // OGHAM SPACE MARK
-           (a == 0xEF && b == 0xBB && c == 0xBF);                 // ZERO WIDTH NO-BREAK SPACE
+    // the quotes from U+2018 to U+201F, single guillemets, corner brackets
+    return isBlank3(a, b, c) || (a == 0xE2 && b == 0x80 && ((c >= 0x98 && c <= 0x9F) || c == 0xB9 || c == 0xBA)) ||
+           (a == 0xE3 && b == 0x80 && c >= 0x8C && c <= 0x8F);
 }
 
 // Length of the delimiter that starts at i (0 when none); wide adds the wider

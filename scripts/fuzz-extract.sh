@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 OUT=${FUZZ_DIR:-build-fuzz}
 SECONDS_TO_RUN=${FUZZ_SECONDS:-120}
 mkdir -p "$OUT/corpus"
-SOURCES=(capture/CLPageExtractor.cpp capture/CaseFoldedList.cpp capture/FalseEmails.cpp capture/HiddenEmails.cpp
+SOURCES=(capture/CLPageExtractor.cpp capture/CaseFoldedList.cpp capture/FalseEmails.cpp capture/HiddenEmailForms.cpp
+         capture/HiddenEmailSpans.cpp capture/HiddenEmails.cpp
          shell/StrUtil.cpp shell/UrlText.cpp
          shell/CLLang.cpp shell/ConfigFile.cpp shell/IniFile.cpp shell/AppPaths.cpp shell/UserPrompt.cpp)
 clang++ -std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \

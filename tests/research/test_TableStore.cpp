@@ -65,7 +65,7 @@ TEST_F(StoreTest, MissingResearchTableCreatesAllSixOverExistingFiles) {
     research.setFileName(tables.fileName("tbResearch"));
     research.setIndexName("short_nameDesc");
     research.open();
-    EXPECT_EQ(research.fields().size(), 28u);
+    EXPECT_EQ(research.fields().size(), 30u); // the two e-mail options included
     EXPECT_EQ(research.indexes().size(), 10u);
     EXPECT_TRUE(research.fields()[0].required);
     EXPECT_THROW(research.append(TableRecord().set("short_name", "no id")), Error);
