@@ -292,6 +292,9 @@ ThCapture::EntryEnd ThCapture::processEntry(const EntLackSites& entry) {
     });
     client.setFirstDataHandler([this] { status("Status: " + ctx_.lang.getText(6000, 56), "", 10, 5); });
     HttpResult result = client.get(address);
+    // The host's turn covers the request only: extraction and storing wait
+    // for the window thread and must not keep other threads from the host.
+    turn = HostGate::Turn();
     if (!result.ok && ctx_.flags.userStop)
         return EntryEnd::Interrupted; // the stop cut the fetch short
 
