@@ -12,8 +12,8 @@
 // One iteration is one run; the reported time is the steady part (from the
 // 1,000th to the 19,000th row). Counters give the other figures. The series of
 // samples goes to the file named by VARNEL_BENCH_SERIES when it is set.
-#include "research/EntResearch.h"
-#include "shell/IniFile.h"
+#include "base/IniFile.h"
+#include "core/research/EntResearch.h"
 #include "support/CrossLinkedSite.h"
 #include "support/MernixProcess.h"
 #include "support/Sandbox.h"

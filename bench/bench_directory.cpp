@@ -4,11 +4,11 @@
 // growing the tree), and the category look-up behind every click on a node
 // of the grown tree.
 //   build/bench/bench_directory
-#include "directory/DirectoryFetcher.h"
-#include "directory/NegDirectory.h"
-#include "directory/RepDirectory.h"
-#include "shell/CLLang.h"
-#include "shell/UserPrompt.h"
+#include "base/CLLang.h"
+#include "base/UserPrompt.h"
+#include "core/directory/DirectoryFetcher.h"
+#include "core/directory/NegDirectory.h"
+#include "core/directory/RepDirectory.h"
 // The markers of the tests' small directory sites (a header of its own).
 #include "../tests/support/DirectoryMarkers.h"
 

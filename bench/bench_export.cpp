@@ -2,14 +2,14 @@
 // exporting it, at the sizes a long research leaves: the loaders write a
 // checkpoint of the whole table every few thousand lines, and neither a load
 // nor a clean-up may rebuild the table per row.
-#include "harvest/DataCleanup.h"
-#include "harvest/EntExportData.h"
-#include "harvest/NegData.h"
-#include "harvest/RepData.h"
-#include "shell/AppPaths.h"
-#include "shell/CLLang.h"
-#include "shell/ProgressReporter.h"
-#include "shell/UserPrompt.h"
+#include "base/AppPaths.h"
+#include "base/CLLang.h"
+#include "base/ProgressReporter.h"
+#include "base/UserPrompt.h"
+#include "core/harvest/DataCleanup.h"
+#include "core/harvest/EntExportData.h"
+#include "core/harvest/NegData.h"
+#include "core/harvest/RepData.h"
 
 #include <QTemporaryDir>
 

@@ -4,12 +4,12 @@
 // documentation that Debian ships (package python3.11-doc); VARNEL_CORPUS_DIR
 // names another folder. scripts/bench-extract.sh installs the package, builds
 // this program in Release and runs it.
-#include "capture/CLFilter.h"
-#include "capture/CLPageExtractor.h"
-#include "capture/LoggedAddresses.h"
-#include "shell/AppPaths.h"
-#include "shell/CLLang.h"
-#include "shell/UserPrompt.h"
+#include "base/AppPaths.h"
+#include "base/CLLang.h"
+#include "base/UserPrompt.h"
+#include "core/capture/CLFilter.h"
+#include "core/capture/CLPageExtractor.h"
+#include "core/capture/LoggedAddresses.h"
 
 #include <benchmark/benchmark.h>
 

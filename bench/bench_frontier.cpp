@@ -1,11 +1,11 @@
 // Frontier speed: loading a resumed frontier against its visited file (the
 // strike-out of visited entries) and taking entries.
 //   build/bench/bench_frontier
-#include "research/EntResearch.h"
-#include "research/FrontierFiles.h"
-#include "research/KnownAddresses.h"
-#include "shell/AppPaths.h"
-#include "shell/ProgressReporter.h"
+#include "base/AppPaths.h"
+#include "base/ProgressReporter.h"
+#include "core/research/EntResearch.h"
+#include "core/research/FrontierFiles.h"
+#include "core/research/KnownAddresses.h"
 
 #include <benchmark/benchmark.h>
 

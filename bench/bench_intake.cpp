@@ -1,9 +1,9 @@
 // The window-thread work per captured page that belongs to the harvested data
 // store and the processing log: turning a page into rows, the storing rule
 // with its two recent e-mail lists, and log entries under the size limit.
-#include "capture/EntPageData.h"
-#include "capture/ProcessingLog.h"
-#include "harvest/RowIntake.h"
+#include "core/capture/EntPageData.h"
+#include "core/capture/ProcessingLog.h"
+#include "core/harvest/RowIntake.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,11 +3,11 @@
 // process's resident size says little here: the allocator keeps what the
 // set-up freed).
 //   build/bench/bench_known
-#include "research/EntResearch.h"
-#include "research/FrontierFiles.h"
-#include "research/KnownAddresses.h"
-#include "shell/AppPaths.h"
-#include "shell/ProgressReporter.h"
+#include "base/AppPaths.h"
+#include "base/ProgressReporter.h"
+#include "core/research/EntResearch.h"
+#include "core/research/FrontierFiles.h"
+#include "core/research/KnownAddresses.h"
 
 #include <benchmark/benchmark.h>
 

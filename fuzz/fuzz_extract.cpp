@@ -2,11 +2,11 @@
 // passes, a full Extract in both modes with the e-mail options off and on,
 // and the revealing of hidden addresses in spans against the whole page. Built and run for a bounded time
 // by scripts/fuzz-extract.sh; not part of the test command.
-#include "capture/CLPageExtractor.h"
-#include "capture/HiddenEmails.h"
-#include "shell/CLLang.h"
-#include "shell/StrUtil.h"
-#include "shell/UserPrompt.h"
+#include "base/CLLang.h"
+#include "base/StrUtil.h"
+#include "base/UserPrompt.h"
+#include "core/capture/CLPageExtractor.h"
+#include "core/capture/HiddenEmails.h"
 #include "tests/capture/CleanLinkPlain.h"
 
 #include <cstdint>

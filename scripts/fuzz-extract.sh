@@ -7,10 +7,10 @@ cd "$(dirname "$0")/.."
 OUT=${FUZZ_DIR:-build-fuzz}
 SECONDS_TO_RUN=${FUZZ_SECONDS:-120}
 mkdir -p "$OUT/corpus"
-SOURCES=(capture/CLPageExtractor.cpp capture/CaseFoldedList.cpp capture/FalseEmails.cpp capture/HiddenEmailForms.cpp
-         capture/HiddenEmailSpans.cpp capture/HiddenEmails.cpp
-         shell/StrUtil.cpp shell/UrlText.cpp
-         shell/CLLang.cpp shell/ConfigFile.cpp shell/IniFile.cpp shell/AppPaths.cpp shell/UserPrompt.cpp)
+SOURCES=(core/capture/CLPageExtractor.cpp core/capture/CaseFoldedList.cpp core/capture/FalseEmails.cpp core/capture/HiddenEmailForms.cpp
+         core/capture/HiddenEmailSpans.cpp core/capture/HiddenEmails.cpp
+         base/StrUtil.cpp base/UrlText.cpp
+         base/CLLang.cpp base/ConfigFile.cpp base/IniFile.cpp base/AppPaths.cpp base/UserPrompt.cpp)
 clang++ -std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I. fuzz/fuzz_extract.cpp "${SOURCES[@]}" \
     $(pkg-config --cflags --libs Qt6Core) -o "$OUT/fuzz_extract"

@@ -1,12 +1,12 @@
 // The custom filter's comparisons and evaluation, the conversion of its
 // conditions between the stored and the shown form, and the filter state on
 // the browsing table (quick filters, custom filter, both, none).
-#include "harvest/BrowseFilter.h"
-#include "harvest/NegData.h"
-#include "harvest/RepData.h"
-#include "research/CLTable.h"
-#include "research/TableRecord.h"
-#include "shell/CLLang.h"
+#include "base/CLLang.h"
+#include "core/harvest/BrowseFilter.h"
+#include "core/harvest/NegData.h"
+#include "core/harvest/RepData.h"
+#include "core/research/CLTable.h"
+#include "core/research/TableRecord.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 

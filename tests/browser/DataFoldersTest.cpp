@@ -1,8 +1,8 @@
 // The browser's research list from the info.ini files under the export
 // folder, its sort comparison, and the file list's rows and load kinds.
-#include "harvest/DataFolders.h"
-#include "harvest/CLFileFind.h"
-#include "shell/IniFile.h"
+#include "base/IniFile.h"
+#include "core/harvest/CLFileFind.h"
+#include "core/harvest/DataFolders.h"
 #include "support/Sandbox.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The recursive file finder: what it lists, in which form, what it skips, and
 // how it ends on stop, on folders it cannot read and on link loops.
-#include "harvest/CLFileFind.h"
-#include "shell/StrUtil.h"
+#include "base/StrUtil.h"
+#include "core/harvest/CLFileFind.h"
 #include "support/Sandbox.h"
 
 #include <gtest/gtest.h>

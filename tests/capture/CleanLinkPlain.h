@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/StrUtil.h"
+#include "base/StrUtil.h"
 
 #include <string>
 

@@ -2,9 +2,9 @@
 // A program folder for the e-mail scan tests: the delivered settings, repeats
 // kept in page order, and extraction of the e-mail addresses alone with the
 // given options.
-#include "capture/CLPageExtractor.h"
-#include "shell/CLLang.h"
-#include "shell/IniFile.h"
+#include "base/CLLang.h"
+#include "base/IniFile.h"
+#include "core/capture/CLPageExtractor.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 

@@ -1,6 +1,6 @@
 #include "CleanLinkPlain.h"
-#include "capture/CLPageExtractor.h"
-#include "shell/StrUtil.h"
+#include "base/StrUtil.h"
+#include "core/capture/CLPageExtractor.h"
 
 #include <gtest/gtest.h>
 

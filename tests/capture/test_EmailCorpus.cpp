@@ -7,11 +7,11 @@
 // list, two must-not words).
 #include "EmailScanFixture.h"
 
-#include "capture/CLFilter.h"
-#include "capture/Charset.h"
-#include "capture/LoggedAddresses.h"
-#include "shell/AppPaths.h"
-#include "shell/StrUtil.h"
+#include "base/AppPaths.h"
+#include "base/Charset.h"
+#include "base/StrUtil.h"
+#include "core/capture/CLFilter.h"
+#include "core/capture/LoggedAddresses.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // research stored before the options existed keeps.
 #include "EmailScanFixture.h"
 
-#include "capture/Charset.h"
+#include "base/Charset.h"
 
 #include <gmock/gmock.h>
 

@@ -1,6 +1,6 @@
-#include "capture/CLPageExtractor.h"
-#include "shell/CLLang.h"
-#include "shell/IniFile.h"
+#include "base/CLLang.h"
+#include "base/IniFile.h"
+#include "core/capture/CLPageExtractor.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 

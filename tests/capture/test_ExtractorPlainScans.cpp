@@ -1,10 +1,10 @@
 // The scans written out plainly, as the rules read: delete the text through
 // the second character after each occurrence and search again. Quadratic, so
 // only for small pages; the extractor's linear scans must find the same.
-#include "capture/CLPageExtractor.h"
-#include "shell/CLLang.h"
-#include "shell/IniFile.h"
-#include "shell/StrUtil.h"
+#include "base/CLLang.h"
+#include "base/IniFile.h"
+#include "base/StrUtil.h"
+#include "core/capture/CLPageExtractor.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 

@@ -1,4 +1,4 @@
-#include "capture/FalseEmails.h"
+#include "core/capture/FalseEmails.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "capture/CLFilter.h"
-#include "capture/LoggedAddresses.h"
-#include "capture/ProcessingLogSink.h"
-#include "shell/CLLang.h"
-#include "shell/IniFile.h"
+#include "base/CLLang.h"
+#include "base/IniFile.h"
+#include "core/capture/CLFilter.h"
+#include "core/capture/LoggedAddresses.h"
+#include "core/capture/ProcessingLogSink.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 

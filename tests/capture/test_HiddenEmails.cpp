@@ -1,7 +1,7 @@
 #include "EmailScanFixture.h"
 
-#include "capture/HiddenEmails.h"
-#include "shell/AppPaths.h"
+#include "base/AppPaths.h"
+#include "core/capture/HiddenEmails.h"
 
 #include <gmock/gmock.h>
 

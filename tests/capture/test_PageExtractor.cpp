@@ -1,8 +1,8 @@
-#include "capture/CLPageExtractor.h"
-#include "shell/AppPaths.h"
-#include "shell/CLLang.h"
-#include "shell/IniFile.h"
-#include "shell/StrUtil.h"
+#include "base/AppPaths.h"
+#include "base/CLLang.h"
+#include "base/IniFile.h"
+#include "base/StrUtil.h"
+#include "core/capture/CLPageExtractor.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 

@@ -1,9 +1,9 @@
 // The pieces of polite crawling: which paths a robots.txt refuses, the parts
 // of an address they go by, one fetch of each site's file for a whole run,
 // and the per-host limit and delay shared by the capture threads.
-#include "capture/HostGate.h"
-#include "capture/RobotsCache.h"
-#include "capture/RobotsRules.h"
+#include "core/capture/HostGate.h"
+#include "core/capture/RobotsCache.h"
+#include "core/capture/RobotsRules.h"
 
 #include <gtest/gtest.h>
 

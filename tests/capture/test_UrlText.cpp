@@ -1,4 +1,4 @@
-#include "shell/UrlText.h"
+#include "base/UrlText.h"
 
 #include <gtest/gtest.h>
 

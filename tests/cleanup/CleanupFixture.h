@@ -1,7 +1,7 @@
 #pragma once
+#include "core/harvest/BrowseGrid.h"
+#include "core/harvest/DataCleanup.h"
 #include "export/ExportFixture.h"
-#include "harvest/BrowseGrid.h"
-#include "harvest/DataCleanup.h"
 
 #include <atomic>
 #include <memory>

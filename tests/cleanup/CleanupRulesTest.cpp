@@ -1,6 +1,6 @@
-#include "harvest/DataCleanup.h"
-#include "shell/CLLang.h"
-#include "shell/IniFile.h"
+#include "base/CLLang.h"
+#include "base/IniFile.h"
+#include "core/harvest/DataCleanup.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 

@@ -1,4 +1,4 @@
-#include "directory/DirectoryBrowserRules.h"
+#include "core/directory/DirectoryBrowserRules.h"
 
 #include <gtest/gtest.h>
 

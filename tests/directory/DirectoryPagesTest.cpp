@@ -1,5 +1,5 @@
-#include "directory/DirectoryPages.h"
-#include "directory/DirectoryTree.h"
+#include "core/directory/DirectoryPages.h"
+#include "core/directory/DirectoryTree.h"
 #include "support/DirectoryMarkers.h"
 
 #include <gmock/gmock.h>

@@ -1,7 +1,7 @@
-#include "directory/RepDirectory.h"
-#include "directory/DirectoryDefinitions.h"
-#include "shell/Error.h"
-#include "shell/IniFile.h"
+#include "base/Error.h"
+#include "base/IniFile.h"
+#include "core/directory/DirectoryDefinitions.h"
+#include "core/directory/RepDirectory.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>

@@ -1,7 +1,7 @@
 // A stored research harvested end to end by the real Mernix, headless, from a
 // small site served on 127.0.0.1.
-#include "research/EntResearch.h"
-#include "shell/IniFile.h"
+#include "base/IniFile.h"
+#include "core/research/EntResearch.h"
 #include "support/MernixProcess.h"
 #include "support/Sandbox.h"
 #include "support/StoredResearch.h"

@@ -1,8 +1,8 @@
 // The frontier at real size, with the real Mernix headless: a generated site
 // of 20,000 cross-linked pages with cycles, runs killed at random moments,
 // closed in the middle, and restarted for memory by the restart helper.
-#include "research/EntResearch.h"
-#include "shell/IniFile.h"
+#include "base/IniFile.h"
+#include "core/research/EntResearch.h"
 #include "support/CrossLinkedSite.h"
 #include "support/MernixProcess.h"
 #include "support/Sandbox.h"

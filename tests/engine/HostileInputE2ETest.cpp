@@ -1,14 +1,14 @@
 // The real Mernix, headless, against pages and settings meant to hurt it: a
 // gzip bomb under a page size setting that is not a number, and a page whose
 // title and description hold line breaks, TABs and a spreadsheet formula.
-#include "harvest/EntExportData.h"
-#include "harvest/NegData.h"
-#include "harvest/RepData.h"
-#include "research/EntResearch.h"
-#include "shell/AppPaths.h"
-#include "shell/CLLang.h"
-#include "shell/IniFile.h"
-#include "shell/ProgressReporter.h"
+#include "base/AppPaths.h"
+#include "base/CLLang.h"
+#include "base/IniFile.h"
+#include "base/ProgressReporter.h"
+#include "core/harvest/EntExportData.h"
+#include "core/harvest/NegData.h"
+#include "core/harvest/RepData.h"
+#include "core/research/EntResearch.h"
 #include "support/MernixProcess.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"

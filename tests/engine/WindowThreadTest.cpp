@@ -1,7 +1,7 @@
-#include "capture/ClVclThreadAccess.h"
-#include "capture/DeliveryBoard.h"
-#include "capture/ProcessingSink.h"
-#include "capture/WindowThread.h"
+#include "core/capture/ClVclThreadAccess.h"
+#include "core/capture/DeliveryBoard.h"
+#include "core/capture/ProcessingSink.h"
+#include "core/capture/WindowThread.h"
 #include "support/Sandbox.h"
 
 #include <QCoreApplication>

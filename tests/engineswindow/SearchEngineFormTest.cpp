@@ -2,8 +2,8 @@
 // with their messages, the memo form of the marker texts, the placeholder
 // check, the format examples, the enabling of the query buttons and the
 // mapping between the editor and an engine.
-#include "engines/SearchEngineForm.h"
-#include "shell/CLLang.h"
+#include "base/CLLang.h"
+#include "core/engines/SearchEngineForm.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 

@@ -2,12 +2,12 @@
 // engines created, changed and deleted through the editor and read back from
 // the tables, queries inserted, replaced, switched and deleted, the refusals
 // with their messages, and the open command's single window.
-#include "engines/NegSearchEngine.h"
-#include "research/TdtmInitialTables.h"
-#include "shell/CLFacade.h"
-#include "shell/CLLang.h"
-#include "shell/Error.h"
-#include "shell/TdtmPrincipal.h"
+#include "app/CLFacade.h"
+#include "app/TdtmPrincipal.h"
+#include "base/CLLang.h"
+#include "base/Error.h"
+#include "core/engines/NegSearchEngine.h"
+#include "core/research/TdtmInitialTables.h"
 #include "support/DialogWatch.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"

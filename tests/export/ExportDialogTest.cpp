@@ -1,7 +1,7 @@
 #include "ExportFixture.h"
 #include "JsonValueCases.h"
 
-#include "harvest/EntExportData.h"
+#include "core/harvest/EntExportData.h"
 #include "support/DialogWatch.h"
 #include "windows/harvest/TfrmExport.h"
 

@@ -1,8 +1,8 @@
 #include "ExportFixture.h"
 #include "JsonValueCases.h"
 
-#include "capture/Charset.h"
-#include "harvest/EntExportData.h"
+#include "base/Charset.h"
+#include "core/harvest/EntExportData.h"
 #include "support/TmpfsMount.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
 #include "JsonValueCases.h"
-#include "harvest/EntExportData.h"
-#include "harvest/RepData.h"
+#include "core/harvest/EntExportData.h"
+#include "core/harvest/RepData.h"
 
 #include <gtest/gtest.h>
 

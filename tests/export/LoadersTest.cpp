@@ -1,8 +1,8 @@
 #include "ExportFixture.h"
 
-#include "harvest/BrowseGrid.h"
-#include "harvest/EntExportData.h"
-#include "shell/Error.h"
+#include "base/Error.h"
+#include "core/harvest/BrowseGrid.h"
+#include "core/harvest/EntExportData.h"
 
 #include <gmock/gmock.h>
 

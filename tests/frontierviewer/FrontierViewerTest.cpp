@@ -2,15 +2,15 @@
 // filtered to one research, the find with its wrap to the first row, the
 // status panels, deleting selected rows, opening an address, and the window
 // driven headless over a sandbox table file.
-#include "research/CLTable.h"
-#include "research/TableDefinitions.h"
-#include "research/TableRecord.h"
-#include "research/TdtmConsultas.h"
-#include "shell/CLLang.h"
+#include "base/CLLang.h"
+#include "core/research/CLTable.h"
+#include "core/research/LackSitesView.h"
+#include "core/research/TableDefinitions.h"
+#include "core/research/TableRecord.h"
+#include "core/research/TdtmConsultas.h"
 #include "support/DialogWatch.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
-#include "windows/research/LackSitesView.h"
 #include "windows/research/TfrmResearchLackSites.h"
 
 #include <QAction>

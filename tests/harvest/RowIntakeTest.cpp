@@ -1,7 +1,7 @@
-#include "harvest/RowIntake.h"
-#include "capture/EntPageData.h"
-#include "harvest/RecentEmails.h"
-#include "shell/StrUtil.h"
+#include "base/StrUtil.h"
+#include "core/capture/EntPageData.h"
+#include "core/harvest/RecentEmails.h"
+#include "core/harvest/RowIntake.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

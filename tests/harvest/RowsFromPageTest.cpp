@@ -1,6 +1,6 @@
-#include "capture/EntPageData.h"
-#include "harvest/NegData.h"
-#include "harvest/RowIntake.h"
+#include "core/capture/EntPageData.h"
+#include "core/harvest/NegData.h"
+#include "core/harvest/RowIntake.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "capture/Charset.h"
-#include "capture/HttpClient.h"
+#include "base/Charset.h"
+#include "base/HttpClient.h"
 #include "support/TestHttpServer.h"
 
 #include <gmock/gmock.h>

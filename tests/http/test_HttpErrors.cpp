@@ -1,6 +1,6 @@
-#include "capture/HttpErrors.h"
+#include "base/HttpErrors.h"
 
-#include "shell/StrUtil.h"
+#include "base/StrUtil.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "capture/TfrLogProcessamento.h"
-#include "shell/CLLang.h"
-#include "shell/IniFile.h"
-#include "shell/TfrmPrincipal.h"
-#include "shell/WindowTranslator.h"
+#include "base/CLLang.h"
+#include "base/IniFile.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
+#include "windows/main/TfrmPrincipal.h"
+#include "windows/main/WindowTranslator.h"
+#include "windows/processing/TfrLogProcessamento.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

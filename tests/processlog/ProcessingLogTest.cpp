@@ -1,7 +1,7 @@
-#include "capture/ProcessingLog.h"
-#include "shell/AppPaths.h"
-#include "shell/ConfigFile.h"
-#include "shell/IniFile.h"
+#include "base/AppPaths.h"
+#include "base/ConfigFile.h"
+#include "base/IniFile.h"
+#include "core/capture/ProcessingLog.h"
 #include "support/Sandbox.h"
 
 #include <QDate>

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/ProgressReporter.h"
+#include "base/ProgressReporter.h"
 
 #include <string>
 #include <vector>

@@ -1,12 +1,12 @@
 #pragma once
-#include "capture/CLLogEnvio.h"
-#include "engines/NegSearchEngine.h"
-#include "research/FrontierEvents.h"
-#include "research/NegResearch.h"
-#include "research/TdtmInitialTables.h"
+#include "core/capture/CLLogEnvio.h"
+#include "core/engines/NegSearchEngine.h"
+#include "core/research/FrontierEvents.h"
+#include "core/research/NegResearch.h"
+#include "core/research/TdtmInitialTables.h"
 
 #include "RecordingProgress.h"
-#include "shell/CLLang.h"
+#include "base/CLLang.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 

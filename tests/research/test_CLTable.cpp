@@ -1,6 +1,6 @@
-#include "research/CLTable.h"
+#include "core/research/CLTable.h"
 
-#include "shell/Error.h"
+#include "base/Error.h"
 #include "support/Sandbox.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "capture/CLPageExtractor.h"
-#include "engines/NegSearchEngine.h"
-#include "research/NegGenerator.h"
-#include "research/TableDefinitions.h"
-#include "research/TdtmInitialTables.h"
+#include "core/capture/CLPageExtractor.h"
+#include "core/engines/NegSearchEngine.h"
+#include "core/research/NegGenerator.h"
+#include "core/research/TableDefinitions.h"
+#include "core/research/TdtmInitialTables.h"
 
-#include "shell/CLLang.h"
+#include "base/CLLang.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 

@@ -1,9 +1,9 @@
 #include "ResearchFixture.h"
 
-#include "research/AnchoredMatcher.h"
-#include "research/KnownAddresses.h"
-#include "research/SubstringMatcher.h"
-#include "shell/Error.h"
+#include "base/Error.h"
+#include "core/research/AnchoredMatcher.h"
+#include "core/research/KnownAddresses.h"
+#include "core/research/SubstringMatcher.h"
 
 #include <algorithm>
 #include <filesystem>

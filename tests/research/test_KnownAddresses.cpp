@@ -1,4 +1,4 @@
-#include "research/KnownAddresses.h"
+#include "core/research/KnownAddresses.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "capture/CLLogEnvio.h"
-#include "shell/AppPaths.h"
+#include "base/AppPaths.h"
+#include "core/capture/CLLogEnvio.h"
 
 #include "support/Sandbox.h"
 #include "support/TmpfsMount.h"

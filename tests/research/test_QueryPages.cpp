@@ -1,7 +1,7 @@
 #include "ResearchFixture.h"
 
-#include "research/QueryAddress.h"
-#include "shell/IniFile.h"
+#include "base/IniFile.h"
+#include "core/research/QueryAddress.h"
 
 namespace varnel {
 namespace {

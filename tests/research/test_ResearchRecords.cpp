@@ -1,8 +1,8 @@
 #include "ResearchFixture.h"
 
-#include "research/CLTable.h"
-#include "research/TableDefinitions.h"
-#include "shell/IniFile.h"
+#include "base/IniFile.h"
+#include "core/research/CLTable.h"
+#include "core/research/TableDefinitions.h"
 #include "support/TmpfsMount.h"
 
 #include <gmock/gmock.h>

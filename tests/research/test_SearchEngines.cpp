@@ -1,7 +1,7 @@
 #include "ResearchFixture.h"
 
-#include "shell/Error.h"
-#include "shell/IniFile.h"
+#include "base/Error.h"
+#include "base/IniFile.h"
 
 namespace varnel {
 namespace {

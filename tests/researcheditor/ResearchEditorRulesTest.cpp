@@ -1,9 +1,9 @@
 // The research editor's rules without widgets: the capture list, the checks
 // and their order, the limits shown on loading, the mapping between a
 // research and the editor, the engine pre-choice and the address generation.
-#include "research/ResearchEditorRules.h"
-#include "research/EntResearch.h"
-#include "shell/CLLang.h"
+#include "base/CLLang.h"
+#include "core/research/EntResearch.h"
+#include "core/research/ResearchEditorRules.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 

@@ -1,7 +1,7 @@
 // The helper's window in this process, against a stand-in main window.
-#include "restart/KestrovWindow.h"
-#include "shell/ProgramIdentities.h"
-#include "shell/WindowPresence.h"
+#include "base/ProgramIdentities.h"
+#include "base/WindowPresence.h"
+#include "programs/kestrov/KestrovWindow.h"
 #include "support/Sandbox.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The main program's arming step, with a stand-in helper program that notes
 // each start and then just waits.
-#include "shell/RestartLink.h"
-#include "shell/ProgramIdentities.h"
-#include "shell/WindowPresence.h"
+#include "app/RestartLink.h"
+#include "base/ProgramIdentities.h"
+#include "base/WindowPresence.h"
 #include "support/Sandbox.h"
 
 #include <gtest/gtest.h>

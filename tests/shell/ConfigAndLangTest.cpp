@@ -1,5 +1,5 @@
-#include "shell/CLLang.h"
-#include "shell/ConfigFile.h"
+#include "base/CLLang.h"
+#include "base/ConfigFile.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 

@@ -1,4 +1,4 @@
-#include "shell/IniFile.h"
+#include "base/IniFile.h"
 #include "support/Sandbox.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Runs the real Mernix headless in a sandbox program folder.
-#include "shell/WindowPresence.h"
+#include "base/WindowPresence.h"
 #include "support/MernixProcess.h"
 #include "support/Sandbox.h"
 

@@ -1,6 +1,6 @@
-#include "shell/CLLang.h"
-#include "shell/StrUtil.h"
-#include "shell/unUtil.h"
+#include "base/CLLang.h"
+#include "base/StrUtil.h"
+#include "base/unUtil.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 

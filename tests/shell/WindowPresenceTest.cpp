@@ -1,4 +1,4 @@
-#include "shell/WindowPresence.h"
+#include "base/WindowPresence.h"
 #include "support/Sandbox.h"
 
 #include <gtest/gtest.h>

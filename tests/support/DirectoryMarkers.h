@@ -1,5 +1,5 @@
 #pragma once
-#include "directory/EntEngenho.h"
+#include "core/directory/EntEngenho.h"
 
 #include <string>
 #include <utility>

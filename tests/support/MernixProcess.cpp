@@ -1,7 +1,7 @@
 #include "support/MernixProcess.h"
 
-#include "shell/ProgramIdentities.h"
-#include "shell/WindowPresence.h"
+#include "base/ProgramIdentities.h"
+#include "base/WindowPresence.h"
 
 #include <algorithm>
 #include <csignal>

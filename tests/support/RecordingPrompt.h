@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/UserPrompt.h"
+#include "base/UserPrompt.h"
 
 #include <mutex>
 #include <string>

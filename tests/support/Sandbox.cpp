@@ -1,7 +1,7 @@
 #include "support/Sandbox.h"
 
-#include "shell/AppPaths.h"
-#include "shell/IniFile.h"
+#include "base/AppPaths.h"
+#include "base/IniFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #include "support/StoredResearch.h"
 
-#include "research/NegResearch.h"
-#include "research/TdtmInitialTables.h"
-#include "shell/CLFacade.h"
-#include "shell/CLLang.h"
+#include "app/CLFacade.h"
+#include "base/CLLang.h"
+#include "core/research/NegResearch.h"
+#include "core/research/TdtmInitialTables.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 

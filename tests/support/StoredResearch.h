@@ -2,7 +2,7 @@
 // The research table of a sandbox program folder, reached the way the
 // program reaches it (its own facade over the folder's tables), for tests
 // and benchmarks that run the real programs on a stored research.
-#include "research/EntResearch.h"
+#include "core/research/EntResearch.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,9 +1,9 @@
 // The texts editor: reading the language file text by text (filtered or
 // not), writing edited texts back without touching the rest of the file, the
 // row shades, and the window driven headless over a sandbox language file.
-#include "shell/CLLang.h"
-#include "shell/IniFile.h"
-#include "shell/SystemTexts.h"
+#include "app/SystemTexts.h"
+#include "base/CLLang.h"
+#include "base/IniFile.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 #include "windows/settings/TfrmConfigTextos.h"

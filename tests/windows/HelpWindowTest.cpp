@@ -1,13 +1,13 @@
 // The help pages shown in the program's own window, and what happens when the
 // desktop cannot open a folder or an address.
-#include "shell/CLLang.h"
-#include "shell/TdtmPrincipal.h"
-#include "shell/TfrmHelp.h"
-#include "shell/TfrmMain.h"
-#include "shell/TfrmPrincipal.h"
+#include "app/TdtmPrincipal.h"
+#include "base/CLLang.h"
 #include "support/DialogWatch.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
+#include "windows/main/TfrmHelp.h"
+#include "windows/main/TfrmMain.h"
+#include "windows/main/TfrmPrincipal.h"
 
 #include <QAction>
 #include <QApplication>

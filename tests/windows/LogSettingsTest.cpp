@@ -1,16 +1,16 @@
 // Log settings: the rules over section "LOG" of a sandbox config.ini, and the
 // dialog driven headless through the command that fills, shows and stores it.
-#include "shell/LogSettings.h"
-#include "capture/TfrLogProcessamento.h"
-#include "capture/TfrmProcessResearch.h"
-#include "capture/TfrmProgress.h"
-#include "research/TdtmInitialTables.h"
-#include "shell/CLLang.h"
-#include "shell/IniFile.h"
-#include "shell/TdtmPrincipal.h"
+#include "app/LogSettings.h"
+#include "app/TdtmPrincipal.h"
+#include "base/CLLang.h"
+#include "base/IniFile.h"
+#include "core/research/TdtmInitialTables.h"
 #include "support/DialogWatch.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
+#include "windows/processing/TfrLogProcessamento.h"
+#include "windows/processing/TfrmProcessResearch.h"
+#include "windows/processing/TfrmProgress.h"
 #include "windows/settings/TfrmConfigLog.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
-#include "shell/CLLang.h"
-#include "shell/IniFile.h"
-#include "shell/ProgramIdentities.h"
-#include "shell/TdtmPrincipal.h"
-#include "shell/TfrmMain.h"
-#include "shell/WindowPresence.h"
+#include "app/TdtmPrincipal.h"
+#include "base/CLLang.h"
+#include "base/IniFile.h"
+#include "base/ProgramIdentities.h"
+#include "base/WindowPresence.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
+#include "windows/main/TfrmMain.h"
 
 #include <QAction>
 #include <QApplication>

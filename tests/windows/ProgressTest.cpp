@@ -1,9 +1,9 @@
-#include "capture/ProgressClock.h"
-#include "capture/TfrmProgress.h"
-#include "capture/TfrmProgressType2.h"
-#include "shell/CLLang.h"
+#include "base/CLLang.h"
+#include "core/capture/ProgressClock.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
+#include "windows/processing/TfrmProgress.h"
+#include "windows/processing/TfrmProgressType2.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,12 +1,12 @@
 // System settings: the checks, conversions and save over a sandbox config.ini,
 // the protected proxy password with its key in a sandbox XDG_CONFIG_HOME, and
 // the dialog driven headless through its command.
-#include "shell/CLLang.h"
-#include "shell/Error.h"
-#include "shell/IniFile.h"
-#include "shell/SecretStore.h"
-#include "shell/SysConfigSettings.h"
-#include "shell/TdtmPrincipal.h"
+#include "app/SysConfigSettings.h"
+#include "app/TdtmPrincipal.h"
+#include "base/CLLang.h"
+#include "base/Error.h"
+#include "base/IniFile.h"
+#include "base/SecretStore.h"
 #include "support/DialogWatch.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"

@@ -1,8 +1,8 @@
-#include "shell/CLLang.h"
-#include "shell/TfrmPrincipal.h"
-#include "shell/WindowTranslator.h"
+#include "base/CLLang.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
+#include "windows/main/TfrmPrincipal.h"
+#include "windows/main/WindowTranslator.h"
 
 #include <QAction>
 #include <QCheckBox>

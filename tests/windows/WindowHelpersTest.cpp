@@ -1,9 +1,9 @@
-#include "shell/CLLang.h"
-#include "shell/Error.h"
-#include "shell/TfrmPrincipal.h"
-#include "shell/unUtilWindows.h"
+#include "base/CLLang.h"
+#include "base/Error.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
+#include "windows/main/TfrmPrincipal.h"
+#include "windows/main/unUtilWindows.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The research wizard: its presets and texts, and its two windows driven
 // headless the way the wizard command shows them.
-#include "research/ResearchWizard.h"
-#include "shell/CLLang.h"
+#include "base/CLLang.h"
+#include "core/research/ResearchWizard.h"
 #include "support/DialogWatch.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"

@@ -1,7 +1,7 @@
 #pragma once
-#include "directory/DirectoryBrowserRules.h"
-#include "directory/EntEngenho.h"
-#include "shell/TfrmPrincipal.h"
+#include "core/directory/DirectoryBrowserRules.h"
+#include "core/directory/EntEngenho.h"
+#include "windows/main/TfrmPrincipal.h"
 
 #include <functional>
 #include <map>

@@ -1,7 +1,7 @@
 #include "windows/engines/TfrmCadastroSearchEngine.h"
 
-#include "shell/CLLang.h"
-#include "shell/WindowTranslator.h"
+#include "base/CLLang.h"
+#include "windows/main/WindowTranslator.h"
 
 #include <QComboBox>
 #include <QFormLayout>

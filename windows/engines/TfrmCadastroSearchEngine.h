@@ -1,6 +1,6 @@
 #pragma once
-#include "engines/SearchEngineForm.h"
-#include "shell/TfrmPrincipal.h"
+#include "core/engines/SearchEngineForm.h"
+#include "windows/main/TfrmPrincipal.h"
 
 class QComboBox;
 class QLabel;

@@ -1,16 +1,16 @@
 #include "windows/engines/TfrmSearchEngine.h"
 
-#include "engines/NegSearchEngine.h"
-#include "engines/SearchEngineForm.h"
-#include "research/NegGenerator.h"
-#include "shell/CLFacade.h"
-#include "shell/CLLang.h"
-#include "shell/Error.h"
-#include "shell/TdtmPrincipal.h"
-#include "shell/WindowTranslator.h"
-#include "shell/unUtil.h"
-#include "shell/unUtilWindows.h"
+#include "app/CLFacade.h"
+#include "app/TdtmPrincipal.h"
+#include "base/CLLang.h"
+#include "base/Error.h"
+#include "base/unUtil.h"
+#include "core/engines/NegSearchEngine.h"
+#include "core/engines/SearchEngineForm.h"
+#include "core/research/NegGenerator.h"
 #include "windows/engines/TfrmCadastroSearchEngine.h"
+#include "windows/main/WindowTranslator.h"
+#include "windows/main/unUtilWindows.h"
 
 #include <QAction>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "windows/harvest/BrowseTableModel.h"
 
-#include "research/CLTable.h"
-#include "research/TableRecord.h"
+#include "core/research/CLTable.h"
+#include "core/research/TableRecord.h"
 
 namespace varnel {
 

@@ -1,8 +1,8 @@
 #include "windows/harvest/CleanupCommands.h"
 
-#include "research/CLTable.h"
-#include "shell/CLLang.h"
-#include "shell/UserPrompt.h"
+#include "base/CLLang.h"
+#include "base/UserPrompt.h"
+#include "core/research/CLTable.h"
 #include "windows/harvest/TfrmCampoValor.h"
 #include "windows/harvest/TfrmEmails.h"
 #include "windows/harvest/TfrmMaximoEmails.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "harvest/DataCleanup.h"
+#include "core/harvest/DataCleanup.h"
 #include "windows/harvest/TfrmDadosExportados.h"
 
 class QComboBox;

@@ -1,9 +1,9 @@
 #include "windows/harvest/TfrmCampoValor.h"
 
-#include "shell/CLLang.h"
-#include "shell/WindowTranslator.h"
-#include "shell/unUtilWindows.h"
+#include "base/CLLang.h"
 #include "windows/harvest/CleanupCommands.h"
+#include "windows/main/WindowTranslator.h"
+#include "windows/main/unUtilWindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #pragma once
-#include "harvest/BrowseFilter.h"
-#include "harvest/BrowseGrid.h"
-#include "harvest/CLFileFind.h"
-#include "shell/TfrmPrincipal.h"
+#include "core/harvest/BrowseFilter.h"
+#include "core/harvest/BrowseGrid.h"
+#include "core/harvest/CLFileFind.h"
 #include "windows/harvest/TfrmExport.h"
+#include "windows/main/TfrmPrincipal.h"
 
 #include <atomic>
 #include <functional>

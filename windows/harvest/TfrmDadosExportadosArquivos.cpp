@@ -1,10 +1,10 @@
 #include "windows/harvest/TfrmDadosExportadosArquivos.h"
 
-#include "shell/CLLang.h"
-#include "shell/Error.h"
-#include "shell/WindowTranslator.h"
-#include "shell/unUtil.h"
-#include "shell/unUtilWindows.h"
+#include "base/CLLang.h"
+#include "base/Error.h"
+#include "base/unUtil.h"
+#include "windows/main/WindowTranslator.h"
+#include "windows/main/unUtilWindows.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
-#include "harvest/DataFolders.h"
-#include "shell/TfrmPrincipal.h"
+#include "core/harvest/DataFolders.h"
+#include "windows/main/TfrmPrincipal.h"
 
 #include <functional>
 #include <string>

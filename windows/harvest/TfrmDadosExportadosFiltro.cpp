@@ -1,8 +1,8 @@
 #include "windows/harvest/TfrmDadosExportadosFiltro.h"
 
-#include "shell/CLLang.h"
-#include "shell/StrUtil.h"
-#include "shell/WindowTranslator.h"
+#include "base/CLLang.h"
+#include "base/StrUtil.h"
+#include "windows/main/WindowTranslator.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
-#include "harvest/BrowseFilter.h"
-#include "shell/TfrmPrincipal.h"
+#include "core/harvest/BrowseFilter.h"
+#include "windows/main/TfrmPrincipal.h"
 
 class QComboBox;
 class QLabel;

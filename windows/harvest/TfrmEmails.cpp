@@ -1,8 +1,8 @@
 #include "windows/harvest/TfrmEmails.h"
 
-#include "shell/CLLang.h"
-#include "shell/UserPrompt.h"
-#include "shell/WindowTranslator.h"
+#include "base/CLLang.h"
+#include "base/UserPrompt.h"
+#include "windows/main/WindowTranslator.h"
 
 #include <QApplication>
 #include <QClipboard>

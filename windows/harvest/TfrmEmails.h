@@ -1,6 +1,6 @@
 #pragma once
-#include "harvest/DataCleanup.h"
-#include "shell/TfrmPrincipal.h"
+#include "core/harvest/DataCleanup.h"
+#include "windows/main/TfrmPrincipal.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -1,14 +1,14 @@
 #include "windows/harvest/TfrmExport.h"
 
-#include "harvest/DataFolders.h"
-#include "harvest/NegData.h"
-#include "harvest/RepData.h"
-#include "shell/AppPaths.h"
-#include "shell/CLLang.h"
-#include "shell/StrUtil.h"
-#include "shell/UserPrompt.h"
-#include "shell/WindowTranslator.h"
-#include "shell/unUtilWindows.h"
+#include "base/AppPaths.h"
+#include "base/CLLang.h"
+#include "base/StrUtil.h"
+#include "base/UserPrompt.h"
+#include "core/harvest/DataFolders.h"
+#include "core/harvest/NegData.h"
+#include "core/harvest/RepData.h"
+#include "windows/main/WindowTranslator.h"
+#include "windows/main/unUtilWindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>

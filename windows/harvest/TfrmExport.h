@@ -1,6 +1,6 @@
 #pragma once
-#include "harvest/EntExportData.h"
-#include "shell/TfrmPrincipal.h"
+#include "core/harvest/EntExportData.h"
+#include "windows/main/TfrmPrincipal.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "windows/harvest/TfrmMaximoEmails.h"
 
-#include "shell/WindowTranslator.h"
+#include "windows/main/WindowTranslator.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

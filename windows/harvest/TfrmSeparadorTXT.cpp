@@ -1,6 +1,6 @@
 #include "windows/harvest/TfrmSeparadorTXT.h"
 
-#include "shell/WindowTranslator.h"
+#include "windows/main/WindowTranslator.h"
 
 #include <QComboBox>
 #include <QLabel>

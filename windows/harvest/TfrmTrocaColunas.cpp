@@ -1,7 +1,7 @@
 #include "windows/harvest/TfrmTrocaColunas.h"
 
-#include "shell/WindowTranslator.h"
 #include "windows/harvest/CleanupCommands.h"
+#include "windows/main/WindowTranslator.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,14 +1,14 @@
 #include "windows/research/ResearchCreation.h"
 
-#include "research/EntResearch.h"
-#include "research/NegGenerator.h"
-#include "research/NegResearch.h"
-#include "research/ResearchEditorRules.h"
-#include "shell/AppPaths.h"
-#include "shell/CLFacade.h"
-#include "shell/CLLang.h"
-#include "shell/Error.h"
-#include "shell/TdtmPrincipal.h"
+#include "app/CLFacade.h"
+#include "app/TdtmPrincipal.h"
+#include "base/AppPaths.h"
+#include "base/CLLang.h"
+#include "base/Error.h"
+#include "core/research/EntResearch.h"
+#include "core/research/NegGenerator.h"
+#include "core/research/NegResearch.h"
+#include "core/research/ResearchEditorRules.h"
 #include "windows/research/TfrmCadastroPesquisa.h"
 
 #include <QDateTime>

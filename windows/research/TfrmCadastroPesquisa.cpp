@@ -1,12 +1,12 @@
 #include "windows/research/TfrmCadastroPesquisa.h"
 
-#include "engines/NegSearchEngine.h"
-#include "research/EntResearch.h"
-#include "shell/AppPaths.h"
-#include "shell/CLLang.h"
-#include "shell/StrUtil.h"
-#include "shell/WindowTranslator.h"
-#include "shell/unUtilWindows.h"
+#include "base/AppPaths.h"
+#include "base/CLLang.h"
+#include "base/StrUtil.h"
+#include "core/engines/NegSearchEngine.h"
+#include "core/research/EntResearch.h"
+#include "windows/main/WindowTranslator.h"
+#include "windows/main/unUtilWindows.h"
 #include "windows/research/TfrmListaKeywords.h"
 
 #include <QCheckBox>

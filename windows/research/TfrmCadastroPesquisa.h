@@ -1,6 +1,6 @@
 #pragma once
-#include "research/ResearchEditorRules.h"
-#include "shell/TfrmPrincipal.h"
+#include "core/research/ResearchEditorRules.h"
+#include "windows/main/TfrmPrincipal.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #include "windows/research/TfrmListaKeywords.h"
 
-#include "shell/StrUtil.h"
-#include "shell/WindowTranslator.h"
+#include "base/StrUtil.h"
+#include "windows/main/WindowTranslator.h"
 
 #include <QFont>
 #include <QLabel>

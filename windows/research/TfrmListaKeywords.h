@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/TfrmPrincipal.h"
+#include "windows/main/TfrmPrincipal.h"
 
 #include <string>
 #include <vector>

@@ -1,14 +1,14 @@
 #include "windows/research/TfrmResearchLackSites.h"
 
-#include "research/CLTable.h"
-#include "shell/CLLang.h"
-#include "shell/Error.h"
-#include "shell/StrUtil.h"
-#include "shell/TfrmHelp.h"
-#include "shell/UserPrompt.h"
-#include "shell/WindowTranslator.h"
-#include "shell/unUtil.h"
-#include "windows/research/LackSitesView.h"
+#include "base/CLLang.h"
+#include "base/Error.h"
+#include "base/StrUtil.h"
+#include "base/UserPrompt.h"
+#include "base/unUtil.h"
+#include "core/research/CLTable.h"
+#include "core/research/LackSitesView.h"
+#include "windows/main/TfrmHelp.h"
+#include "windows/main/WindowTranslator.h"
 
 #include <QAbstractTableModel>
 #include <QAction>

@@ -1,14 +1,14 @@
 #include "windows/research/TfrmResearchMain.h"
 
-#include "research/NegResearch.h"
-#include "shell/AppPaths.h"
-#include "shell/CLLang.h"
-#include "shell/Error.h"
-#include "shell/TdtmPrincipal.h"
-#include "shell/WindowTranslator.h"
-#include "shell/unUtil.h"
-#include "shell/unUtilWindows.h"
-#include "windows/research/ResearchListRows.h"
+#include "app/TdtmPrincipal.h"
+#include "base/AppPaths.h"
+#include "base/CLLang.h"
+#include "base/Error.h"
+#include "base/unUtil.h"
+#include "core/research/NegResearch.h"
+#include "core/research/ResearchListRows.h"
+#include "windows/main/WindowTranslator.h"
+#include "windows/main/unUtilWindows.h"
 
 #include <QAction>
 #include <QGuiApplication>

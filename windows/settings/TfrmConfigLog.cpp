@@ -1,9 +1,9 @@
 #include "windows/settings/TfrmConfigLog.h"
 
-#include "shell/CLLang.h"
-#include "shell/Error.h"
-#include "shell/WindowTranslator.h"
-#include "shell/unUtilWindows.h"
+#include "base/CLLang.h"
+#include "base/Error.h"
+#include "windows/main/WindowTranslator.h"
+#include "windows/main/unUtilWindows.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #pragma once
-#include "shell/LogSettings.h"
-#include "shell/TfrmPrincipal.h"
+#include "app/LogSettings.h"
+#include "windows/main/TfrmPrincipal.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
 #include "windows/settings/TfrmConfigTextos.h"
 
-#include "shell/CLLang.h"
-#include "shell/UserPrompt.h"
-#include "shell/WindowTranslator.h"
-#include "shell/unUtilWindows.h"
+#include "base/CLLang.h"
+#include "base/UserPrompt.h"
+#include "windows/main/WindowTranslator.h"
+#include "windows/main/unUtilWindows.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #pragma once
-#include "shell/SystemTexts.h"
-#include "shell/TfrmPrincipal.h"
+#include "app/SystemTexts.h"
+#include "windows/main/TfrmPrincipal.h"
 
 #include <string>
 #include <vector>

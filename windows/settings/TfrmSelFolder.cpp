@@ -1,6 +1,6 @@
 #include "windows/settings/TfrmSelFolder.h"
 
-#include "shell/WindowTranslator.h"
+#include "windows/main/WindowTranslator.h"
 
 #include <QComboBox>
 #include <QFileSystemModel>

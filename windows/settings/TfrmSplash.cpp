@@ -1,10 +1,10 @@
 #include "windows/settings/TfrmSplash.h"
 
-#include "shell/AppPaths.h"
-#include "shell/CLLang.h"
-#include "shell/ConfigFile.h"
-#include "shell/TfrmHelp.h"
-#include "shell/UpdateCheck.h"
+#include "app/UpdateCheck.h"
+#include "base/AppPaths.h"
+#include "base/CLLang.h"
+#include "base/ConfigFile.h"
+#include "windows/main/TfrmHelp.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>

@@ -1,14 +1,14 @@
 #include "windows/settings/TfrmSysConfig.h"
 
-#include "shell/AppPaths.h"
-#include "shell/CLLang.h"
-#include "shell/Error.h"
-#include "shell/SecretStore.h"
-#include "shell/TdtmPrincipal.h"
-#include "shell/TfrmHelp.h"
-#include "shell/UserPrompt.h"
-#include "shell/WindowTranslator.h"
-#include "shell/unUtilWindows.h"
+#include "app/TdtmPrincipal.h"
+#include "base/AppPaths.h"
+#include "base/CLLang.h"
+#include "base/Error.h"
+#include "base/SecretStore.h"
+#include "base/UserPrompt.h"
+#include "windows/main/TfrmHelp.h"
+#include "windows/main/WindowTranslator.h"
+#include "windows/main/unUtilWindows.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

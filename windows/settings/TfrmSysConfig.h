@@ -1,6 +1,6 @@
 #pragma once
-#include "shell/SysConfigSettings.h"
-#include "shell/TfrmPrincipal.h"
+#include "app/SysConfigSettings.h"
+#include "windows/main/TfrmPrincipal.h"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "windows/wizard/TfrmWizardCenter.h"
 
-#include "shell/CLLang.h"
-#include "shell/WindowTranslator.h"
+#include "base/CLLang.h"
+#include "windows/main/WindowTranslator.h"
 
 #include <QButtonGroup>
 #include <QEvent>

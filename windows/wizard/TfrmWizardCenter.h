@@ -1,6 +1,6 @@
 #pragma once
-#include "research/ResearchWizard.h"
-#include "shell/TfrmPrincipal.h"
+#include "core/research/ResearchWizard.h"
+#include "windows/main/TfrmPrincipal.h"
 
 #include <array>
 #include <string>

@@ -1,6 +1,6 @@
 #include "windows/wizard/TfrmWizardInformation.h"
 
-#include "shell/WindowTranslator.h"
+#include "windows/main/WindowTranslator.h"
 #include "windows/wizard/TfrmWizardCenter.h"
 
 #include <QHBoxLayout>

@@ -1,0 +1,423 @@
+#include "core/capture/ThCapture.h"
+
+#include "base/CLLang.h"
+#include "base/HttpErrors.h"
+#include "base/StrUtil.h"
+#include "base/unUtil.h"
+#include "core/capture/CLFilter.h"
+#include "core/capture/CLLogEnvio.h"
+#include "core/capture/CLPageExtractor.h"
+#include "core/capture/ClVclThreadAccess.h"
+#include "core/capture/EntPageData.h"
+#include "core/capture/HostGate.h"
+#include "core/capture/RobotsCache.h"
+#include "core/capture/WindowThread.h"
+#include "core/engines/NegSearchEngine.h"
+#include "core/research/EntLackSites.h"
+#include "core/research/EntResearch.h"
+#include "core/research/NegResearch.h"
+#include "core/research/ResearchRunFlags.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <chrono>
+
+namespace varnel {
+
+namespace {
+
+std::atomic<int64_t> g_nextThreadId{1};
+
+constexpr int kNoImage = -1;
+// The longest read time-out of a robots.txt fetch.
+constexpr int kRobotsTimeOutMs = 10000;
+
+} // namespace
+
+// The research fields a thread works with for one entry, copied on the window
+// thread when the entry is taken (the window may change the research meanwhile).
+struct ThCapture::ResearchView {
+    ResearchFilterFields filter;
+    EmailScanOptions emailOptions;
+    std::string captureList;
+    int followIndoor = 0;
+    int followExternal = 0;
+    int maximoLinks = 0;
+    bool pararEmail = false;
+    bool siteList = false; // level-0 entries are the research's start addresses
+};
+
+namespace {
+
+ThCapture::ResearchView viewOf(const EntResearch& r) {
+    ThCapture::ResearchView v;
+    v.filter.siteMustHave = r.siteMustHave();
+    v.filter.siteMustNotHave = r.siteMustNotHave();
+    v.filter.emailMustHave = r.emailMustHave();
+    v.filter.emailMustNotHave = r.emailMustNotHave();
+    v.filter.urlMustHave = r.urlMustHave();
+    v.filter.urlMustNotHave = r.urlMustNotHave();
+    v.filter.domains = r.domains();
+    v.filter.binaryFiles = r.binaryFiles();
+    v.filter.exigirValidDomains = r.exigirValidDomains();
+    v.filter.emailsInValidDomains = r.dropFalseEmails();
+    v.emailOptions.revealHidden = r.revealHiddenEmails();
+    v.emailOptions.dropFalse = r.dropFalseEmails();
+    v.captureList = r.captureList();
+    v.followIndoor = r.followIndoorLinks();
+    v.followExternal = r.followExternalLinks();
+    v.maximoLinks = r.maximoLinks();
+    v.pararEmail = r.pararEmail();
+    v.siteList = r.researchType() == EntResearch::SiteList;
+    return v;
+}
+
+// Cuts text to at most n bytes without splitting a UTF-8 sequence.
+void cutUtf8(std::string& text, size_t n) {
+    if (text.size() <= n)
+        return;
+    size_t end = n;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+}
+
+
+} // namespace
+
+ThCapture::ThCapture(std::shared_ptr<CaptureContext> context)
+    : context_(std::move(context)), ctx_(*context_), threadId_(g_nextThreadId++) {}
+
+ThCapture::~ThCapture() {
+    terminate();
+    join();
+}
+
+void ThCapture::start() { thread_ = std::thread([this] { run(); }); }
+
+void ThCapture::join() {
+    if (!thread_.joinable())
+        return;
+    // The window thread keeps serving the thread's calls while it waits.
+    QCoreApplication* app = QCoreApplication::instance();
+    const bool onWindowThread = app && QThread::currentThread() == app->thread();
+    while (onWindowThread && !finished_) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    thread_.join();
+}
+
+bool ThCapture::stopAtEmailApplies(const std::string& folder) {
+    const std::string f = asciiLower(trim(folder));
+    // A bare scheme (or nothing) would match every waiting address.
+    for (const char* bare : {"", "http://www.", "http://www", "http://", "http:", "https://www.", "https://www",
+                             "https://", "https:"})
+        if (f == bare)
+            return false;
+    return true;
+}
+
+void ThCapture::status(const std::string& text, const std::string& detail, int progress, int image) {
+    try {
+        access_->setStatusOrLog(text, detail, "", threadId_, image, progress);
+        access_->deliverStatus();
+    } catch (...) {
+    }
+}
+
+void ThCapture::log(int kind, const std::string& message, const std::string& detail, const std::string& caption) {
+    try {
+        access_->setStatusOrLog(message, detail, caption, kind, 0, 0);
+        access_->deliverLog();
+    } catch (...) {
+    }
+}
+
+bool ThCapture::logFlag(const char* key) {
+    try {
+        return ctx_.lang.config().readFlag("LOG", key, true);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ThCapture::giveUp() const { return terminated_ || ctx_.flags.userStop; }
+
+std::optional<bool> ThCapture::robotsAllow(const SiteOfAddress& site) {
+    if (!ctx_.robots)
+        return true;
+    const RobotsCache::Fetch fetch = [&](const std::string& robotsAddress) {
+        HostGate::Turn turn;
+        if (ctx_.hosts && !(turn = ctx_.hosts->enter(site.authority, [this] { return giveUp(); })))
+            throw RobotsCache::Abandoned{};
+        HttpSettings settings = ctx_.http;
+        settings.maxSize = static_cast<long long>(RobotsRules::kMaxBytes);
+        // Every thread bound for the site waits for this file: a server that
+        // holds it back holds them for no more than a short time-out.
+        if (settings.readTimeOutMs <= 0 || settings.readTimeOutMs > kRobotsTimeOutMs)
+            settings.readTimeOutMs = kRobotsTimeOutMs;
+        HttpClient client(settings);
+        client.setProgressHandler([this](long long) { return !giveUp(); });
+        const HttpResult r = client.get(robotsAddress);
+        if (!r.ok && giveUp())
+            throw RobotsCache::Abandoned{}; // cut short by the stop, not the site's answer
+        // Only a file that was read is obeyed: a missing one or a failed
+        // fetch allows everything.
+        std::optional<std::string> text;
+        if (r.ok && r.status >= 200 && r.status < 300)
+            text = r.text;
+        return text;
+    };
+    // A thread that fetched the file for others and was stopped leaves it to
+    // the next one that asks.
+    for (;;) {
+        if (const auto rules = ctx_.robots->rulesFor(site.origin, fetch))
+            return rules->allowed(site.pathAndQuery);
+        if (giveUp())
+            return std::nullopt;
+    }
+}
+
+bool ThCapture::onWindow(const std::function<void()>& f) {
+    return runOnWindowThread(f, [this] { return cancelledWork_.load(); });
+}
+
+bool ThCapture::takeNext(std::unique_ptr<EntLackSites>& entry) {
+    entry.reset();
+    return onWindow([&] {
+        entry = std::make_unique<EntLackSites>(ctx_.research.takeNextEntry(*ctx_.current));
+        view_ = std::make_unique<ResearchView>(viewOf(*ctx_.current));
+    });
+}
+
+void ThCapture::run() {
+    ClVclThreadAccess access(ctx_.sink, [this] { return cancelledWork_.load(); }, ctx_.board);
+    access_ = &access;
+    std::unique_ptr<EntLackSites> entry;
+    try {
+        takeNext(entry);
+        while (entry && !entry->lackSites().empty() && !terminated_) {
+            if (ctx_.flags.userStop) {
+                status(ctx_.lang.getText(6000, 72), "", 95, 3);
+                terminate();
+                break;
+            }
+            status(ctx_.lang.getText(6000, 70), entry->lackSites(), 1, kNoImage);
+            EntryEnd end = EntryEnd::Done;
+            try {
+                end = processEntry(*entry);
+            } catch (...) {
+                // One entry's failure never ends the thread.
+            }
+            if (end == EntryEnd::Done)
+                ctx_.research.entryDone(*entry);
+            else if (end == EntryEnd::Refused)
+                ctx_.research.entryRefused(*entry, refusal_, refusedForDomains_);
+            if (terminated_)
+                break;
+            takeNext(entry);
+        }
+    } catch (...) {
+    }
+    // Not cancellable: the run's thread count must come down even when stopping.
+    try {
+        runOnWindowThread([this] {
+            ended_ = true;
+            if (ctx_.threadEnded)
+                ctx_.threadEnded();
+        });
+    } catch (...) {
+    }
+    access_ = nullptr;
+    finished_ = true;
+}
+
+ThCapture::EntryEnd ThCapture::processEntry(const EntLackSites& entry) {
+    const ResearchView& view = *view_;
+    const std::string address = trim(entry.lackSites());
+    const bool resultPage = entry.tipoLackSite() == 2;
+
+    const bool wantEmail = view.captureList.find("email") != std::string::npos;
+    const bool wantTitle = view.captureList.find("titulo") != std::string::npos;
+    const bool wantMeta = view.captureList.find("metatags") != std::string::npos;
+    const bool wantPhones = view.captureList.find("fone") != std::string::npos;
+    if (ctx_.publishCaptureEmail)
+        ctx_.publishCaptureEmail(wantEmail);
+
+    CLFilter filter(ctx_.lang, ctx_.logged, access_);
+    filter.setResearch(view.filter);
+    if (!resultPage && !filter.FilterUrl(address)) {
+        const bool start = view.siteList && entry.nivel() == 0 && entry.tipoLackSite() == EntLackSites::InsideLink;
+        if (!start)
+            return EntryEnd::Done;
+        refusal_ = filter.urlRefusal();
+        refusedForDomains_ = filter.refusedForDomain();
+        status(refusal_, address, 95, 3);
+        return EntryEnd::Refused;
+    }
+
+    // Search result pages are the engines' answers to the research, not
+    // pages of a site it crawls: robots.txt is obeyed for the sites only.
+    const SiteOfAddress site = siteOfAddress(address);
+    if (!resultPage && !site.origin.empty()) {
+        const std::optional<bool> allowed = robotsAllow(site);
+        if (!allowed)
+            return EntryEnd::Interrupted; // stopped before the site's rules were known
+        if (!*allowed) {
+            if (logFlag("URL_NEGATIVE"))
+                log(2, ctx_.lang.getText(6000, 1700), address, ctx_.lang.getText(6000, 1701));
+            return EntryEnd::Done;
+        }
+    }
+    HostGate::Turn turn;
+    if (ctx_.hosts && !site.authority.empty()) {
+        turn = ctx_.hosts->enter(site.authority, [this] { return giveUp(); });
+        if (!turn)
+            return EntryEnd::Interrupted; // stopped while waiting for the host: still to visit
+    }
+
+    HttpClient client(ctx_.http);
+    status("", entry.lackSites(), 0, kNoImage);
+    progress_ = 20;
+    client.setProgressHandler([this](long long received) {
+        if (ctx_.flags.userStop)
+            return false;
+        if (received > 5000 && progress_ < 60) {
+            status(std::to_string(received) + " " + ctx_.lang.getText(6000, 73), "", progress_, 5);
+            progress_ += 5;
+        }
+        return true;
+    });
+    client.setFirstDataHandler([this] { status("Status: " + ctx_.lang.getText(6000, 56), "", 10, 5); });
+    HttpResult result = client.get(address);
+    // The host's turn covers the request only: extraction and storing wait
+    // for the window thread and must not keep other threads from the host.
+    turn = HostGate::Turn();
+    if (!result.ok && ctx_.flags.userStop)
+        return EntryEnd::Interrupted; // the stop cut the fetch short
+
+    if (result.ok && logFlag("URL_POSITIVE"))
+        log(0, ctx_.lang.getText(6000, 74), address, "");
+    // A page past Max_Size is harvested from what was read; the log says so.
+    if (result.cut && logFlag("SITE_ACCESS_ERROR"))
+        log(2, sizeLimitMessage(ctx_.http.maxSize), address, ctx_.lang.getText(6000, 75));
+    if (!result.ok && result.error.find("violation") == std::string::npos) {
+        if (logFlag("SITE_ACCESS_ERROR"))
+            log(1, result.error, address, ctx_.lang.getText(6000, 75));
+        access_->deliverError();
+        return EntryEnd::Done;
+    }
+    std::string text = replaceAllNoCase(result.text, "&quot;", "\"");
+    const long long received = result.cut ? result.bytesReceived : static_cast<long long>(text.size());
+    if (ctx_.maxSize > 0)
+        cutUtf8(text, static_cast<size_t>(ctx_.maxSize));
+
+    std::string verdict;
+    if (!resultPage) {
+        filter.setContent(text);
+        verdict = filter.FilterContent();
+    }
+    access_->setNumbers("", "", "", received, 0, 0);
+    access_->deliverBytesReceived();
+    if (!verdict.empty() && verdict.find("#OK#") == std::string::npos)
+        return EntryEnd::Done;
+
+    CLPageExtractor extractor(ctx_.lang);
+    extractor.setPageText(text);
+    extractor.setCancelled(&cancelledWork_);
+    extractor.setEmailOptions(view.emailOptions);
+    status(ctx_.lang.getText(6000, 77), "", 60, 3);
+    std::unique_ptr<EntPageData> page;
+    const bool extracted = onWindow([&] {
+        if (resultPage) {
+            extractor.setSearchEngineMode(true);
+            try {
+                extractor.setEngine(ctx_.engines.findEngineByIdentification(address));
+            } catch (...) {
+                // No engine: the result-link scan finds nothing.
+            }
+        }
+        page = extractor.Extract(address, wantEmail, wantTitle, true, wantMeta, wantPhones);
+    });
+    if (!extracted)
+        return EntryEnd::Interrupted; // the run was cancelled while the page waited for the window
+    if (!page)
+        return EntryEnd::Done;
+    status(ctx_.lang.getText(6000, 88), "", 65, 4);
+
+    if (view.maximoLinks != 0 && !resultPage) {
+        const size_t cap = static_cast<size_t>(view.maximoLinks);
+        auto internal = page->internalLinks();
+        auto external = page->externalLinks();
+        if (internal.size() > cap)
+            internal.resize(cap);
+        if (external.size() > cap)
+            external.resize(cap);
+        page->setInternalLinks(std::move(internal));
+        page->setExternalLinks(std::move(external));
+    }
+    status("", "", 70, 3);
+    if (!page->emails().empty() && view.pararEmail)
+        stopAtEmail(address);
+    page->setEmails(filter.FilterEmailList(page->emails()));
+
+    // Every page is stored, also while another thread ends a pass: skipping it
+    // then would lose its rows. Only the pass end itself is done once.
+    bool written = true;
+    const bool stored = onWindow([&] {
+        status(ctx_.lang.getText(6000, 71), "", 80, 3);
+        const int rows = ctx_.storePage ? ctx_.storePage(*page) : 0;
+        if (rows < 0) {
+            written = false;
+            if (ctx_.storageFailed)
+                ctx_.storageFailed();
+            return;
+        }
+        if (rows > 0)
+            access_->deliverSiteProcessed();
+        if (ctx_.flags.passEnding && !ctx_.flags.passLock) {
+            ctx_.flags.passLock = true;
+            ctx_.flags.passEnding = false;
+            ctx_.flags.moreRemain = true;
+            try {
+                if (ctx_.finishPass)
+                    ctx_.finishPass();
+            } catch (...) {
+            }
+            ctx_.flags.passLock = false;
+        }
+    });
+    if (!stored || !written)
+        return EntryEnd::Interrupted; // not stored: the page is fetched again on the next run
+    status("", "", 75, 3);
+    status("", "", 85, 3);
+
+    const auto errors =
+        ctx_.research.recordFoundLinks(*ctx_.current, entry, page->internalLinks(), page->externalLinks());
+    if (!errors.empty() && ctx_.showError)
+        onWindow([&] {
+            for (const auto& e : errors)
+                ctx_.showError(e);
+        });
+    status("", "", 95, 3);
+    status(ctx_.lang.getText(6000, 72), "", 95, 3);
+    return EntryEnd::Done;
+}
+
+void ThCapture::stopAtEmail(const std::string& address) {
+    const std::string folder = trimToSeparator(address);
+    if (!stopAtEmailApplies(folder))
+        return;
+    std::string last;
+    if (ctx_.lastFrontierAddress)
+        onWindow([&] { last = ctx_.lastFrontierAddress(); });
+    if (!last.empty() && iequals(std::string_view(last).substr(0, 40), std::string_view(address).substr(0, 40)))
+        return;
+    ctx_.research.removeLackSites(*ctx_.current, [&](const EntLackSites& e) {
+        return e.lackSites().find(folder) != std::string::npos;
+    });
+}
+
+} // namespace varnel

@@ -1,0 +1,156 @@
+#include "core/engines/SearchEngineForm.h"
+
+#include "base/CLLang.h"
+#include "base/StrUtil.h"
+#include "base/unUtil.h"
+
+namespace varnel {
+
+int engineEditorLabelKey(EngineEditorField field) {
+    switch (field) {
+    case EngineEditorField::Name:
+        return 4;
+    case EngineEditorField::Union:
+        return 5;
+    case EngineEditorField::Quote:
+        return 6;
+    case EngineEditorField::Begin:
+        return 7;
+    case EngineEditorField::End:
+        return 8;
+    case EngineEditorField::Identification:
+        return 11;
+    case EngineEditorField::LinkTag:
+        return 12;
+    case EngineEditorField::MustNotHave:
+        return 13;
+    }
+    return 0;
+}
+
+std::optional<EngineEditorFailure> checkEngineEditor(CLLang& lang,
+                                                     const SearchEngineEditorValues& v) {
+    struct Check {
+        EngineEditorField field;
+        const std::string& text;
+        bool emptyAllowed;
+    };
+    const Check checks[] = {
+        {EngineEditorField::Name, v.name, false},
+        {EngineEditorField::Begin, v.beginSearchText, true},
+        {EngineEditorField::Union, v.unionStatement, false},
+        {EngineEditorField::Quote, v.quoteStatement, false},
+        {EngineEditorField::Identification, v.identification, false},
+        {EngineEditorField::End, v.endSearchText, true},
+        {EngineEditorField::MustNotHave, v.mustNotHave, true},
+        {EngineEditorField::LinkTag, v.linkTag, false},
+    };
+    for (const Check& c : checks) {
+        const std::string label = lang.getText(300, engineEditorLabelKey(c.field));
+        if (auto message = checkTextRule(lang, c.text, c.emptyAllowed, label))
+            return EngineEditorFailure{c.field, *message};
+    }
+    return std::nullopt;
+}
+
+std::string memoStoredText(const std::string& memoText) {
+    // Markers are matched exactly as stored: a line break the user did not
+    // type would make a one-line marker match nothing.
+    std::string out;
+    out.reserve(memoText.size() + memoText.size() / 16);
+    for (size_t i = 0; i < memoText.size(); ++i) {
+        const char c = memoText[i];
+        if (c == '\r' || c == '\n') {
+            out += "\r\n";
+            if (c == '\r' && i + 1 < memoText.size() && memoText[i + 1] == '\n')
+                ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string memoShownText(const std::string& stored) {
+    return replaceAll(stored, "\r\n", "\n");
+}
+
+std::string keywordFormatExample(int format) {
+    switch (format) {
+    case 0:
+        return "\xC3\xA1 = \xC3\xA1";
+    case 1:
+        return "\xC3\xA1 = %C3%A1";
+    case 2:
+        return "\xC3\xA1 = %E1";
+    default:
+        return {};
+    }
+}
+
+bool templateHasPlaceholder(const std::string& queryTemplate, const std::string& placeholder) {
+    return asciiUpper(queryTemplate).find(asciiUpper(placeholder)) != std::string::npos;
+}
+
+std::string placeholderMissingMessage(CLLang& lang, const std::string& placeholder) {
+    return lang.getText(5000, 10) + " " + placeholder;
+}
+
+void applyEditorToEngine(const SearchEngineEditorValues& v, EntSearchEngine& e) {
+    e.setSearchEngineName(v.name);
+    e.setUnionStatement(v.unionStatement);
+    e.setQuoteStatement(v.quoteStatement);
+    e.setBeginSearchText(v.beginSearchText);
+    e.setEndSearchText(v.endSearchText);
+    e.setTextoIdentificacao(v.identification);
+    e.setTagBuscaLink(v.linkTag);
+    e.setMustNotHave(v.mustNotHave);
+    e.setTipoKeywordFormat(static_cast<int16_t>(v.keywordFormat));
+}
+
+EntSearchEngine engineFromEditor(const SearchEngineEditorValues& values, int32_t id) {
+    EntSearchEngine e;
+    e.setIdSearchEngines(id);
+    applyEditorToEngine(values, e);
+    e.setQueries(std::vector<EntSearchQuery>{});
+    return e;
+}
+
+SearchEngineEditorValues editorFromEngine(const EntSearchEngine& e) {
+    SearchEngineEditorValues v;
+    v.name = e.searchEngineName();
+    v.unionStatement = e.unionStatement();
+    v.quoteStatement = e.quoteStatement();
+    v.beginSearchText = e.beginSearchText();
+    v.endSearchText = e.endSearchText();
+    v.identification = e.textoIdentificacao();
+    v.linkTag = e.tagBuscaLink();
+    v.mustNotHave = e.mustNotHave();
+    v.keywordFormat = e.tipoKeywordFormat();
+    return v;
+}
+
+std::array<std::string, 6> engineRowCells(const EntSearchEngine& e) {
+    return {e.searchEngineName(), e.unionStatement(), e.quoteStatement(),
+            e.beginSearchText(),  e.endSearchText(),  std::to_string(e.idSearchEngines())};
+}
+
+std::array<std::string, 4> queryRowCells(const EntSearchQuery& q) {
+    return {q.querySearchName(), q.searchQuery(), std::to_string(q.idSearchQuery()),
+            q.ativo() ? "1" : "0"};
+}
+
+bool queryEditsDiffer(bool querySelected, const std::string& editDescription,
+                      const std::string& editTemplate, const std::string& queryDescription,
+                      const std::string& queryTemplate) {
+    if (!querySelected)
+        return true;
+    return editDescription != queryDescription || editTemplate != queryTemplate;
+}
+
+EntSearchQuery newQuery(int32_t id, int32_t engineId, const std::string& description,
+                        const std::string& queryTemplate) {
+    return EntSearchQuery(id, true, description, queryTemplate, engineId);
+}
+
+} // namespace varnel

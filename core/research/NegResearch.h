@@ -1,0 +1,242 @@
+#pragma once
+#include "base/SettingsSnapshot.h"
+#include "core/research/EntResearch.h"
+#include "core/research/LackSiteList.h"
+#include "core/research/ProgressRelay.h"
+#include "core/research/RepResearch.h"
+#include "core/research/ResearchFrontier.h"
+#include "core/research/ResearchRunFlags.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace varnel {
+
+class CLLang;
+class CLLogEnvio;
+class FrontierEvents;
+class LoggedAddresses;
+class NegData;
+class NegSearchEngine;
+class ProcessingSink;
+class ProcessingWindowPort;
+class TdtmInitialTables;
+class ThCapture;
+struct CaptureContext;
+
+// What a research run needs beside the research object: the processing
+// window, the data store and its running data file, the settings and the
+// main controller's shared state. Set by the processing command before
+// startResearch; every pointer outlives the run.
+struct ResearchRunServices {
+    ProcessingWindowPort* window = nullptr;
+    ProcessingSink* sink = nullptr;
+    NegData* data = nullptr;
+    CLLogEnvio* dataLog = nullptr;
+    LoggedAddresses* logged = nullptr;
+    SettingsSnapshot settings;
+    // Extra certificate authorities for HTTPS (tests); empty for the system's.
+    std::string caFile;
+    // The main controller's: no question when a run is cancelled.
+    bool* noStopQuestion = nullptr;
+    // The main controller's last frontier address and capture-e-mail state.
+    std::string* lastFrontierAddress = nullptr;
+    bool* captureEmail = nullptr;
+};
+// The research business object: forwards the record operations to its
+// repository (with the update guard), runs the processing cycle of one
+// research at a time, forwards the frontier operations to the research
+// frontier, and builds the result-page entries of a keyword research.
+//
+// Threads: the frontier operations may run on capture threads and on the
+// window thread; each holds frontierLock for its whole duration. Everything
+// else is for the window thread.
+class NegResearch {
+public:
+    // Every reference must outlive this object. frontierLog and processedLog
+    // are the facade's journal writers of the frontier file and the visited
+    // file. progress may be set later (setProgress).
+    NegResearch(std::string programDir, CLLang& lang, TdtmInitialTables& tables,
+                NegSearchEngine& engines, CLLogEnvio& frontierLog, CLLogEnvio& processedLog,
+                ProgressReporter* progress = nullptr);
+    ~NegResearch();
+    NegResearch(const NegResearch&) = delete;
+    NegResearch& operator=(const NegResearch&) = delete;
+
+    // The progress window and the window-side frontier events (not owned;
+    // nullptr for none). Set on the window thread before a run.
+    void setProgress(ProgressReporter* progress) { progress_.setTarget(progress); }
+    void setFrontierEvents(FrontierEvents* events);
+
+    // ---- Records (see RepResearch) ----
+    bool insertResearch(const EntResearch& research) { return rep_->insertResearch(research); }
+    // A research in progress (step 2) is written only while saving() is set;
+    // otherwise nothing changes and the result is false.
+    bool updateResearch(const EntResearch& research, bool flag);
+    // Why the last write of a research record failed (see RepResearch).
+    const std::string& updateError() const { return rep_->updateError(); }
+    std::unique_ptr<EntResearch> getResearch(int id) { return rep_->getResearch(id); }
+    // The record with its frontier read back (see ResearchFrontier::load);
+    // nullptr when there is no such research or its frontier cannot be read.
+    std::unique_ptr<EntResearch> getResearchWithFrontier(int id);
+    // As getResearchWithFrontier, but a frontier that cannot be read throws
+    // varnel::Error with the reason (the record and its files stay as they are).
+    std::unique_ptr<EntResearch> loadWithFrontier(int id);
+    std::vector<EntResearch> listResearches() { return rep_->listResearches(); }
+    bool deleteResearches(const std::vector<std::string>& ids) { return rep_->deleteResearches(ids); }
+    bool researchNameExists(const std::string& name) { return rep_->researchNameExists(name); }
+    // Writes the frontier file of the research from its list, holding frontierLock.
+    bool saveFrontier(const EntResearch& research);
+
+    // ---- Run state ----
+    // The permission to write a research in progress (the progress save and
+    // the research editor's change command raise it around their update).
+    bool saving() const { return saving_; }
+    void setSaving(bool v) { saving_ = v; }
+    bool stopRequested() const { return stopRequested_; }
+    void setStopRequested(bool v) { stopRequested_ = v; }
+    // The summary text shown when processing ends.
+    std::string message() const;
+    void setMessage(std::string text);
+    // Guards lackSites of the running research and the rest of its frontier.
+    // Handed to the capture threads.
+    std::mutex& frontierLock() { return frontier_->lock(); }
+
+    // ---- Frontier (see ResearchFrontier) ----
+    void addQueryPage(EntResearch& research, const std::string& address) {
+        frontier_->addQueryPage(research, address);
+    }
+    void addSiteList(EntResearch& research, const std::string& text) { frontier_->addSiteList(research, text); }
+    std::vector<std::string> recordFoundLinks(EntResearch& research, const EntLackSites& page,
+                                              const std::vector<std::string>& internalLinks,
+                                              const std::vector<std::string>& externalLinks) {
+        return frontier_->recordFoundLinks(research, page, internalLinks, externalLinks);
+    }
+    void movePendingPages(EntResearch& research) { frontier_->movePendingPages(research); }
+    EntLackSites takeNextEntry(EntResearch& research) { return frontier_->takeNextEntry(research); }
+    void entryDone(const EntLackSites& entry) { frontier_->entryDone(entry); }
+    // A start address refused by the research's address filters: kept for the
+    // next run, its reason told when the run ends (any thread).
+    void entryRefused(const EntLackSites& entry, const std::string& reason, bool forValidDomains);
+    int remaining(const EntResearch& research) { return frontier_->remaining(research); }
+    size_t removeLackSites(EntResearch& research, const std::function<bool(const EntLackSites&)>& pred) {
+        return frontier_->removeLackSites(research, pred);
+    }
+    // Reads the frontier files back; throws varnel::Error when they cannot be read.
+    void loadFrontier(EntResearch& research) { frontier_->load(research); }
+    // Writes the frontier whole and opens the run's journals (throws varnel::Error).
+    void openFrontierFiles(EntResearch& research) { frontier_->openFiles(research); }
+    // Ends the journals and writes the frontier whole (a finished research
+    // loses its files). False (the error shown) when the frontier could not be
+    // written: its journals then still hold it.
+    bool closeFrontierFiles(EntResearch& research);
+    std::vector<LackSiteList::Item> pendingPages() { return frontier_->pendingPages(); }
+    ResearchFrontier& frontier() { return *frontier_; }
+    FrontierFiles& frontierFiles() { return frontier_->files(); }
+
+    // ---- Processing cycle (window thread) ----
+    void setRunServices(ResearchRunServices services);
+    ResearchRunServices& runServices() { return services_; }
+    ResearchRunFlags& runFlags() { return flags_; }
+    // The research being processed; null before the first start.
+    EntResearch* current() { return current_.get(); }
+
+    void startResearch(std::unique_ptr<EntResearch> research);
+    void processStep();
+    void startCaptureThreads(int count);
+    void threadTick();
+    void reapThreads();
+    void finishRun(int count);
+    void stopResearch(bool ask);
+    // false when the question was answered No.
+    bool cancelResearch();
+    // False when the record could not be written (updateError() says why).
+    bool saveProgress(bool flag);
+    // A page's rows or a data file could not be written (why names the file
+    // and the reason): said once, and the run stops as a user's stop does,
+    // leaving the research to be resumed.
+    void storageFailed(const std::string& why);
+    // Ends a run that is still going because the program closes: the threads
+    // are stopped (those that do not end within waitMs are abandoned, their
+    // entries kept), the frontier is written whole and the data file closed.
+    // Nothing happens when no run is going.
+    void closeRun(int waitMs);
+    // Clears every run flag (the research list's processing command).
+    void resetRunFlags();
+    // The processing window closes: every flag cleared and pendingPages emptied.
+    void resetAfterWindowClosed();
+
+    bool cancelled() const { return cancelled_; }
+    bool threadsStarted() const { return threadsStarted_; }
+    bool captureDone() const { return captureDone_; }
+    bool reaperEnabled() const { return reaperEnabled_; }
+    bool finalised() const { return finalised_; }
+    bool restartPending() const { return restartPending_; }
+    void setRestartPending(bool v) { restartPending_ = v; }
+    int resumeId() const { return resumeId_; }
+    void setResumeId(int id) { resumeId_ = id; }
+    bool hasThreadPool() const { return !threadPool_.empty(); }
+    size_t threadPoolSize() const { return threadPool_.size(); }
+    // Called by the restart arming step of startResearch.
+    void setArmRestart(std::function<void()> arm) { armRestart_ = std::move(arm); }
+
+    // ---- Search result pages ----
+    // For a keyword research: one result-page entry per query template of
+    // each chosen engine and per keyword, templates in engine order, keywords
+    // in order within a template; duplicates (any case) dropped. A template no
+    // engine identifies shows the lookup's message, sets the stop flag and the
+    // message 5000/47, and the next template goes on. Any other error ends the
+    // building quietly; what was added stays.
+    void buildQueryPages(EntResearch& research);
+
+private:
+    std::string programDir_;
+    CLLang& lang_;
+    NegSearchEngine& engines_;
+    ProgressRelay progress_;
+    std::unique_ptr<ResearchFrontier> frontier_;
+    std::unique_ptr<RepResearch> rep_;
+
+    std::atomic<bool> saving_{false};
+    std::atomic<bool> stopRequested_{false};
+    mutable std::mutex messageLock_;
+    std::string message_;
+    std::string refusal_;         // the last start address refusal of the run
+    bool refusedForDomains_ = false; // ... made by the valid-domains rule
+
+    void openNextDataFile();
+    // Reloads the research with its frontier and opens the run's files;
+    // false (the error shown, the run ended) when that fails.
+    bool prepareFrontier(bool builtNow);
+    void finishResearch();
+    void endRun();
+    void saveProgressAtTheEnd();
+    // The end message of a run that left refused start addresses; "" for none.
+    std::string refusalMessage();
+    std::shared_ptr<CaptureContext> makeCaptureContext();
+    void buryThreads();
+
+    ResearchRunServices services_;
+    ResearchRunFlags flags_;
+    std::shared_ptr<EntResearch> current_;
+    std::shared_ptr<CaptureContext> context_;
+    std::vector<std::unique_ptr<ThCapture>> threadPool_;
+    // Threads of a cancelled run, left to end by themselves.
+    std::vector<std::unique_ptr<ThCapture>> graveyard_;
+    std::function<void()> armRestart_;
+    bool cancelled_ = false;
+    bool threadsStarted_ = false;
+    bool captureDone_ = false;
+    bool reaperEnabled_ = false;
+    bool finalised_ = false;
+    bool cycleGuard_ = false;
+    bool frontierOpen_ = false; // the run's journals are open
+    bool storageFailed_ = false;
+    std::atomic<bool> restartPending_{false};
+    int resumeId_ = 0;
+};
+
+} // namespace varnel

@@ -1,0 +1,511 @@
+// The processing cycle of NegResearch: the run's flags, the pool of capture
+// threads, passes, progress saves, stop and cancel. Window thread only; the
+// capture threads reach it through calls they hand to the window thread.
+#include "core/research/NegResearch.h"
+
+#include "base/CLLang.h"
+#include "base/Error.h"
+#include "base/StrUtil.h"
+#include "core/capture/CLLogEnvio.h"
+#include "core/capture/HostGate.h"
+#include "core/capture/ProcessingSink.h"
+#include "core/capture/RobotsCache.h"
+#include "core/capture/ThCapture.h"
+#include "core/capture/WindowThread.h"
+#include "core/harvest/NegData.h"
+#include "core/research/ProcessingWindowPort.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+namespace varnel {
+
+NegResearch::~NegResearch() {
+    // Fetches end at their next progress event, waits for the window give up.
+    // The threads' last calls must not reach a progress window that may be gone.
+    progress_.setTarget(nullptr);
+    flags_.userStop = true;
+    for (auto* pool : {&threadPool_, &graveyard_})
+        for (auto& t : *pool)
+            t->abandon();
+    threadPool_.clear();
+    graveyard_.clear();
+}
+
+void NegResearch::setRunServices(ResearchRunServices services) { services_ = std::move(services); }
+
+void NegResearch::resetRunFlags() {
+    setStopRequested(false);
+    cancelled_ = false;
+    flags_.moreRemain = false;
+    captureDone_ = false;
+    threadsStarted_ = false;
+    reaperEnabled_ = false;
+    finalised_ = false;
+    flags_.userStop = false;
+    restartPending_ = false;
+}
+
+void NegResearch::resetAfterWindowClosed() {
+    resetRunFlags();
+    flags_.passEnding = false;
+    flags_.passLock = false;
+    cycleGuard_ = false;
+    frontier_->clearPendingPages();
+}
+
+void NegResearch::startResearch(std::unique_ptr<EntResearch> research) {
+    reaperEnabled_ = false;
+    threadsStarted_ = false;
+    finalised_ = false;
+    cancelled_ = false;
+    storageFailed_ = false;
+    setMessage(lang_.getText(5000, 92));
+    {
+        std::lock_guard lock(messageLock_);
+        refusal_.clear();
+        refusedForDomains_ = false;
+    }
+    current_ = std::shared_ptr<EntResearch>(std::move(research));
+    context_.reset();
+    processStep();
+    if (armRestart_)
+        armRestart_();
+}
+
+void NegResearch::processStep() {
+    if (cycleGuard_ || !current_)
+        return;
+    bool builtNow = false;
+
+    if (current_->researchStep() == EntResearch::New) {
+        EntResearch& r = *current_;
+        cycleGuard_ = true;
+        try {
+            if (r.researchType() == EntResearch::Keywords)
+                buildQueryPages(r);
+            else
+                addSiteList(r, r.searchSiteList());
+            r.setResearchStep(EntResearch::InProgress);
+        } catch (...) {
+        }
+        cycleGuard_ = false;
+        builtNow = true;
+    }
+
+    if (current_->researchStep() == EntResearch::InProgress && !threadsStarted_) {
+        if (!prepareFrontier(builtNow))
+            return;
+        EntResearch& cur = *current_;
+        if (cur.researchStep() == EntResearch::Finished || frontier_->exhausted(cur)) {
+            // Nothing is left to visit: the research is done, not waiting for a run.
+            finishResearch();
+            endRun();
+        } else {
+            int n = services_.settings.simProcessCapture;
+            const int frontier = cur.hasLackSites() ? static_cast<int>(cur.lackSites().size()) : 0;
+            const int pending = static_cast<int>(pendingPages().size());
+            if (frontier < n && pending < n)
+                n = frontier != 0 ? frontier : pending;
+            startCaptureThreads(n);
+            threadsStarted_ = true;
+            return;
+        }
+    }
+
+    if (current_->researchStep() == EntResearch::InProgress) {
+        EntResearch& r = *current_;
+        // Finished when nothing is left to visit, none being fetched either,
+        // unless the user stopped the run: a run ended by the error limit or
+        // the end check with nothing left is over as well.
+        if ((stopRequested() || captureDone_) && !flags_.userStop && frontier_->exhausted(r))
+            finishResearch();
+        if (stopRequested() || captureDone_)
+            endRun();
+    }
+
+    if (current_->researchStep() == EntResearch::Finished) {
+        finalised_ = true;
+        ProcessingWindowPort* window = services_.window;
+        if (window)
+            window->disableStopAndAnimation();
+        progress_.hide();
+        if (window) {
+            window->switchOffTimers(false);
+            window->processingOver();
+        }
+    }
+}
+
+bool NegResearch::prepareFrontier(bool builtNow) {
+    try {
+        if (!builtNow) {
+            auto reloaded = loadWithFrontier(current_->idResearch());
+            if (!reloaded)
+                throw Error(lang_.getText(5000, 125));
+            current_ = std::shared_ptr<EntResearch>(std::move(reloaded));
+            context_.reset();
+        }
+        EntResearch& cur = *current_;
+        movePendingPages(cur);
+        if (cur.researchStep() != EntResearch::Finished) {
+            openFrontierFiles(cur);
+            frontierOpen_ = true;
+        }
+        if (builtNow)
+            saveProgress(true); // the research is in progress only once its frontier is on disk
+        return true;
+    } catch (const std::exception& e) {
+        // The frontier files stay as they are: the research can be resumed
+        // once the cause is mended, and nothing replaces what was there.
+        const std::string text = e.what();
+        lang_.showError(text);
+        setMessage(text);
+        setStopRequested(true);
+        reaperEnabled_ = false;
+        finalised_ = true;
+        progress_.hide();
+        if (services_.window) {
+            services_.window->switchOffTimers(true);
+            services_.window->processingOver();
+        }
+        if (services_.dataLog)
+            services_.dataLog->finish();
+        return false;
+    }
+}
+
+void NegResearch::finishResearch() {
+    current_->setResearchStep(EntResearch::Finished);
+    setMessage(lang_.getText(5000, 48));
+}
+
+void NegResearch::endRun() {
+    reaperEnabled_ = false;
+    if (finalised_ || !current_)
+        return;
+    EntResearch& r = *current_;
+    ProcessingWindowPort* window = services_.window;
+    saveProgressAtTheEnd();
+    finalised_ = true;
+    if (!flags_.userStop && r.researchStep() != EntResearch::Finished)
+        if (std::string refused = refusalMessage(); !refused.empty())
+            setMessage(std::move(refused));
+    if (restartPending_) {
+        QThread::msleep(500);
+        closeFrontierFiles(r);
+        if (window)
+            window->closeMainWindow();
+        return;
+    }
+    progress_.hide();
+    if (window)
+        window->switchOffTimers(true);
+    lang_.showInformation(message());
+    if (window)
+        window->processingOver();
+    if (services_.dataLog)
+        services_.dataLog->finish();
+    closeFrontierFiles(r);
+}
+
+bool NegResearch::closeFrontierFiles(EntResearch& research) {
+    frontierOpen_ = false;
+    try {
+        frontier_->closeFiles(research);
+        return true;
+    } catch (const std::exception& e) {
+        lang_.showError(e.what());
+        return false;
+    }
+}
+
+void NegResearch::closeRun(int waitMs) {
+    if (!current_ || !frontierOpen_ || finalised_)
+        return;
+    if (services_.window)
+        services_.window->switchOffTimers(true);
+    setStopRequested(true);
+    flags_.userStop = true;
+    flags_.moreRemain = false;
+    for (auto& t : threadPool_)
+        t->terminate();
+    // The threads' last calls into the window thread must run while waiting.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    const auto running = [this] {
+        return std::any_of(threadPool_.begin(), threadPool_.end(),
+                           [](const std::unique_ptr<ThCapture>& t) { return !t->ended(); });
+    };
+    while (running() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    // Those still fetching are left behind; their entries stay in the frontier.
+    buryThreads();
+    reaperEnabled_ = false;
+    finalised_ = true;
+    saveProgressAtTheEnd();
+    if (services_.dataLog)
+        services_.dataLog->finish();
+    closeFrontierFiles(*current_);
+}
+
+std::shared_ptr<CaptureContext> NegResearch::makeCaptureContext() {
+    const SettingsSnapshot& s = services_.settings;
+    auto ctx = std::make_shared<CaptureContext>(CaptureContext{
+        lang_, *this, current_, flags_, engines_, *services_.logged, *services_.sink, {}, 0, {}, {}, {}, {}, {}, {},
+        {}});
+    ctx->http.readTimeOutMs = s.httpTimeOut;
+    ctx->http.maxSize = s.maxSize;
+    ctx->http.caFile = services_.caFile;
+    ctx->http.proxy.server = s.proxyServer == kNotFoundText ? std::string() : s.proxyServer;
+    ctx->http.proxy.port = s.proxyPort;
+    ctx->http.proxy.username = s.proxyUsername;
+    ctx->http.proxy.password = s.proxyPassword;
+    ctx->http.proxy.basicAuthentication = s.proxyBasicAuthentication;
+    ctx->maxSize = s.maxSize;
+    ProcessingWindowPort* window = services_.window;
+    ctx->storePage = [window](const EntPageData& page) { return window ? window->storePage(page) : 0; };
+    ctx->finishPass = [this] { finishRun(services_.settings.simProcessCapture); };
+    auto research = current_;
+    ctx->threadEnded = [this, research] {
+        research->setThreadCount(research->threadCount() - 1);
+        progress_.stepTotal("");
+    };
+    std::string* last = services_.lastFrontierAddress;
+    ctx->lastFrontierAddress = [last] { return last ? *last : std::string(); };
+    bool* email = services_.captureEmail;
+    ctx->publishCaptureEmail = [email](bool on) {
+        if (email)
+            *email = on;
+    };
+    ctx->showError = [this](const std::string& text) { lang_.showError(text); };
+    ctx->storageFailed = [this, window] {
+        storageFailed(window ? window->storageError() : std::string());
+    };
+    ctx->board = services_.sink->deliveryBoard();
+    if (s.obeyRobots)
+        ctx->robots = std::make_shared<RobotsCache>();
+    ctx->hosts = std::make_shared<HostGate>(s.maxPerHost, std::chrono::milliseconds(s.hostDelayMs));
+    return ctx;
+}
+
+void NegResearch::startCaptureThreads(int count) {
+    if (!current_ || !services_.sink || !services_.logged)
+        return;
+    captureDone_ = false;
+    EntResearch& r = *current_;
+    // Threads that ended make room: the pool counts live threads only. One
+    // that has counted itself out but not yet finished waits in the graveyard.
+    for (auto& t : threadPool_)
+        if (t->ended())
+            graveyard_.push_back(std::move(t));
+    std::erase_if(threadPool_, [](const std::unique_ptr<ThCapture>& t) { return !t; });
+    if (!threadPool_.empty())
+        r.setThreadCount(static_cast<int>(threadPool_.size()));
+    int n = count;
+    if (r.threadCount() != 0)
+        n = std::abs(n - r.threadCount());
+    else
+        r.setThreadCount(n);
+    if (!context_ || context_->current != current_)
+        context_ = makeCaptureContext();
+    const int limit = services_.settings.simProcessCapture;
+    std::vector<ThCapture*> created;
+    for (int i = 0; i < n; ++i) {
+        if (static_cast<int>(threadPool_.size()) >= limit)
+            break;
+        auto t = std::make_unique<ThCapture>(context_);
+        if (services_.window)
+            services_.window->addThreadRow(t->threadId(), lang_.getText(5000, 57));
+        created.push_back(t.get());
+        threadPool_.push_back(std::move(t));
+    }
+    for (ThCapture* t : created)
+        t->start();
+    r.setThreadCount(static_cast<int>(threadPool_.size()));
+    reaperEnabled_ = true;
+    if (services_.window)
+        services_.window->enableCleanupTimer();
+}
+
+void NegResearch::threadTick() {
+    for (int i = 0; i < 11; ++i)
+        QCoreApplication::processEvents();
+    if (reaperEnabled_ && threadPool_.empty()) {
+        if (current_ && current_->researchStep() == EntResearch::InProgress && !captureDone_) {
+            reaperEnabled_ = false;
+            finishRun(services_.settings.simProcessCapture);
+            reaperEnabled_ = true;
+        }
+        reaperEnabled_ = false;
+        processStep();
+        reaperEnabled_ = true;
+    }
+}
+
+void NegResearch::reapThreads() {
+    if (current_ && current_->threadCount() == 0) {
+        // Out of the pool first: joining lets timers run, which may add threads.
+        auto ended = std::move(threadPool_);
+        threadPool_.clear();
+        for (auto& t : ended)
+            t->join(); // each has ended or is about to
+    }
+    std::erase_if(graveyard_, [](const std::unique_ptr<ThCapture>& t) { return t->finished(); });
+    if (threadPool_.empty() && services_.window)
+        services_.window->clearThreadList();
+}
+
+void NegResearch::openNextDataFile() {
+    if (!services_.dataLog || !services_.data || !current_)
+        return;
+    services_.dataLog->finish();
+    std::string failure;
+    try {
+        const std::string name =
+            NegData::NextDataFileName(services_.data->DataFileBase(current_->shortName()), "csv");
+        if (services_.dataLog->open(name)) {
+            if (services_.window)
+                services_.window->dataFileOpened();
+            return;
+        }
+        failure = services_.dataLog->lastError();
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    storageFailed(failure);
+}
+
+void NegResearch::storageFailed(const std::string& why) {
+    if (storageFailed_)
+        return;
+    storageFailed_ = true;
+    // Rows that cannot be stored are not harvested: the threads leave at once,
+    // the pages they hold stay in the frontier, and the research is resumed
+    // once the cause is mended.
+    setMessage(why);
+    lang_.showError(why);
+    setStopRequested(true);
+    flags_.userStop = true;
+    flags_.moreRemain = false;
+    stopResearch(false);
+}
+
+void NegResearch::finishRun(int count) {
+    (void)count;
+    ProcessingWindowPort* window = services_.window;
+    auto say = [this](int key) { progress_.setTotal(0, lang_.getText(5000, key)); };
+    if (!flags_.moreRemain || captureDone_) {
+        // The last pass: its data file is closed when the run ends. A next one
+        // would stay empty, and opening it would empty the grid of the rows
+        // the run captured.
+        captureDone_ = true;
+        say(51);
+        progress_.finish();
+    } else {
+        flags_.moreRemain = false;
+        say(51);
+        say(50);
+        openNextDataFile();
+        say(49);
+        progress_.setCaption(lang_.getText(5000, 53));
+        progress_.hide();
+        if (window)
+            window->resetCounters();
+        saveProgress(true);
+    }
+    if (window)
+        window->addLogLine(lang_.getText(5000, 52));
+    progress_.finish();
+    if (captureDone_) {
+        if (window) {
+            window->disableStopAndAnimation();
+            window->enableClose();
+        }
+        progress_.hide();
+        if (window)
+            window->switchOffTimers(false);
+    }
+    processStep();
+}
+
+void NegResearch::stopResearch(bool ask) {
+    if (services_.noStopQuestion)
+        *services_.noStopQuestion = true;
+    if (ask && !restartPending_) {
+        if (!lang_.ask(lang_.getText(5000, 16)))
+            return;
+        if (services_.noStopQuestion)
+            *services_.noStopQuestion = false;
+        setStopRequested(true);
+        flags_.userStop = true;
+        flags_.moreRemain = false;
+        setMessage(lang_.getText(5000, 54));
+    }
+    if (restartPending_) {
+        setStopRequested(true);
+        flags_.userStop = true;
+        flags_.moreRemain = false;
+    }
+    const int threads = static_cast<int>(threadPool_.size());
+    progress_.resetAndShow(threads, threads);
+    progress_.setCaption(lang_.getText(5000, 55));
+    progress_.setTotal(0, lang_.getText(5000, 56));
+    progress_.setStopCallback([this] { cancelResearch(); });
+    progress_.enableStop(true);
+    if (services_.window)
+        services_.window->setForcedStopTimer(3 * services_.settings.httpTimeOut);
+    for (auto& t : threadPool_)
+        t->terminate();
+}
+
+bool NegResearch::cancelResearch() {
+    const bool quiet = services_.noStopQuestion && *services_.noStopQuestion;
+    if (!quiet && !lang_.ask(lang_.getText(5000, 38)))
+        return false;
+    cancelled_ = true;
+    if (services_.window)
+        services_.window->clearThreadList();
+    buryThreads();
+    return true;
+}
+
+void NegResearch::buryThreads() {
+    for (auto& t : threadPool_) {
+        t->abandon();
+        graveyard_.push_back(std::move(t));
+    }
+    threadPool_.clear();
+}
+
+bool NegResearch::saveProgress(bool flag) {
+    if (saving()) {
+        setSaving(false);
+        return true;
+    }
+    if (!current_)
+        return true;
+    setSaving(true);
+    bool saved = false;
+    try {
+        // The frontier is not the record's: its files keep it (pending result
+        // pages included) apart from the table.
+        saved = updateResearch(*current_, flag);
+    } catch (...) {
+    }
+    setSaving(false);
+    return saved;
+}
+
+void NegResearch::saveProgressAtTheEnd() {
+    // The record's state is what the next start goes by: a failure is said.
+    if (!saveProgress(true))
+        lang_.showError(updateError().empty() ? lang_.getText(5000, 2) : updateError());
+}
+
+} // namespace varnel

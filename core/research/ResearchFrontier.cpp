@@ -1,0 +1,304 @@
+#include "core/research/ResearchFrontier.h"
+
+#include "base/Error.h"
+#include "base/StrUtil.h"
+#include "core/capture/CLLogEnvio.h"
+#include "core/research/EntResearch.h"
+#include "core/research/FrontierEvents.h"
+
+namespace varnel {
+
+ResearchFrontier::ResearchFrontier(std::string programDir, CLLogEnvio& frontierLog,
+                                   CLLogEnvio& visitedLog, ProgressReporter& progress)
+    : frontierLog_(frontierLog), visitedLog_(visitedLog), knownLog_(std::make_unique<CLLogEnvio>()),
+      files_(std::move(programDir), progress) {}
+
+ResearchFrontier::~ResearchFrontier() = default;
+
+void ResearchFrontier::setEvents(FrontierEvents* events) {
+    events_ = events;
+    files_.setEvents(events);
+}
+
+void ResearchFrontier::clearLocked() {
+    pendingPages_.clear();
+    known_.clear();
+    inFlight_.clear();
+    refused_.clear();
+}
+
+void ResearchFrontier::adoptLocked(int id) {
+    if (owner_ == id)
+        return;
+    clearLocked();
+    owner_ = id;
+}
+
+bool ResearchFrontier::addLocked(EntResearch& research, const std::string& key, EntLackSites entry,
+                                 std::string& frontierLines, std::string& knownLines) {
+    const std::string trimmed = trim(entry.lackSites());
+    if (trimmed.empty())
+        return false; // an empty address would end the capture thread that takes it
+    const uint64_t hash = KnownAddresses::hashOf(trimmed);
+    if (!known_.insert(hash))
+        return false;
+    frontierLines += FrontierFiles::formatLine(
+        EntLackSites(0, trimmed, entry.nivel(), entry.tipoLackSite(), entry.idLackSites()));
+    frontierLines += "\r\n";
+    knownLines += FrontierFiles::formatKnownLine(hash);
+    research.ensureLackSites().add(key, std::move(entry));
+    return true;
+}
+
+void ResearchFrontier::writeJournals(const std::string& frontierLines,
+                                     const std::string& knownLines) {
+    // The entry first: a crash between the two leaves an entry whose address
+    // the load adds to the known set, never a known address that was lost.
+    if (!frontierLines.empty())
+        frontierLog_.appendRaw(frontierLines);
+    if (!knownLines.empty())
+        knownLog_->appendRaw(knownLines);
+}
+
+void ResearchFrontier::addQueryPage(EntResearch& research, const std::string& address) {
+    std::lock_guard lock(lock_);
+    adoptLocked(research.idResearch());
+    std::string frontierLines, knownLines;
+    addLocked(research, address,
+              EntLackSites(research.idResearch(), address, -1, EntLackSites::ResultPage),
+              frontierLines, knownLines);
+    writeJournals(frontierLines, knownLines);
+}
+
+void ResearchFrontier::addSiteList(EntResearch& research, const std::string& text) {
+    std::lock_guard lock(lock_);
+    adoptLocked(research.idResearch());
+    std::string frontierLines, knownLines;
+    for (const std::string& line : splitLines(text))
+        addLocked(research, line,
+                  EntLackSites(research.idResearch(), line, 0, EntLackSites::InsideLink),
+                  frontierLines, knownLines);
+    writeJournals(frontierLines, knownLines);
+}
+
+std::vector<std::string>
+ResearchFrontier::recordFoundLinks(EntResearch& research, const EntLackSites& page,
+                                   const std::vector<std::string>& internalLinks,
+                                   const std::vector<std::string>& externalLinks) {
+    std::vector<std::string> errors;
+    std::string frontierLines, knownLines;
+    std::lock_guard lock(lock_);
+    adoptLocked(research.idResearch());
+    const int level = page.nivel() + 1;
+    const auto record = [&](const std::vector<std::string>& links, int type) {
+        for (const std::string& link : links) {
+            try {
+                addLocked(research, link, EntLackSites(research.idResearch(), link, level, type),
+                          frontierLines, knownLines);
+            } catch (const std::exception& e) {
+                if (type == EntLackSites::OtherSiteLink)
+                    errors.push_back(std::string("Erro 01") + e.what());
+            }
+        }
+    };
+    if (page.nivel() < research.followIndoorLinks())
+        record(internalLinks, EntLackSites::InsideLink);
+    if (page.nivel() < research.followExternalLinks())
+        record(externalLinks, EntLackSites::OtherSiteLink);
+    writeJournals(frontierLines, knownLines);
+    return errors;
+}
+
+bool ResearchFrontier::isKnown(const EntResearch& research, const std::string& address) {
+    std::lock_guard lock(lock_);
+    return owner_ == research.idResearch() && known_.contains(trim(address));
+}
+
+size_t ResearchFrontier::knownCount() {
+    std::lock_guard lock(lock_);
+    return known_.size();
+}
+
+void ResearchFrontier::movePendingPages(EntResearch& research) {
+    std::lock_guard lock(lock_);
+    adoptLocked(research.idResearch());
+    pendingPages_.clear();
+    if (!research.hasLackSites())
+        return;
+    auto pages = research.lackSites().extractIf([](const LackSiteList::Item& item) {
+        return item.second.tipoLackSite() == EntLackSites::ResultPage;
+    });
+    for (auto& item : pages) {
+        std::string key = trim(item.second.lackSites());
+        pendingPages_.add(std::move(key), std::move(item.second));
+    }
+}
+
+int ResearchFrontier::remainingLocked(const EntResearch& research) const {
+    const size_t n = (research.hasLackSites() ? research.lackSites().size() : 0) +
+                     (owner_ == research.idResearch() ? pendingPages_.size() : 0);
+    return static_cast<int>(n);
+}
+
+int ResearchFrontier::remaining(const EntResearch& research) {
+    std::lock_guard lock(lock_);
+    return remainingLocked(research);
+}
+
+bool ResearchFrontier::exhausted(const EntResearch& research) {
+    std::lock_guard lock(lock_);
+    return remainingLocked(research) == 0 &&
+           (owner_ != research.idResearch() || (inFlight_.empty() && refused_.empty()));
+}
+
+EntLackSites ResearchFrontier::takeNextEntry(EntResearch& research) {
+    EntLackSites entry;
+    bool emptied = false;
+    int left = 0;
+    {
+        std::lock_guard lock(lock_);
+        adoptLocked(research.idResearch());
+        LackSiteList* from = nullptr;
+        if (!pendingPages_.empty())
+            from = &pendingPages_;
+        else if (research.hasLackSites() && !research.lackSites().empty())
+            from = &research.lackSites();
+        if (from) {
+            emptied = from->size() == 1;
+            entry = from->takeLast().second;
+            inFlight_.emplace(entry.lackSites(), entry);
+        }
+        left = remainingLocked(research);
+    }
+    if (events_) {
+        events_->remainingChanged(left);
+        if (emptied)
+            events_->lastFrontierAddress(entry.lackSites());
+    }
+    return entry;
+}
+
+void ResearchFrontier::entryDone(const EntLackSites& entry) {
+    std::lock_guard lock(lock_);
+    const auto it = inFlight_.find(entry.lackSites());
+    if (it != inFlight_.end())
+        inFlight_.erase(it);
+    visitedLog_.append(entry.lackSites());
+}
+
+void ResearchFrontier::entryRefused(const EntLackSites& entry) {
+    std::lock_guard lock(lock_);
+    const auto it = inFlight_.find(entry.lackSites());
+    if (it == inFlight_.end())
+        return; // not taken in this run
+    refused_.push_back(std::move(it->second));
+    inFlight_.erase(it);
+}
+
+size_t ResearchFrontier::refusedCount() {
+    std::lock_guard lock(lock_);
+    return refused_.size();
+}
+
+size_t ResearchFrontier::inFlight() {
+    std::lock_guard lock(lock_);
+    return inFlight_.size();
+}
+
+void ResearchFrontier::clearPendingPages() {
+    std::lock_guard lock(lock_);
+    pendingPages_.clear();
+}
+
+size_t ResearchFrontier::removeLackSites(EntResearch& research,
+                                         const std::function<bool(const EntLackSites&)>& pred) {
+    std::lock_guard lock(lock_);
+    if (!research.hasLackSites())
+        return 0;
+    return research.lackSites()
+        .extractIf([&](const LackSiteList::Item& item) {
+            try {
+                return pred(item.second);
+            } catch (...) {
+                return false; // an entry that cannot be judged stays
+            }
+        })
+        .size();
+}
+
+void ResearchFrontier::load(EntResearch& research) {
+    // Loading happens before any capture thread of the run exists; the lock
+    // is held all the same, the windows may ask for copies meanwhile.
+    std::lock_guard lock(lock_);
+    clearLocked();
+    owner_ = research.idResearch();
+    try {
+        files_.load(research, &known_);
+    } catch (...) {
+        clearLocked();
+        owner_ = -1;
+        throw;
+    }
+}
+
+std::vector<EntLackSites> ResearchFrontier::unlistedLocked() const {
+    std::vector<EntLackSites> more;
+    more.reserve(pendingPages_.size() + inFlight_.size() + refused_.size());
+    for (const auto& item : pendingPages_.items())
+        more.push_back(item.second);
+    for (const auto& [address, entry] : inFlight_)
+        more.push_back(entry);
+    more.insert(more.end(), refused_.begin(), refused_.end());
+    return more;
+}
+
+void ResearchFrontier::saveLocked(const EntResearch& research) {
+    const int id = research.idResearch();
+    const bool owned = owner_ == id;
+    files_.save(research, owned ? unlistedLocked() : std::vector<EntLackSites>{});
+    // The writers of the replaced files would append to files no longer there.
+    if (frontierLog_.isOpen())
+        frontierLog_.openAppend(files_.frontierPath(id));
+    if (visitedLog_.isOpen())
+        visitedLog_.open(files_.visitedPath(id));
+}
+
+void ResearchFrontier::save(const EntResearch& research) {
+    std::lock_guard lock(lock_);
+    saveLocked(research);
+}
+
+void ResearchFrontier::openFiles(EntResearch& research) {
+    std::lock_guard lock(lock_);
+    adoptLocked(research.idResearch());
+    const int id = research.idResearch();
+    // The known set first: a frontier written whole without it would let the
+    // visited file go while the addresses it held were not yet known.
+    files_.saveKnown(id, known_);
+    files_.save(research, unlistedLocked());
+    if (!frontierLog_.openAppend(files_.frontierPath(id)) ||
+        !visitedLog_.open(files_.visitedPath(id)) || !knownLog_->openAppend(files_.knownPath(id)))
+        throw Error("The frontier journals of research " + std::to_string(id) +
+                    " cannot be opened in " + files_.frontierPath(id));
+}
+
+void ResearchFrontier::closeFiles(EntResearch& research) {
+    std::lock_guard lock(lock_);
+    frontierLog_.finish();
+    visitedLog_.finish();
+    knownLog_->finish();
+    const int id = research.idResearch();
+    // A finished research keeps no frontier: a file left behind would make it
+    // look unfinished.
+    if (research.researchStep() == EntResearch::Finished)
+        files_.removeAll(id);
+    else
+        saveLocked(research);
+}
+
+std::vector<LackSiteList::Item> ResearchFrontier::pendingPages() {
+    std::lock_guard lock(lock_);
+    return pendingPages_.items();
+}
+
+} // namespace varnel

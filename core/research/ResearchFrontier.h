@@ -1,0 +1,146 @@
+#pragma once
+#include "core/research/EntLackSites.h"
+#include "core/research/FrontierFiles.h"
+#include "core/research/KnownAddresses.h"
+#include "core/research/LackSiteList.h"
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace varnel {
+
+class CLLogEnvio;
+class EntResearch;
+class FrontierEvents;
+class ProgressReporter;
+
+// The frontier of the running research: its list of addresses to visit (held
+// by the research record), the result pages taken out of it, the entries
+// being fetched, every address the research ever put in it (the known set,
+// so that an address enters it at most once in the research's life), and the
+// journals that keep all of it on disk.
+//
+// On disk (FrontierFiles): the frontier file is written whole when a run
+// starts and ends; in between the frontier journal receives a line for every
+// entry added, the known journal one for every new address, and the visited
+// journal one for every entry done. A crash at any moment leaves files from
+// which load() gives back every entry not done, entries being fetched
+// included, and every known address.
+//
+// Threads: every operation may run on a capture thread or the window thread
+// and holds lock() for its whole duration, journal writes included (so that a
+// whole write and the journals agree).
+class ResearchFrontier {
+public:
+    // frontierLog and visitedLog are the journal writers of the frontier and
+    // visited files. All references must outlive this object.
+    ResearchFrontier(std::string programDir, CLLogEnvio& frontierLog, CLLogEnvio& visitedLog,
+                     ProgressReporter& progress);
+    ~ResearchFrontier();
+    ResearchFrontier(const ResearchFrontier&) = delete;
+    ResearchFrontier& operator=(const ResearchFrontier&) = delete;
+
+    std::mutex& lock() { return lock_; }
+    FrontierFiles& files() { return files_; }
+    // Not owned; nullptr for none.
+    void setEvents(FrontierEvents* events);
+
+    // An entry of type 2, level -1, unless the address was ever known.
+    void addQueryPage(EntResearch& research, const std::string& address);
+    // One entry of type 0, level 0 per line not yet known (blank lines skipped).
+    void addSiteList(EntResearch& research, const std::string& text);
+    // Links inside the site while the page's level is below follow_indoor_links,
+    // links to other sites while it is below follow_external_links; each one
+    // not yet known becomes an entry one level deeper. Returns the messages of
+    // errors met on links to other sites ("Erro 01" + message).
+    std::vector<std::string> recordFoundLinks(EntResearch& research, const EntLackSites& page,
+                                              const std::vector<std::string>& internalLinks,
+                                              const std::vector<std::string>& externalLinks);
+    // Whether the research ever put the address (any case, trimmed) in its frontier.
+    bool isKnown(const EntResearch& research, const std::string& address);
+    size_t knownCount();
+
+    // Moves every result page (type 2) from lackSites to pendingPages, which
+    // is emptied first.
+    void movePendingPages(EntResearch& research);
+    // The newest entry: from pendingPages while it has any, else from
+    // lackSites; an entry with an empty address when both are empty. The
+    // entry is being fetched until entryDone; until then a whole write keeps
+    // it. Reports the remaining count, and the address of an entry that
+    // emptied its list, to the frontier events.
+    EntLackSites takeNextEntry(EntResearch& research);
+    // The entry taken is done (fetched and handled, or refused): it leaves the
+    // entries being fetched and is journaled as visited. An entry whose work
+    // was cut short by a stop is not done: it stays for the next run.
+    void entryDone(const EntLackSites& entry);
+    // The entry taken was refused by the research's address filters, and is
+    // kept for the next run (whose filters may differ) instead of counting as
+    // visited: it leaves the entries being fetched and stays out of this
+    // run's lists, but whole writes keep it.
+    void entryRefused(const EntLackSites& entry);
+    size_t refusedCount();
+    size_t inFlight();
+    // Entries in lackSites plus those in pendingPages.
+    int remaining(const EntResearch& research);
+    // Nothing left to visit: no entry in either list, none being fetched and
+    // none kept after a refusal.
+    bool exhausted(const EntResearch& research);
+    void clearPendingPages();
+    // Removes the entries of lackSites for which pred holds; returns how many.
+    size_t removeLackSites(EntResearch& research,
+                           const std::function<bool(const EntLackSites&)>& pred);
+
+    // Reads the research's frontier files back: its list (visited entries
+    // struck out) and its known set. Forgets the entries of any earlier run.
+    // Throws varnel::Error when the frontier cannot be read (the files stay).
+    void load(EntResearch& research);
+    // Writes the frontier whole (lists and entries being fetched) and the
+    // known set, empties the visited file, and opens the three journals for
+    // the run. Throws varnel::Error when a file cannot be written; the files
+    // on disk are then still a consistent frontier.
+    void openFiles(EntResearch& research);
+    // Writes the frontier whole (lists and entries being fetched) and deletes
+    // the visited file; journals open stay open on the new files. Throws
+    // varnel::Error when the frontier file cannot be written.
+    void save(const EntResearch& research);
+    // Ends the run's journals (each deletes an empty file). A finished
+    // research loses its three files; any other gets its frontier written
+    // whole and its visited file deleted. Throws varnel::Error when that
+    // write failed: the journals then still hold the frontier.
+    void closeFiles(EntResearch& research);
+
+    // Copies for the windows and tests.
+    std::vector<LackSiteList::Item> pendingPages();
+
+private:
+    // The lists and the known set belong to one research at a time: another
+    // research's first use starts them afresh.
+    void adoptLocked(int idResearch);
+    void clearLocked();
+    std::vector<EntLackSites> unlistedLocked() const;
+    void saveLocked(const EntResearch& research);
+    int remainingLocked(const EntResearch& research) const;
+    // Adds an entry under key unless its trimmed address is known; the
+    // journal lines go to frontierLines and knownLines.
+    bool addLocked(EntResearch& research, const std::string& key, EntLackSites entry,
+                   std::string& frontierLines, std::string& knownLines);
+    void writeJournals(const std::string& frontierLines, const std::string& knownLines);
+
+    CLLogEnvio& frontierLog_;
+    CLLogEnvio& visitedLog_;
+    std::unique_ptr<CLLogEnvio> knownLog_;
+    FrontierFiles files_;
+    FrontierEvents* events_ = nullptr;
+
+    std::mutex lock_;
+    int owner_ = -1; // the research the lists and the set belong to
+    LackSiteList pendingPages_;
+    KnownAddresses known_;
+    std::unordered_multimap<std::string, EntLackSites> inFlight_; // by address
+    std::vector<EntLackSites> refused_;
+};
+
+} // namespace varnel

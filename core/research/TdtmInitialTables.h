@@ -1,0 +1,71 @@
+#pragma once
+#include "core/research/CLTable.h"
+#include "core/research/TableDefinitions.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnel {
+
+class CLLang;
+class ProgressReporter;
+
+// The table data module: one table object per stored table, bound to its file
+// in the program folder and carrying its fields and indexes, never left open
+// by this class. Repositories take their file names and index definitions from
+// here; it also creates the store, and backs the tables up and restores them.
+// Window thread only.
+class TdtmInitialTables {
+public:
+    // programDir ends with "/"; lang must outlive this object.
+    TdtmInitialTables(std::string programDir, CLLang& lang);
+    ~TdtmInitialTables();
+
+    // Gives every table its file and creates the store when tbResearch.xml is
+    // missing. On failure shows the error box (5000/4 when the tables cannot
+    // be given their files, 5000/95 when the store cannot be created) and
+    // returns false.
+    bool openStore();
+    // Writes the six tables empty, in creation order, over any existing files.
+    // Throws varnel::Error.
+    void createStore();
+
+    // The table object of a stored table ("tbResearch", ...); throws
+    // varnel::Error for another name.
+    CLTable& table(std::string_view name);
+    CLTable& tbResearch() { return table("tbResearch"); }
+    CLTable& tbGenerator() { return table("tbGenerator"); }
+    CLTable& tbSearchEngines() { return table("tbSearchEngines"); }
+    CLTable& tbData() { return table("tbData"); }
+    CLTable& tbSearchQuery() { return table("tbSearchQuery"); }
+    CLTable& tbLackSites() { return table("tbLackSites"); }
+
+    // programDir + the table's file name.
+    std::string fileName(std::string_view table) const;
+    const std::string& programDir() const { return programDir_; }
+
+    // Copies the six table files into backup/ (created when missing) under the
+    // progress window (text 6000/153), compacting the directory database first.
+    // A copy that fails is skipped, and a table file that does not read as a
+    // table is not copied, so a good backup is never replaced by a damaged
+    // file. The progress window is hidden in every case. Returns the number of
+    // files copied.
+    int backupTables(ProgressReporter& progress);
+    // Copies the files of backup/ over the tables under the progress window
+    // (text 6000/154), with the same rules. Returns the number of files copied.
+    int restoreTables(ProgressReporter& progress);
+
+    // The order in which backup and restore copy the files.
+    static const std::vector<std::string>& backupOrder();
+
+private:
+    int copyTables(ProgressReporter& progress, const std::string& caption, bool toBackup);
+
+    std::string programDir_;
+    CLLang& lang_;
+    std::vector<std::unique_ptr<CLTable>> tables_; // in storedTables() order
+};
+
+} // namespace varnel

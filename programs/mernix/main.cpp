@@ -1,0 +1,229 @@
+// Mernix: the main program. Start-up runs in a fixed order: main window, table
+// store, main controller, progress windows, splash, then the event loop.
+#include "app/RestartLink.h"
+#include "app/SignalWatcher.h"
+#include "app/TdtmPrincipal.h"
+#include "base/AppPaths.h"
+#include "base/CLLang.h"
+#include "core/capture/WindowThread.h"
+#include "core/directory/DirectoryDefinitions.h"
+#include "core/research/NegResearch.h"
+#include "core/research/TdtmConsultas.h"
+#include "core/research/TdtmInitialTables.h"
+#include "windows/directory/TfrmEngenhosIndex.h"
+#include "windows/engines/TfrmSearchEngine.h"
+#include "windows/harvest/CleanupCommands.h"
+#include "windows/harvest/TfrmDadosExportados.h"
+#include "windows/harvest/TfrmDadosExportadosArquivos.h"
+#include "windows/main/TfrmMain.h"
+#include "windows/main/VarnelApplication.h"
+#include "windows/main/WidgetPrompt.h"
+#include "windows/main/unUtilWindows.h"
+#include "windows/processing/ProcessingLauncher.h"
+#include "windows/processing/TfrmProgress.h"
+#include "windows/processing/TfrmProgressType2.h"
+#include "windows/research/ResearchCreation.h"
+#include "windows/research/TfrmResearchLackSites.h"
+#include "windows/research/TfrmResearchMain.h"
+#include "windows/settings/TfrmConfigLog.h"
+#include "windows/settings/TfrmConfigTextos.h"
+#include "windows/settings/TfrmSplash.h"
+#include "windows/settings/TfrmSysConfig.h"
+#include "windows/wizard/TfrmWizardInformation.h"
+
+#include <QAction>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+
+#include <csignal>
+#include <functional>
+#include <curl/curl.h>
+#include <memory>
+
+using namespace varnel;
+
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    VarnelApplication app(argc, argv);
+    // Termination signals are caught from the start: one that arrives before
+    // the main window is up closes it as soon as it is shown.
+    bool terminationPending = false;
+    bool mainWindowUp = false;
+    std::function<void()> closeMainWindow;
+    SignalWatcher signalWatcher;
+    QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, &app, [&] {
+        // The main window may be hidden behind the processing window: it closes all the same.
+        if (mainWindowUp && closeMainWindow)
+            closeMainWindow();
+        else
+            terminationPending = true;
+    });
+    QApplication::setApplicationName(QStringLiteral("Mernix"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    std::unique_ptr<UserPrompt> prompt;
+    if (nonInteractive())
+        prompt = std::make_unique<NonInteractivePrompt>();
+    else
+        prompt = std::make_unique<WidgetPrompt>();
+    const std::string dir = programDir();
+    const std::string firstArgument = argc > 1 ? argv[1] : "";
+
+    // The windows' own reader of texts: it outlives the facade, which shutdown destroys.
+    CLLang windowLang(dir, *prompt);
+
+    TfrmMain mainWindow(windowLang);
+    TdtmInitialTables tables(dir, windowLang);
+    tables.openStore();
+
+    // The progress window comes after the controller; its hooks only run later.
+    TfrmProgress* progressWindow = nullptr;
+    NullProgress noProgress;
+    auto progressOrNone = [&]() -> ProgressReporter& {
+        return progressWindow ? static_cast<ProgressReporter&>(*progressWindow) : noProgress;
+    };
+    TdtmPrincipal::Hooks hooks;
+    hooks.restoreTables = [&] { tables.restoreTables(progressOrNone()); };
+    hooks.backupTables = [&] { tables.backupTables(progressOrNone()); };
+    TdtmPrincipal controller(dir, *prompt, firstArgument, hooks, &tables);
+    mainWindow.setController(&controller);
+    app.setErrorHandler([&controller](const std::string& message) { controller.handleUncaughtError(message); });
+    TfrmProgress progress(windowLang);
+    progressWindow = &progress;
+    TfrmProgressType2 progressType2(windowLang);
+
+    closeMainWindow = [&mainWindow] { mainWindow.close(); };
+    QPointer<TfrmSplash> splash =
+        new TfrmSplash(windowLang, [&controller] { controller.restoreConfiguration(); });
+    if (firstArgument.empty())
+        splash->show();
+    {
+        QEventLoop wait;
+        QTimer::singleShot(2000, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    TdtmConsultas consultas(dir, windowLang);
+    if (CLFacade* facade = controller.facade(); facade && facade->research())
+        facade->research()->setProgress(&progress);
+    if (CLFacade* facade = controller.facade(); facade && facade->research())
+        facade->research()->setArmRestart([research = facade->research(), dir] {
+            if (research->current())
+                armRestart(dir, research->current()->idResearch());
+        });
+
+    // The research list and the processing it starts.
+    auto reloadResearchList = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* list = qobject_cast<TfrmResearchMain*>(w))
+                list->loadList();
+    };
+    // The research editor's ways of opening; a research created there is
+    // processed through this one call when the user agrees.
+    ResearchCreation::Hooks creationHooks;
+    creationHooks.processNew = [&](int id) {
+        processNewResearch(controller, windowLang, progress, id, reloadResearchList);
+    };
+    creationHooks.help = [&](const std::string& topic) { mainWindow.openHelpTopic(topic); };
+    creationHooks.parent = &mainWindow;
+    ResearchCreation creation(controller, windowLang, creationHooks);
+    mainWindow.setCommand("NovaPesquisa1", [&] {
+        creation.newResearch();
+        reloadResearchList();
+    });
+
+    TfrmResearchMain::Commands listCommands;
+    listCommands.process = [&](int id) { processResearch(controller, windowLang, progress, id, reloadResearchList); };
+    listCommands.help = [&](const std::string& topic) { mainWindow.openHelpTopic(topic); };
+    listCommands.newResearch = [&] { creation.newResearch(); };
+    listCommands.newFromSelected = [&](int id) { creation.newResearchFromSelected(id); };
+    listCommands.change = [&](int id) { creation.changeResearch(id); };
+    // The wizard presets the research editor, or opens the directory browser.
+    WizardHooks wizardHooks;
+    wizardHooks.createFromWizard = [&](const std::vector<std::string>& lines) {
+        creation.newResearchFromWizard(lines);
+        reloadResearchList();
+    };
+    // The directory browser turns its selection into a new list-of-sites research.
+    TfrmEngenhosIndex::Hooks directoryHooks;
+    directoryHooks.createResearch = [&](const std::string& sites, QWidget* window) {
+        creation.newResearchWithSites(sites, window);
+        reloadResearchList();
+    };
+    directoryHooks.help = [&](const std::string& topic) { mainWindow.openHelpTopic(topic); };
+    auto openDirectories = [&] { openDirectoryBrowser(controller, windowLang, progress, directoryHooks); };
+    for (const char* entry : {"Diretriosdebusca1", "ToolButton7"})
+        mainWindow.setCommand(entry, openDirectories);
+    wizardHooks.openDirectoryIndex = openDirectories;
+    wizardHooks.directoriesDefined = [&] {
+        try {
+            return !readDirectoryDefinitions(directoryDefinitionsPath(dir)).empty();
+        } catch (const std::exception&) {
+            return true; // the browser says what is wrong with the file
+        }
+    };
+    auto openWizard = [&] { runWizard(windowLang, controller.language(), wizardHooks, &mainWindow); };
+    mainWindow.setCommand("ToolButton4", openWizard);
+    // Nobody is at the screen to answer a wizard that opens by itself.
+    listCommands.firstRunWizard = [&] {
+        if (!nonInteractive())
+            openWizard();
+    };
+    // The harvested-data browser with its clean-up menu; one file list window serves it.
+    TfrmDadosExportadosArquivos dataFiles(windowLang);
+    TfrmDadosExportados::Hooks browserHooks;
+    browserHooks.operations = cleanupOperations();
+    browserHooks.help = [&](const std::string& topic) { mainWindow.openHelpTopic(topic); };
+    auto openHarvestedData = [&](int researchId, BrowserOpening how) {
+        openDadosExportados(controller, windowLang, progress, dataFiles, browserHooks, researchId, how);
+    };
+    for (const char* entry : {"DadosExportados1", "ToolButton1"})
+        mainWindow.setCommand(entry, [&] { openHarvestedData(0, BrowserOpening::Maximised); });
+    listCommands.openData = [&](int id) { openHarvestedData(id, BrowserOpening::Maximised); };
+    controller.openHarvestedData = [&](int id) { openHarvestedData(id, BrowserOpening::ToFront); };
+    auto openResearchList = [&](bool resuming) {
+        CLFacade* facade = controller.facade();
+        if (!facade || !facade->research())
+            return;
+        if (!resuming) {
+            controller.setResumeId(0);
+            if (activateOpenWindow("frmResearchMain"))
+                return;
+        }
+        auto* list = new TfrmResearchMain(controller, windowLang, *facade->research(), progress, listCommands);
+        // The frontier view stays hidden in the list; it is wired all the same.
+        if (QAction* lackSites = list->action("tlbShowLackSites"))
+            QObject::connect(lackSites, &QAction::triggered, list, [&, list] {
+                showResearchLackSites(windowLang, consultas.tbLackSites(), list->selectedId(), list);
+            });
+        QCoreApplication::processEvents();
+        list->showMaximized();
+    };
+    for (const char* entry : {"VisualizarPesquisas1", "ToolButton6"})
+        mainWindow.setCommand(entry, [&] { openResearchList(false); });
+    mainWindow.setCommand("extosdoSistema1", [&] { openTextosSistema(windowLang); });
+    mainWindow.setCommand("LogdeProcessamento1", [&] { runConfigLog(windowLang, &mainWindow); });
+    mainWindow.setCommand("EngenhosdeBusca1", [&] { openFrmSearchEngine(controller, &mainWindow); });
+    for (const char* entry : {"ConfiguraesdoSistema1", "ToolButton3"})
+        mainWindow.setCommand(entry, [&] { runSysConfig(controller, &mainWindow); });
+    mainWindow.setResumeCommand([&] { openResearchList(true); });
+    delete splash.data();
+
+    // exit, not quit: quit would ask every window to close, and the processing
+    // window refuses while its run goes on, which would keep the program alive.
+    QObject::connect(&mainWindow, &TfrmMain::closedForGood, &app, [] { QCoreApplication::exit(0); },
+                     Qt::QueuedConnection);
+    mainWindow.show();
+    mainWindowUp = true;
+    if (terminationPending)
+        QTimer::singleShot(0, &mainWindow, &QWidget::close);
+    const int rc = app.exec();
+    controller.openHarvestedData = nullptr; // its windows go before the controller
+    // Threads still waiting for the window thread give up instead of hanging.
+    stopServingWindowCalls();
+    // The capture threads end before libcurl goes.
+    controller.destroyRetiredFacade();
+    curl_global_cleanup();
+    return rc;
+}

@@ -1,0 +1,118 @@
+#include "windows/main/TfrmHelp.h"
+
+#include "base/AppPaths.h"
+#include "base/CLLang.h"
+#include "windows/main/WindowTranslator.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace varnel {
+
+namespace {
+
+QPushButton* button(QWidget* parent, const char* name, int tag, const char* caption) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    nameObject(b, name, tag);
+    return b;
+}
+
+} // namespace
+
+TfrmHelp::TfrmHelp(CLLang& lang, QWidget* parent)
+    : TfrmPrincipal(lang, kSection, parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmHelp"));
+    setWindowTitle(QStringLiteral("Ajuda"));
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    btnVoltar = button(this, "btnVoltar", 2, "&Voltar");
+    btnAvancar = button(this, "btnAvancar", 3, "&Avançar");
+    btnIndice = button(this, "btnIndice", 4, "Í&ndice");
+    btnFechar = button(this, "btnFechar", 5, "&Fechar");
+    for (QPushButton* b : {btnVoltar, btnAvancar, btnIndice})
+        bar->addWidget(b);
+    bar->addStretch(1);
+    bar->addWidget(btnFechar);
+    layout->addLayout(bar);
+    browser = new QTextBrowser(this);
+    browser->setObjectName(QStringLiteral("browser"));
+    browser->setOpenLinks(false);
+    layout->addWidget(browser, 1);
+    btnVoltar->setEnabled(false);
+    btnAvancar->setEnabled(false);
+
+    connect(btnVoltar, &QPushButton::clicked, browser, &QTextBrowser::backward);
+    connect(btnAvancar, &QPushButton::clicked, browser, &QTextBrowser::forward);
+    connect(browser, &QTextBrowser::backwardAvailable, btnVoltar, &QWidget::setEnabled);
+    connect(browser, &QTextBrowser::forwardAvailable, btnAvancar, &QWidget::setEnabled);
+    connect(btnIndice, &QPushButton::clicked, this,
+            [this] { showPage(helpPagePath(this->lang().programDir(), "index")); });
+    connect(btnFechar, &QPushButton::clicked, this, &QWidget::close);
+    // Pages of the help stay here; anything else belongs to the desktop.
+    connect(browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        if (url.isLocalFile() || url.isRelative())
+            browser->setSource(browser->source().resolved(url));
+        else
+            openWithDesktop(this->lang(), url.toString().toStdString(), false);
+    });
+
+    // Wide enough for the pages' text columns, and never larger than the screen.
+    QSize size(820, 640);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    resize(size);
+}
+
+bool TfrmHelp::showPage(const std::string& path) {
+    if (!fileExists(path))
+        return false;
+    browser->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
+    return true;
+}
+
+std::string TfrmHelp::currentPage() const {
+    return browser->source().toLocalFile().toStdString();
+}
+
+std::string helpPagePath(const std::string& programDir, const std::string& topic) {
+    return programDir + "help/" + topic + ".html";
+}
+
+TfrmHelp* showHelpTopic(CLLang& lang, const std::string& topic) {
+    const std::string page = helpPagePath(lang.programDir(), topic);
+    if (!fileExists(page)) {
+        lang.showError(lang.getText(5000, 1205) + page);
+        return nullptr;
+    }
+    // A modal dialog blocks every window but its own: the help it asks for is its own.
+    QWidget* owner = QApplication::activeModalWidget();
+    TfrmHelp* help = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* h = qobject_cast<TfrmHelp*>(w); h && h->parentWidget() == owner)
+            help = h;
+    if (!help)
+        help = new TfrmHelp(lang, owner);
+    help->showPage(page);
+    help->show();
+    help->raise();
+    help->activateWindow();
+    return help;
+}
+
+bool openWithDesktop(CLLang& lang, const std::string& target, bool isLocalPath) {
+    const QString text = QString::fromStdString(target);
+    const QUrl url = isLocalPath ? QUrl::fromLocalFile(text) : QUrl(text);
+    if (QDesktopServices::openUrl(url))
+        return true;
+    lang.showError(lang.getText(5000, 1206) + target);
+    return false;
+}
+
+} // namespace varnel

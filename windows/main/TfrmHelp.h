@@ -1,0 +1,48 @@
+#pragma once
+#include "windows/main/TfrmPrincipal.h"
+
+#include <string>
+
+class QPushButton;
+class QTextBrowser;
+
+namespace varnel {
+
+// The help pages (help/ of the program folder, one HTML page per topic) in a
+// window of the program: they can be read on any desktop, with or without a
+// web browser set up. Links between the pages are followed inside the
+// window; links to the web go to the desktop's browser.
+class TfrmHelp : public TfrmPrincipal {
+    Q_OBJECT
+public:
+    static constexpr int kSection = 3100;
+
+    explicit TfrmHelp(CLLang& lang, QWidget* parent = nullptr);
+
+    // Shows the page; false (nothing changed) when it does not exist.
+    bool showPage(const std::string& path);
+    // The page shown, a local file path; empty before the first.
+    std::string currentPage() const;
+
+    QTextBrowser* browser = nullptr;
+    QPushButton* btnVoltar = nullptr;
+    QPushButton* btnAvancar = nullptr;
+    QPushButton* btnIndice = nullptr;
+    QPushButton* btnFechar = nullptr;
+};
+
+// The page of a help topic: help/<topic>.html in the program folder.
+std::string helpPagePath(const std::string& programDir, const std::string& topic);
+
+// Shows a help topic in the program's help window, which is made once and
+// then reused. Over a modal dialog the window belongs to that dialog, so that
+// it can be read while the dialog waits. A missing page is said in the error
+// box (5000/1205 and the path); returns the window, or null then.
+TfrmHelp* showHelpTopic(CLLang& lang, const std::string& topic);
+
+// Opens a folder or an address with the desktop's own program. When the
+// desktop has none for it, the error box says so (5000/1206 and the target)
+// instead of nothing happening; returns whether it was handed over.
+bool openWithDesktop(CLLang& lang, const std::string& target, bool isLocalPath);
+
+} // namespace varnel

@@ -1,0 +1,708 @@
+#include "windows/processing/TfrmProcessResearch.h"
+
+#include "app/TdtmPrincipal.h"
+#include "base/AppPaths.h"
+#include "base/CLLang.h"
+#include "base/Error.h"
+#include "base/ProgramIdentities.h"
+#include "base/StrUtil.h"
+#include "base/UrlText.h"
+#include "base/WindowPresence.h"
+#include "core/capture/CLLogEnvio.h"
+#include "core/capture/DeliveryBoard.h"
+#include "core/harvest/NegData.h"
+#include "core/harvest/RowIntake.h"
+#include "core/research/EntResearch.h"
+#include "core/research/NegResearch.h"
+#include "windows/main/TfrmHelp.h"
+#include "windows/main/WindowTranslator.h"
+#include "windows/main/unUtilWindows.h"
+#include "windows/processing/TfrLogProcessamento.h"
+#include "windows/processing/TfrmProgress.h"
+#include "windows/settings/TfrmConfigLog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <climits>
+#include <cstdio>
+
+namespace varnel {
+
+namespace {
+
+// The progress column drawn as a bar, clamped to 2..99 per cent.
+class ProgressDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (index.column() != 1) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        const int value = std::clamp(index.data().toInt(), 2, 99);
+        QRect r = option.rect.adjusted(2, 3, -2, -3);
+        p->save();
+        p->fillRect(r, option.palette.base());
+        p->fillRect(QRect(r.left(), r.top(), r.width() * value / 100, r.height()), QColor(0x3d, 0x8e, 0xd8));
+        p->setPen(option.palette.text().color());
+        p->drawRect(r);
+        p->drawText(r, Qt::AlignCenter, QString::number(value) + QLatin1Char('%'));
+        p->restore();
+    }
+};
+
+QString threadCaption(CLLang& lang, int64_t id) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%07lld", static_cast<long long>(id));
+    return QString::fromStdString(lang.getText(6000, 33) + digits);
+}
+
+QString grouped(int64_t n) { return QLocale(QLocale::English).toString(static_cast<qlonglong>(n)); }
+
+QLineEdit* counter(QWidget* parent) {
+    auto* e = new QLineEdit(QStringLiteral("0"), parent);
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+} // namespace
+
+TfrmProcessResearch::TfrmProcessResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress,
+                                         std::function<void()> onClosed, QWidget* parent)
+    : TfrmMatrizChild(lang, 1500, parent), controller_(controller), progress_(progress),
+      onClosed_(std::move(onClosed)), board_(std::make_shared<DeliveryBoard>()) {
+    setObjectName(QStringLiteral("frmProcessResearch"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(1000, 640);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* head = new QGridLayout;
+    lbResearch_ = new QLabel(this);
+    lbResearch_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    lbElapsed_ = new QLabel(QStringLiteral("00:00:00"), this);
+    animation_ = new QLabel(this);
+    head->addWidget(lbResearch_, 0, 0, 1, 4);
+    head->addWidget(lbElapsed_, 0, 4);
+    head->addWidget(animation_, 0, 5);
+    const std::pair<const char*, QLineEdit**> counters[] = {
+        {"Sites restantes", &edtRemaining_}, {"Sites processados", &edtProcessed_},
+        {"Erros", &edtErrors_},             {"Processos simultâneos", &edtThreads_},
+        {"Bytes recebidos", &edtBytes_},    {"Taxa", &edtRate_}};
+    int tag = 4;
+    for (int i = 0; i < 6; ++i) {
+        auto* caption = new QLabel(QString::fromUtf8(counters[i].first), this);
+        setTag(caption, tag++);
+        *counters[i].second = counter(this);
+        head->addWidget(caption, 1 + i / 3, (i % 3) * 2);
+        head->addWidget(*counters[i].second, 1 + i / 3, (i % 3) * 2 + 1);
+    }
+    layout->addLayout(head);
+
+    pages = new QTabWidget(this);
+    auto* statusPage = new QWidget;
+    auto* statusLayout = new QVBoxLayout(statusPage);
+    lvStatus = new QTreeWidget(statusPage);
+    lvStatus->setRootIsDecorated(false);
+    lvStatus->setUniformRowHeights(true);
+    lvStatus->setItemDelegate(new ProgressDelegate(lvStatus));
+    statusLayout->addWidget(lvStatus);
+    auto* dataPage = new QWidget;
+    auto* dataLayout = new QVBoxLayout(dataPage);
+    grid = new QTableWidget(0, 7, dataPage);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dataStatus_ = new QStatusBar(dataPage);
+    capturedPanel_ = new QLabel(dataStatus_);
+    filesPanel_ = new QLabel(dataStatus_);
+    dataStatus_->addWidget(capturedPanel_, 1);
+    dataStatus_->addWidget(filesPanel_, 1);
+    dataLayout->addWidget(grid, 1);
+    dataLayout->addWidget(dataStatus_);
+    auto* logPage = new QWidget;
+    auto* logLayout = new QVBoxLayout(logPage);
+    frLog = new TfrLogProcessamento(lang, logPage);
+    logLayout->addWidget(frLog);
+    pages->addTab(statusPage, QStringLiteral("Status"));
+    pages->addTab(dataPage, QStringLiteral("Dados"));
+    pages->addTab(logPage, QStringLiteral("Log"));
+    setTag(statusPage, 13);
+    setTag(dataPage, 14);
+    setTag(logPage, 15);
+    layout->addWidget(pages, 1);
+
+    auto* buttons = new QHBoxLayout;
+    btnUrlMustNotHave = new QPushButton(QStringLiteral("Proibir endereço"), this);
+    setTag(btnUrlMustNotHave, 12);
+    btnParar = new QPushButton(QStringLiteral("&Parar"), this);
+    setTag(btnParar, 10);
+    btnFechar = new QPushButton(QStringLiteral("&Fechar"), this);
+    setTag(btnFechar, 11);
+    btnFechar->setEnabled(false);
+    buttons->addWidget(btnUrlMustNotHave);
+    buttons->addStretch(1);
+    buttons->addWidget(btnParar);
+    buttons->addWidget(btnFechar);
+    layout->addLayout(buttons);
+
+    auto makeTimer = [this](int ms, void (TfrmProcessResearch::*tick)(), bool on) {
+        auto* t = new QTimer(this);
+        t->setInterval(ms);
+        connect(t, &QTimer::timeout, this, [this, tick] {
+            if (!controller_.facade())
+                return; // shutting down: the business objects are gone
+            try {
+                (this->*tick)();
+            } catch (...) {
+            }
+        });
+        if (on)
+            t->start();
+        return t;
+    };
+    tmProcess = makeTimer(1000, &TfrmProcessResearch::tmProcessTimer, true);
+    tmThreads = makeTimer(1000, &TfrmProcessResearch::tmThreadsTimer, true);
+    tmGarbage = makeTimer(3000, &TfrmProcessResearch::tmGarbageTimer, false);
+    tmForcarParada = makeTimer(30000, &TfrmProcessResearch::tmForcarParadaTimer, false);
+    tmRefresh = makeTimer(3000, &TfrmProcessResearch::tmRefreshTimer, true);
+    tmPesquisaAcabou = makeTimer(120000, &TfrmProcessResearch::tmPesquisaAcabouTimer, true);
+    tmQuantidadeThreads = makeTimer(10000, &TfrmProcessResearch::tmQuantidadeThreadsTimer, true);
+    tmOcultaProgress = makeTimer(1000, &TfrmProcessResearch::tmOcultaProgressTimer, true);
+    tmDisplay = makeTimer(250, &TfrmProcessResearch::tmDisplayTimer, true);
+    animationTimer_ = new QTimer(this);
+    animationTimer_->setInterval(200);
+    connect(animationTimer_, &QTimer::timeout, this, [this] {
+        static const char* frames[] = {"|", "/", "-", "\\"};
+        static int i = 0;
+        animation_->setText(QString::fromLatin1(frames[++i % 4]));
+    });
+    animationTimer_->start();
+
+    connect(btnParar, &QPushButton::clicked, this, &TfrmProcessResearch::btnPararClick);
+    connect(btnFechar, &QPushButton::clicked, this, &TfrmProcessResearch::btnFecharClick);
+    connect(btnUrlMustNotHave, &QPushButton::clicked, this, &TfrmProcessResearch::btnUrlMustNotHaveClick);
+    connect(pages, &QTabWidget::currentChanged, this, [this] { updateStatusVisibility(); });
+
+    RowIntake::Callbacks cb;
+    // Rows reach the grid with the next display tick, so storing a page
+    // costs the grid nothing; only the latest kShownRows are kept for it.
+    cb.showRow = [this](const DataRowValues& values) {
+        ++rowsInFile_;
+        pendingRows_.push_back(values);
+        if (pendingRows_.size() >= 2 * static_cast<size_t>(kShownRows))
+            pendingRows_.erase(pendingRows_.begin(), pendingRows_.end() - kShownRows);
+    };
+    cb.writeLines = [this](const std::string& lines) {
+        CLFacade* f = controller_.facade();
+        if (!f)
+            throw Error("The data file is closed: the program is ending.");
+        if (!f->dataLog().append(lines))
+            throw Error(f->dataLog().lastError());
+    };
+    intake_ = std::make_unique<RowIntake>(std::move(cb));
+
+    frLog->setStopHandler([this](const std::string& message) {
+        research().setMessage(message);
+        research().stopResearch(false);
+        research().setStopRequested(true);
+    });
+    frLog->setConfigureHandler([this] { runConfigLog(TfrmPrincipal::lang(), this); });
+    frLog->setResearchFolderSource([this] {
+        CLFacade* f = controller_.facade();
+        return f && f->data() ? f->data()->ResearchFolderPath(shortName_) : std::string();
+    });
+}
+
+TfrmProcessResearch::~TfrmProcessResearch() = default;
+
+NegResearch& TfrmProcessResearch::research() { return *controller_.facade()->research(); }
+
+void TfrmProcessResearch::setResearch(int id, const std::string& shortName, int qtdQuebra) {
+    researchId_ = id;
+    shortName_ = shortName;
+    qtdQuebra_ = qtdQuebra;
+    lbResearch_->setText(QString::fromStdString(shortName));
+}
+
+void TfrmProcessResearch::showEvent(QShowEvent* event) {
+    TfrmMatrizChild::showEvent(event);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && (w->objectName() == QStringLiteral("frmMain") ||
+                          w->objectName() == QStringLiteral("frmResearchMain")))
+            w->hide();
+    intake_->setRepeatedEmails(lang().getConfig("Repeated_emails"));
+    QStringList headers;
+    for (int k = 146; k <= 152; ++k)
+        headers << QString::fromStdString(lang().getText(6000, k));
+    grid->setHorizontalHeaderLabels(headers);
+    fitColumns(grid);
+    startTime_ = QDateTime::currentDateTime();
+    stallTime_ = startTime_;
+    lvStatus->setColumnCount(4);
+    lvStatus->setHeaderLabels({QString::fromStdString(lang().getText(6000, 30)),
+                               QString::fromStdString(lang().getText(6000, 31)),
+                               QString::fromStdString(lang().getText(6000, 32)),
+                               QString::fromStdString(lang().getText(6000, 53))});
+    const int widths[] = {100, 150, 170, 500};
+    for (int i = 0; i < 4; ++i)
+        lvStatus->setColumnWidth(i, widths[i]);
+    frLog->readEnabledSetting();
+    frLog->buildColumns();
+    frLog->applyTexts();
+    frLog->setMaxError(controller_.settings().maxError);
+    updateStatusVisibility();
+    raise();
+    activateWindow();
+}
+
+void TfrmProcessResearch::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange)
+        updateStatusVisibility();
+    TfrmMatrizChild::changeEvent(event);
+}
+
+void TfrmProcessResearch::updateStatusVisibility() {
+    statusVisible_ = pages->currentIndex() == 0 && !isMinimized();
+    board_->setStatusWanted(statusVisible_);
+}
+
+void TfrmProcessResearch::drainDeliveries() {
+    DeliveryBoard::Taken taken = board_->take();
+    if (statusVisible_) {
+        lvStatus->setUpdatesEnabled(false);
+        for (const auto& [id, st] : taken.statuses)
+            updateStatusRow(id, st.image, st.progress, st.text, st.detail);
+        lvStatus->setUpdatesEnabled(true);
+    }
+    for (const auto& e : taken.logs)
+        frLog->AddEntry(e.time, e.message, e.detail, e.caption, e.kind);
+    for (int64_t b : taken.bytes)
+        addBytesReceived(b);
+    showPendingRows();
+    showCounters();
+}
+
+void TfrmProcessResearch::showPendingRows() {
+    if (pendingRows_.empty())
+        return;
+    grid->setUpdatesEnabled(false);
+    const size_t incoming = std::min(pendingRows_.size(), static_cast<size_t>(kShownRows));
+    const int keep = static_cast<int>(std::min<size_t>(grid->rowCount(), kShownRows - incoming));
+    if (grid->rowCount() > keep)
+        grid->model()->removeRows(0, grid->rowCount() - keep);
+    int row = grid->rowCount();
+    grid->setRowCount(row + static_cast<int>(incoming));
+    for (auto it = pendingRows_.end() - static_cast<std::ptrdiff_t>(incoming); it != pendingRows_.end(); ++it, ++row)
+        for (int c = 0; c < 7; ++c)
+            grid->setItem(row, c, new QTableWidgetItem(QString::fromStdString((*it)[c])));
+    pendingRows_.clear();
+    grid->setUpdatesEnabled(true);
+    capturedPanel_->setText(QString::fromStdString(capturedPanelText(controller_.language(), rowsInFile_)));
+}
+
+void TfrmProcessResearch::showCounters() {
+    edtRemaining_->setText(QString::number(remaining_));
+    edtProcessed_->setText(QString::number(processed_));
+    edtErrors_->setText(QString::number(errors_));
+    edtBytes_->setText(grouped(bytes_));
+}
+
+// ---- deliveries ----
+
+void TfrmProcessResearch::addLogEntry(int kind, const std::string& message, const std::string& detail,
+                                      const std::string& caption) {
+    frLog->AddEntry("", kind == 0 ? flattenText(message) : message, detail, caption, kind);
+}
+
+void TfrmProcessResearch::updateStatusRow(int64_t threadId, int image, int progress, const std::string& text,
+                                          const std::string& detail) {
+    const auto found = threadRows_.find(threadId);
+    if (found == threadRows_.end())
+        return;
+    QTreeWidgetItem* item = found->second;
+    if (image >= 0 && item->data(0, Qt::UserRole).toInt() != image)
+        item->setData(0, Qt::UserRole, image);
+    if (progress != 0)
+        item->setText(1, QString::number(progress));
+    if (!text.empty())
+        item->setText(2, QString::fromStdString(text));
+    if (!detail.empty())
+        item->setText(3, QString::fromStdString(detail));
+}
+
+// The counters change numbers only; the display tick shows them.
+void TfrmProcessResearch::setSitesRemaining(int64_t count) { remaining_ = count; }
+
+void TfrmProcessResearch::addBytesReceived(int64_t bytes) {
+    // A 32-bit counter: an addition that would pass its maximum is dropped.
+    if (bytes_ + bytes > INT_MAX)
+        return;
+    bytes_ += bytes;
+}
+
+void TfrmProcessResearch::siteProcessed() {
+    ++processed_;
+    ++runProcessed_;
+    checkSplitBySize();
+}
+
+void TfrmProcessResearch::processingError() {
+    // The failure's log entry waits on the delivery board: the error limit
+    // must count it now, before the other threads fail again.
+    drainDeliveries();
+    ++errors_;
+    ++runErrors_;
+}
+
+void TfrmProcessResearch::checkSplitBySize() {
+    if (research().restartPending())
+        return;
+    if (qtdQuebra_ != 0 && qtdQuebra_ < gridRowCount())
+        research().runFlags().passEnding = true;
+}
+
+int TfrmProcessResearch::gridRowCount() const { return rowsInFile_ + 2; }
+
+// ---- the cycle's window ----
+
+void TfrmProcessResearch::addThreadRow(int64_t threadId, const std::string& text) {
+    auto* item = new QTreeWidgetItem(lvStatus);
+    item->setText(0, threadCaption(lang(), threadId));
+    item->setData(0, Qt::UserRole, 2);
+    item->setText(1, QStringLiteral("0"));
+    item->setText(2, QString::fromStdString(text));
+    item->setText(3, QStringLiteral("0"));
+    threadRows_[threadId] = item;
+}
+
+void TfrmProcessResearch::clearThreadList() {
+    threadRows_.clear();
+    lvStatus->clear();
+}
+
+void TfrmProcessResearch::enableCleanupTimer() { tmGarbage->start(); }
+
+void TfrmProcessResearch::switchOffTimers(bool all) {
+    // What the threads delivered belongs to the run that is ending: a failure
+    // limit it reaches stops the run before the timers go.
+    drainDeliveries();
+    for (QTimer* t : {tmThreads, tmProcess, tmGarbage, tmRefresh, tmForcarParada})
+        t->stop();
+    if (all) {
+        tmPesquisaAcabou->stop();
+        tmQuantidadeThreads->stop();
+    }
+}
+
+void TfrmProcessResearch::setForcedStopTimer(int intervalMs) {
+    tmForcarParada->setInterval(std::max(intervalMs, 1000));
+    tmForcarParada->start();
+}
+
+void TfrmProcessResearch::disableStopAndAnimation() {
+    btnParar->setEnabled(false);
+    animationTimer_->stop();
+}
+
+void TfrmProcessResearch::enableClose() { btnFechar->setEnabled(true); }
+
+void TfrmProcessResearch::resetCounters() {
+    processed_ = 0;
+    errors_ = 0;
+    showCounters();
+}
+
+void TfrmProcessResearch::processingOver() {
+    drainDeliveries();
+    markEnded();
+}
+
+void TfrmProcessResearch::markEnded() {
+    closingAllowed_ = true;
+    btnFechar->setEnabled(true);
+    btnParar->setEnabled(false);
+    animationTimer_->stop();
+}
+
+void TfrmProcessResearch::addLogLine(const std::string& message) {
+    // What the threads logged before this line comes first (the pass-end line saves the log).
+    drainDeliveries();
+    frLog->AddEntry("", message, "", "", 0);
+}
+
+void TfrmProcessResearch::emptyGrid() {
+    rowsInFile_ = 0;
+    pendingRows_.clear();
+    grid->setRowCount(0);
+    capturedPanel_->setText(QString::fromStdString(capturedPanelText(controller_.language(), 0)));
+}
+
+void TfrmProcessResearch::dataFileOpened() {
+    NegResearch& r = research();
+    const bool stopping = r.stopRequested() || (r.current() && r.current()->researchStep() == EntResearch::Finished);
+    if (!stopping)
+        emptyGrid();
+    ++dataFiles_;
+    filesPanel_->setText(QString::fromStdString(filesPanelText(controller_.language(), dataFiles_, qtdQuebra_)));
+}
+
+int TfrmProcessResearch::storePage(const EntPageData& page) {
+    return intake_->storePage(page, controller_.captureEmail);
+}
+
+std::string TfrmProcessResearch::storageError() const {
+    return intake_->lastError();
+}
+
+void TfrmProcessResearch::closeMainWindow() {
+    closingAllowed_ = true;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("frmMain")) {
+            w->show();
+            w->close();
+        }
+}
+
+void TfrmProcessResearch::pauseTimers() {
+    for (QTimer* t : {tmProcess, tmThreads, tmRefresh, tmPesquisaAcabou, tmQuantidadeThreads})
+        t->setProperty("paused", t->isActive()), t->stop();
+}
+
+void TfrmProcessResearch::resumeTimers() {
+    for (QTimer* t : {tmProcess, tmThreads, tmRefresh, tmPesquisaAcabou, tmQuantidadeThreads})
+        if (t->property("paused").toBool())
+            t->start();
+}
+
+void TfrmProcessResearch::lastFrontierAddress(const std::string& address) {
+    controller_.lastFrontierAddress = address;
+}
+
+// ---- timers ----
+
+void TfrmProcessResearch::tmProcessTimer() {
+    rateIndex_ = rateIndex_ % 10 + 1;
+    rate_[rateIndex_ - 1] = static_cast<double>(bytes_ - bytesAtLastTick_) / tmProcess->interval();
+    double sum = 0;
+    for (double v : rate_)
+        sum += v;
+    const double rate = sum == 0 ? 0 : sum / 10;
+    edtRate_->setText(QLocale(QLocale::English).toString(rate, 'f', 1) + QStringLiteral(" Kb/s"));
+    bytesAtLastTick_ = bytes_;
+}
+
+void TfrmProcessResearch::tmThreadsTimer() {
+    const qint64 secs = startTime_.secsTo(QDateTime::currentDateTime());
+    lbElapsed_->setText(QTime(0, 0).addSecs(static_cast<int>(secs % 86400)).toString(QStringLiteral("HH:mm:ss")));
+    NegResearch& r = research();
+    if (r.current())
+        edtThreads_->setText(QString::number(r.current()->threadCount()));
+}
+
+void TfrmProcessResearch::tmGarbageTimer() {
+    NegResearch& r = research();
+    if (processed_ == 0 && errors_ == 0)
+        r.saveProgress(false);
+    if (r.threadsStarted()) {
+        r.reapThreads();
+        r.threadTick();
+    }
+}
+
+void TfrmProcessResearch::tmForcarParadaTimer() {
+    controller_.noStopQuestion = true;
+    try {
+        research().cancelResearch();
+    } catch (...) {
+        std::_Exit(1);
+    }
+    tmForcarParada->stop();
+    controller_.noStopQuestion = false;
+}
+
+bool TfrmProcessResearch::restartAvailable() {
+    // The restart ends this program and leaves starting it again to the
+    // helper: only a helper that answers may be relied on (it may never have
+    // started, or the user closed it from its tray icon).
+    if (windowExists(kHelperWindowIdentity, controller_.programDir()))
+        return true;
+    if (!restartRefusalLogged_) {
+        restartRefusalLogged_ = true;
+        const std::string why = lang().getText(5000, 1202);
+        frLog->AddEntry("", why, "", "", 1);
+        std::fprintf(stderr, "varnel: restart skipped: %s\n", why.c_str());
+    }
+    return false;
+}
+
+void TfrmProcessResearch::tmRefreshTimer() {
+    // 0: the research never restarts for memory. The helper is asked only
+    // when a restart is due, so that its absence is told only then.
+    const long long limit = controller_.settings().refreshMemory;
+    if (limit <= 0 || bytes_ <= limit * 1000000LL || !restartAvailable())
+        return;
+    research().setRestartPending(true);
+    research().stopResearch(true);
+    controller_.noStopQuestion = true;
+    tmRefresh->stop();
+}
+
+void TfrmProcessResearch::tmPesquisaAcabouTimer() {
+    NegResearch& r = research();
+    if (remaining_ != 0) {
+        endCheckFlag_ = false;
+    } else if (endCheckFlag_) {
+        controller_.noStopQuestion = true;
+        r.stopResearch(false);
+        r.cancelResearch();
+        progress_.resetAndShow(0, 0);
+        animationTimer_->stop();
+        btnFechar->setEnabled(true);
+        closingAllowed_ = true;
+        for (QTimer* t : {tmProcess, tmThreads, tmGarbage, tmForcarParada, tmRefresh, tmPesquisaAcabou,
+                          tmQuantidadeThreads})
+            t->stop();
+        progress_.setTotal(0, lang().getText(6000, 90));
+        progress_.setPartial(0, "...");
+        return;
+    } else {
+        endCheckFlag_ = true;
+    }
+    // Stall watch: six minutes without a received byte restart the research.
+    const qint64 minutes = stallTime_.secsTo(QDateTime::currentDateTime()) / 60;
+    if (minutes < 6) {
+        if (bytes_ != stallBytes_)
+            stallTime_ = QDateTime::currentDateTime();
+        stallBytes_ = bytes_;
+    } else if (!r.runFlags().userStop && restartAvailable()) {
+        r.setRestartPending(true);
+        r.stopResearch(false);
+        r.cancelResearch();
+        controller_.noStopQuestion = true;
+    }
+}
+
+void TfrmProcessResearch::topUpPool() {
+    NegResearch& r = research();
+    if (!r.threadsStarted() || !r.current())
+        return;
+    EntResearch& cur = *r.current();
+    const int frontier = r.remaining(cur); // under the frontier's lock: threads may be creating it
+    const int simultaneous = controller_.settings().simProcessCapture;
+    if (frontier > cur.threadCount() && !r.stopRequested() && !r.runFlags().userStop &&
+        simultaneous > cur.threadCount())
+        r.startCaptureThreads(simultaneous);
+}
+
+void TfrmProcessResearch::tmQuantidadeThreadsTimer() {
+    NegResearch& r = research();
+    if (!r.threadsStarted() || !r.current())
+        return;
+    topUpPool();
+    EntResearch& cur = *r.current();
+    const int simultaneous = controller_.settings().simProcessCapture;
+    if (++idleTicks_ <= 3)
+        return;
+    if (cur.threadCount() == 0) {
+        r.runFlags().passEnding = true;
+        r.runFlags().moreRemain = remaining_ != 0;
+        r.finishRun(simultaneous);
+    }
+}
+
+void TfrmProcessResearch::tmDisplayTimer() {
+    drainDeliveries();
+    // A run that starts from a few addresses grows its pool as soon as the
+    // frontier does, not only at the pool check's next round.
+    if (tmQuantidadeThreads->isActive())
+        topUpPool();
+}
+
+void TfrmProcessResearch::tmOcultaProgressTimer() {
+    if (btnFechar->isEnabled()) {
+        progress_.hide();
+        progress_.setTotal(0, "");
+    }
+}
+
+// ---- commands ----
+
+void TfrmProcessResearch::btnPararClick() { research().stopResearch(true); }
+
+void TfrmProcessResearch::btnUrlMustNotHaveClick() {
+    QTreeWidgetItem* item = lvStatus->currentItem();
+    const std::string proposed = item ? item->text(3).toStdString() : std::string();
+    auto answer = lang().prompt().input(lang().getText(6000, 105), lang().getText(6000, 106), proposed);
+    if (!answer || answer->empty())
+        return;
+    NegResearch& r = research();
+    if (!r.current())
+        return;
+    std::string list = r.current()->urlMustNotHave();
+    if (!list.empty() && !endsWith(list, "\n"))
+        list += "\r\n";
+    r.current()->setUrlMustNotHave(list + *answer);
+}
+
+void TfrmProcessResearch::btnFecharClick() {
+    closingAllowed_ = true;
+    progress_.finish();
+    cancelRestart_ = true;
+    if (controller_.openHarvestedData)
+        controller_.openHarvestedData(researchId_);
+    CLFacade* f = controller_.facade();
+    if (f && f->data() && !nonInteractive()) {
+        openWithDesktop(lang(), f->data()->ResearchFolderPath(shortName_), true);
+    }
+    hide();
+    close();
+}
+
+void TfrmProcessResearch::closeEvent(QCloseEvent* event) {
+    if (!controller_.facade()) {
+        event->accept(); // the program is ending: the run is gone with the facade
+        return;
+    }
+    if (!closingAllowed_) {
+        event->ignore();
+        return;
+    }
+    NegResearch& r = research();
+    r.resetAfterWindowClosed();
+    progress_.finish();
+    if (cancelRestart_)
+        cancelRestart(TdtmPrincipal::kHelperTitle, controller_.programDir());
+    for (QTimer* t : {tmProcess, tmThreads, tmGarbage, tmForcarParada, tmRefresh})
+        t->stop();
+    controller_.noStopQuestion = true;
+    r.cancelResearch();
+    // No row reaches the data file any more: a run refused or ended by the end
+    // check would otherwise leave it open, and an empty one behind.
+    if (CLFacade* f = controller_.facade())
+        f->dataLog().finish();
+    // Both were hidden when this window was shown.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("frmMain") ||
+            w->objectName() == QStringLiteral("frmResearchMain"))
+            w->show();
+    if (onClosed_)
+        onClosed_();
+    event->accept();
+}
+
+} // namespace varnel

@@ -1,0 +1,202 @@
+#pragma once
+#include "core/capture/ProcessingSink.h"
+#include "core/research/FrontierEvents.h"
+#include "core/research/ProcessingWindowPort.h"
+#include "windows/main/TfrmPrincipal.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QTableWidget;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace varnel {
+
+class DeliveryBoard;
+class NegResearch;
+class RowIntake;
+class TdtmPrincipal;
+class TfrLogProcessamento;
+class TfrmProgress;
+
+// The window open while one research is processed: counters, one status row
+// per capture thread, the captured rows, the processing log, and the timers
+// that drive the processing cycle. One at a time: built on TfrmMatrizChild so
+// that activateOpenWindow finds the open one.
+class TfrmProcessResearch : public TfrmMatrizChild,
+                            public ProcessingSink,
+                            public ProcessingWindowPort,
+                            public FrontierEvents {
+    Q_OBJECT
+public:
+    // Every reference outlives the window. onClosed runs when the window
+    // closes (the research list reloads; the main window shows again).
+    TfrmProcessResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress,
+                        std::function<void()> onClosed, QWidget* parent = nullptr);
+    ~TfrmProcessResearch() override;
+
+    // The research shown and its split count.
+    void setResearch(int id, const std::string& shortName, int qtdQuebra);
+    int researchId() const { return researchId_; }
+    // Processing is over and Close is allowed (finished research refused at start).
+    void markEnded();
+
+    // ProcessingSink
+    void addLogEntry(int kind, const std::string& message, const std::string& detail,
+                     const std::string& caption) override;
+    bool statusRowsVisible() const override { return statusVisible_; }
+    void updateStatusRow(int64_t threadId, int image, int progress, const std::string& text,
+                         const std::string& detail) override;
+    void setSitesRemaining(int64_t count) override;
+    void addBytesReceived(int64_t bytes) override;
+    void siteProcessed() override;
+    void processingError() override;
+    std::shared_ptr<DeliveryBoard> deliveryBoard() override { return board_; }
+
+    // Applies what the capture threads left on the delivery board and the
+    // captured rows waiting for the grid, and shows the counters.
+    void drainDeliveries();
+
+    // ProcessingWindowPort
+    int64_t remainingSites() const override { return remaining_; }
+    // For the finished test: the whole run's, which a pass ended by size does not reset.
+    int64_t processedSites() const override { return runProcessed_; }
+    int64_t failedSites() const override { return runErrors_; }
+    void addThreadRow(int64_t threadId, const std::string& text) override;
+    void clearThreadList() override;
+    void enableCleanupTimer() override;
+    void switchOffTimers(bool all) override;
+    void setForcedStopTimer(int intervalMs) override;
+    void disableStopAndAnimation() override;
+    void enableClose() override;
+    void resetCounters() override;
+    void processingOver() override;
+    void addLogLine(const std::string& message) override;
+    void dataFileOpened() override;
+    int storePage(const EntPageData& page) override;
+    std::string storageError() const override;
+    void closeMainWindow() override;
+
+    // FrontierEvents
+    void pauseTimers() override;
+    void resumeTimers() override;
+    void remainingChanged(int remaining) override { setSitesRemaining(remaining); }
+    void lastFrontierAddress(const std::string& address) override;
+
+    // The timer ticks (public so tests drive them without waiting).
+    void tmProcessTimer();
+    void tmThreadsTimer();
+    void tmGarbageTimer();
+    void tmForcarParadaTimer();
+    void tmRefreshTimer();
+    void tmPesquisaAcabouTimer();
+    void tmQuantidadeThreadsTimer();
+    void tmOcultaProgressTimer();
+    void tmDisplayTimer();
+
+    void btnPararClick();
+    void btnFecharClick();
+    void btnUrlMustNotHaveClick();
+
+    // Rows captured into the current data file, counted as in a grid (the
+    // header row and the empty last row count). The grid itself shows only
+    // the latest kShownRows of them.
+    int gridRowCount() const;
+    static constexpr int kShownRows = 1000;
+    bool closingAllowed() const { return closingAllowed_; }
+    int64_t bytesReceived() const { return bytes_; }
+
+    QTreeWidget* lvStatus = nullptr;
+    QTableWidget* grid = nullptr;
+    TfrLogProcessamento* frLog = nullptr;
+    QTabWidget* pages = nullptr;
+    QPushButton* btnParar = nullptr;
+    QPushButton* btnFechar = nullptr;
+    QPushButton* btnUrlMustNotHave = nullptr;
+    QTimer* tmProcess = nullptr;
+    QTimer* tmThreads = nullptr;
+    QTimer* tmGarbage = nullptr;
+    QTimer* tmForcarParada = nullptr;
+    QTimer* tmRefresh = nullptr;
+    QTimer* tmPesquisaAcabou = nullptr;
+    QTimer* tmQuantidadeThreads = nullptr;
+    QTimer* tmOcultaProgress = nullptr;
+    // Brings deliveries, rows and counters to the screen at a steady pace.
+    QTimer* tmDisplay = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    NegResearch& research();
+    void showCounters();
+    void updateStatusVisibility();
+    void emptyGrid();
+    void checkSplitBySize();
+    // Whether a restart helper answers; logs once why not.
+    bool restartAvailable();
+    void topUpPool();
+    void showPendingRows();
+
+    TdtmPrincipal& controller_;
+    TfrmProgress& progress_;
+    std::function<void()> onClosed_;
+    std::unique_ptr<RowIntake> intake_;
+    std::shared_ptr<DeliveryBoard> board_;
+    std::unordered_map<int64_t, QTreeWidgetItem*> threadRows_;
+    // Rows of the current data file, and those not yet in the grid.
+    int rowsInFile_ = 0;
+    std::vector<std::array<std::string, 7>> pendingRows_;
+    int researchId_ = 0;
+    std::string shortName_;
+    int qtdQuebra_ = 0;
+    int64_t remaining_ = 0, processed_ = 0, errors_ = 0, bytes_ = 0;
+    int64_t runProcessed_ = 0, runErrors_ = 0;
+    int dataFiles_ = 0;
+    std::atomic<bool> statusVisible_{true};
+    // Transfer rate ring.
+    std::array<double, 10> rate_{};
+    int rateIndex_ = 0;
+    int64_t bytesAtLastTick_ = 0;
+    QDateTime startTime_;
+    QDateTime stallTime_;
+    int64_t stallBytes_ = -1;
+    bool endCheckFlag_ = false;
+    int idleTicks_ = 0;
+    bool closingAllowed_ = false;
+    bool cancelRestart_ = false;
+    bool restartRefusalLogged_ = false;
+    QLabel* lbResearch_ = nullptr;
+    QLabel* lbElapsed_ = nullptr;
+    QLabel* animation_ = nullptr;
+    QTimer* animationTimer_ = nullptr;
+    QLineEdit* edtRemaining_ = nullptr;
+    QLineEdit* edtProcessed_ = nullptr;
+    QLineEdit* edtErrors_ = nullptr;
+    QLineEdit* edtThreads_ = nullptr;
+    QLineEdit* edtBytes_ = nullptr;
+    QLineEdit* edtRate_ = nullptr;
+    QStatusBar* dataStatus_ = nullptr;
+    QLabel* capturedPanel_ = nullptr;
+    QLabel* filesPanel_ = nullptr;
+};
+
+} // namespace varnel
