@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <unordered_set>
+#include <utility>
 
 namespace varnel {
 
@@ -296,21 +298,31 @@ bool isDataField(const std::string& field) {
                        [&](const DataColumn& c) { return field == c.field; });
 }
 
-// Lets the window run now and then while an operation loops: that is how a
-// click on the progress window's Stop reaches the stop flag.
-void letEventsRun(int record) {
-    if (record % 50 == 0 && QCoreApplication::instance())
+// Lets the window run after every 50 rows done: that is how a click on the
+// progress window's Stop reaches the stop flag.
+void letEventsRun(int rowsDone) {
+    if (rowsDone % 50 == 0 && QCoreApplication::instance())
         QCoreApplication::processEvents();
 }
 
-bool confirm(CleanupDeps& d, int key) {
-    return d.prompt.ask(d.lang.getText(6000, 9), d.lang.getText(5000, key));
+std::string question(CleanupDeps& d, int key) {
+    return d.lang.getText(5000, key);
 }
 void inform(CleanupDeps& d, const std::string& text) {
     d.prompt.information(d.lang.getText(6000, 11), text);
 }
 void fail(CleanupDeps& d, const std::string& text) {
     d.prompt.error(d.lang.getText(6000, 10), text);
+}
+
+std::string counted(const std::string& text, int n) {
+    return text + std::to_string(n);
+}
+
+// Both the filter and the custom record filter: every row shows.
+void switchFilteringOff(CLTable& table) {
+    table.setFilter(TableFilter());
+    table.setRecordFilter({});
 }
 
 // One run of an operation: the stop flag and its callback, the grid held
@@ -336,15 +348,8 @@ public:
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
+    bool stoppable() const { return stoppable_; }
     bool stopped() const { return stoppable_ && d_.stop.load(); }
-    // Lets window events run now and then; true, with the result marked
-    // stopped, when Stop has been pressed.
-    bool pauseStopped(int record, CleanupResult& result) const {
-        letEventsRun(record);
-        if (stopped())
-            result.stopped = true;
-        return result.stopped;
-    }
 
 private:
     CleanupDeps& d_;
@@ -353,13 +358,15 @@ private:
 
 // A walk over the table's rows in its current order and filter. The rows are
 // read as they are when the walk starts; deletions and edits are collected
-// and made in one pass at the end (also when the walk ends early). Made
-// record by record, each change would re-sort the whole table, and an edit
-// of the sort field would move its row under the walk, so that some rows
-// were seen twice and others never.
+// and made in one pass by finish(). Made record by record, each change would
+// re-sort the whole table, and an edit of the sort field would move its row
+// under the walk, so that some rows were seen twice and others never.
 class TableWalk {
 public:
-    explicit TableWalk(CLTable& table) : t_(table), index_(table.indexName()) {
+    // A walk that only reads leaves the table's order alone.
+    TableWalk(CLTable& table, bool readOnly) : t_(table) {
+        if (!readOnly)
+            index_ = table.indexName();
         // Stored order: positions stay put while the changes are made.
         if (!index_.empty())
             t_.setIndexName("");
@@ -367,13 +374,6 @@ public:
         std::iota(order_.begin(), order_.end(), 0);
         if (!index_.empty())
             sortLikeIndex();
-    }
-    ~TableWalk() {
-        try {
-            finish();
-        } catch (...) {
-            // The error is already on its way out of the operation.
-        }
     }
     TableWalk(const TableWalk&) = delete;
     TableWalk& operator=(const TableWalk&) = delete;
@@ -396,13 +396,10 @@ public:
     // row that leaves the filter or moves in the order does not shift the
     // others), and restores the order. A change the table refuses is left out.
     void finish() {
-        if (finished_)
-            return;
-        finished_ = true;
         t_.applyChanges(changes_);
         changes_.clear();
         if (!index_.empty())
-            t_.setIndexName(index_);
+            t_.setIndexName(std::exchange(index_, std::string()));
     }
 
 private:
@@ -432,51 +429,151 @@ private:
     std::string index_;
     std::vector<int> order_;
     std::map<int, std::optional<TableRecord>> changes_;
-    bool finished_ = false;
 };
 
-std::string counted(const std::string& text, int n) {
-    return text + std::to_string(n);
-}
+// ---- The clean-up driver ------------------------------------------------------
+//
+// Every operation is the same run: ask, hold the grid still, walk the rows
+// with the progress window showing, make the changes, close the window,
+// report. An operation says only what differs. Its rules:
+// - Stop is read between rows (and once after the last): the row begun is
+//   finished, the rows after it stay as they were, and the count is what was
+//   done up to there. A later walk of the same run reads no row.
+// - An error ends the operation: the rows before it keep their changes, the
+//   rest stay as they were, the error box shows it and no final message
+//   follows.
 
-// Both the filter and the custom record filter: every row shows.
-void switchFilteringOff(CLTable& table) {
-    table.setFilter(TableFilter());
-    table.setRecordFilter({});
-}
+// How a walk starts the progress window: each gauge's maximum (the rows of
+// the walk, or one for a gauge that only shows activity) and its first text.
+enum class Gauge { Rows, One };
+struct Gauges {
+    Gauge total = Gauge::Rows;
+    Gauge partial = Gauge::Rows;
+    std::optional<std::string> totalText{};
+    std::optional<std::string> partialText{};
+};
 
-// The body of urlFromEmailDomain, also the first step of limitEmailsPerSite:
-// the records with an e-mail, within the current filters.
-void fillUrlsFromEmailDomain(CLTable& table, CleanupDeps& d, const Run& run, bool onlyEmptyUrls) {
+// What an operation does with one row: change it through `rows`, step the
+// progress window, and raise `count` by what its final message counts.
+using RowStep = std::function<void(TableWalk& rows, int k, int& count)>;
+
+// One pass over the rows of the table's current order and filter.
+struct Walk {
+    // Before the rows are read: the order or filter the walk needs.
+    std::function<void()> prepare{};
+    // Rows whose field is empty are left out.
+    const char* skipEmpty = nullptr;
+    // Reads only: the table's order is not touched.
+    bool readOnly = false;
+    Gauges gauges{};
+    RowStep row{};
+    // After the last row, not after Stop.
+    std::function<void(TableWalk& rows, int& count)> end{};
+};
+
+// The final message once the progress window is closed; empty: none.
+using Report = std::function<std::string(const CleanupResult&)>;
+
+// One operation, as the driver runs it.
+struct Cleanup {
+    // Asked first: No declines the operation. Empty: nothing is asked.
+    std::string question{};
+    // After Yes and before anything changes: false declines the operation.
+    std::function<bool()> ready{};
+    bool stoppable = true;
+    std::vector<Walk> walks{};
+    // After the walks, also after Stop, while the grid is still held.
+    std::function<void()> finish{};
+    Report report{};
+};
+
+void walkRows(CLTable& table, CleanupDeps& d, const Run& run, const Walk& w, int& count) {
+    if (w.prepare)
+        w.prepare();
+    TableWalk rows(table, w.readOnly);
     try {
-        TableWalk walk(table);
-        walk.skipEmpty("email");
-        const int count = walk.size();
-        d.progress.resetAndShow(count, 1);
-        d.progress.setPartial(0, d.lang.getText(6000, 144));
-        d.progress.setTotal(0, "...");
-        d.progress.enableStop(true);
-        for (int k = 0; k < count && !run.stopped(); ++k) {
-            const std::string email = walk.value(k, "email");
-            if (email.find('@') == std::string::npos)
-                walk.remove(k);
-            else if (!onlyEmptyUrls || walk.value(k, "url").empty())
-                walk.edit(k, TableRecord().set("url", "http://www." + emailDomain(email)));
-            d.progress.stepTotal("");
-            letEventsRun(k);
+        if (w.skipEmpty)
+            rows.skipEmpty(w.skipEmpty);
+        const int n = rows.size();
+        const auto maximum = [n](Gauge g) { return g == Gauge::Rows ? n : 1; };
+        d.progress.resetAndShow(maximum(w.gauges.total), maximum(w.gauges.partial));
+        if (w.gauges.totalText)
+            d.progress.setTotal(0, *w.gauges.totalText);
+        if (w.gauges.partialText)
+            d.progress.setPartial(0, *w.gauges.partialText);
+        d.progress.enableStop(run.stoppable());
+        for (int k = 0; k < n && !run.stopped(); ++k) {
+            w.row(rows, k, count);
+            letEventsRun(k + 1);
         }
-        walk.finish();
-    } catch (const std::exception& e) {
-        fail(d, e.what());
+        if (w.end && !run.stopped())
+            w.end(rows, count);
+    } catch (...) {
+        rows.finish(); // what was done before the error stays done
+        throw;
     }
+    rows.finish();
 }
 
-} // namespace
+CleanupResult runCleanup(CLTable& table, CleanupDeps& d, const Cleanup& op) {
+    CleanupResult result;
+    if (!op.question.empty() && !d.prompt.ask(d.lang.getText(6000, 9), op.question))
+        return result;
+    if (op.ready && !op.ready())
+        return result;
+    result.ran = true;
+    std::optional<std::string> error;
+    {
+        Run run(d, op.stoppable);
+        try {
+            for (const Walk& w : op.walks)
+                walkRows(table, d, run, w, result.count);
+            result.stopped = run.stopped();
+            if (op.finish)
+                op.finish();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+    }
+    if (error)
+        fail(d, *error);
+    else if (const std::string text = op.report ? op.report(result) : ""; !text.empty())
+        inform(d, text);
+    return result;
+}
+
+// The final message of an operation that ran to its end, with the count
+// after it when asked; none after Stop.
+Report unlessStopped(std::string text, bool withCount = false) {
+    return [text = std::move(text), withCount](const CleanupResult& r) {
+        if (r.stopped)
+            return std::string();
+        return withCount ? counted(text, r.count) : text;
+    };
+}
+
+// Fills the URL from the e-mail's domain, of the records with an e-mail
+// within the current filters; records whose e-mail has no "@" go.
+Walk urlsFromEmailDomain(CleanupDeps& d, bool onlyEmptyUrls) {
+    const auto row = [&d, onlyEmptyUrls](TableWalk& rows, int k, int&) {
+        const std::string email = rows.value(k, "email");
+        if (email.find('@') == std::string::npos)
+            rows.remove(k);
+        else if (!onlyEmptyUrls || rows.value(k, "url").empty())
+            rows.edit(k, TableRecord().set("url", "http://www." + emailDomain(email)));
+        d.progress.stepTotal("");
+    };
+    return {.skipEmpty = "email",
+            .gauges = {.partial = Gauge::One,
+                       .totalText = "...",
+                       .partialText = d.lang.getText(6000, 144)},
+            .row = row};
+}
 
 // The rows of the view whose e-mail repeats one met before (letter case
 // ignored, as the harvest's intake compares them); rows without e-mail are
 // never counted.
-static int repeatedEmailCount(const CLTable& table) {
+int repeatedEmailCount(const CLTable& table) {
     std::unordered_set<std::string> seen;
     int repeated = 0;
     for (int r = 0; r < table.recordCount(); ++r) {
@@ -487,343 +584,238 @@ static int repeatedEmailCount(const CLTable& table) {
     return repeated;
 }
 
-static CleanupResult removeRepeatedEmailsBody(CLTable& table, CleanupDeps& d) {
-    CleanupResult result;
+} // namespace
+
+CleanupResult removeRepeatedEmails(CLTable& table, CleanupDeps& d) {
     // The question says how many rows go, and that rows without e-mail stay.
-    const std::string question =
+    const std::string ask =
         d.lang.getText(5000, 154,
                        "Delete the records whose e-mail repeats the e-mail of a record kept before "
                        "it (letter case ignored)? Records without an e-mail are kept. Records to "
                        "delete:") +
         " " + std::to_string(repeatedEmailCount(table));
-    if (!d.prompt.ask(d.lang.getText(6000, 9), question))
-        return result;
-    Run run(d, true);
-    result.ran = true;
-    table.setIndexName("email");
-    TableWalk walk(table);
-    const int count = walk.size();
     const std::string examinedText = d.lang.getText(6000, 1210, "E-mails analisados: ");
     const std::string repeatedText = d.lang.getText(6000, 1211, "Repetidos: ");
-    d.progress.resetAndShow(count, count);
-    d.progress.setTotal(0, counted(examinedText, 0));
-    d.progress.setPartial(0, counted(repeatedText, 0));
-    d.progress.enableStop(true);
-
-    // The first record always stays; each later one goes when its e-mail was kept before.
-    std::unordered_set<std::string> kept;
-    if (count > 0 && !walk.value(0, "email").empty())
-        kept.insert(asciiLower(walk.value(0, "email")));
-    for (int k = 1; k < count; ++k) {
-        const std::string email = walk.value(k, "email");
+    std::unordered_set<std::string> kept; // in small letters
+    const auto row = [&](TableWalk& rows, int k, int& count) {
+        const std::string email = rows.value(k, "email");
         if (!email.empty() && !kept.insert(asciiLower(email)).second) {
-            walk.remove(k);
-            ++result.count;
-            d.progress.stepPartial(counted(repeatedText, result.count));
+            rows.remove(k);
+            d.progress.stepPartial(counted(repeatedText, ++count));
         }
-        d.progress.stepTotal(counted(examinedText, k));
-        if (run.pauseStopped(k, result))
-            break;
-    }
-    walk.finish();
-    if (!result.stopped)
-        inform(d, d.lang.getText(5000, 33) + std::to_string(result.count));
-    return result;
+        // The first row always stays: the rows after it are the ones examined.
+        if (k > 0)
+            d.progress.stepTotal(counted(examinedText, k));
+    };
+    return runCleanup(table, d,
+                      {.question = ask,
+                       .walks = {{.prepare = [&] { table.setIndexName("email"); },
+                                  .gauges = {.totalText = counted(examinedText, 0),
+                                             .partialText = counted(repeatedText, 0)},
+                                  .row = row}},
+                       .report = unlessStopped(d.lang.getText(5000, 33), true)});
 }
 
-static CleanupResult removeInvalidEmailsBody(CLTable& table, CleanupDeps& d) {
-    CleanupResult result;
-    if (!confirm(d, 122))
-        return result;
-    Run run(d, true);
-    result.ran = true;
-    TableWalk walk(table);
-    const int count = walk.size();
+CleanupResult removeInvalidEmails(CLTable& table, CleanupDeps& d) {
     const std::string invalidText = d.lang.getText(6000, 1212, "e-mails inválidos: ");
     const std::string examinedText = d.lang.getText(6000, 1213, "Analisados: ");
-    d.progress.resetAndShow(count, count);
-    d.progress.enableStop(true);
-    for (int k = 0; k < count; ++k) {
-        if (!isValidEmailSyntax(walk.value(k, "email"))) {
-            walk.remove(k);
-            ++result.count;
-            d.progress.stepPartial(counted(invalidText, result.count));
+    const auto row = [&](TableWalk& rows, int k, int& count) {
+        if (!isValidEmailSyntax(rows.value(k, "email"))) {
+            rows.remove(k);
+            d.progress.stepPartial(counted(invalidText, ++count));
         }
         d.progress.stepTotal(counted(examinedText, k + 1));
-        if (run.pauseStopped(k, result))
-            break;
-    }
-    walk.finish();
-    if (result.stopped)
-        inform(d, d.lang.getText(5000, 1214, "Processamento parado por solicitação do usuário."));
-    else if (result.count > 0)
-        inform(d, d.lang.getText(5000, 1215, "E-mails inválidos excluídos: ") +
-                      std::to_string(result.count));
-    return result;
+    };
+    const auto report = [&](const CleanupResult& r) {
+        if (r.stopped)
+            return d.lang.getText(5000, 1214, "Processamento parado por solicitação do usuário.");
+        if (r.count == 0)
+            return std::string();
+        return counted(d.lang.getText(5000, 1215, "E-mails inválidos excluídos: "), r.count);
+    };
+    return runCleanup(table, d,
+                      {.question = question(d, 122), .walks = {{.row = row}}, .report = report});
 }
 
-static CleanupResult removeEmailsOfOtherSitesBody(CLTable& table, CleanupDeps& d) {
-    CleanupResult result;
-    if (!confirm(d, 99))
-        return result;
-    Run run(d, false);
-    result.ran = true;
-    TableWalk walk(table);
-    const int count = walk.size();
+CleanupResult removeEmailsOfOtherSites(CLTable& table, CleanupDeps& d) {
     const std::string keptText = d.lang.getText(6000, 141);
     const std::string examinedText = d.lang.getText(6000, 142);
-    d.progress.resetAndShow(count, count);
-    d.progress.enableStop(false);
-    for (int k = 0; k < count; ++k) {
-        const std::string email = walk.value(k, "email");
+    const auto row = [&](TableWalk& rows, int k, int& count) {
+        const std::string email = rows.value(k, "email");
         const size_t at = email.find('@');
         const std::string domain =
             asciiUpper(at == std::string::npos ? email : email.substr(at + 1));
         const std::string local = asciiUpper(localPart(email));
-        const std::string url = asciiUpper(walk.value(k, "url"));
+        const std::string url = asciiUpper(rows.value(k, "url"));
         if (occurs(url, domain) || occurs(url, local)) {
             d.progress.stepPartial(keptText);
         } else {
-            walk.remove(k);
-            ++result.count;
+            rows.remove(k);
+            ++count;
         }
         d.progress.stepTotal(examinedText);
-        letEventsRun(k);
-    }
-    walk.finish();
-    return result;
+    };
+    return runCleanup(table, d,
+                      {.question = question(d, 99), .stoppable = false, .walks = {{.row = row}}});
 }
 
-static CleanupResult urlToSiteKeyBody(CLTable& table, CleanupDeps& d) {
-    CleanupResult result;
-    if (!confirm(d, 101))
-        return result;
-    Run run(d, true);
-    result.ran = true;
-    switchFilteringOff(table);
-    TableWalk walk(table);
-    const int count = walk.size();
-    d.progress.resetAndShow(1, count);
-    d.progress.setPartial(0, d.lang.getText(6000, 144));
-    d.progress.setTotal(0, "...");
-    d.progress.enableStop(true);
-    for (int k = 0; k < count; ++k) {
-        if (run.stopped()) {
-            result.stopped = true;
-            break;
-        }
-        const std::string url = walk.value(k, "url");
+CleanupResult urlToSiteKey(CLTable& table, CleanupDeps& d) {
+    const auto row = [&](TableWalk& rows, int k, int& count) {
+        const std::string url = rows.value(k, "url");
         const std::string key = siteKey(url);
         if (key != url) {
-            walk.edit(k, TableRecord().set("url", key));
-            ++result.count;
+            rows.edit(k, TableRecord().set("url", key));
+            ++count;
         }
         d.progress.stepPartial("");
-        letEventsRun(k);
-    }
-    // A stop pressed during the last record still counts.
-    result.stopped = result.stopped || run.stopped();
-    walk.finish();
-    if (!result.stopped)
-        inform(d, d.lang.getText(5000, 100));
-    return result;
+    };
+    return runCleanup(table, d,
+                      {.question = question(d, 101),
+                       .walks = {{.prepare = [&] { switchFilteringOff(table); },
+                                  .gauges = {.total = Gauge::One,
+                                             .totalText = "...",
+                                             .partialText = d.lang.getText(6000, 144)},
+                                  .row = row}},
+                       .report = unlessStopped(d.lang.getText(5000, 100))});
 }
 
-static CleanupResult urlFromEmailDomainBody(CLTable& table, CleanupDeps& d, bool onlyEmptyUrls,
-                                            bool askFirst) {
-    CleanupResult result;
-    if (askFirst && !confirm(d, 103))
-        return result;
-    Run run(d, true);
-    result.ran = true;
-    fillUrlsFromEmailDomain(table, d, run, onlyEmptyUrls);
-    switchFilteringOff(table);
-    result.stopped = run.stopped();
-    return result;
+CleanupResult urlFromEmailDomain(CLTable& table, CleanupDeps& d, bool onlyEmptyUrls,
+                                 bool askFirst) {
+    return runCleanup(table, d,
+                      {.question = askFirst ? question(d, 103) : std::string(),
+                       .walks = {urlsFromEmailDomain(d, onlyEmptyUrls)},
+                       .finish = [&] { switchFilteringOff(table); }});
 }
 
-static CleanupResult limitEmailsPerSiteBody(CLTable& table, CleanupDeps& d,
-                                            const EmailLimit& limit) {
-    CleanupResult result;
+CleanupResult limitEmailsPerSite(CLTable& table, CleanupDeps& d, const EmailLimit& limit) {
     const std::optional<int> maximum = parseInt32(limit.maximum);
     if (!maximum)
-        return result;
-    Run run(d, true);
-    result.ran = true;
-    fillUrlsFromEmailDomain(table, d, run, true);
-
-    table.setIndexName("url");
-    {
-        TableWalk walk(table);
-        walk.skipEmpty("email");
-        const int count = walk.size();
-        d.progress.resetAndShow(1, count);
-        d.progress.setPartial(0, d.lang.getText(6000, 144));
-        d.progress.setTotal(0, "...");
-        d.progress.enableStop(true);
-
-        const auto key = [&](int k) { return siteKey(walk.value(k, "url")); };
-        int k = 0;
-        while (k < count && walk.value(k, "url").empty())
-            ++k;
-        std::string site = k < count ? key(k) : std::string();
-        while (k < count) {
-            if (run.stopped())
-                break;
-            if (walk.value(k, "email").find('@') == std::string::npos) {
-                walk.remove(k);
-                ++result.count;
-                ++k;
-                continue;
+        return {};
+    // The rows of one site in URL order are decided together when the next
+    // site begins, or at the end: a site is limited whole, or after Stop not
+    // at all.
+    std::string site;
+    std::vector<int> group;
+    const auto decide = [&](TableWalk& rows, int& count) {
+        std::vector<std::string> emails;
+        for (int g : group)
+            emails.push_back(rows.value(g, "email"));
+        const std::vector<std::string> kept =
+            chooseKeptEmails(emails, *maximum, limit.preferred, limit.mandatory);
+        for (size_t i = 0; i < group.size(); ++i)
+            if (std::none_of(kept.begin(), kept.end(),
+                             [&](const std::string& e) { return iequals(e, emails[i]); })) {
+                rows.remove(group[i]);
+                ++count;
             }
-            const int first = k;
-            std::vector<std::string> group;
-            while (k < count && key(k) == site) {
-                group.push_back(walk.value(k, "email"));
-                ++k;
-                d.progress.stepPartial("");
-                letEventsRun(k);
+        group.clear();
+    };
+    const auto row = [&](TableWalk& rows, int k, int& count) {
+        // Rows without URL sort first and belong to no site.
+        const std::string url = rows.value(k, "url");
+        if (url.empty())
+            return;
+        if (!group.empty() && siteKey(url) != site)
+            decide(rows, count);
+        if (group.empty()) {
+            // Before a site's first e-mail, rows without "@" go.
+            if (rows.value(k, "email").find('@') == std::string::npos) {
+                rows.remove(k);
+                ++count;
+                return;
             }
-            if (run.stopped())
-                break;
-            const std::vector<std::string> kept =
-                chooseKeptEmails(group, *maximum, limit.preferred, limit.mandatory);
-            for (int g = first; g < k; ++g) {
-                const std::string email = walk.value(g, "email");
-                const bool keep = std::any_of(kept.begin(), kept.end(), [&](const std::string& e) {
-                    return iequals(e, email);
-                });
-                if (!keep) {
-                    walk.remove(g);
-                    ++result.count;
-                }
-            }
-            while (k < count && walk.value(k, "url").empty())
-                ++k;
-            while (k < count && key(k) == site)
-                ++k;
-            if (k < count)
-                site = key(k);
+            site = siteKey(url);
         }
-        result.stopped = run.stopped();
-    }
-    switchFilteringOff(table);
-    if (!result.stopped)
-        inform(d, d.lang.getText(5000, 100));
-    return result;
+        group.push_back(k);
+        d.progress.stepPartial("");
+    };
+    const Walk limiting{.prepare = [&] { table.setIndexName("url"); },
+                        .skipEmpty = "email",
+                        .gauges = {.total = Gauge::One,
+                                   .totalText = "...",
+                                   .partialText = d.lang.getText(6000, 144)},
+                        .row = row,
+                        .end = decide};
+    return runCleanup(table, d,
+                      {.walks = {urlsFromEmailDomain(d, true), limiting},
+                       .finish = [&] { switchFilteringOff(table); },
+                       .report = unlessStopped(d.lang.getText(5000, 100))});
 }
 
-static CleanupResult titleToSalutationBody(CLTable& table, CleanupDeps& d) {
-    CleanupResult result;
-    if (!confirm(d, 120)) {
-        table.setIndexName("title");
-        return result;
-    }
-    {
-        Run run(d, true);
-        result.ran = true;
-        TableWalk walk(table);
-        const int count = walk.size();
-        const std::string changedText = d.lang.getText(6000, 143);
-        const std::string examinedText = d.lang.getText(6000, 142);
-        d.progress.resetAndShow(count, count);
-        d.progress.enableStop(true);
-        for (int k = 0; k < count; ++k) {
-            if (run.stopped()) {
-                result.stopped = true;
-                break;
-            }
-            const std::string title = walk.value(k, "title");
-            const std::string salutation = salutationTitle(title, walk.value(k, "url"));
-            if (trim(salutation) != trim(title)) {
-                walk.edit(k, TableRecord().set("title", salutation));
-                ++result.count;
-            }
-            d.progress.stepPartial(changedText);
-            d.progress.stepTotal(examinedText);
-            letEventsRun(k);
+CleanupResult titleToSalutation(CLTable& table, CleanupDeps& d) {
+    const std::string changedText = d.lang.getText(6000, 143);
+    const std::string examinedText = d.lang.getText(6000, 142);
+    const auto row = [&](TableWalk& rows, int k, int& count) {
+        const std::string title = rows.value(k, "title");
+        const std::string salutation = salutationTitle(title, rows.value(k, "url"));
+        if (trim(salutation) != trim(title)) {
+            rows.edit(k, TableRecord().set("title", salutation));
+            ++count;
         }
-        result.stopped = result.stopped || run.stopped();
-    }
+        d.progress.stepPartial(changedText);
+        d.progress.stepTotal(examinedText);
+    };
+    const CleanupResult result =
+        runCleanup(table, d, {.question = question(d, 120), .walks = {{.row = row}}});
+    // Also when declined: the titles are shown side by side.
     table.setIndexName("title");
     return result;
 }
 
-static CleanupResult replaceTextBody(CLTable& table, CleanupDeps& d,
-                                     const ReplaceTextRequest& request) {
-    CleanupResult result;
+CleanupResult replaceText(CLTable& table, CleanupDeps& d, const ReplaceTextRequest& request) {
     if (!isDataField(request.field))
-        return result;
-    Run run(d, true);
-    result.ran = true;
-    TableWalk walk(table);
-    const int count = walk.size();
+        return {};
     const std::string changedText = d.lang.getText(6000, 1216, "Alterados: ");
     const std::string examinedText = d.lang.getText(6000, 1210, "E-mails analisados: ");
-    d.progress.resetAndShow(count, count);
-    d.progress.setTotal(0, d.lang.getText(6000, 142) + " 0");
-    d.progress.setPartial(0, d.lang.getText(6000, 143) + " 0");
-    d.progress.enableStop(true);
-    for (int k = 0; k < count; ++k) {
-        const std::string value = walk.value(k, request.field);
-        if (occurs(value, request.find)) {
-            std::string changed = value;
-            if (request.firstOnly)
-                changed.replace(changed.find(request.find), request.find.size(),
-                                request.replacement);
-            else
-                changed = replaceAll(changed, request.find, request.replacement);
-            walk.edit(k, TableRecord().set(request.field, changed));
-            ++result.count;
-            d.progress.stepPartial(counted(changedText, result.count));
-            d.progress.stepTotal(counted(examinedText, k + 1));
-        } else {
+    const auto row = [&](TableWalk& rows, int k, int& count) {
+        const std::string value = rows.value(k, request.field);
+        if (!occurs(value, request.find)) {
             d.progress.stepPartial("");
             d.progress.stepTotal("");
+            return;
         }
-        if (run.pauseStopped(k, result))
-            break;
-    }
-    walk.finish();
-    if (!result.stopped)
-        inform(d, d.lang.getText(5000, 35) + std::to_string(result.count));
-    return result;
+        std::string changed = value;
+        if (request.firstOnly)
+            changed.replace(changed.find(request.find), request.find.size(), request.replacement);
+        else
+            changed = replaceAll(changed, request.find, request.replacement);
+        rows.edit(k, TableRecord().set(request.field, changed));
+        d.progress.stepPartial(counted(changedText, ++count));
+        d.progress.stepTotal(counted(examinedText, k + 1));
+    };
+    return runCleanup(table, d,
+                      {.walks = {{.gauges = {.totalText = d.lang.getText(6000, 142) + " 0",
+                                             .partialText = d.lang.getText(6000, 143) + " 0"},
+                                  .row = row}},
+                       .report = unlessStopped(d.lang.getText(5000, 35), true)});
 }
 
-static CleanupResult swapColumnsBody(CLTable& table, CleanupDeps& d, const std::string& field1,
-                                     const std::string& field2) {
-    CleanupResult result;
+CleanupResult swapColumns(CLTable& table, CleanupDeps& d, const std::string& field1,
+                          const std::string& field2) {
     if (!isDataField(field1) || !isDataField(field2) || field1 == field2)
-        return result;
-    {
-        Run run(d, true);
-        result.ran = true;
-        TableWalk walk(table);
-        const int count = walk.size();
-        d.progress.resetAndShow(count, count);
-        d.progress.setTotal(0, d.lang.getText(6000, 144));
-        d.progress.setPartial(0, "...");
-        d.progress.enableStop(true);
-        for (int k = 0; k < count; ++k) {
-            TableRecord swapped;
-            if (walk.isNull(k, field2))
-                swapped.setNull(field1);
-            else
-                swapped.set(field1, walk.value(k, field2));
-            if (walk.isNull(k, field1))
-                swapped.setNull(field2);
-            else
-                swapped.set(field2, walk.value(k, field1));
-            walk.edit(k, std::move(swapped));
-            ++result.count;
-            d.progress.stepPartial("");
-            d.progress.stepTotal("");
-            if (run.pauseStopped(k, result))
-                break;
-        }
-    }
-    inform(d, d.lang.getText(5000, 100));
-    return result;
+        return {};
+    const auto row = [&](TableWalk& rows, int k, int& count) {
+        TableRecord swapped;
+        if (rows.isNull(k, field2))
+            swapped.setNull(field1);
+        else
+            swapped.set(field1, rows.value(k, field2));
+        if (rows.isNull(k, field1))
+            swapped.setNull(field2);
+        else
+            swapped.set(field2, rows.value(k, field1));
+        rows.edit(k, std::move(swapped));
+        ++count;
+        d.progress.stepPartial("");
+        d.progress.stepTotal("");
+    };
+    const std::string finished = d.lang.getText(5000, 100);
+    return runCleanup(
+        table, d,
+        {.walks = {{.gauges = {.totalText = d.lang.getText(6000, 144), .partialText = "..."},
+                    .row = row}},
+         // Shown after Stop too.
+         .report = [finished](const CleanupResult&) { return finished; }});
 }
 
 std::string readEmailListFile(const std::string& path, const std::string& notTextMessage) {
@@ -850,114 +842,60 @@ std::string readEmailListFile(const std::string& path, const std::string& notTex
     return bytes;
 }
 
-static CleanupResult removeEmailsListedInFileBody(CLTable& table, CleanupDeps& d,
-                                                  const ListFileChooser& chooseFile) {
-    CleanupResult result;
-    if (!confirm(d, 104))
-        return result;
-    const std::optional<std::string> path = chooseFile ? chooseFile() : std::nullopt;
-    if (!path || path->empty())
-        return result;
+CleanupResult removeEmailsListedInFile(CLTable& table, CleanupDeps& d,
+                                       const ListFileChooser& chooseFile) {
     std::string text;
-    try {
-        text = readEmailListFile(
-            *path, d.lang.getText(5000, 1217, "Este arquivo não é um arquivo de texto: "));
-    } catch (const std::exception& e) {
-        fail(d, e.what());
-        return result;
-    }
-    Run run(d, false);
-    result.ran = true;
-    TableWalk walk(table);
-    const int count = walk.size();
+    // The file is read whole before anything changes: one that cannot be
+    // read deletes nothing.
+    const auto readList = [&] {
+        const std::optional<std::string> path = chooseFile ? chooseFile() : std::nullopt;
+        if (!path || path->empty())
+            return false;
+        try {
+            text = readEmailListFile(
+                *path, d.lang.getText(5000, 1217, "Este arquivo não é um arquivo de texto: "));
+            return true;
+        } catch (const std::exception& e) {
+            fail(d, e.what());
+            return false;
+        }
+    };
     const std::string removedText = d.lang.getText(6000, 145);
-    d.progress.resetAndShow(count, count);
-    d.progress.setTotal(0, d.lang.getText(6000, 142));
-    d.progress.setPartial(0, removedText + " 0");
-    d.progress.enableStop(false);
-    for (int k = 0; k < count; ++k) {
-        const std::string email = trim(walk.value(k, "email"));
-        if (occurs(text, email)) {
-            walk.remove(k);
-            ++result.count;
-            d.progress.stepPartial(removedText + " " + std::to_string(result.count));
+    const auto row = [&](TableWalk& rows, int k, int& count) {
+        if (occurs(text, trim(rows.value(k, "email")))) {
+            rows.remove(k);
+            d.progress.stepPartial(removedText + " " + std::to_string(++count));
         }
         d.progress.stepTotal("");
-        letEventsRun(k);
-    }
-    walk.finish();
-    return result;
+    };
+    return runCleanup(table, d,
+                      {.question = question(d, 104),
+                       .ready = readList,
+                       .stoppable = false,
+                       .walks = {{.gauges = {.totalText = d.lang.getText(6000, 142),
+                                             .partialText = removedText + " 0"},
+                                  .row = row}}});
 }
 
 EmailList listEmails(CLTable& table, CleanupDeps& d) {
     EmailList list;
-    Run run(d, false);
-    const int count = table.recordCount();
-    d.progress.resetAndShow(1, count);
-    d.progress.setTotal(0, "...");
-    d.progress.setPartial(0, d.lang.getText(6000, 177));
-    d.progress.enableStop(false);
-    for (int k = 0; k < count; ++k) {
-        const std::string email = table.asString(k, "email");
-        if (!email.empty()) {
-            list.text += "; " + email;
-            ++list.count;
-            d.progress.stepPartial("");
-        }
-        letEventsRun(k);
-    }
-    if (!list.text.empty())
-        list.text.erase(0, 2);
+    const auto row = [&](TableWalk& rows, int k, int& count) {
+        const std::string email = rows.value(k, "email");
+        if (email.empty())
+            return;
+        list.text += (count++ > 0 ? "; " : "") + email;
+        d.progress.stepPartial("");
+    };
+    list.count = runCleanup(table, d,
+                            {.stoppable = false,
+                             .walks = {{.readOnly = true,
+                                        .gauges = {.total = Gauge::One,
+                                                   .totalText = "...",
+                                                   .partialText = d.lang.getText(6000, 177)},
+                                        .row = row}}})
+                     .count;
     list.status = d.lang.getText(6000, 178) + " " + std::to_string(list.count);
     return list;
-}
-
-// Whatever escapes an operation is shown with its own text; the table keeps
-// the changes made before it.
-template <class Body> static CleanupResult guarded(CleanupDeps& d, Body&& body) {
-    try {
-        return body();
-    } catch (const std::exception& e) {
-        fail(d, e.what());
-        CleanupResult failed;
-        failed.ran = true;
-        return failed;
-    }
-}
-
-CleanupResult removeRepeatedEmails(CLTable& table, CleanupDeps& deps) {
-    return guarded(deps, [&] { return removeRepeatedEmailsBody(table, deps); });
-}
-CleanupResult removeInvalidEmails(CLTable& table, CleanupDeps& deps) {
-    return guarded(deps, [&] { return removeInvalidEmailsBody(table, deps); });
-}
-CleanupResult removeEmailsOfOtherSites(CLTable& table, CleanupDeps& deps) {
-    return guarded(deps, [&] { return removeEmailsOfOtherSitesBody(table, deps); });
-}
-CleanupResult urlToSiteKey(CLTable& table, CleanupDeps& deps) {
-    return guarded(deps, [&] { return urlToSiteKeyBody(table, deps); });
-}
-CleanupResult urlFromEmailDomain(CLTable& table, CleanupDeps& deps, bool onlyEmptyUrls,
-                                 bool askFirst) {
-    return guarded(deps,
-                   [&] { return urlFromEmailDomainBody(table, deps, onlyEmptyUrls, askFirst); });
-}
-CleanupResult limitEmailsPerSite(CLTable& table, CleanupDeps& deps, const EmailLimit& limit) {
-    return guarded(deps, [&] { return limitEmailsPerSiteBody(table, deps, limit); });
-}
-CleanupResult titleToSalutation(CLTable& table, CleanupDeps& deps) {
-    return guarded(deps, [&] { return titleToSalutationBody(table, deps); });
-}
-CleanupResult replaceText(CLTable& table, CleanupDeps& deps, const ReplaceTextRequest& request) {
-    return guarded(deps, [&] { return replaceTextBody(table, deps, request); });
-}
-CleanupResult swapColumns(CLTable& table, CleanupDeps& deps, const std::string& field1,
-                          const std::string& field2) {
-    return guarded(deps, [&] { return swapColumnsBody(table, deps, field1, field2); });
-}
-CleanupResult removeEmailsListedInFile(CLTable& table, CleanupDeps& deps,
-                                       const ListFileChooser& chooseFile) {
-    return guarded(deps, [&] { return removeEmailsListedInFileBody(table, deps, chooseFile); });
 }
 
 } // namespace varnel

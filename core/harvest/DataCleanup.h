@@ -79,8 +79,8 @@ struct CleanupDeps {
     // a callback that sets `stop` and removes it when it ends.
     ProgressReporter& progress;
     // The browser's stop flag: cleared when a stoppable operation starts,
-    // read after every record. Stop reaches it while the operation lets
-    // window events run (every few records).
+    // read between records. Stop reaches it while the operation lets window
+    // events run (every few records).
     std::atomic<bool>& stop;
     // Suspended while an operation changes the table; may be null.
     BrowseGrid* grid = nullptr;
@@ -89,7 +89,13 @@ struct CleanupDeps {
 // What an operation did. `ran` is false when it was declined (question
 // answered No, bad dialog input, unreadable file); `stopped` when Stop ended
 // it early; `count` is what its final message counts (rows deleted, rows
-// changed, e-mails listed).
+// changed, e-mails listed), so far as it got.
+//
+// Every operation runs alike. Stop is read between records: the record begun
+// is finished, those after it stay as they were. An error ends the operation:
+// the records before it keep their changes, the rest stay as they were, the
+// error box shows it and no final message follows. The progress window is
+// closed before the final message.
 struct CleanupResult {
     bool ran = false;
     bool stopped = false;
@@ -135,8 +141,10 @@ struct EmailLimit {
 // records with an e-mail in URL order, keeps the rows of the e-mails
 // chooseKeptEmails picks (compared without regard to case) and deletes the
 // others; rows outside the current filter and record filter are left alone.
-// Does nothing when the maximum is not an integer. Ends with 5000/100 unless
-// stopped; filtering is switched off at the end, as in urlFromEmailDomain.
+// A site is limited whole: after Stop, the site being read keeps all its
+// rows. Does nothing when the maximum is not an integer. Ends with 5000/100
+// unless stopped; filtering is switched off at the end, as in
+// urlFromEmailDomain.
 CleanupResult limitEmailsPerSite(CLTable& table, CleanupDeps& deps, const EmailLimit& limit);
 
 // Replaces each title by salutationTitle(title, url) where the result differs
@@ -177,6 +185,7 @@ CleanupResult removeEmailsListedInFile(CLTable& table, CleanupDeps& deps,
 std::string readEmailListFile(const std::string& path, const std::string& notTextMessage);
 
 // Every non-empty e-mail of the table in its current order, joined by "; ".
+// After an error (shown in the error box) it holds those read before it.
 struct EmailList {
     std::string text;
     int count = 0;

@@ -4,6 +4,7 @@
 #include "export/ExportFixture.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace varnel::test {
@@ -54,19 +55,26 @@ struct CleanupFixture : ExportFixture {
     std::vector<std::string> errors() { return prompt.texts("error"); }
     std::vector<std::string> questions() { return prompt.texts("question"); }
 
-    // Presses Stop when the total bar reaches the step.
-    void stopAtTotalStep(int step) {
-        progress.onTotalStep = [this, step](int s) {
+    // Does `act` when the total bar reaches the step.
+    void atTotalStep(int step, std::function<void()> act) {
+        progress.onTotalStep = [step, act = std::move(act)](int s) {
             if (s == step)
-                progress.stop();
+                act();
         };
     }
-    // Presses Stop at the n-th advance of the partial bar without text.
-    void stopAtPartialStep(int n) {
-        progress.onPartialText = [this, n, seen = 0](const std::string& text) mutable {
+    // Does `act` at the n-th advance of the partial bar without text.
+    void atPartialStep(int n, std::function<void()> act) {
+        progress.onPartialText = [n, act = std::move(act),
+                                  seen = 0](const std::string& text) mutable {
             if (text.empty() && ++seen == n)
-                progress.stop();
+                act();
         };
+    }
+    void stopAtTotalStep(int step) {
+        atTotalStep(step, [this] { progress.stop(); });
+    }
+    void stopAtPartialStep(int n) {
+        atPartialStep(n, [this] { progress.stop(); });
     }
     void removeFilter() { table().setFilter(TableFilter()); }
 

@@ -1,5 +1,7 @@
 #include "CleanupFixture.h"
 
+#include "shell/Error.h"
+
 #include <gmock/gmock.h>
 
 namespace varnel {
@@ -651,6 +653,242 @@ TEST_F(CleanupOperations, EveryOperationOnAnEmptyTable) {
     const EmailList list = listEmails(table(), *deps);
     EXPECT_EQ(list.text, "");
     EXPECT_EQ(list.count, 0);
+}
+
+// ---- Stop and errors, alike in every operation ------------------------------------
+
+// Each operation on four rows, every one of which it would change,
+// interrupted while it works on the third: by Stop, or by an error (here
+// thrown by the progress window). Either way the work up to the third row is
+// done and kept, the fourth row is as it was, and the count says what was
+// done. A Stop during the last row still ends the operation as stopped.
+struct Interrupted : CleanupOperations {
+    enum class Fault { Stop, Error };
+    struct Case {
+        const char* name;
+        std::vector<Row> rows;
+        std::function<CleanupResult()> run;
+        // Does `act` while the operation works on the row (counted from 1).
+        std::function<void(int row, std::function<void()> act)> during;
+        bool stoppable; // when not, the Stop fields below go unused
+        const char* field;
+        std::vector<std::string> afterThirdRow; // in the order the operation leaves
+        int countAfterThirdRow;
+        int countAfterLastRow;
+        std::vector<std::string> messagesAfterStop;
+    };
+
+    std::function<void(int, std::function<void()>)> byTotalStep(int rowsBeforeFirstStep = 0) {
+        return [this, rowsBeforeFirstStep](int row, std::function<void()> act) {
+            atTotalStep(row - rowsBeforeFirstStep, std::move(act));
+        };
+    }
+    std::function<void(int, std::function<void()>)> byPartialStep() {
+        return [this](int row, std::function<void()> act) { atPartialStep(row, std::move(act)); };
+    }
+
+    std::vector<Case> cases() {
+        const auto numbered = [](auto make) {
+            std::vector<Row> rows;
+            for (int i = 1; i <= 4; ++i)
+                rows.push_back(make(std::to_string(i)));
+            return rows;
+        };
+        box.write("list.txt", "f1@x.com f2@x.com f3@x.com f4@x.com");
+        const std::string finished = text(5000, 100);
+        return {
+            {"repeated",
+             numbered([](const std::string& i) { return Row{i, "a", "", "", "", "", ""}; }),
+             [this] { return removeRepeatedEmails(table(), *deps); },
+             byTotalStep(1), // the first row is only read
+             true,
+             "url",
+             {"1", "4"},
+             2,
+             3,
+             {}},
+            {"invalid",
+             numbered([](const std::string& i) { return Row{i, "bad" + i, "", "", "", "", ""}; }),
+             [this] { return removeInvalidEmails(table(), *deps); },
+             byTotalStep(),
+             true,
+             "email",
+             {"bad4"},
+             3,
+             4,
+             {text(5000, 1214)}},
+            {"other sites",
+             numbered([](const std::string& i) {
+                 return Row{"http://s" + i + ".com/", "e@other" + i + ".com", "", "", "", "", ""};
+             }),
+             [this] { return removeEmailsOfOtherSites(table(), *deps); },
+             byTotalStep(),
+             false,
+             "url",
+             {"http://s4.com/"},
+             3,
+             0,
+             {}},
+            {"site key",
+             numbered([](const std::string& i) {
+                 return Row{"http://s" + i + ".com/p", i, "", "", "", "", ""};
+             }),
+             [this] { return urlToSiteKey(table(), *deps); },
+             byPartialStep(),
+             true,
+             "url",
+             {"http://s1.com/", "http://s2.com/", "http://s3.com/", "http://s4.com/p"},
+             3,
+             4,
+             {}},
+            {"from domain",
+             numbered([](const std::string& i) {
+                 return Row{"u" + i, "e@s" + i + ".com", "", "", "", "", ""};
+             }),
+             [this] { return urlFromEmailDomain(table(), *deps, false, true); },
+             byTotalStep(),
+             true,
+             "url",
+             {"http://www.s1.com", "http://www.s2.com", "http://www.s3.com", "u4"},
+             0,
+             0,
+             {}}, // it counts nothing
+            {"limit",
+             {{"http://a.com/1", "a1@a.com", "", "", "", "", ""},
+              {"http://a.com/2", "a2@a.com", "", "", "", "", ""},
+              {"http://b.com/1", "b1@b.com", "", "", "", "", ""},
+              {"http://b.com/2", "b2@b.com", "", "", "", "", ""}},
+             [this] {
+                 return limitEmailsPerSite(table(), *deps, {"1", {}, false});
+             },
+             byPartialStep(),
+             true,
+             "email",
+             // The first site is decided when the third row begins the
+             // second; the second site, not read to its end, is kept whole.
+             {"a1@a.com", "b1@b.com", "b2@b.com"},
+             1,
+             1,
+             {}},
+            {"title",
+             numbered([](const std::string& i) {
+                 return Row{"http://t" + i + ".com", "", "Home", "", "", "", ""};
+             }),
+             [this] { return titleToSalutation(table(), *deps); },
+             byTotalStep(),
+             true,
+             "title",
+             {"Home", "Prezado Sr(a)", "Prezado Sr(a)", "Prezado Sr(a)"},
+             3,
+             4,
+             {}},
+            {"replace",
+             numbered(
+                 [](const std::string& i) { return Row{i, i + "@x.com", "", "", "", "", ""}; }),
+             [this] {
+                 return replaceText(table(), *deps, {"email", "x", "q", false});
+             },
+             byTotalStep(),
+             true,
+             "email",
+             {"1@q.com", "2@q.com", "3@q.com", "4@x.com"},
+             3,
+             4,
+             {}},
+            {"swap",
+             numbered([](const std::string& i) { return Row{i, "", "", "", "", i, ""}; }),
+             [this] { return swapColumns(table(), *deps, "fone", "fax"); },
+             byTotalStep(),
+             true,
+             "fax",
+             {"1", "2", "3", ""},
+             3,
+             4,
+             {finished}},
+            {"file",
+             numbered([](const std::string& i) {
+                 return Row{i, "f" + i + "@x.com", "", "", "", "", ""};
+             }),
+             [this] {
+                 return removeEmailsListedInFile(table(), *deps, [this] {
+                     return std::optional<std::string>(box.path("list.txt"));
+                 });
+             },
+             byTotalStep(),
+             false,
+             "email",
+             {"f4@x.com"},
+             3,
+             0,
+             {}},
+        };
+    }
+
+    void load(const Case& c) {
+        data->ResetBrowseTable(nullptr);
+        prompt.clear();
+        progress.onTotalStep = nullptr;
+        progress.onPartialText = nullptr;
+        for (const Row& row : c.rows)
+            add(row);
+    }
+};
+
+TEST_F(Interrupted, TheRowBegunIsFinishedAndTheRestStayAsTheyWere) {
+    const std::string failure = "the progress window failed";
+    for (const Case& c : cases())
+        for (const Fault fault : {Fault::Stop, Fault::Error}) {
+            if (fault == Fault::Stop && !c.stoppable)
+                continue; // covered above: Stop has no effect there
+            const bool stop = fault == Fault::Stop;
+            SCOPED_TRACE(std::string(c.name) + (stop ? ", stopped" : ", failed"));
+            load(c);
+            c.during(3, [&] {
+                if (stop)
+                    progress.stop();
+                else
+                    throw Error(failure);
+            });
+            const CleanupResult r = c.run();
+            EXPECT_TRUE(r.ran);
+            EXPECT_EQ(r.stopped, stop);
+            EXPECT_EQ(r.count, c.countAfterThirdRow);
+            EXPECT_EQ(column(c.field), c.afterThirdRow);
+            if (stop) {
+                EXPECT_EQ(informations(), c.messagesAfterStop);
+                EXPECT_THAT(errors(), IsEmpty());
+            } else {
+                // The error is shown once, and no completion message follows it.
+                EXPECT_THAT(errors(), ElementsAre(failure));
+                EXPECT_THAT(informations(), IsEmpty());
+            }
+            expectRunClosed();
+
+            // The next run starts afresh and goes to the end.
+            progress.onTotalStep = nullptr;
+            progress.onPartialText = nullptr;
+            prompt.clear();
+            const CleanupResult again = c.run();
+            EXPECT_TRUE(again.ran);
+            EXPECT_FALSE(again.stopped);
+            EXPECT_THAT(errors(), IsEmpty());
+            expectRunClosed();
+        }
+}
+
+TEST_F(Interrupted, StopDuringTheLastRowStillCountsAsAStop) {
+    for (const Case& c : cases()) {
+        if (!c.stoppable)
+            continue;
+        SCOPED_TRACE(c.name);
+        load(c);
+        c.during(4, [this] { progress.stop(); });
+        const CleanupResult r = c.run();
+        EXPECT_TRUE(r.stopped);
+        EXPECT_EQ(r.count, c.countAfterLastRow);
+        EXPECT_EQ(informations(), c.messagesAfterStop);
+        expectRunClosed();
+    }
 }
 
 } // namespace
