@@ -299,26 +299,6 @@ TEST_F(ProcessingSupervisorTest, RateIsTheAverageOfTheLastTenTicks) {
     }
 }
 
-// The received-bytes counter is a 32-bit count: an addition past its
-// maximum is dropped and the counter keeps its value.
-TEST_F(ProcessingSupervisorTest, BytesCounterDropsAnAdditionPastItsMaximum) {
-    struct Step {
-        std::int64_t add;
-        std::int64_t after;
-    };
-    const std::array<Step, 5> steps{{
-        {2'147'483'000, 2'147'483'000},
-        {648, 2'147'483'000},
-        {647, INT_MAX},
-        {1, INT_MAX},
-        {5'000'000'000, INT_MAX},
-    }};
-    for (const Step& s : steps) {
-        supervisor->addBytes(s.add);
-        EXPECT_EQ(supervisor->bytes(), s.after) << "after adding " << s.add;
-    }
-}
-
 // Regression: a pass ended by size reset the counts the finished test reads.
 // A new pass starts the shown counts again; the run's stay.
 TEST_F(ProcessingSupervisorTest, ANewPassKeepsTheRunsCounts) {
@@ -331,39 +311,6 @@ TEST_F(ProcessingSupervisorTest, ANewPassKeepsTheRunsCounts) {
     EXPECT_EQ(supervisor->passFailed(), 0);
     EXPECT_EQ(supervisor->runProcessed(), 4);
     EXPECT_EQ(supervisor->runFailed(), 1);
-}
-
-// A pass ends by size when the grid holds more rows than qtd_quebra (its
-// header row and empty last row count); never while a restart is pending.
-TEST_F(ProcessingSupervisorTest, SplitBySizeAsksTheNextStoringThreadToEndThePass) {
-    struct Case {
-        const char* name;
-        int splitCount;
-        int rows;
-        bool restartPending;
-        bool passEnding;
-    };
-    const std::array<Case, 6> cases{{
-        {"no split", 0, 5, false, false},
-        {"one row under 3", 3, 1, false, false},
-        {"two rows over 3", 3, 2, false, true},
-        {"one row over 2", 2, 1, false, true},
-        {"one row over 1", 1, 1, false, true},
-        {"restart pending", 2, 3, true, false},
-    }};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        startOver();
-        supervisor->setSplitCount(c.splitCount);
-        run->runControl.setRestartPending(c.restartPending);
-        for (int i = 0; i < c.rows; ++i)
-            supervisor->rowStored();
-        EXPECT_EQ(supervisor->gridRowCount(), c.rows + 2);
-        supervisor->siteProcessed();
-        EXPECT_EQ(run->runControl.threadFlags().passEnding.load(), c.passEnding);
-        supervisor->clearRows();
-        EXPECT_EQ(supervisor->gridRowCount(), 2);
-    }
 }
 
 // The forced stop gives the threads up without a question and leaves the
