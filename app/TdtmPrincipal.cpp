@@ -158,7 +158,7 @@ void TdtmPrincipal::handleUncaughtError(const std::string& message) {
 }
 
 bool TdtmPrincipal::restartPending() const {
-    return facade_ && facade_->research() && facade_->research()->restartPending();
+    return facade_ && facade_->research() && facade_->research()->run().restartPending();
 }
 
 TdtmPrincipal::CloseDecision TdtmPrincipal::requestClose() {

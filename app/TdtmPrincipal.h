@@ -55,17 +55,9 @@ public:
 
     // The addresses and e-mails the filters have logged (one lock for both).
     LoggedAddresses& logged() { return logged_; }
-    // The address of the frontier entry that last emptied its list.
-    std::string lastFrontierAddress;
-    // Whether the running research captures e-mail.
-    bool captureEmail = false;
 
     int sortColumn = 0;
     bool sortDescending = false;
-    bool noStopQuestion = false;
-    // Opens the harvested-data browser on a research (the processing
-    // window's Close); empty until the windows are there.
-    std::function<void(int researchId)> openHarvestedData;
 
     // Reads the snapshot; when that fails, restores the configuration from
     // backup/ and reads once more. A second failure is reported in the error

@@ -47,9 +47,9 @@ struct CaptureContext {
     std::function<void()> finishPass;
     // Window thread: the thread has ended (threadCount lowered, progress stepped).
     std::function<void()> threadEnded;
-    // Window thread: the last frontier address the main controller keeps ("" for none).
+    // Window thread: the last frontier address the run keeps ("" for none).
     std::function<std::string()> lastFrontierAddress;
-    // The research's capture-e-mail state, published to the main controller.
+    // The research's capture-e-mail state, published to the run (any thread).
     std::function<void(bool)> publishCaptureEmail;
     // Window thread: shows an error message (never called while frontierLock is held).
     std::function<void(const std::string&)> showError;

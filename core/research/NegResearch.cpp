@@ -103,7 +103,7 @@ void NegResearch::buildQueryPages(EntResearch& research) {
             // Said at once: otherwise the run would fetch nothing and say nothing.
             const std::string why = lang_.getText(5000, 1201);
             lang_.showError(why);
-            stopRequested_ = true;
+            run_.setStopRequested(true);
             setMessage(why);
             return;
         }
@@ -114,7 +114,7 @@ void NegResearch::buildQueryPages(EntResearch& research) {
                 engine = engines_.findEngineByIdentification(queryTemplate);
             } catch (const std::exception& e) {
                 lang_.showError(e.what());
-                stopRequested_ = true;
+                run_.setStopRequested(true);
                 setMessage(lang_.getText(5000, 47));
                 continue;
             }

@@ -5,7 +5,7 @@
 #include "core/research/ProgressRelay.h"
 #include "core/research/RepResearch.h"
 #include "core/research/ResearchFrontier.h"
-#include "core/research/ResearchRunFlags.h"
+#include "core/research/RunControl.h"
 
 #include <atomic>
 #include <memory>
@@ -28,8 +28,8 @@ class ThCapture;
 struct CaptureContext;
 
 // What a research run needs beside the research object: the processing
-// window, the data store and its running data file, the settings and the
-// main controller's shared state. Set by the processing command before
+// window, the data store and its running data file and the settings (the
+// run's own state is in run()). Set by the processing command before
 // startResearch; every pointer outlives the run.
 struct ResearchRunServices {
     ProcessingWindowPort* window = nullptr;
@@ -40,11 +40,6 @@ struct ResearchRunServices {
     SettingsSnapshot settings;
     // Extra certificate authorities for HTTPS (tests); empty for the system's.
     std::string caFile;
-    // The main controller's: no question when a run is cancelled.
-    bool* noStopQuestion = nullptr;
-    // The main controller's last frontier address and capture-e-mail state.
-    std::string* lastFrontierAddress = nullptr;
-    bool* captureEmail = nullptr;
 };
 // The research business object: forwards the record operations to its
 // repository (with the update guard), runs the processing cycle of one
@@ -96,8 +91,6 @@ public:
     // the research editor's change command raise it around their update).
     bool saving() const { return saving_; }
     void setSaving(bool v) { saving_ = v; }
-    bool stopRequested() const { return stopRequested_; }
-    void setStopRequested(bool v) { stopRequested_ = v; }
     // The summary text shown when processing ends.
     std::string message() const;
     void setMessage(std::string text);
@@ -140,7 +133,9 @@ public:
     // ---- Processing cycle (window thread) ----
     void setRunServices(ResearchRunServices services);
     ResearchRunServices& runServices() { return services_; }
-    ResearchRunFlags& runFlags() { return flags_; }
+    // The run's phase, requests and shared flags (see RunControl); the same
+    // value for the whole life of this object.
+    RunControl& run() { return run_; }
     // The research being processed; null before the first start.
     EntResearch* current() { return current_.get(); }
 
@@ -169,13 +164,7 @@ public:
     // The processing window closes: every flag cleared and pendingPages emptied.
     void resetAfterWindowClosed();
 
-    bool cancelled() const { return cancelled_; }
-    bool threadsStarted() const { return threadsStarted_; }
-    bool captureDone() const { return captureDone_; }
     bool reaperEnabled() const { return reaperEnabled_; }
-    bool finalised() const { return finalised_; }
-    bool restartPending() const { return restartPending_; }
-    void setRestartPending(bool v) { restartPending_ = v; }
     int resumeId() const { return resumeId_; }
     void setResumeId(int id) { resumeId_ = id; }
     bool hasThreadPool() const { return !threadPool_.empty(); }
@@ -201,7 +190,6 @@ private:
     std::unique_ptr<RepResearch> rep_;
 
     std::atomic<bool> saving_{false};
-    std::atomic<bool> stopRequested_{false};
     mutable std::mutex messageLock_;
     std::string message_;
     std::string refusal_;         // the last start address refusal of the run
@@ -218,24 +206,22 @@ private:
     std::string refusalMessage();
     std::shared_ptr<CaptureContext> makeCaptureContext();
     void buryThreads();
+    // Asks for the stop and has every thread leave after its current step,
+    // with no further pass.
+    void stopThreadsAtOnce();
 
     ResearchRunServices services_;
-    ResearchRunFlags flags_;
+    RunControl run_;
     std::shared_ptr<EntResearch> current_;
     std::shared_ptr<CaptureContext> context_;
     std::vector<std::unique_ptr<ThCapture>> threadPool_;
     // Threads of a cancelled run, left to end by themselves.
     std::vector<std::unique_ptr<ThCapture>> graveyard_;
     std::function<void()> armRestart_;
-    bool cancelled_ = false;
-    bool threadsStarted_ = false;
-    bool captureDone_ = false;
+    // The clean-up timer's tick may run the cycle (off while it does).
     bool reaperEnabled_ = false;
-    bool finalised_ = false;
-    bool cycleGuard_ = false;
     bool frontierOpen_ = false; // the run's journals are open
-    bool storageFailed_ = false;
-    std::atomic<bool> restartPending_{false};
+    bool storageFailed_ = false; // said once per run
     int resumeId_ = 0;
 };
 

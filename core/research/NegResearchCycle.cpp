@@ -28,7 +28,7 @@ NegResearch::~NegResearch() {
     // Fetches end at their next progress event, waits for the window give up.
     // The threads' last calls must not reach a progress window that may be gone.
     progress_.setTarget(nullptr);
-    flags_.userStop = true;
+    run_.threadFlags().userStop = true;
     for (auto* pool : {&threadPool_, &graveyard_})
         for (auto& t : *pool)
             t->abandon();
@@ -39,30 +39,19 @@ NegResearch::~NegResearch() {
 void NegResearch::setRunServices(ResearchRunServices services) { services_ = std::move(services); }
 
 void NegResearch::resetRunFlags() {
-    setStopRequested(false);
-    cancelled_ = false;
-    flags_.moreRemain = false;
-    captureDone_ = false;
-    threadsStarted_ = false;
+    run_.clearRunFlags();
     reaperEnabled_ = false;
-    finalised_ = false;
-    flags_.userStop = false;
-    restartPending_ = false;
 }
 
 void NegResearch::resetAfterWindowClosed() {
-    resetRunFlags();
-    flags_.passEnding = false;
-    flags_.passLock = false;
-    cycleGuard_ = false;
+    run_.clearAfterWindowClosed();
+    reaperEnabled_ = false;
     frontier_->clearPendingPages();
 }
 
 void NegResearch::startResearch(std::unique_ptr<EntResearch> research) {
     reaperEnabled_ = false;
-    threadsStarted_ = false;
-    finalised_ = false;
-    cancelled_ = false;
+    run_.beginRun();
     storageFailed_ = false;
     setMessage(lang_.getText(5000, 92));
     {
@@ -78,13 +67,13 @@ void NegResearch::startResearch(std::unique_ptr<EntResearch> research) {
 }
 
 void NegResearch::processStep() {
-    if (cycleGuard_ || !current_)
+    if (run_.phase() == RunPhase::Building || !current_)
         return;
     bool builtNow = false;
 
     if (current_->researchStep() == EntResearch::New) {
         EntResearch& r = *current_;
-        cycleGuard_ = true;
+        run_.setPhase(RunPhase::Building);
         try {
             if (r.researchType() == EntResearch::Keywords)
                 buildQueryPages(r);
@@ -93,11 +82,11 @@ void NegResearch::processStep() {
             r.setResearchStep(EntResearch::InProgress);
         } catch (...) {
         }
-        cycleGuard_ = false;
+        run_.setPhase(RunPhase::Starting);
         builtNow = true;
     }
 
-    if (current_->researchStep() == EntResearch::InProgress && !threadsStarted_) {
+    if (current_->researchStep() == EntResearch::InProgress && !run_.threadsStarted()) {
         if (!prepareFrontier(builtNow))
             return;
         EntResearch& cur = *current_;
@@ -112,7 +101,7 @@ void NegResearch::processStep() {
             if (frontier < n && pending < n)
                 n = frontier != 0 ? frontier : pending;
             startCaptureThreads(n);
-            threadsStarted_ = true;
+            run_.setPhase(RunPhase::Capturing);
             return;
         }
     }
@@ -122,14 +111,15 @@ void NegResearch::processStep() {
         // Finished when nothing is left to visit, none being fetched either,
         // unless the user stopped the run: a run ended by the error limit or
         // the end check with nothing left is over as well.
-        if ((stopRequested() || captureDone_) && !flags_.userStop && frontier_->exhausted(r))
+        const bool over = run_.stopRequested() || run_.captureDone();
+        if (over && !run_.threadFlags().userStop && frontier_->exhausted(r))
             finishResearch();
-        if (stopRequested() || captureDone_)
+        if (over)
             endRun();
     }
 
     if (current_->researchStep() == EntResearch::Finished) {
-        finalised_ = true;
+        run_.setEnded();
         ProcessingWindowPort* window = services_.window;
         if (window)
             window->disableStopAndAnimation();
@@ -165,9 +155,9 @@ bool NegResearch::prepareFrontier(bool builtNow) {
         const std::string text = e.what();
         lang_.showError(text);
         setMessage(text);
-        setStopRequested(true);
+        run_.setStopRequested(true);
         reaperEnabled_ = false;
-        finalised_ = true;
+        run_.setEnded();
         progress_.hide();
         if (services_.window) {
             services_.window->switchOffTimers(true);
@@ -186,16 +176,16 @@ void NegResearch::finishResearch() {
 
 void NegResearch::endRun() {
     reaperEnabled_ = false;
-    if (finalised_ || !current_)
+    if (run_.ended() || !current_)
         return;
     EntResearch& r = *current_;
     ProcessingWindowPort* window = services_.window;
     saveProgressAtTheEnd();
-    finalised_ = true;
-    if (!flags_.userStop && r.researchStep() != EntResearch::Finished)
+    run_.setEnded();
+    if (!run_.threadFlags().userStop && r.researchStep() != EntResearch::Finished)
         if (std::string refused = refusalMessage(); !refused.empty())
             setMessage(std::move(refused));
-    if (restartPending_) {
+    if (run_.restartPending()) {
         QThread::msleep(500);
         closeFrontierFiles(r);
         if (window)
@@ -225,13 +215,11 @@ bool NegResearch::closeFrontierFiles(EntResearch& research) {
 }
 
 void NegResearch::closeRun(int waitMs) {
-    if (!current_ || !frontierOpen_ || finalised_)
+    if (!current_ || !frontierOpen_ || run_.ended())
         return;
     if (services_.window)
         services_.window->switchOffTimers(true);
-    setStopRequested(true);
-    flags_.userStop = true;
-    flags_.moreRemain = false;
+    stopThreadsAtOnce();
     for (auto& t : threadPool_)
         t->terminate();
     // The threads' last calls into the window thread must run while waiting.
@@ -247,7 +235,7 @@ void NegResearch::closeRun(int waitMs) {
     // Those still fetching are left behind; their entries stay in the frontier.
     buryThreads();
     reaperEnabled_ = false;
-    finalised_ = true;
+    run_.setEnded();
     saveProgressAtTheEnd();
     if (services_.dataLog)
         services_.dataLog->finish();
@@ -257,8 +245,8 @@ void NegResearch::closeRun(int waitMs) {
 std::shared_ptr<CaptureContext> NegResearch::makeCaptureContext() {
     const SettingsSnapshot& s = services_.settings;
     auto ctx = std::make_shared<CaptureContext>(CaptureContext{
-        lang_, *this, current_, flags_, engines_, *services_.logged, *services_.sink, {}, 0, {}, {}, {}, {}, {}, {},
-        {}});
+        lang_, *this, current_, run_.threadFlags(), engines_, *services_.logged, *services_.sink, {}, 0, {}, {},
+        {}, {}, {}, {}, {}});
     ctx->http.readTimeOutMs = s.httpTimeOut;
     ctx->http.maxSize = s.maxSize;
     ctx->http.caFile = services_.caFile;
@@ -276,13 +264,8 @@ std::shared_ptr<CaptureContext> NegResearch::makeCaptureContext() {
         research->setThreadCount(research->threadCount() - 1);
         progress_.stepTotal("");
     };
-    std::string* last = services_.lastFrontierAddress;
-    ctx->lastFrontierAddress = [last] { return last ? *last : std::string(); };
-    bool* email = services_.captureEmail;
-    ctx->publishCaptureEmail = [email](bool on) {
-        if (email)
-            *email = on;
-    };
+    ctx->lastFrontierAddress = [this] { return run_.lastFrontierAddress(); };
+    ctx->publishCaptureEmail = [this](bool on) { run_.setCapturesEmail(on); };
     ctx->showError = [this](const std::string& text) { lang_.showError(text); };
     ctx->storageFailed = [this, window] {
         storageFailed(window ? window->storageError() : std::string());
@@ -297,7 +280,8 @@ std::shared_ptr<CaptureContext> NegResearch::makeCaptureContext() {
 void NegResearch::startCaptureThreads(int count) {
     if (!current_ || !services_.sink || !services_.logged)
         return;
-    captureDone_ = false;
+    if (run_.captureDone())
+        run_.setPhase(RunPhase::Capturing);
     EntResearch& r = *current_;
     // Threads that ended make room: the pool counts live threads only. One
     // that has counted itself out but not yet finished waits in the graveyard.
@@ -337,7 +321,7 @@ void NegResearch::threadTick() {
     for (int i = 0; i < 11; ++i)
         QCoreApplication::processEvents();
     if (reaperEnabled_ && threadPool_.empty()) {
-        if (current_ && current_->researchStep() == EntResearch::InProgress && !captureDone_) {
+        if (current_ && current_->researchStep() == EntResearch::InProgress && !run_.captureDone()) {
             reaperEnabled_ = false;
             finishRun(services_.settings.simProcessCapture);
             reaperEnabled_ = true;
@@ -390,9 +374,7 @@ void NegResearch::storageFailed(const std::string& why) {
     // once the cause is mended.
     setMessage(why);
     lang_.showError(why);
-    setStopRequested(true);
-    flags_.userStop = true;
-    flags_.moreRemain = false;
+    stopThreadsAtOnce();
     stopResearch(false);
 }
 
@@ -400,15 +382,16 @@ void NegResearch::finishRun(int count) {
     (void)count;
     ProcessingWindowPort* window = services_.window;
     auto say = [this](int key) { progress_.setTotal(0, lang_.getText(5000, key)); };
-    if (!flags_.moreRemain || captureDone_) {
+    ResearchRunFlags& flags = run_.threadFlags();
+    if (!flags.moreRemain || run_.captureDone()) {
         // The last pass: its data file is closed when the run ends. A next one
         // would stay empty, and opening it would empty the grid of the rows
         // the run captured.
-        captureDone_ = true;
+        run_.setPhase(RunPhase::CaptureDone);
         say(51);
         progress_.finish();
     } else {
-        flags_.moreRemain = false;
+        flags.moreRemain = false;
         say(51);
         say(50);
         openNextDataFile();
@@ -422,7 +405,7 @@ void NegResearch::finishRun(int count) {
     if (window)
         window->addLogLine(lang_.getText(5000, 52));
     progress_.finish();
-    if (captureDone_) {
+    if (run_.captureDone()) {
         if (window) {
             window->disableStopAndAnimation();
             window->enableClose();
@@ -435,23 +418,18 @@ void NegResearch::finishRun(int count) {
 }
 
 void NegResearch::stopResearch(bool ask) {
-    if (services_.noStopQuestion)
-        *services_.noStopQuestion = true;
-    if (ask && !restartPending_) {
+    // Set first: a stop answered No leaves it set, so the cancel that may
+    // follow asks nothing either.
+    run_.setSkipStopQuestion(true);
+    if (ask && !run_.restartPending()) {
         if (!lang_.ask(lang_.getText(5000, 16)))
             return;
-        if (services_.noStopQuestion)
-            *services_.noStopQuestion = false;
-        setStopRequested(true);
-        flags_.userStop = true;
-        flags_.moreRemain = false;
+        run_.setSkipStopQuestion(false);
+        stopThreadsAtOnce();
         setMessage(lang_.getText(5000, 54));
     }
-    if (restartPending_) {
-        setStopRequested(true);
-        flags_.userStop = true;
-        flags_.moreRemain = false;
-    }
+    if (run_.restartPending())
+        stopThreadsAtOnce();
     const int threads = static_cast<int>(threadPool_.size());
     progress_.resetAndShow(threads, threads);
     progress_.setCaption(lang_.getText(5000, 55));
@@ -464,11 +442,16 @@ void NegResearch::stopResearch(bool ask) {
         t->terminate();
 }
 
+void NegResearch::stopThreadsAtOnce() {
+    run_.setStopRequested(true);
+    run_.threadFlags().userStop = true;
+    run_.threadFlags().moreRemain = false;
+}
+
 bool NegResearch::cancelResearch() {
-    const bool quiet = services_.noStopQuestion && *services_.noStopQuestion;
-    if (!quiet && !lang_.ask(lang_.getText(5000, 38)))
+    if (!run_.skipStopQuestion() && !lang_.ask(lang_.getText(5000, 38)))
         return false;
-    cancelled_ = true;
+    run_.setCancelled();
     if (services_.window)
         services_.window->clearThreadList();
     buryThreads();

@@ -114,16 +114,29 @@ int main(int argc, char** argv) {
         });
 
     // The research list and the processing it starts.
-    auto reloadResearchList = [] {
+    auto researchLists = [](auto&& each) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* list = qobject_cast<TfrmResearchMain*>(w))
-                list->loadList();
+                each(*list);
+    };
+    auto reloadResearchList = [&] { researchLists([](TfrmResearchMain& list) { list.loadList(); }); };
+    // The processing window takes the screen from the main window and the
+    // research list, and gives it back reloaded; the browser is set below.
+    ProcessingWindowHooks processingHooks;
+    processingHooks.closed = reloadResearchList;
+    processingHooks.showOthers = [&](bool visible) {
+        mainWindow.setVisible(visible);
+        researchLists([visible](TfrmResearchMain& list) { list.setVisible(visible); });
+    };
+    processingHooks.closeMainWindow = [&mainWindow] {
+        mainWindow.show();
+        mainWindow.close();
     };
     // The research editor's ways of opening; a research created there is
     // processed through this one call when the user agrees.
     ResearchCreation::Hooks creationHooks;
     creationHooks.processNew = [&](int id) {
-        processNewResearch(controller, windowLang, progress, id, reloadResearchList);
+        processNewResearch(controller, windowLang, progress, id, processingHooks);
     };
     creationHooks.help = [&](const std::string& topic) { mainWindow.openHelpTopic(topic); };
     creationHooks.parent = &mainWindow;
@@ -134,7 +147,9 @@ int main(int argc, char** argv) {
     });
 
     TfrmResearchMain::Commands listCommands;
-    listCommands.process = [&](int id) { processResearch(controller, windowLang, progress, id, reloadResearchList); };
+    listCommands.process = [&](int id) {
+        processResearch(controller, windowLang, progress, id, processingHooks);
+    };
     listCommands.help = [&](const std::string& topic) { mainWindow.openHelpTopic(topic); };
     listCommands.newResearch = [&] { creation.newResearch(); };
     listCommands.newFromSelected = [&](int id) { creation.newResearchFromSelected(id); };
@@ -181,7 +196,7 @@ int main(int argc, char** argv) {
     for (const char* entry : {"DadosExportados1", "ToolButton1"})
         mainWindow.setCommand(entry, [&] { openHarvestedData(0, BrowserOpening::Maximised); });
     listCommands.openData = [&](int id) { openHarvestedData(id, BrowserOpening::Maximised); };
-    controller.openHarvestedData = [&](int id) { openHarvestedData(id, BrowserOpening::ToFront); };
+    processingHooks.openHarvestedData = [&](int id) { openHarvestedData(id, BrowserOpening::ToFront); };
     auto openResearchList = [&](bool resuming) {
         CLFacade* facade = controller.facade();
         if (!facade || !facade->research())
@@ -219,7 +234,6 @@ int main(int argc, char** argv) {
     if (terminationPending)
         QTimer::singleShot(0, &mainWindow, &QWidget::close);
     const int rc = app.exec();
-    controller.openHarvestedData = nullptr; // its windows go before the controller
     // Threads still waiting for the window thread give up instead of hanging.
     stopServingWindowCalls();
     // The capture threads end before libcurl goes.

@@ -1,6 +1,6 @@
 #include "CleanupFixture.h"
 
-#include "shell/Error.h"
+#include "base/Error.h"
 
 #include <gmock/gmock.h>
 

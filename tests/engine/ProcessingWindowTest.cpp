@@ -1,5 +1,7 @@
 // The processing window headless, opened by the processing command over a
-// sandbox program folder; its timer ticks are driven by hand.
+// sandbox program folder; its timer ticks are driven by hand. The rules the
+// ticks apply are tested on the supervisor (ProcessingSupervisorTest); here,
+// what the window does with them.
 #include "app/TdtmPrincipal.h"
 #include "base/AppPaths.h"
 #include "base/CLLang.h"
@@ -17,6 +19,10 @@
 #include "core/research/EntResearch.h"
 #include "core/research/NegResearch.h"
 #include "core/research/TdtmInitialTables.h"
+#include "windows/processing/ProcessingLauncher.h"
+#include "windows/processing/TfrLogProcessamento.h"
+#include "windows/processing/TfrmProcessResearch.h"
+#include "windows/processing/TfrmProgress.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 #include "support/TestHttpServer.h"
@@ -111,11 +117,12 @@ protected:
     // The processing command on the research; the window it opened, if any.
     // newResearch: the command run after the editor stored a new research.
     TfrmProcessResearch* open(int id, bool newResearch = false) {
-        auto onClosed = [this] { ++closed; };
+        ProcessingWindowHooks hooks;
+        hooks.closed = [this] { ++closed; };
         if (newResearch)
-            processNewResearch(*controller, *lang, *progress, id, onClosed);
+            processNewResearch(*controller, *lang, *progress, id, hooks);
         else
-            processResearch(*controller, *lang, *progress, id, onClosed);
+            processResearch(*controller, *lang, *progress, id, hooks);
         window = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* p = qobject_cast<TfrmProcessResearch*>(w); p && p->isVisible())
@@ -145,43 +152,31 @@ protected:
     }
 };
 
-// The end check ends a research only when it sees no site remaining at two
-// checks in a row; a refill in between starts the count again.
-TEST_F(ProcessingWindowTest, EndCheckNeedsTwoChecksInARowWithNothingRemaining) {
-    struct Case {
-        const char* name;
-        std::vector<int64_t> remaining; // before each tick
-        size_t endsAtTick;              // 1-based
-    };
-    const std::array<Case, 4> cases{{
-        {"empty twice", {0, 0}, 2},
-        {"refilled between", {0, 5, 0, 0}, 4},
-        {"empty only later", {3, 3, 0, 0}, 4},
-        {"refilled after one empty check, then empty", {0, 1, 0, 1, 0, 0}, 6},
-    }};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(open(store()));
-        for (size_t i = 0; i < c.remaining.size(); ++i) {
-            window->setSitesRemaining(c.remaining[i]);
-            window->tmPesquisaAcabouTimer();
-            EXPECT_EQ(window->closingAllowed(), i + 1 == c.endsAtTick) << "tick " << i + 1;
-        }
-        EXPECT_TRUE(window->btnFechar->isEnabled());
-        for (QTimer* t : runTimers())
-            EXPECT_FALSE(t->isActive());
-        EXPECT_TRUE(window->tmOcultaProgress->isActive());
-        EXPECT_TRUE(research().cancelled());
-        EXPECT_EQ(progress->lbTotal->text().toStdString(), lang->getText(6000, 90));
-        EXPECT_TRUE(prompt.texts("question").empty()) << "the end asks nothing";
-        window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(window.isNull());
-    }
+// When the end check ends the research (no site remaining at two checks in
+// a row, see ProcessingSupervisorTest), the window may close, the run timers
+// stop and the progress window says the research is over; nothing is asked.
+TEST_F(ProcessingWindowTest, EndCheckThatEndsTheRunLetsTheWindowClose) {
+    ASSERT_TRUE(open(store()));
+    window->setSitesRemaining(0);
+    window->tmPesquisaAcabouTimer();
+    EXPECT_FALSE(window->closingAllowed()) << "one empty check is not the end";
+    window->tmPesquisaAcabouTimer();
+    EXPECT_TRUE(window->closingAllowed());
+    EXPECT_TRUE(window->btnFechar->isEnabled());
+    for (QTimer* t : runTimers())
+        EXPECT_FALSE(t->isActive());
+    EXPECT_TRUE(window->tmOcultaProgress->isActive());
+    EXPECT_TRUE(research().run().cancelled());
+    EXPECT_EQ(progress->lbTotal->text().toStdString(), lang->getText(6000, 90));
+    EXPECT_TRUE(prompt.texts("question").empty()) << "the end asks nothing";
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 // The memory refresh stops the research in restart mode once the bytes
-// received pass Refresh_Memory million; only when a restart helper answers.
+// received pass Refresh_Memory million (the limit's rule is tested on the
+// supervisor); only when a restart helper answers.
 // Regression: the helper's program file was taken for a waiting helper, so
 // a helper closed from its tray icon let the program end for good.
 TEST_F(ProcessingWindowTest, MemoryRefreshStopsForARestartPastTheLimit) {
@@ -192,14 +187,11 @@ TEST_F(ProcessingWindowTest, MemoryRefreshStopsForARestartPastTheLimit) {
         int64_t bytes;
         bool restart;
     };
-    const std::array<Case, 6> cases{{
-        {"exactly the limit", "50", true, 50'000'000, false},
+    const std::array<Case, 3> cases{{
         {"one byte past it", "50", true, 50'000'001, true},
         // Regression: 0 restarted the program every few seconds; it means never.
-        {"limit 0, nothing received", "0", true, 0, false},
-        {"limit 0, far past any limit", "0", true, 700'000'000'000, false},
+        {"limit 0, as many bytes as are counted", "0", true, INT_MAX, false},
         {"helper program there, but no helper answers", "50", false, 60'000'000, false},
-        {"well below", "300", true, 60'000'000, false},
     }};
     box.write("Kestrov", "");
     for (const Case& c : cases) {
@@ -210,7 +202,7 @@ TEST_F(ProcessingWindowTest, MemoryRefreshStopsForARestartPastTheLimit) {
         if (c.helperAnswers)
             ASSERT_TRUE(helper.announce(kHelperWindowIdentity));
         prompt.clear();
-        controller->noStopQuestion = false;
+        research().run().setSkipStopQuestion(false);
         ASSERT_TRUE(open(store()));
         window->addBytesReceived(c.bytes);
         window->tmRefreshTimer();
@@ -222,18 +214,18 @@ TEST_F(ProcessingWindowTest, MemoryRefreshStopsForARestartPastTheLimit) {
             logged += e.message == why ? 1 : 0;
         EXPECT_EQ(logged, !c.helperAnswers ? 1 : 0);
 
-        EXPECT_EQ(research().restartPending(), c.restart);
-        EXPECT_EQ(research().stopRequested(), c.restart);
-        EXPECT_EQ(research().runFlags().userStop.load(), c.restart);
+        EXPECT_EQ(research().run().restartPending(), c.restart);
+        EXPECT_EQ(research().run().stopRequested(), c.restart);
+        EXPECT_EQ(research().run().threadFlags().userStop.load(), c.restart);
         EXPECT_EQ(window->tmRefresh->isActive(), !c.restart);
-        EXPECT_EQ(controller->noStopQuestion, c.restart);
+        EXPECT_EQ(research().run().skipStopQuestion(), c.restart);
         if (c.restart) {
             EXPECT_TRUE(window->tmForcarParada->isActive());
             EXPECT_EQ(window->tmForcarParada->interval(), 3 * 5000);
         }
         EXPECT_TRUE(prompt.texts("question").empty()) << "a stop for a restart asks nothing";
         closeWindow();
-        EXPECT_FALSE(research().restartPending()) << "closing the window resets the run flags";
+        EXPECT_FALSE(research().run().restartPending()) << "closing the window resets the run flags";
     }
 }
 
@@ -252,7 +244,7 @@ TEST_F(ProcessingWindowTest, ClosingBeforeTheEndIsRefused) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(closed, 1);
-    EXPECT_TRUE(research().cancelled());
+    EXPECT_TRUE(research().run().cancelled());
 }
 
 // The received-bytes counter is a 32-bit count: an addition past its
@@ -324,7 +316,7 @@ TEST_F(ProcessingWindowTest, StatusRowsAreDroppedWhileAnotherPageShows) {
 // header row and the empty last row count, as in the grid it was made for).
 TEST_F(ProcessingWindowTest, SplitBySizeAsksTheNextStoringThreadToEndThePass) {
     ASSERT_TRUE(open(store()));
-    controller->captureEmail = true;
+    research().run().setCapturesEmail(true);
     struct Case {
         const char* name;
         int qtdQuebra;
@@ -345,8 +337,8 @@ TEST_F(ProcessingWindowTest, SplitBySizeAsksTheNextStoringThreadToEndThePass) {
         SCOPED_TRACE(c.name);
         window->setResearch(window->researchId(), "split", c.qtdQuebra);
         window->dataFileOpened(); // empties the grid
-        research().runFlags().passEnding = false;
-        research().setRestartPending(c.restartPending);
+        research().run().threadFlags().passEnding = false;
+        research().run().setRestartPending(c.restartPending);
         EntPageData page;
         page.setUrl("http://split.test/");
         std::vector<std::string> emails;
@@ -356,9 +348,9 @@ TEST_F(ProcessingWindowTest, SplitBySizeAsksTheNextStoringThreadToEndThePass) {
         EXPECT_EQ(window->storePage(page), c.rows);
         EXPECT_EQ(window->gridRowCount(), c.rows + 2);
         window->siteProcessed();
-        EXPECT_EQ(research().runFlags().passEnding.load(), c.passEnding);
+        EXPECT_EQ(research().run().threadFlags().passEnding.load(), c.passEnding);
     }
-    research().setRestartPending(false);
+    research().run().setRestartPending(false);
 }
 
 // Regression: with the export folder on a read-only disk or on a disk that
@@ -370,7 +362,7 @@ TEST_F(ProcessingWindowTest, APageThatCannotBeStoredIsReportedWithTheFileAndTheR
         GTEST_SKIP() << disk.skipReason();
     setConfig("Export_Path", disk.dir());
     ASSERT_TRUE(open(store()));
-    controller->captureEmail = true;
+    research().run().setCapturesEmail(true);
     const std::string file = controller->facade()->dataLog().path();
     ASSERT_EQ(file.rfind(disk.dir(), 0), 0u) << file;
     EntPageData page;
@@ -407,20 +399,20 @@ TEST_F(ProcessingWindowTest, APageThatCannotBeStoredIsReportedWithTheFileAndTheR
     EXPECT_THAT(errors[0], ::testing::StartsWith("Cannot create the folder " + disk.dir() + "window "));
     EXPECT_THAT(errors[0], ::testing::HasSubstr(std::strerror(EROFS)));
     EXPECT_EQ(research().getResearch(id)->researchStep(), EntResearch::New);
-    EXPECT_FALSE(research().threadsStarted());
+    EXPECT_FALSE(research().run().threadsStarted());
 }
 
 // A research that never splits would grow the grid without end: it shows the
 // latest rows only, while the split count still sees every row of the file.
 TEST_F(ProcessingWindowTest, GridShowsTheLatestRowsButCountsThemAll) {
     ASSERT_TRUE(open(store()));
-    controller->captureEmail = true;
+    research().run().setCapturesEmail(true);
     const int limit = TfrmProcessResearch::kShownRows;
     const int total = limit + limit / 2;
     // Split past what the grid shows: the split still comes at its count.
     window->setResearch(window->researchId(), "many", total - 10);
     window->dataFileOpened();
-    research().runFlags().passEnding = false;
+    research().run().threadFlags().passEnding = false;
     // Stored in three pages; the first two wait for the display together,
     // more than the grid shows.
     for (int batch = 0; batch < 3; ++batch) {
@@ -432,11 +424,11 @@ TEST_F(ProcessingWindowTest, GridShowsTheLatestRowsButCountsThemAll) {
         page.setEmails(emails);
         window->storePage(page);
         window->siteProcessed();
-        EXPECT_EQ(research().runFlags().passEnding.load(), batch == 2) << "after page " << batch;
+        EXPECT_EQ(research().run().threadFlags().passEnding.load(), batch == 2) << "after page " << batch;
         if (batch == 2)
             window->drainDeliveries();
     }
-    research().runFlags().passEnding = false;
+    research().run().threadFlags().passEnding = false;
     EXPECT_EQ(window->gridRowCount(), total + 2);
     ASSERT_EQ(window->grid->rowCount(), limit);
     EXPECT_EQ(window->grid->item(limit - 1, 1)->text().toStdString(), "r" + std::to_string(total - 1) + "@many.test");
@@ -656,7 +648,7 @@ TEST_F(ProcessingWindowTest, StopEndsARunStuckOnASilentServer) {
     window->btnPararClick();
     ASSERT_EQ(prompt.texts("question").size(), 1u);
     EXPECT_EQ(prompt.texts("question")[0], lang->getText(5000, 16));
-    EXPECT_TRUE(research().runFlags().userStop);
+    EXPECT_TRUE(research().run().threadFlags().userStop);
     EXPECT_TRUE(window->tmForcarParada->isActive());
     EXPECT_EQ(window->tmForcarParada->interval(), 3 * 5000);
 
@@ -688,11 +680,11 @@ TEST_F(ProcessingWindowTest, ForcedStopCancelsQuietlyAndTheRunStillEnds) {
 
     window->tmForcarParadaTimer(); // due before the threads have left
     EXPECT_EQ(prompt.texts("question").size(), 1u) << "the forced stop asks nothing";
-    EXPECT_TRUE(research().cancelled());
+    EXPECT_TRUE(research().run().cancelled());
     EXPECT_FALSE(research().hasThreadPool());
     EXPECT_EQ(window->lvStatus->topLevelItemCount(), 0);
     EXPECT_FALSE(window->tmForcarParada->isActive());
-    EXPECT_FALSE(controller->noStopQuestion);
+    EXPECT_FALSE(research().run().skipStopQuestion());
 
     EXPECT_TRUE(
         waitFor([&] { return research().current()->threadCount() == 0; }, std::chrono::seconds(5)));

@@ -86,9 +86,6 @@ protected:
     std::unique_ptr<NegSearchEngine> engines;
     LoggedAddresses logged;
     RecordingWindow window;
-    bool noStopQuestion = false;
-    std::string lastAddress;
-    bool captureEmail = false;
     TestHttpServer server;
     // Last: its threads use everything above.
     std::unique_ptr<NegResearch> research;
@@ -124,9 +121,6 @@ protected:
         s.settings.obeyRobots = obeyRobots;
         s.settings.maxPerHost = perHost;
         s.settings.httpTimeOut = 4000;
-        s.noStopQuestion = &noStopQuestion;
-        s.lastFrontierAddress = &lastAddress;
-        s.captureEmail = &captureEmail;
         research->setRunServices(s);
     }
 
@@ -216,7 +210,7 @@ TEST_F(ResearchCycleTest, ThreadsStartedFollowTheFrontierAndThePendingPages) {
                                  server.url("/c.html") + "\r\n";
         start(store(c.step, c.sites, c.resultPages, c.step == EntResearch::New ? list : ""));
 
-        EXPECT_TRUE(research->threadsStarted());
+        EXPECT_TRUE(research->run().threadsStarted());
         EXPECT_EQ(window.threadRows.size(), c.threads);
         EXPECT_EQ(research->threadPoolSize(), c.threads);
         EXPECT_EQ(research->current()->threadCount(), static_cast<int>(c.threads));
@@ -233,7 +227,7 @@ TEST_F(ResearchCycleTest, NothingLeftAfterTheStrikeOutFinishesTheResearch) {
     const int id = store(EntResearch::InProgress, 1, 0);
     box.write("d40-lack_p.dat", server.url("/site0.html") + "\r\n");
     start(id);
-    EXPECT_FALSE(research->threadsStarted());
+    EXPECT_FALSE(research->run().threadsStarted());
     EXPECT_EQ(research->threadPoolSize(), 0u);
     EXPECT_EQ(research->current()->researchStep(), EntResearch::Finished);
     EXPECT_EQ(research->getResearch(id)->researchStep(), EntResearch::Finished);
@@ -282,14 +276,14 @@ TEST_F(ResearchCycleTest, FinishedTestNeedsNothingLeftToVisit) {
             research->recordFoundLinks(cur, EntLackSites(40, "page", 0, 0), {server.url("/slow.html")}, {});
             research->takeNextEntry(cur);
         }
-        research->setStopRequested(c.stopRequested);
-        research->runFlags().userStop = c.userStop;
+        research->run().setStopRequested(c.stopRequested);
+        research->run().threadFlags().userStop = c.userStop;
 
         research->reapThreads();
         research->threadTick(); // the pass ended: the cycle runs once more
 
-        EXPECT_TRUE(research->captureDone());
-        EXPECT_TRUE(research->finalised());
+        EXPECT_TRUE(research->run().captureDone());
+        EXPECT_TRUE(research->run().ended());
         const int step = c.finished ? EntResearch::Finished : EntResearch::InProgress;
         EXPECT_EQ(research->current()->researchStep(), step);
         EXPECT_EQ(research->getResearch(40)->researchStep(), step) << "the step reaches the table";
@@ -321,7 +315,7 @@ TEST_F(ResearchCycleTest, StopAnsweredNoLeavesTheCancelQuiet) {
         SCOPED_TRACE(c.answer ? "Yes" : "No");
         prompt.clear();
         prompt.answer = c.answer;
-        noStopQuestion = false;
+        research->run().setSkipStopQuestion(false);
         window.forcedStopMs = -1;
         research->resetRunFlags();
         research->setMessage("");
@@ -329,9 +323,9 @@ TEST_F(ResearchCycleTest, StopAnsweredNoLeavesTheCancelQuiet) {
         research->stopResearch(true);
         ASSERT_EQ(questions(), 1u);
         EXPECT_EQ(prompt.texts("question")[0], lang.getText(5000, 16));
-        EXPECT_EQ(noStopQuestion, !c.stopped);
-        EXPECT_EQ(research->stopRequested(), c.stopped);
-        EXPECT_EQ(research->runFlags().userStop.load(), c.stopped);
+        EXPECT_EQ(research->run().skipStopQuestion(), !c.stopped);
+        EXPECT_EQ(research->run().stopRequested(), c.stopped);
+        EXPECT_EQ(research->run().threadFlags().userStop.load(), c.stopped);
         EXPECT_EQ(research->message(), c.stopped ? lang.getText(5000, 54) : "");
         EXPECT_EQ(window.forcedStopMs, c.stopped ? 3 * 4000 : -1);
 
@@ -341,14 +335,14 @@ TEST_F(ResearchCycleTest, StopAnsweredNoLeavesTheCancelQuiet) {
         if (c.questionsAfterCancel == 2) {
             EXPECT_EQ(prompt.texts("question")[1], lang.getText(5000, 38));
         }
-        EXPECT_TRUE(research->cancelled());
+        EXPECT_TRUE(research->run().cancelled());
     }
 }
 
 TEST_F(ResearchCycleTest, CancelAnsweredNoChangesNothing) {
     prompt.answer = false;
     EXPECT_FALSE(research->cancelResearch());
-    EXPECT_FALSE(research->cancelled());
+    EXPECT_FALSE(research->run().cancelled());
     EXPECT_EQ(window.listCleared, 0);
 }
 
@@ -469,7 +463,7 @@ TEST_F(ResearchCycleTest, ClosingDuringARunKeepsTheEntriesBeingFetched) {
     clock.start();
     research->closeRun(3000);
     EXPECT_LT(clock.elapsed(), 3500);
-    EXPECT_TRUE(research->finalised());
+    EXPECT_TRUE(research->run().ended());
     const std::string left = box.read("d40-lack.dat");
     EXPECT_NE(left.find("/hangs.html"), std::string::npos) << left;
     EXPECT_NE(left.find("/never-taken.html"), std::string::npos) << left;

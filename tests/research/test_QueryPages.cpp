@@ -118,7 +118,7 @@ TEST_F(QueryPagesTest, TemplatesInEngineOrderThenKeywords) {
     for (const auto& item : r.lackSites().items())
         EXPECT_EQ(item.second, EntLackSites(20, item.first, -1, 2));
     EXPECT_EQ(r.researchListSites(), "");
-    EXPECT_FALSE(research->stopRequested());
+    EXPECT_FALSE(research->run().stopRequested());
     EXPECT_TRUE(prompt.boxes().empty());
 }
 
@@ -141,7 +141,7 @@ TEST_F(QueryPagesTest, InactiveQueriesAreNotSent) {
     research->buildQueryPages(r);
     EXPECT_EQ(addresses(r), std::vector<std::string>{"https://alpha.example/?q=shoes&page=2"});
 
-    EXPECT_FALSE(research->stopRequested());
+    EXPECT_FALSE(research->run().stopRequested());
     EXPECT_TRUE(prompt.boxes().empty());
 
     // Every query switched off: nothing is sent, and the run is stopped with
@@ -150,7 +150,7 @@ TEST_F(QueryPagesTest, InactiveQueriesAreNotSent) {
     EntResearch none = keywordResearch("1\r\n2", "shoes");
     research->buildQueryPages(none);
     EXPECT_TRUE(addresses(none).empty());
-    EXPECT_TRUE(research->stopRequested());
+    EXPECT_TRUE(research->run().stopRequested());
     EXPECT_EQ(research->message(), lang.getText(5000, 1201));
     EXPECT_EQ(prompt.texts("error"), std::vector<std::string>{lang.getText(5000, 1201)});
 }
@@ -164,7 +164,7 @@ TEST_F(QueryPagesTest, ATemplateWithoutEngineStopsTheResearchButNotTheBuilding) 
     EXPECT_EQ(prompt.texts("error"),
               (std::vector<std::string>{"No engine for [https://elsewhere.example/?q=[keyword]]",
                                         "No engine for [https://empty.example/?q=[keyword]]"}));
-    EXPECT_TRUE(research->stopRequested());
+    EXPECT_TRUE(research->run().stopRequested());
     EXPECT_EQ(research->message(), "A search engine was not found.");
 }
 

@@ -119,16 +119,23 @@ protected:
     }
 
     // Opens the list; the process command records the id, or runs the real
-    // processing command when `realProcessing`.
+    // processing command when `realProcessing`, handing the list to the
+    // processing window as the program does.
     void openList(bool realProcessing = false) {
         TfrmResearchMain::Commands commands;
         if (realProcessing)
             commands.process = [this](int id) {
                 processed.push_back(id);
-                processResearch(*controller, *lang, *progress, id, [this] {
+                ProcessingWindowHooks hooks;
+                hooks.closed = [this] {
                     if (list)
                         list->loadList();
-                });
+                };
+                hooks.showOthers = [this](bool visible) {
+                    if (list)
+                        list->setVisible(visible);
+                };
+                processResearch(*controller, *lang, *progress, id, hooks);
             };
         else
             commands.process = [this](int id) { processed.push_back(id); };
@@ -364,7 +371,7 @@ TEST_F(ResearchListTest, ProcessWithTheProcessingWindowOpenOnlyRaisesIt) {
     EXPECT_EQ(windows[0]->researchId(), 61);
     EXPECT_FALSE(list->isVisible()) << "the processing window hides the list";
     windows[0]->showMinimized();
-    ASSERT_TRUE(research().threadsStarted());
+    ASSERT_TRUE(research().run().threadsStarted());
 
     select({1}, 1);
     list->processSelected();
@@ -376,7 +383,7 @@ TEST_F(ResearchListTest, ProcessWithTheProcessingWindowOpenOnlyRaisesIt) {
     EXPECT_EQ(research().current()->idResearch(), 61);
     EXPECT_EQ(research().getResearch(62)->researchStep(), EntResearch::New)
         << "the second was not started";
-    EXPECT_TRUE(research().threadsStarted()) << "the running research keeps its run flags";
+    EXPECT_TRUE(research().run().threadsStarted()) << "the running research keeps its run flags";
     EXPECT_EQ(processed, std::vector<int>{61});
 }
 

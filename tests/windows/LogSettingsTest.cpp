@@ -364,7 +364,7 @@ TEST_F(LogSettingsTest, LogFrameConfigureOpensTheDialogAndFollowsTheMasterFlag) 
     TdtmPrincipal controller(box.dir(), prompt, "", TdtmPrincipal::Hooks{}, &tables);
     TfrmProgress progress(*lang);
     QPointer<TfrmProcessResearch> window =
-        new TfrmProcessResearch(controller, *lang, progress, [] {});
+        new TfrmProcessResearch(controller, *lang, progress, {});
     window->frLog->readEnabledSetting();
     ASSERT_TRUE(window->frLog->log().enabled());
 

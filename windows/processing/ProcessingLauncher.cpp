@@ -19,7 +19,7 @@ namespace {
 enum class Origin { List, NewResearch };
 
 void launch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int id,
-            std::function<void()> onWindowClosed, Origin origin) {
+            ProcessingWindowHooks hooks, Origin origin) {
     CLFacade* facade = controller.facade();
     if (!facade || !facade->research() || !facade->data())
         return;
@@ -32,20 +32,21 @@ void launch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int
         progress.resetAndShow(0, 0);
         progress.setTotal(0, lang.getText(6000, 140));
     } else {
-        research.setStopRequested(false);
+        research.run().setStopRequested(false);
     }
     TfrmProcessResearch* window = nullptr;
     try {
-        window = new TfrmProcessResearch(controller, lang, progress, [&research, onWindowClosed] {
+        hooks.closed = [&research, closed = std::move(hooks.closed)] {
             // The window is going: nothing of the run may reach it any more.
             research.setFrontierEvents(nullptr);
             ResearchRunServices none = research.runServices();
             none.window = nullptr;
             none.sink = nullptr;
             research.setRunServices(none);
-            if (onWindowClosed)
-                onWindowClosed();
-        });
+            if (closed)
+                closed();
+        };
+        window = new TfrmProcessResearch(controller, lang, progress, std::move(hooks));
         if (origin == Origin::NewResearch)
             QCoreApplication::processEvents();
         std::unique_ptr<EntResearch> r = research.getResearch(id);
@@ -102,9 +103,6 @@ void launch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int
         services.dataLog = &facade->dataLog();
         services.logged = &controller.logged();
         services.settings = controller.settings();
-        services.noStopQuestion = &controller.noStopQuestion;
-        services.lastFrontierAddress = &controller.lastFrontierAddress;
-        services.captureEmail = &controller.captureEmail;
         research.setRunServices(services);
         research.setProgress(&progress);
         research.setFrontierEvents(window);
@@ -119,13 +117,13 @@ void launch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int
 } // namespace
 
 void processResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int id,
-                     std::function<void()> onWindowClosed) {
-    launch(controller, lang, progress, id, std::move(onWindowClosed), Origin::List);
+                     ProcessingWindowHooks hooks) {
+    launch(controller, lang, progress, id, std::move(hooks), Origin::List);
 }
 
 void processNewResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int id,
-                        std::function<void()> onWindowClosed) {
-    launch(controller, lang, progress, id, std::move(onWindowClosed), Origin::NewResearch);
+                        ProcessingWindowHooks hooks) {
+    launch(controller, lang, progress, id, std::move(hooks), Origin::NewResearch);
 }
 
 } // namespace varnel

@@ -7,20 +7,34 @@ class CLLang;
 class TdtmPrincipal;
 class TfrmProgress;
 
+// The other windows as the processing window may reach them, handed in by
+// the program's start-up code; each may be empty.
+struct ProcessingWindowHooks {
+    // The processing window closed (the research list reloads).
+    std::function<void()> closed;
+    // Hides (false) the main window and the research list while the
+    // processing window is shown; shows them (true) when it closes.
+    std::function<void(bool visible)> showOthers;
+    // Closes the main window, which ends the program for the restart helper.
+    std::function<void()> closeMainWindow;
+    // Opens the harvested-data browser on a research (the window's Close).
+    std::function<void(int researchId)> openHarvestedData;
+};
+
 // Processes a stored research (the research list's process command and the
 // resume at start-up): clears the run flags, opens the processing window
 // (or brings the open one to the front and stops), prepares the research's
 // data folder and first data file, refuses a finished research with 5000/45,
-// and starts the run. onWindowClosed runs when the processing window closes.
-// Errors end the command quietly.
+// and starts the run. The window reaches the other windows through hooks only,
+// and calls hooks.closed when it closes. Errors end the command quietly.
 void processResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int id,
-                     std::function<void()> onWindowClosed);
+                     ProcessingWindowHooks hooks);
 
 // Processes a research the editor has just stored (the question after a new
 // research): as above, but only the stop request is cleared, no progress
 // window is shown, a finished research is refused before its folder is made,
 // and the frontier journals are opened afresh whatever its state.
 void processNewResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int id,
-                        std::function<void()> onWindowClosed);
+                        ProcessingWindowHooks hooks);
 
 } // namespace varnel

@@ -1,9 +1,11 @@
 #include "windows/processing/TfrmProcessResearch.h"
 
+#include "app/ProcessingSupervisor.h"
 #include "app/TdtmPrincipal.h"
 #include "base/AppPaths.h"
 #include "base/CLLang.h"
 #include "base/Error.h"
+#include "base/ErrorPolicy.h"
 #include "base/ProgramIdentities.h"
 #include "base/StrUtil.h"
 #include "base/UrlText.h"
@@ -21,7 +23,6 @@
 #include "windows/processing/TfrmProgress.h"
 #include "windows/settings/TfrmConfigLog.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -39,7 +40,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <climits>
 #include <cstdio>
 
 namespace varnel {
@@ -85,9 +85,18 @@ QLineEdit* counter(QWidget* parent) {
 } // namespace
 
 TfrmProcessResearch::TfrmProcessResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress,
-                                         std::function<void()> onClosed, QWidget* parent)
+                                         ProcessingWindowHooks hooks, QWidget* parent)
     : TfrmMatrizChild(lang, 1500, parent), controller_(controller), progress_(progress),
-      onClosed_(std::move(onClosed)), board_(std::make_shared<DeliveryBoard>()) {
+      hooks_(std::move(hooks)), supervisedRun_(supervisedResearch(*controller.facade()->research())),
+      board_(std::make_shared<DeliveryBoard>()) {
+    ProcessingSupervisor::Callbacks watch;
+    watch.helperAnswers = [this] { return windowExists(kHelperWindowIdentity, controller_.programDir()); };
+    watch.restartRefused = [this] {
+        const std::string why = this->lang().getText(5000, 1202);
+        frLog->AddEntry("", why, "", "", 1);
+        std::fprintf(stderr, "varnel: restart skipped: %s\n", why.c_str());
+    };
+    supervisor_ = std::make_unique<ProcessingSupervisor>(*supervisedRun_, controller_.settings(), std::move(watch));
     setObjectName(QStringLiteral("frmProcessResearch"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1000, 640);
@@ -160,36 +169,37 @@ TfrmProcessResearch::TfrmProcessResearch(TdtmPrincipal& controller, CLLang& lang
     buttons->addWidget(btnFechar);
     layout->addLayout(buttons);
 
-    auto makeTimer = [this](int ms, void (TfrmProcessResearch::*tick)(), bool on) {
+    auto makeTimer = [this](const char* name, int ms, void (TfrmProcessResearch::*tick)(), bool on) {
         auto* t = new QTimer(this);
         t->setInterval(ms);
-        connect(t, &QTimer::timeout, this, [this, tick] {
+        connect(t, &QTimer::timeout, this, [this, tick, name] {
             if (!controller_.facade())
                 return; // shutting down: the business objects are gone
-            try {
-                (this->*tick)();
-            } catch (...) {
-            }
+            // A tick that fails is said and tried again at the next one; the
+            // run and its other timers go on.
+            logAndContinue(name, [&] { (this->*tick)(); });
         });
         if (on)
             t->start();
         return t;
     };
-    tmProcess = makeTimer(1000, &TfrmProcessResearch::tmProcessTimer, true);
-    tmThreads = makeTimer(1000, &TfrmProcessResearch::tmThreadsTimer, true);
-    tmGarbage = makeTimer(3000, &TfrmProcessResearch::tmGarbageTimer, false);
-    tmForcarParada = makeTimer(30000, &TfrmProcessResearch::tmForcarParadaTimer, false);
-    tmRefresh = makeTimer(3000, &TfrmProcessResearch::tmRefreshTimer, true);
-    tmPesquisaAcabou = makeTimer(120000, &TfrmProcessResearch::tmPesquisaAcabouTimer, true);
-    tmQuantidadeThreads = makeTimer(10000, &TfrmProcessResearch::tmQuantidadeThreadsTimer, true);
-    tmOcultaProgress = makeTimer(1000, &TfrmProcessResearch::tmOcultaProgressTimer, true);
-    tmDisplay = makeTimer(250, &TfrmProcessResearch::tmDisplayTimer, true);
+    tmProcess = makeTimer("tmProcess", 1000, &TfrmProcessResearch::tmProcessTimer, true);
+    tmThreads = makeTimer("tmThreads", 1000, &TfrmProcessResearch::tmThreadsTimer, true);
+    tmGarbage = makeTimer("tmGarbage", 3000, &TfrmProcessResearch::tmGarbageTimer, false);
+    tmForcarParada = makeTimer("tmForcarParada", 30000, &TfrmProcessResearch::tmForcarParadaTimer, false);
+    tmRefresh = makeTimer("tmRefresh", 3000, &TfrmProcessResearch::tmRefreshTimer, true);
+    tmPesquisaAcabou =
+        makeTimer("tmPesquisaAcabou", 120000, &TfrmProcessResearch::tmPesquisaAcabouTimer, true);
+    tmQuantidadeThreads =
+        makeTimer("tmQuantidadeThreads", 10000, &TfrmProcessResearch::tmQuantidadeThreadsTimer, true);
+    tmOcultaProgress = makeTimer("tmOcultaProgress", 1000, &TfrmProcessResearch::tmOcultaProgressTimer, true);
+    tmDisplay = makeTimer("tmDisplay", 250, &TfrmProcessResearch::tmDisplayTimer, true);
     animationTimer_ = new QTimer(this);
     animationTimer_->setInterval(200);
     connect(animationTimer_, &QTimer::timeout, this, [this] {
-        static const char* frames[] = {"|", "/", "-", "\\"};
-        static int i = 0;
-        animation_->setText(QString::fromLatin1(frames[++i % 4]));
+        static constexpr const char* frames[] = {"|", "/", "-", "\\"};
+        animationFrame_ = (animationFrame_ + 1) % 4;
+        animation_->setText(QString::fromLatin1(frames[animationFrame_]));
     });
     animationTimer_->start();
 
@@ -202,7 +212,7 @@ TfrmProcessResearch::TfrmProcessResearch(TdtmPrincipal& controller, CLLang& lang
     // Rows reach the grid with the next display tick, so storing a page
     // costs the grid nothing; only the latest kShownRows are kept for it.
     cb.showRow = [this](const DataRowValues& values) {
-        ++rowsInFile_;
+        supervisor_->rowStored();
         pendingRows_.push_back(values);
         if (pendingRows_.size() >= 2 * static_cast<size_t>(kShownRows))
             pendingRows_.erase(pendingRows_.begin(), pendingRows_.end() - kShownRows);
@@ -216,11 +226,7 @@ TfrmProcessResearch::TfrmProcessResearch(TdtmPrincipal& controller, CLLang& lang
     };
     intake_ = std::make_unique<RowIntake>(std::move(cb));
 
-    frLog->setStopHandler([this](const std::string& message) {
-        research().setMessage(message);
-        research().stopResearch(false);
-        research().setStopRequested(true);
-    });
+    frLog->setStopHandler([this](const std::string& message) { supervisor_->errorLimitReached(message); });
     frLog->setConfigureHandler([this] { runConfigLog(TfrmPrincipal::lang(), this); });
     frLog->setResearchFolderSource([this] {
         CLFacade* f = controller_.facade();
@@ -236,23 +242,21 @@ void TfrmProcessResearch::setResearch(int id, const std::string& shortName, int 
     researchId_ = id;
     shortName_ = shortName;
     qtdQuebra_ = qtdQuebra;
+    supervisor_->setSplitCount(qtdQuebra);
     lbResearch_->setText(QString::fromStdString(shortName));
 }
 
 void TfrmProcessResearch::showEvent(QShowEvent* event) {
     TfrmMatrizChild::showEvent(event);
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != this && (w->objectName() == QStringLiteral("frmMain") ||
-                          w->objectName() == QStringLiteral("frmResearchMain")))
-            w->hide();
+    if (hooks_.showOthers)
+        hooks_.showOthers(false);
     intake_->setRepeatedEmails(lang().getConfig("Repeated_emails"));
     QStringList headers;
     for (int k = 146; k <= 152; ++k)
         headers << QString::fromStdString(lang().getText(6000, k));
     grid->setHorizontalHeaderLabels(headers);
     fitColumns(grid);
-    startTime_ = QDateTime::currentDateTime();
-    stallTime_ = startTime_;
+    supervisor_->startClock();
     lvStatus->setColumnCount(4);
     lvStatus->setHeaderLabels({QString::fromStdString(lang().getText(6000, 30)),
                                QString::fromStdString(lang().getText(6000, 31)),
@@ -312,14 +316,15 @@ void TfrmProcessResearch::showPendingRows() {
             grid->setItem(row, c, new QTableWidgetItem(QString::fromStdString((*it)[c])));
     pendingRows_.clear();
     grid->setUpdatesEnabled(true);
-    capturedPanel_->setText(QString::fromStdString(capturedPanelText(controller_.language(), rowsInFile_)));
+    capturedPanel_->setText(
+        QString::fromStdString(capturedPanelText(controller_.language(), supervisor_->rowsInFile())));
 }
 
 void TfrmProcessResearch::showCounters() {
-    edtRemaining_->setText(QString::number(remaining_));
-    edtProcessed_->setText(QString::number(processed_));
-    edtErrors_->setText(QString::number(errors_));
-    edtBytes_->setText(grouped(bytes_));
+    edtRemaining_->setText(QString::number(supervisor_->remaining()));
+    edtProcessed_->setText(QString::number(supervisor_->passProcessed()));
+    edtErrors_->setText(QString::number(supervisor_->passFailed()));
+    edtBytes_->setText(grouped(supervisor_->bytes()));
 }
 
 // ---- deliveries ----
@@ -346,37 +351,24 @@ void TfrmProcessResearch::updateStatusRow(int64_t threadId, int image, int progr
 }
 
 // The counters change numbers only; the display tick shows them.
-void TfrmProcessResearch::setSitesRemaining(int64_t count) { remaining_ = count; }
+void TfrmProcessResearch::setSitesRemaining(int64_t count) { supervisor_->setRemaining(count); }
 
-void TfrmProcessResearch::addBytesReceived(int64_t bytes) {
-    // A 32-bit counter: an addition that would pass its maximum is dropped.
-    if (bytes_ + bytes > INT_MAX)
-        return;
-    bytes_ += bytes;
-}
+void TfrmProcessResearch::addBytesReceived(int64_t bytes) { supervisor_->addBytes(bytes); }
 
-void TfrmProcessResearch::siteProcessed() {
-    ++processed_;
-    ++runProcessed_;
-    checkSplitBySize();
-}
+void TfrmProcessResearch::siteProcessed() { supervisor_->siteProcessed(); }
 
 void TfrmProcessResearch::processingError() {
     // The failure's log entry waits on the delivery board: the error limit
     // must count it now, before the other threads fail again.
     drainDeliveries();
-    ++errors_;
-    ++runErrors_;
+    supervisor_->siteFailed();
 }
 
-void TfrmProcessResearch::checkSplitBySize() {
-    if (research().restartPending())
-        return;
-    if (qtdQuebra_ != 0 && qtdQuebra_ < gridRowCount())
-        research().runFlags().passEnding = true;
-}
-
-int TfrmProcessResearch::gridRowCount() const { return rowsInFile_ + 2; }
+int64_t TfrmProcessResearch::remainingSites() const { return supervisor_->remaining(); }
+int64_t TfrmProcessResearch::processedSites() const { return supervisor_->runProcessed(); }
+int64_t TfrmProcessResearch::failedSites() const { return supervisor_->runFailed(); }
+int64_t TfrmProcessResearch::bytesReceived() const { return supervisor_->bytes(); }
+int TfrmProcessResearch::gridRowCount() const { return supervisor_->gridRowCount(); }
 
 // ---- the cycle's window ----
 
@@ -422,8 +414,7 @@ void TfrmProcessResearch::disableStopAndAnimation() {
 void TfrmProcessResearch::enableClose() { btnFechar->setEnabled(true); }
 
 void TfrmProcessResearch::resetCounters() {
-    processed_ = 0;
-    errors_ = 0;
+    supervisor_->resetPassCounters();
     showCounters();
 }
 
@@ -446,7 +437,7 @@ void TfrmProcessResearch::addLogLine(const std::string& message) {
 }
 
 void TfrmProcessResearch::emptyGrid() {
-    rowsInFile_ = 0;
+    supervisor_->clearRows();
     pendingRows_.clear();
     grid->setRowCount(0);
     capturedPanel_->setText(QString::fromStdString(capturedPanelText(controller_.language(), 0)));
@@ -454,7 +445,8 @@ void TfrmProcessResearch::emptyGrid() {
 
 void TfrmProcessResearch::dataFileOpened() {
     NegResearch& r = research();
-    const bool stopping = r.stopRequested() || (r.current() && r.current()->researchStep() == EntResearch::Finished);
+    const bool stopping =
+        r.run().stopRequested() || (r.current() && r.current()->researchStep() == EntResearch::Finished);
     if (!stopping)
         emptyGrid();
     ++dataFiles_;
@@ -462,7 +454,7 @@ void TfrmProcessResearch::dataFileOpened() {
 }
 
 int TfrmProcessResearch::storePage(const EntPageData& page) {
-    return intake_->storePage(page, controller_.captureEmail);
+    return intake_->storePage(page, supervisedRun_->control().capturesEmail());
 }
 
 std::string TfrmProcessResearch::storageError() const {
@@ -471,11 +463,8 @@ std::string TfrmProcessResearch::storageError() const {
 
 void TfrmProcessResearch::closeMainWindow() {
     closingAllowed_ = true;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QStringLiteral("frmMain")) {
-            w->show();
-            w->close();
-        }
+    if (hooks_.closeMainWindow)
+        hooks_.closeMainWindow();
 }
 
 void TfrmProcessResearch::pauseTimers() {
@@ -490,147 +479,60 @@ void TfrmProcessResearch::resumeTimers() {
 }
 
 void TfrmProcessResearch::lastFrontierAddress(const std::string& address) {
-    controller_.lastFrontierAddress = address;
+    supervisedRun_->control().setLastFrontierAddress(address);
 }
 
 // ---- timers ----
 
 void TfrmProcessResearch::tmProcessTimer() {
-    rateIndex_ = rateIndex_ % 10 + 1;
-    rate_[rateIndex_ - 1] = static_cast<double>(bytes_ - bytesAtLastTick_) / tmProcess->interval();
-    double sum = 0;
-    for (double v : rate_)
-        sum += v;
-    const double rate = sum == 0 ? 0 : sum / 10;
+    const double rate = supervisor_->rateTick(tmProcess->interval());
     edtRate_->setText(QLocale(QLocale::English).toString(rate, 'f', 1) + QStringLiteral(" Kb/s"));
-    bytesAtLastTick_ = bytes_;
 }
 
 void TfrmProcessResearch::tmThreadsTimer() {
-    const qint64 secs = startTime_.secsTo(QDateTime::currentDateTime());
+    const int64_t secs = supervisor_->elapsedSeconds();
     lbElapsed_->setText(QTime(0, 0).addSecs(static_cast<int>(secs % 86400)).toString(QStringLiteral("HH:mm:ss")));
-    NegResearch& r = research();
-    if (r.current())
-        edtThreads_->setText(QString::number(r.current()->threadCount()));
+    if (const std::optional<int> threads = supervisor_->threadCount())
+        edtThreads_->setText(QString::number(*threads));
 }
 
-void TfrmProcessResearch::tmGarbageTimer() {
-    NegResearch& r = research();
-    if (processed_ == 0 && errors_ == 0)
-        r.saveProgress(false);
-    if (r.threadsStarted()) {
-        r.reapThreads();
-        r.threadTick();
-    }
-}
+void TfrmProcessResearch::tmGarbageTimer() { supervisor_->cleanupTick(); }
 
 void TfrmProcessResearch::tmForcarParadaTimer() {
-    controller_.noStopQuestion = true;
-    try {
-        research().cancelResearch();
-    } catch (...) {
-        std::_Exit(1);
-    }
+    supervisor_->forcedStopTick();
     tmForcarParada->stop();
-    controller_.noStopQuestion = false;
-}
-
-bool TfrmProcessResearch::restartAvailable() {
-    // The restart ends this program and leaves starting it again to the
-    // helper: only a helper that answers may be relied on (it may never have
-    // started, or the user closed it from its tray icon).
-    if (windowExists(kHelperWindowIdentity, controller_.programDir()))
-        return true;
-    if (!restartRefusalLogged_) {
-        restartRefusalLogged_ = true;
-        const std::string why = lang().getText(5000, 1202);
-        frLog->AddEntry("", why, "", "", 1);
-        std::fprintf(stderr, "varnel: restart skipped: %s\n", why.c_str());
-    }
-    return false;
 }
 
 void TfrmProcessResearch::tmRefreshTimer() {
-    // 0: the research never restarts for memory. The helper is asked only
-    // when a restart is due, so that its absence is told only then.
-    const long long limit = controller_.settings().refreshMemory;
-    if (limit <= 0 || bytes_ <= limit * 1000000LL || !restartAvailable())
-        return;
-    research().setRestartPending(true);
-    research().stopResearch(true);
-    controller_.noStopQuestion = true;
-    tmRefresh->stop();
+    if (supervisor_->memoryTick())
+        tmRefresh->stop();
 }
 
 void TfrmProcessResearch::tmPesquisaAcabouTimer() {
-    NegResearch& r = research();
-    if (remaining_ != 0) {
-        endCheckFlag_ = false;
-    } else if (endCheckFlag_) {
-        controller_.noStopQuestion = true;
-        r.stopResearch(false);
-        r.cancelResearch();
-        progress_.resetAndShow(0, 0);
-        animationTimer_->stop();
-        btnFechar->setEnabled(true);
-        closingAllowed_ = true;
-        for (QTimer* t : {tmProcess, tmThreads, tmGarbage, tmForcarParada, tmRefresh, tmPesquisaAcabou,
-                          tmQuantidadeThreads})
-            t->stop();
-        progress_.setTotal(0, lang().getText(6000, 90));
-        progress_.setPartial(0, "...");
-        return;
-    } else {
-        endCheckFlag_ = true;
-    }
-    // Stall watch: six minutes without a received byte restart the research.
-    const qint64 minutes = stallTime_.secsTo(QDateTime::currentDateTime()) / 60;
-    if (minutes < 6) {
-        if (bytes_ != stallBytes_)
-            stallTime_ = QDateTime::currentDateTime();
-        stallBytes_ = bytes_;
-    } else if (!r.runFlags().userStop && restartAvailable()) {
-        r.setRestartPending(true);
-        r.stopResearch(false);
-        r.cancelResearch();
-        controller_.noStopQuestion = true;
-    }
+    if (supervisor_->endCheckTick())
+        endedByEndCheck();
 }
 
-void TfrmProcessResearch::topUpPool() {
-    NegResearch& r = research();
-    if (!r.threadsStarted() || !r.current())
-        return;
-    EntResearch& cur = *r.current();
-    const int frontier = r.remaining(cur); // under the frontier's lock: threads may be creating it
-    const int simultaneous = controller_.settings().simProcessCapture;
-    if (frontier > cur.threadCount() && !r.stopRequested() && !r.runFlags().userStop &&
-        simultaneous > cur.threadCount())
-        r.startCaptureThreads(simultaneous);
+void TfrmProcessResearch::endedByEndCheck() {
+    progress_.resetAndShow(0, 0);
+    animationTimer_->stop();
+    btnFechar->setEnabled(true);
+    closingAllowed_ = true;
+    for (QTimer* t : {tmProcess, tmThreads, tmGarbage, tmForcarParada, tmRefresh, tmPesquisaAcabou,
+                      tmQuantidadeThreads})
+        t->stop();
+    progress_.setTotal(0, lang().getText(6000, 90));
+    progress_.setPartial(0, "...");
 }
 
-void TfrmProcessResearch::tmQuantidadeThreadsTimer() {
-    NegResearch& r = research();
-    if (!r.threadsStarted() || !r.current())
-        return;
-    topUpPool();
-    EntResearch& cur = *r.current();
-    const int simultaneous = controller_.settings().simProcessCapture;
-    if (++idleTicks_ <= 3)
-        return;
-    if (cur.threadCount() == 0) {
-        r.runFlags().passEnding = true;
-        r.runFlags().moreRemain = remaining_ != 0;
-        r.finishRun(simultaneous);
-    }
-}
+void TfrmProcessResearch::tmQuantidadeThreadsTimer() { supervisor_->poolTick(); }
 
 void TfrmProcessResearch::tmDisplayTimer() {
     drainDeliveries();
     // A run that starts from a few addresses grows its pool as soon as the
     // frontier does, not only at the pool check's next round.
     if (tmQuantidadeThreads->isActive())
-        topUpPool();
+        supervisor_->topUpPool();
 }
 
 void TfrmProcessResearch::tmOcultaProgressTimer() {
@@ -663,8 +565,8 @@ void TfrmProcessResearch::btnFecharClick() {
     closingAllowed_ = true;
     progress_.finish();
     cancelRestart_ = true;
-    if (controller_.openHarvestedData)
-        controller_.openHarvestedData(researchId_);
+    if (hooks_.openHarvestedData)
+        hooks_.openHarvestedData(researchId_);
     CLFacade* f = controller_.facade();
     if (f && f->data() && !nonInteractive()) {
         openWithDesktop(lang(), f->data()->ResearchFolderPath(shortName_), true);
@@ -689,19 +591,17 @@ void TfrmProcessResearch::closeEvent(QCloseEvent* event) {
         cancelRestart(TdtmPrincipal::kHelperTitle, controller_.programDir());
     for (QTimer* t : {tmProcess, tmThreads, tmGarbage, tmForcarParada, tmRefresh})
         t->stop();
-    controller_.noStopQuestion = true;
+    r.run().setSkipStopQuestion(true);
     r.cancelResearch();
     // No row reaches the data file any more: a run refused or ended by the end
     // check would otherwise leave it open, and an empty one behind.
     if (CLFacade* f = controller_.facade())
         f->dataLog().finish();
-    // Both were hidden when this window was shown.
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QStringLiteral("frmMain") ||
-            w->objectName() == QStringLiteral("frmResearchMain"))
-            w->show();
-    if (onClosed_)
-        onClosed_();
+    // They were hidden when this window was shown.
+    if (hooks_.showOthers)
+        hooks_.showOthers(true);
+    if (hooks_.closed)
+        hooks_.closed();
     event->accept();
 }
 

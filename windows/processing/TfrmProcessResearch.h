@@ -3,9 +3,7 @@
 #include "core/research/FrontierEvents.h"
 #include "core/research/ProcessingWindowPort.h"
 #include "windows/main/TfrmPrincipal.h"
-
-#include <QDateTime>
-#include <QElapsedTimer>
+#include "windows/processing/ProcessingLauncher.h"
 
 #include <array>
 #include <atomic>
@@ -30,25 +28,29 @@ namespace varnel {
 
 class DeliveryBoard;
 class NegResearch;
+class ProcessingSupervisor;
 class RowIntake;
+class SupervisedRun;
 class TdtmPrincipal;
 class TfrLogProcessamento;
 class TfrmProgress;
 
 // The window open while one research is processed: counters, one status row
 // per capture thread, the captured rows, the processing log, and the timers
-// that drive the processing cycle. One at a time: built on TfrmMatrizChild so
-// that activateOpenWindow finds the open one.
+// that drive the processing cycle. The rules the timers apply are the
+// supervisor's (ProcessingSupervisor); each tick forwards to it and shows
+// what it returns. One at a time: built on TfrmMatrizChild so that
+// activateOpenWindow finds the open one.
 class TfrmProcessResearch : public TfrmMatrizChild,
                             public ProcessingSink,
                             public ProcessingWindowPort,
                             public FrontierEvents {
     Q_OBJECT
 public:
-    // Every reference outlives the window. onClosed runs when the window
-    // closes (the research list reloads; the main window shows again).
+    // Every reference outlives the window, and the controller has its facade.
+    // hooks.closed runs when the window closes.
     TfrmProcessResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress,
-                        std::function<void()> onClosed, QWidget* parent = nullptr);
+                        ProcessingWindowHooks hooks, QWidget* parent = nullptr);
     ~TfrmProcessResearch() override;
 
     // The research shown and its split count.
@@ -74,10 +76,10 @@ public:
     void drainDeliveries();
 
     // ProcessingWindowPort
-    int64_t remainingSites() const override { return remaining_; }
+    int64_t remainingSites() const override;
     // For the finished test: the whole run's, which a pass ended by size does not reset.
-    int64_t processedSites() const override { return runProcessed_; }
-    int64_t failedSites() const override { return runErrors_; }
+    int64_t processedSites() const override;
+    int64_t failedSites() const override;
     void addThreadRow(int64_t threadId, const std::string& text) override;
     void clearThreadList() override;
     void enableCleanupTimer() override;
@@ -120,7 +122,7 @@ public:
     int gridRowCount() const;
     static constexpr int kShownRows = 1000;
     bool closingAllowed() const { return closingAllowed_; }
-    int64_t bytesReceived() const { return bytes_; }
+    int64_t bytesReceived() const;
 
     QTreeWidget* lvStatus = nullptr;
     QTableWidget* grid = nullptr;
@@ -150,40 +152,27 @@ private:
     void showCounters();
     void updateStatusVisibility();
     void emptyGrid();
-    void checkSplitBySize();
-    // Whether a restart helper answers; logs once why not.
-    bool restartAvailable();
-    void topUpPool();
+    void endedByEndCheck();
     void showPendingRows();
 
     TdtmPrincipal& controller_;
     TfrmProgress& progress_;
-    std::function<void()> onClosed_;
+    ProcessingWindowHooks hooks_;
+    std::unique_ptr<SupervisedRun> supervisedRun_;
+    std::unique_ptr<ProcessingSupervisor> supervisor_;
     std::unique_ptr<RowIntake> intake_;
     std::shared_ptr<DeliveryBoard> board_;
     std::unordered_map<int64_t, QTreeWidgetItem*> threadRows_;
-    // Rows of the current data file, and those not yet in the grid.
-    int rowsInFile_ = 0;
+    // Rows not yet in the grid.
     std::vector<std::array<std::string, 7>> pendingRows_;
     int researchId_ = 0;
     std::string shortName_;
     int qtdQuebra_ = 0;
-    int64_t remaining_ = 0, processed_ = 0, errors_ = 0, bytes_ = 0;
-    int64_t runProcessed_ = 0, runErrors_ = 0;
     int dataFiles_ = 0;
     std::atomic<bool> statusVisible_{true};
-    // Transfer rate ring.
-    std::array<double, 10> rate_{};
-    int rateIndex_ = 0;
-    int64_t bytesAtLastTick_ = 0;
-    QDateTime startTime_;
-    QDateTime stallTime_;
-    int64_t stallBytes_ = -1;
-    bool endCheckFlag_ = false;
-    int idleTicks_ = 0;
+    int animationFrame_ = 0;
     bool closingAllowed_ = false;
     bool cancelRestart_ = false;
-    bool restartRefusalLogged_ = false;
     QLabel* lbResearch_ = nullptr;
     QLabel* lbElapsed_ = nullptr;
     QLabel* animation_ = nullptr;
