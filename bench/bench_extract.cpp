@@ -122,7 +122,7 @@ BENCHMARK(BM_ExtractCorpus)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinT
 // so take the revealing pass.
 void BM_ExtractEmailPages(benchmark::State& state) {
     std::vector<std::string> pages;
-    for (const auto& entry : fs::directory_iterator(fs::path(VARNEL_SOURCE_DIR) / "tests/capture/data/emails"))
+    for (const auto& entry : fs::directory_iterator(fs::path(VARNEL_SOURCE_DIR) / "tests/core/capture/data/emails"))
         if (entry.path().extension() == ".html")
             pages.push_back(readWholeFile(entry.path().string()));
     size_t bytes = 0;

@@ -7,7 +7,7 @@
 #include "base/UserPrompt.h"
 #include "core/capture/CLPageExtractor.h"
 #include "core/capture/HiddenEmails.h"
-#include "tests/capture/CleanLinkPlain.h"
+#include "tests/core/capture/CleanLinkPlain.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -15,7 +15,7 @@ clang++ -std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitiz
     -I. fuzz/fuzz_extract.cpp "${SOURCES[@]}" \
     $(pkg-config --cflags --libs Qt6Core) -o "$OUT/fuzz_extract"
 # Seeds: the real page of the tests and a few hostile snippets.
-cp tests/capture/data/*.html tests/capture/data/emails/*.html "$OUT/corpus/" 2>/dev/null || true
+cp tests/core/capture/data/*.html tests/core/capture/data/emails/*.html "$OUT/corpus/" 2>/dev/null || true
 printf '<a href="http://example.com/go?u=http://example.org/x#y">' >"$OUT/corpus/seed-link"
 printf 'Phone: (11) 5555-1234 joe@example.com <title>T</title><meta name="description" content="D">' \
     >"$OUT/corpus/seed-mixed"

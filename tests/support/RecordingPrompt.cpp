@@ -17,7 +17,8 @@ void RecordingPrompt::error(const std::string& caption, const std::string& text)
 
 bool RecordingPrompt::ask(const std::string& caption, const std::string& text) {
     add({"question", caption, text});
-    return answer;
+    const auto it = answers.find(text);
+    return it != answers.end() ? it->second : answer;
 }
 
 std::optional<std::string> RecordingPrompt::input(const std::string& caption, const std::string& prompt,

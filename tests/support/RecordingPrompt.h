@@ -1,13 +1,15 @@
 #pragma once
 #include "base/UserPrompt.h"
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace varnel::test {
 
-// Records every box; questions answer `answer`, input boxes their proposed value.
+// Records every box; a question answers its entry in `answers`, any other
+// `answer`; input boxes answer their proposed value.
 class RecordingPrompt : public UserPrompt {
 public:
     struct Box {
@@ -17,6 +19,7 @@ public:
     };
 
     bool answer = true;
+    std::map<std::string, bool> answers; // by question text
 
     void information(const std::string& caption, const std::string& text) override;
     void error(const std::string& caption, const std::string& text) override;

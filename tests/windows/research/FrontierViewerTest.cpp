@@ -1,0 +1,291 @@
+// The frontier viewer over the consultation view of tbLackSites: the view
+// filtered to one research, the find with its wrap to the first row, the
+// status panels, deleting selected rows, opening an address, and the window
+// driven headless over a sandbox table file.
+#include "base/CLLang.h"
+#include "core/research/CLTable.h"
+#include "core/research/LackSitesView.h"
+#include "core/research/TableDefinitions.h"
+#include "core/research/TableRecord.h"
+#include "core/research/TdtmConsultas.h"
+#include "support/DialogWatch.h"
+#include "support/ProgramFixture.h"
+#include "support/RecordingPrompt.h"
+#include "support/Sandbox.h"
+#include "windows/research/TfrmResearchLackSites.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace varnel;
+using namespace varnel::test;
+
+namespace {
+
+constexpr int kResearch = 7;
+constexpr int kOther = 8;
+
+// The rows of research 7 in stored order; research 8 has one row between them.
+const std::vector<std::string> kAddresses = {
+    "http://alpha.example/a",      "http://Beta.example/shop", "http://gamma.example/",
+    "http://beta.example/contact", "  http://delta.example/x  ",
+};
+const std::string kOtherAddress = "http://beta.example/other";
+
+struct FrontierViewerTest : ProgramFixture {
+    std::unique_ptr<TdtmConsultas> views;
+
+    FrontierViewerTest() : ProgramFixture(kLanguageOnly) {}
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        const TableDefinition& def = storedTable("tbLackSites");
+        CLTable table;
+        table.setFields(def.fields);
+        table.setFileName(box.path(def.file));
+        table.createDataSet();
+        for (size_t i = 0; i < kAddresses.size(); ++i) {
+            table.append(TableRecord()
+                             .set("id_lack_sites", static_cast<int>(i))
+                             .set("lack_sites", kAddresses[i])
+                             .set("id_research", kResearch)
+                             .set("nivel", static_cast<int>(i))
+                             .set("tipo_lack_site", i == 1 ? 1 : 0));
+            if (i == 1)
+                table.append(TableRecord()
+                                 .set("id_lack_sites", 99)
+                                 .set("lack_sites", kOtherAddress)
+                                 .set("id_research", kOther)
+                                 .set("tipo_lack_site", 1));
+        }
+        table.saveToFile();
+        table.cancel();
+        views = std::make_unique<TdtmConsultas>(box.dir(), *lang);
+    }
+
+    CLTable& view() { return views->tbLackSites(); }
+
+    // The addresses the table file holds for a research, in stored order.
+    std::vector<std::string> stored(int research) {
+        CLTable& v = view();
+        openLackSitesView(v, research);
+        std::vector<std::string> out;
+        for (int r = 0; r < v.recordCount(); ++r)
+            out.push_back(v.asString(r, "lack_sites"));
+        v.close();
+        return out;
+    }
+
+    std::string countPanel(int n) { return lang->getText(6000, 119) + std::to_string(n); }
+    std::string rowPanel(int n) { return lang->getText(6000, 120) + std::to_string(n); }
+};
+
+TEST_F(FrontierViewerTest, TheViewHoldsOnlyTheRowsOfOneResearch) {
+    openLackSitesView(view(), kResearch);
+    ASSERT_EQ(view().recordCount(), 5);
+    EXPECT_EQ(view().asString(1, "calcURL"), kAddresses[1]);
+    EXPECT_EQ(view().asString(1, "calcTipo"), lang->getText(6000, 58));
+    EXPECT_EQ(view().asString(2, "calcTipo"), lang->getText(6000, 57));
+    // Opening again for another research first closes the view.
+    openLackSitesView(view(), kOther);
+    ASSERT_EQ(view().recordCount(), 1);
+    EXPECT_EQ(view().asString(0, "calcURL"), kOtherAddress);
+    closeLackSitesView(view());
+    EXPECT_FALSE(view().active());
+}
+
+TEST_F(FrontierViewerTest, FindWalksForwardAndWrapsToTheFirstRow) {
+    openLackSitesView(view(), kResearch);
+    struct Case {
+        int current;
+        const char* text;
+        LackSiteFind expected;
+    };
+    const std::array<Case, 9> cases{{
+        {0, "beta", {1, true}},       // case ignored: "Beta"
+        {1, "BETA", {3, true}},       // find again moves on to the next hit
+        {3, "beta", {0, false}},      // no hit after it: first row, not found
+        {4, "delta", {0, false}},     // the current row itself is not looked at
+        {-1, "alpha", {0, true}},     // no current row: the walk starts at the top
+        {2, "ALPHA", {0, true}},      // a hit on the first row is found on the wrap
+        {0, "alpha", {0, true}},
+        {2, "nowhere", {0, false}},
+        {1, "", {0, false}},          // an empty text matches nothing
+    }};
+    for (const Case& c : cases) {
+        const LackSiteFind got = findLackSite(view(), c.current, c.text);
+        EXPECT_EQ(got.row, c.expected.row) << c.current << " " << c.text;
+        EXPECT_EQ(got.found, c.expected.found) << c.current << " " << c.text;
+    }
+    view().close();
+
+    openLackSitesView(view(), 12345);
+    const LackSiteFind none = findLackSite(view(), -1, "beta");
+    EXPECT_EQ(none.row, -1);
+    EXPECT_FALSE(none.found);
+    view().close();
+}
+
+TEST_F(FrontierViewerTest, StatusPanelsCountRowsAndNumberTheCurrentOne) {
+    openLackSitesView(view(), kResearch);
+    EXPECT_EQ(lackSitesCountPanel(*lang, view()), countPanel(5));
+    EXPECT_EQ(lackSitesRowPanel(*lang, 2), rowPanel(3));
+    EXPECT_EQ(lackSitesRowPanel(*lang, -1), rowPanel(0));
+    view().close();
+}
+
+TEST_F(FrontierViewerTest, DeleteAsksAndRemovesOnlyTheGivenRowsOfTheResearch) {
+    openLackSitesView(view(), kResearch);
+    prompt.answer = false;
+    EXPECT_FALSE(deleteLackSites(*lang, view(), {1, 3}));
+    EXPECT_EQ(view().recordCount(), 5);
+
+    prompt.answer = true;
+    EXPECT_TRUE(deleteLackSites(*lang, view(), {3, 1, 3, 17}));
+    EXPECT_EQ(view().recordCount(), 3);
+    EXPECT_EQ(prompt.texts("question"),
+              (std::vector<std::string>{lang->getText(5000, 34), lang->getText(5000, 34)}));
+    closeLackSitesView(view());
+
+    EXPECT_EQ(stored(kResearch), (std::vector<std::string>{kAddresses[0], kAddresses[2], kAddresses[4]}));
+    EXPECT_EQ(stored(kOther), std::vector<std::string>{kOtherAddress});
+}
+
+// ---------------------------------------------------------------------------
+// The window.
+
+struct FrontierViewerWindowTest : FrontierViewerTest {
+    std::unique_ptr<TfrmResearchLackSites> window;
+    std::vector<std::string> opened;
+
+    void SetUp() override {
+        FrontierViewerTest::SetUp();
+        openLackSitesView(view(), kResearch);
+        window = std::make_unique<TfrmResearchLackSites>(*lang, view());
+        window->setAddressOpener([this](const std::string& a) { opened.push_back(a); });
+        window->show();
+    }
+    void TearDown() override {
+        window.reset();
+        view().cancel();
+    }
+    void selectRows(std::initializer_list<int> rows) {
+        QItemSelectionModel* selection = window->dbgLackSites->selectionModel();
+        selection->clearSelection();
+        for (int r : rows)
+            selection->select(window->dbgLackSites->model()->index(r, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+};
+
+TEST_F(FrontierViewerWindowTest, ShowSetsTheColumnTitlesAndTheStatusBar) {
+    const QAbstractItemModel* model = window->dbgLackSites->model();
+    ASSERT_EQ(model->columnCount(), 3);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(model->headerData(c, Qt::Horizontal).toString().toStdString(), lang->getText(6000, 34 + c));
+    EXPECT_EQ(model->rowCount(), 5);
+    EXPECT_EQ(model->index(1, 0).data().toString().toStdString(), kAddresses[1]);
+    EXPECT_EQ(model->index(1, 1).data().toString().toStdString(), "1");
+    EXPECT_EQ(model->index(1, 2).data().toString().toStdString(), lang->getText(6000, 58));
+    EXPECT_EQ(window->dbgLackSites->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(window->windowTitle().toStdString(), lang->getText(900, 1));
+    EXPECT_EQ(window->action("ToolButton4")->text().toStdString(), lang->getText(900, 5));
+
+    EXPECT_EQ(window->statusText(0), countPanel(5));
+    EXPECT_EQ(window->statusText(1), rowPanel(1));
+    // A click or a key in the grid moves the current row; the status follows.
+    window->setCurrentRow(3);
+    EXPECT_EQ(window->statusText(1), rowPanel(4));
+}
+
+TEST_F(FrontierViewerWindowTest, FindAgainMovesOnAndNoMatchReturnsToTheFirstRow) {
+    window->edtLocalizar->setText(QStringLiteral("beta"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(window->edtLocalizar, &enter);
+    EXPECT_EQ(window->currentRow(), 1);
+    EXPECT_EQ(window->statusText(1), rowPanel(2));
+
+    window->action("tlbOk")->trigger();
+    EXPECT_EQ(window->currentRow(), 3);
+    EXPECT_TRUE(prompt.texts("information").empty());
+
+    window->action("tlbOk")->trigger();
+    EXPECT_EQ(window->currentRow(), 0);
+    EXPECT_EQ(window->statusText(1), rowPanel(1));
+    EXPECT_EQ(prompt.texts("information"), std::vector<std::string>{lang->getText(5000, 43)});
+}
+
+TEST_F(FrontierViewerWindowTest, DeleteRemovesTheSelectedRowsOnceConfirmed) {
+    selectRows({1, 3});
+    prompt.answer = false;
+    window->action("ToolButton4")->trigger();
+    EXPECT_EQ(window->dbgLackSites->model()->rowCount(), 5);
+
+    prompt.answer = true;
+    window->action("ToolButton4")->trigger();
+    EXPECT_EQ(prompt.texts("question"),
+              (std::vector<std::string>{lang->getText(5000, 34), lang->getText(5000, 34)}));
+    EXPECT_EQ(window->dbgLackSites->model()->rowCount(), 3);
+    EXPECT_EQ(window->statusText(0), countPanel(3));
+
+    // Closing writes the deletions into the table file.
+    window->action("ToolButton6")->trigger();
+    EXPECT_FALSE(view().active());
+    EXPECT_EQ(stored(kResearch), (std::vector<std::string>{kAddresses[0], kAddresses[2], kAddresses[4]}));
+    EXPECT_EQ(stored(kOther), std::vector<std::string>{kOtherAddress});
+}
+
+TEST_F(FrontierViewerWindowTest, OpenSiteOpensTheCurrentAddressTrimmed) {
+    window->setCurrentRow(4);
+    window->action("tlbAbrirSite")->trigger();
+    EXPECT_EQ(opened, std::vector<std::string>{"http://delta.example/x"});
+}
+
+TEST(FrontierViewerCommand, ShowsTheResearchModallyAndClosesTheViewAfterwards) {
+    Sandbox box;
+    RecordingPrompt prompt;
+    CLLang lang(box.dir(), prompt);
+    TdtmConsultas views(box.dir(), lang);
+    {
+        CLTable& v = views.tbLackSites();
+        v.setFileName(box.path("tbLackSites.xml"));
+        v.createDataSet();
+        v.append(TableRecord().set("lack_sites", "http://one.example/").set("id_research", 3));
+        v.append(TableRecord().set("lack_sites", "http://two.example/").set("id_research", 4));
+        v.saveToFile();
+        v.cancel();
+    }
+    int rowsShown = -1;
+    test::whenDialogShown<TfrmResearchLackSites>([&](TfrmResearchLackSites& viewer) {
+        rowsShown = viewer.dbgLackSites->model()->rowCount();
+        viewer.action("ToolButton6")->trigger();
+    });
+    showResearchLackSites(lang, views.tbLackSites(), 4);
+    EXPECT_EQ(rowsShown, 1);
+    EXPECT_FALSE(views.tbLackSites().active());
+    EXPECT_TRUE(prompt.texts("error").empty());
+
+    // A table file that cannot be read is reported, and no viewer opens.
+    box.remove("tbLackSites.xml");
+    bool shownAgain = false;
+    QPointer<QTimer> watch = test::whenDialogShown<TfrmResearchLackSites>([&](TfrmResearchLackSites&) { shownAgain = true; });
+    showResearchLackSites(lang, views.tbLackSites(), 4);
+    delete watch.data();
+    EXPECT_FALSE(shownAgain);
+    EXPECT_EQ(prompt.texts("error").size(), 1u);
+    EXPECT_FALSE(views.tbLackSites().active());
+}
+
+} // namespace
