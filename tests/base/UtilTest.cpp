@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace varnel;
+using varnel::test::kOwnLanguageOnly;
 using varnel::test::ProgramFixture;
 using varnel::test::Sandbox;
 
@@ -31,7 +32,7 @@ TEST(FileSizeTest, MissingFileIsZero) {
 }
 
 struct FieldCheckTest : ProgramFixture {
-    FieldCheckTest() : ProgramFixture({.delivered = false, .tables = false, .controller = false}) {}
+    FieldCheckTest() : ProgramFixture(kOwnLanguageOnly) {}
     void SetUp() override {
         box.write("config.ini", "[SYS CONFIG]\nText_Path=<APP_PATH>/text.ini\n");
         box.write("text.ini", "[5000]\n40=must be a text.\n41=must be a number between\n");

@@ -42,12 +42,13 @@ protected:
         setting("Max_Per_Host", std::to_string(kThreads)); // one host
         setting("Http_Time_Out", "10000");
         setting("Repeated_emails", "0");
-        id = storeSiteListResearch(box, server.url(CrossLinkedSite::path(0)) + "\r\n", kName,
-                                   [](EntResearch& r) {
-                                       r.setCaptureList("email\r\ntitulo");
-                                       r.setFollowIndoorLinks(32000); // every page, however deep its first link
-                                       r.setQtdQuebra(5000);
-                                   });
+        const auto adjust = [](EntResearch& r) {
+            r.setCaptureList("email\r\ntitulo");
+            r.setFollowIndoorLinks(32000); // every page, however deep its first link
+            r.setQtdQuebra(5000);
+        };
+        const std::string start = server.url(CrossLinkedSite::path(0)) + "\r\n";
+        id = storeSiteListResearch(box, start, kName, adjust);
     }
 
     int storedStep() const { return test::storedStep(box, id); }

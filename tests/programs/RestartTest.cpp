@@ -57,10 +57,11 @@ public:
                                          std::string(kPagePadding, 'x') + " --></html>"});
         }
         server.reply("/index.html", {200, index + "</html>"});
-        id = storeSiteListResearch(box, server.url("/index.html") + "\r\n", "restart", [](EntResearch& r) {
+        const auto adjust = [](EntResearch& r) {
             r.setCaptureList("email\r\ntitulo");
             r.setFollowIndoorLinks(2);
-        });
+        };
+        id = storeSiteListResearch(box, server.url("/index.html") + "\r\n", "restart", adjust);
     }
 
     ~RestartRig() {

@@ -1,6 +1,7 @@
 #include "support/ProgramFixture.h"
 
 #include "base/IniFile.h"
+#include "core/engines/NegSearchEngine.h"
 #include "support/TestHttpServer.h"
 
 #include <stdexcept>
@@ -27,6 +28,11 @@ void ProgramFixture::SetUp() {
     if (parts.controller)
         controller = std::make_unique<TdtmPrincipal>(box.dir(), prompt, "", TdtmPrincipal::Hooks{},
                                                      tables.get());
+}
+
+std::unique_ptr<NegSearchEngine> ProgramFixture::searchEngines() const {
+    return std::make_unique<NegSearchEngine>(std::make_unique<RepSearchEngine>(
+        tables->tbSearchEngines(), tables->tbSearchQuery(), *lang));
 }
 
 void ProgramFixture::setting(const std::string& key, const std::string& value) const {

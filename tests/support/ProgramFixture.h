@@ -10,6 +10,10 @@
 #include <memory>
 #include <string>
 
+namespace varnel {
+class NegSearchEngine;
+}
+
 namespace varnel::test {
 
 // Which parts of the program a ProgramFixture opens over its folder. A part
@@ -26,6 +30,9 @@ struct ProgramParts {
 inline constexpr ProgramParts kFolderOnly{.language = false, .tables = false, .controller = false};
 // The folder and its language texts.
 inline constexpr ProgramParts kLanguageOnly{.tables = false, .controller = false};
+// The language texts of a folder without the delivered files: the test writes its own.
+inline constexpr ProgramParts kOwnLanguageOnly{
+    .delivered = false, .tables = false, .controller = false};
 // The language over an empty table store, without the controller: for the
 // business objects a test builds itself.
 inline constexpr ProgramParts kEmptyStore{.emptyStore = true, .controller = false};
@@ -43,6 +50,8 @@ protected:
 
     // Writes one [SYS CONFIG] value of the folder's config.ini.
     void setting(const std::string& key, const std::string& value) const;
+    // The search engine registry over the open tables, built as the facade builds it.
+    std::unique_ptr<NegSearchEngine> searchEngines() const;
 
     const ProgramParts parts;
     Sandbox box;

@@ -42,8 +42,7 @@ protected:
     ResearchFixture() : ProgramFixture(kEmptyStore) {}
     void SetUp() override {
         ProgramFixture::SetUp();
-        engines = std::make_unique<NegSearchEngine>(
-            std::make_unique<RepSearchEngine>(tables->tbSearchEngines(), tables->tbSearchQuery(), *lang));
+        engines = searchEngines();
         research = std::make_unique<NegResearch>(box.dir(), *lang, *tables, *engines, frontierLog,
                                                  processedLog, &progress);
         research->setFrontierEvents(&events);

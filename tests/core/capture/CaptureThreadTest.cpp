@@ -9,7 +9,6 @@
 #include "core/capture/ProcessingSink.h"
 #include "core/capture/ThCapture.h"
 #include "core/engines/NegSearchEngine.h"
-#include "core/engines/RepSearchEngine.h"
 #include "core/research/EntResearch.h"
 #include "core/research/NegResearch.h"
 #include "core/research/ResearchRunFlags.h"
@@ -86,8 +85,7 @@ protected:
     CaptureThreadTest() : ProgramFixture(kEmptyStore) {}
     void SetUp() override {
         ProgramFixture::SetUp();
-        engines = std::make_unique<NegSearchEngine>(std::make_unique<RepSearchEngine>(
-            tables->tbSearchEngines(), tables->tbSearchQuery(), *lang));
+        engines = searchEngines();
         research = std::make_unique<NegResearch>(box.dir(), *lang, *tables, *engines, frontierLog,
                                                  processedLog);
         current->setIdResearch(9);

@@ -24,6 +24,7 @@
 namespace varnel {
 namespace {
 
+using test::kLanguageOnly;
 using test::ProgramFixture;
 using test::Reply;
 using test::TestHttpServer;

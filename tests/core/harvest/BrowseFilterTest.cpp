@@ -17,6 +17,7 @@
 namespace varnel {
 namespace {
 
+using test::kLanguageOnly;
 using test::ProgramFixture;
 
 const std::string kDontBegin = "don\xC2\xB4t begin with";

@@ -24,6 +24,7 @@ namespace varnel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::kLanguageOnly;
 using test::ProgramFixture;
 
 std::string today() {

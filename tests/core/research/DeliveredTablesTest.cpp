@@ -40,8 +40,7 @@ protected:
     DeliveredEngines() : ProgramFixture({.controller = false}) {}
     void SetUp() override {
         ProgramFixture::SetUp();
-        engines = std::make_unique<NegSearchEngine>(
-            std::make_unique<RepSearchEngine>(tables->tbSearchEngines(), tables->tbSearchQuery(), *lang));
+        engines = searchEngines();
     }
 
     // The result links an engine's markers cut out of a page.

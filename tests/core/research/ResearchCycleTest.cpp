@@ -6,7 +6,6 @@
 #include "core/capture/LoggedAddresses.h"
 #include "core/capture/ProcessingSink.h"
 #include "core/engines/NegSearchEngine.h"
-#include "core/engines/RepSearchEngine.h"
 #include "core/research/EntResearch.h"
 #include "core/research/FrontierFiles.h"
 #include "core/research/NegResearch.h"
@@ -88,8 +87,7 @@ protected:
     ResearchCycleTest() : ProgramFixture(kEmptyStore) {}
     void SetUp() override {
         ProgramFixture::SetUp();
-        engines = std::make_unique<NegSearchEngine>(std::make_unique<RepSearchEngine>(
-            tables->tbSearchEngines(), tables->tbSearchQuery(), *lang));
+        engines = searchEngines();
         research = std::make_unique<NegResearch>(box.dir(), *lang, *tables, *engines, frontierLog,
                                                  processedLog);
         server.fallback([](const httplib::Request&, httplib::Response& res) {

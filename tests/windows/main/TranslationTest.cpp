@@ -14,12 +14,13 @@
 #include <gtest/gtest.h>
 
 using namespace varnel;
+using varnel::test::kOwnLanguageOnly;
 using varnel::test::ProgramFixture;
 
 namespace {
 
 struct TranslationTest : ProgramFixture {
-    TranslationTest() : ProgramFixture({.delivered = false, .tables = false, .controller = false}) {}
+    TranslationTest() : ProgramFixture(kOwnLanguageOnly) {}
     void SetUp() override {
         box.write("config.ini", "[SYS CONFIG]\nText_Path=<APP_PATH>/text.ini\n");
         box.write("text.ini", "[500]\n1=Researches\n2=Name\n3=&Process\n4=Keep running\n5=Filters\n"

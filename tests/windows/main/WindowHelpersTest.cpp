@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace varnel;
+using varnel::test::kLanguageOnly;
 using varnel::test::ProgramFixture;
 
 namespace {

@@ -23,6 +23,7 @@
 namespace varnel {
 namespace {
 
+using test::kLanguageOnly;
 using test::ProgramFixture;
 
 struct LogFrameTest : ProgramFixture {

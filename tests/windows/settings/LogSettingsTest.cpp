@@ -31,6 +31,7 @@
 #include <vector>
 
 using namespace varnel;
+using varnel::test::kLanguageOnly;
 using varnel::test::ProgramFixture;
 
 namespace {

@@ -35,6 +35,8 @@
 #include <vector>
 
 using namespace varnel;
+using varnel::test::ProgramParts;
+using varnel::test::kLanguageOnly;
 using varnel::test::ProgramFixture;
 
 namespace {
