@@ -2,6 +2,7 @@
 
 #include "base/CLLang.h"
 #include "base/ConfigFile.h"
+#include "base/Texts.h"
 #include "base/unUtil.h"
 
 namespace varnel {
@@ -37,7 +38,8 @@ void writeLogSettings(ConfigFile& config, const LogSettings& settings) {
 }
 
 std::optional<std::string> checkLogLimit(CLLang& lang, const std::string& limit) {
-    return checkNumberRule(lang, limit, kLogLimitMaximum, lang.getText(1100, 17), kLogLimitMinimum);
+    return checkNumberRule(lang, limit, kLogLimitMaximum,
+                           lang.getText(texts::logSettings::kMaximumEntries), kLogLimitMinimum);
 }
 
 } // namespace varnel

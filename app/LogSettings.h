@@ -43,7 +43,8 @@ LogSettings readLogSettings(ConfigFile& config);
 void writeLogSettings(ConfigFile& config, const LogSettings& settings);
 
 // The limit must be a whole number, 0 or within 20..10000; otherwise the
-// message to show: "(" + 1100/17 + ") " + 5000/41 + " 20..10000".
+// message to show: "(" + texts::logSettings::kMaximumEntries + ") " +
+// texts::dialogs::kNotWholeOrZeroInRange + " 20..10000".
 std::optional<std::string> checkLogLimit(CLLang& lang, const std::string& limit);
 
 inline constexpr long long kLogLimitMinimum = 20;

@@ -5,6 +5,7 @@
 #include "base/Error.h"
 #include "base/SecretStore.h"
 #include "base/StrUtil.h"
+#include "base/Texts.h"
 #include "base/unUtil.h"
 
 namespace varnel {
@@ -12,7 +13,6 @@ namespace varnel {
 namespace {
 
 constexpr const char* kSection = "SYS CONFIG";
-constexpr int kCaptions = 1800;
 
 // The stored number divided for display; a text that is not a number is
 // shown as it stands.
@@ -27,10 +27,6 @@ long long number(const std::string& text, const char* key) {
     if (!n)
         throw Error(std::string("The value of ") + key + " is not a whole number.");
     return *n;
-}
-
-std::string caption(CLLang& lang, int key) {
-    return lang.getText(kCaptions, key);
 }
 
 constexpr const char* kNoZeroText = "must be a whole number in the range";
@@ -90,24 +86,25 @@ SysConfigValues readSysConfig(CLLang& lang, std::string* passwordError) {
 }
 
 std::optional<SysConfigFailure> checkSysConfig(CLLang& lang, const SysConfigValues& v) {
+    namespace t = texts::settings;
     struct TextCheck {
         SysConfigField field;
         const std::string* text;
-        int caption;
+        TextKey caption;
     };
     struct RangeCheck {
         SysConfigField field;
         const std::string* text;
-        int caption;
+        TextKey caption;
         SysConfigRange range;
     };
     auto text = [&](const TextCheck& c) -> std::optional<SysConfigFailure> {
-        if (auto m = checkTextRule(lang, *c.text, false, caption(lang, c.caption)))
+        if (auto m = checkTextRule(lang, *c.text, false, lang.getText(c.caption)))
             return SysConfigFailure{c.field, *m};
         return std::nullopt;
     };
     auto range = [&](const RangeCheck& c) -> std::optional<SysConfigFailure> {
-        const std::string label = caption(lang, c.caption);
+        const std::string label = lang.getText(c.caption);
         if (c.range.zeroAccepted) {
             if (auto m = checkNumberRule(lang, *c.text, c.range.maximum, label, c.range.minimum))
                 return SysConfigFailure{c.field, *m};
@@ -116,31 +113,35 @@ std::optional<SysConfigFailure> checkSysConfig(CLLang& lang, const SysConfigValu
         const auto n = parseInt(*c.text);
         if (n && *n >= c.range.minimum && *n <= c.range.maximum)
             return std::nullopt;
-        return SysConfigFailure{c.field, "(" + label + ") " + lang.getText(5000, 150, kNoZeroText) +
-                                             " " + std::to_string(c.range.minimum) + ".." +
-                                             std::to_string(c.range.maximum)};
+        return SysConfigFailure{
+            c.field, "(" + label + ") " + lang.getText(t::kNotWholeInRange, kNoZeroText) + " " +
+                         std::to_string(c.range.minimum) + ".." + std::to_string(c.range.maximum)};
     };
     using F = SysConfigField;
-    if (auto f = text({F::ExportPath, &v.exportPath, 8}))
+    if (auto f = text({F::ExportPath, &v.exportPath, t::kExportFolderLabel}))
         return f;
-    if (auto f = text({F::TextPath, &v.textPath, 9}))
-        return f;
-    for (const RangeCheck& c : {RangeCheck{F::MaxSize, &v.maxSize, 10, kMaxSizeRange},
-                                RangeCheck{F::MaxErrors, &v.maxErrors, 12, kMaxErrorsRange},
-                                RangeCheck{F::HttpTimeOut, &v.httpTimeOut, 13, kHttpTimeOutRange}})
-        if (auto f = range(c))
-            return f;
-    if (auto f = text({F::SearchKeyName, &v.searchKeyName, 15}))
+    if (auto f = text({F::TextPath, &v.textPath, t::kTextsFileLabel}))
         return f;
     for (const RangeCheck& c :
-         {RangeCheck{F::SimProcessLack, &v.simProcessLack, 16, kSimProcessLackRange},
-          RangeCheck{F::SimProcessCapture, &v.simProcessCapture, 17, kSimProcessCaptureRange},
-          RangeCheck{F::RefreshMemory, &v.refreshMemory, 21, kRefreshMemoryRange},
-          RangeCheck{F::MaxPerHost, &v.maxPerHost, 30, kMaxPerHostRange},
-          RangeCheck{F::HostDelay, &v.hostDelay, 31, kHostDelayRange},
+         {RangeCheck{F::MaxSize, &v.maxSize, t::kMaxPageSizeLabel, kMaxSizeRange},
+          RangeCheck{F::MaxErrors, &v.maxErrors, t::kConnectionErrorsLabel, kMaxErrorsRange},
+          RangeCheck{F::HttpTimeOut, &v.httpTimeOut, t::kHttpTimeOutLabel, kHttpTimeOutRange}})
+        if (auto f = range(c))
+            return f;
+    if (auto f = text({F::SearchKeyName, &v.searchKeyName, t::kSearchKeyLabel}))
+        return f;
+    for (const RangeCheck& c :
+         {RangeCheck{F::SimProcessLack, &v.simProcessLack, t::kFrontierProcessesLabel,
+                     kSimProcessLackRange},
+          RangeCheck{F::SimProcessCapture, &v.simProcessCapture, t::kCaptureThreadsLabel,
+                     kSimProcessCaptureRange},
+          RangeCheck{F::RefreshMemory, &v.refreshMemory, t::kRestartAfterLabel,
+                     kRefreshMemoryRange},
+          RangeCheck{F::MaxPerHost, &v.maxPerHost, t::kRequestsPerHostLabel, kMaxPerHostRange},
+          RangeCheck{F::HostDelay, &v.hostDelay, t::kHostPauseLabel, kHostDelayRange},
           // The start-up refuses a port that is not a number; catch it here.
-          RangeCheck{F::ProxyPort, &v.proxyPort, 23, kPortRange},
-          RangeCheck{F::ProxyPortSocks5, &v.proxyPortSocks5, 26, kPortRange}})
+          RangeCheck{F::ProxyPort, &v.proxyPort, t::kProxyPortLabel, kPortRange},
+          RangeCheck{F::ProxyPortSocks5, &v.proxyPortSocks5, t::kSocks5PortLabel, kPortRange}})
         if (auto f = range(c))
             return f;
     return std::nullopt;

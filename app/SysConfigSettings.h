@@ -74,9 +74,10 @@ bool readBoolean(const std::string& stored);
 SysConfigValues readSysConfig(CLLang& lang, std::string* passwordError = nullptr);
 
 // The first failing check in dialog order, or nullopt when every field passes.
-// Text fields: "(" + caption + ") " + 5000/40. Ranges: "(" + caption + ") " +
-// 5000/41 + " min..max", 0 always passing. The ports must be whole numbers;
-// they are checked as 0 or 1..65535.
+// Text fields: "(" + caption + ") " + texts::dialogs::kInvalidTextValue.
+// Ranges: "(" + caption + ") " + texts::dialogs::kNotWholeOrZeroInRange +
+// " min..max", 0 always passing. The ports must be whole numbers; they are
+// checked as 0 or 1..65535.
 std::optional<SysConfigFailure> checkSysConfig(CLLang& lang, const SysConfigValues& values);
 
 // Writes every setting of checked values to section "SYS CONFIG": kilobytes

@@ -7,6 +7,7 @@
 #include "base/IniFile.h"
 #include "base/SecretStore.h"
 #include "base/StrUtil.h"
+#include "base/Texts.h"
 #include "base/WindowPresence.h"
 #include "core/research/NegResearch.h"
 
@@ -59,7 +60,9 @@ void readSettingsSnapshot(CLLang& lang, SettingsSnapshot& s) {
         std::string list;
         for (const std::string& r : replaced)
             list += (list.empty() ? "" : "; ") + r;
-        lang.showError(lang.getText(5000, 151, kReplacedSettingsText) + " " + list);
+        lang.showError(
+            lang.getText(texts::settings::kInvalidSettingsReplaced, kReplacedSettingsText) + " " +
+            list);
     }
 }
 
@@ -136,7 +139,8 @@ void TdtmPrincipal::loadSettings() {
         // Once only: the backup itself is damaged. Say so and go on with what
         // could be read; the settings window can mend the file.
         settingsError_ = e.what();
-        lang().showError(settingsError_ + "\n" + lang().getText(5000, 124));
+        lang().showError(settingsError_ + "\n" +
+                         lang().getText(texts::settings::kGoingOnWithReadValues));
     }
 }
 
@@ -167,7 +171,7 @@ TdtmPrincipal::CloseDecision TdtmPrincipal::requestClose() {
         retiredFacade_ = std::move(facade_);
         return CloseDecision::Close;
     }
-    if (!lang().ask(lang().getText(5000, 3)))
+    if (!lang().ask(lang().getText(texts::mainWindow::kCloseQuestion)))
         return CloseDecision::Stay;
     closeRunningResearch();
     if (hooks_.backupTables) {

@@ -76,10 +76,9 @@ public:
 
     enum class CloseDecision { Stay, Close };
     // What closing the main window does: no question and no backup while a
-    // restart is pending; otherwise ask 5000/3, end a research run still going
-    // (its frontier written, see NegResearch::closeRun), back the tables up,
-    // take the facade away (facade() is null from then on) and call off the
-    // restart helper.
+    // restart is pending; otherwise ask texts::mainWindow::kCloseQuestion, end a research run still
+    // going (its frontier written, see NegResearch::closeRun), back the tables up, take the facade
+    // away (facade() is null from then on) and call off the restart helper.
     CloseDecision requestClose();
     // How long a close waits for capture threads to end before leaving them.
     static constexpr int kCloseRunWaitMs = 5000;

@@ -4,6 +4,7 @@
 #include "base/ConfigFile.h"
 #include "base/HttpClient.h"
 #include "base/StrUtil.h"
+#include "base/Texts.h"
 
 #include <QMetaObject>
 
@@ -64,15 +65,15 @@ void presentUpdateDecision(CLLang& lang, const UpdateDecision& decision,
                            const std::function<void(const std::string&)>& open) {
     switch (decision.kind) {
     case UpdateDecision::Kind::NoUpdate:
-        lang.showInformation(lang.getText(5000, 106));
+        lang.showInformation(lang.getText(texts::update::kNoUpdate));
         break;
     case UpdateDecision::Kind::Nothing:
         break;
     case UpdateDecision::Kind::Unreachable:
-        lang.showError(lang.getText(5000, 1203));
+        lang.showError(lang.getText(texts::update::kServerUnreachable));
         break;
     case UpdateDecision::Kind::Newer:
-        if (lang.ask(lang.getText(5000, 123)) && open)
+        if (lang.ask(lang.getText(texts::update::kNewVersionQuestion)) && open)
             open(decision.address);
         break;
     }

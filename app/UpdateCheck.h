@@ -31,10 +31,11 @@ inline constexpr long long kUpdateAnswerMaxBytes = 64 * 1024;
 
 struct UpdateDecision {
     enum class Kind {
-        NoUpdate,    // show "no update" (5000/106)
+        NoUpdate,    // show "no update" (texts::update::kNoUpdate)
         Nothing,     // a malformed answer: show nothing
-        Newer,       // ask 5000/123, open address on Yes
-        Unreachable, // no answer at all: say the server could not be reached (5000/1203)
+        Newer,       // ask texts::update::kNewVersionQuestion, open address on Yes
+        Unreachable, // no answer at all: say the server could not be reached
+                     // (texts::update::kServerUnreachable)
     };
     Kind kind = Kind::NoUpdate;
     std::string address; // Newer only: line 1, trimmed

@@ -1,6 +1,7 @@
 #include "base/CLLang.h"
 
 #include "base/StrUtil.h"
+#include "base/Texts.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -77,11 +78,15 @@ std::string CLLang::getConfig(const std::string& name) {
 }
 
 void CLLang::showInformation(const std::string& message) {
-    prompt_.information(getText(6000, 11), message);
+    prompt_.information(getText(texts::dialogs::kInformationCaption), message);
 }
 
-void CLLang::showError(const std::string& message) { prompt_.error(getText(6000, 10), message); }
+void CLLang::showError(const std::string& message) {
+    prompt_.error(getText(texts::dialogs::kErrorCaption), message);
+}
 
-bool CLLang::ask(const std::string& question) { return prompt_.ask(getText(6000, 9), question); }
+bool CLLang::ask(const std::string& question) {
+    return prompt_.ask(getText(texts::dialogs::kQuestionCaption), question);
+}
 
 } // namespace varnel

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/ConfigFile.h"
+#include "base/TextKey.h"
 #include "base/UserPrompt.h"
 
 #include <memory>
@@ -35,6 +36,9 @@ public:
     // "not found text".
     std::string getText(const std::string& section, const std::string& key, const std::string& def = "");
     std::string getText(int section, int key, const std::string& def = "");
+    std::string getText(TextKey key, const std::string& def = "") {
+        return getText(key.section, key.key, def);
+    }
 
     // A SYS CONFIG setting with <APP_PATH> replaced. A missing key reads as
     // "not found text" and is added to config.ini with that text.

@@ -2,6 +2,7 @@
 
 #include "base/CLLang.h"
 #include "base/StrUtil.h"
+#include "base/Texts.h"
 
 #include <QDateTime>
 #include <QString>
@@ -74,7 +75,7 @@ std::string numberText(const std::string& text) {
 std::optional<std::string> checkTextRule(CLLang& lang, const std::string& text, bool emptyAllowed,
                                          const std::string& label) {
     if (asNumber(text) || (!emptyAllowed && text.empty()))
-        return "(" + label + ") " + lang.getText(5000, 40);
+        return "(" + label + ") " + lang.getText(texts::dialogs::kInvalidTextValue);
     return std::nullopt;
 }
 
@@ -82,8 +83,8 @@ std::optional<std::string> checkNumberRule(CLLang& lang, const std::string& text
                                            const std::string& label, long long minimum) {
     auto n = parseInt(text);
     if (!n || (*n != 0 && (*n < minimum || *n > maximum)))
-        return "(" + label + ") " + lang.getText(5000, 41) + " " + std::to_string(minimum) + ".." +
-               std::to_string(maximum);
+        return "(" + label + ") " + lang.getText(texts::dialogs::kNotWholeOrZeroInRange) + " " +
+               std::to_string(minimum) + ".." + std::to_string(maximum);
     return std::nullopt;
 }
 

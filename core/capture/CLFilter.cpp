@@ -2,6 +2,7 @@
 
 #include "base/CLLang.h"
 #include "base/StrUtil.h"
+#include "base/Texts.h"
 #include "base/UrlText.h"
 #include "core/capture/FalseEmails.h"
 #include "core/capture/LoggedAddresses.h"
@@ -113,7 +114,9 @@ void CLFilter::clear() {
     content_.shrink_to_fit();
 }
 
-std::string CLFilter::text(int key) { return lang_.getText(6000, key); }
+std::string CLFilter::text(TextKey key) {
+    return lang_.getText(key);
+}
 
 bool CLFilter::logAllowed(int kind, const char* positiveKey, const char* negativeKey) {
     try {
@@ -180,10 +183,12 @@ std::string CLFilter::FilterContent() {
         if (siteMustHave_.has()) {
             const int i = siteMustHave_.firstIn(c);
             if (i >= 0) {
-                verdict = "#OK# " + text(121) + siteMustHave_.lines[i] + std::string(kClose);
+                verdict = "#OK# " + text(texts::capture::kPageAccepted) + siteMustHave_.lines[i] +
+                          std::string(kClose);
                 kind = ProcessingLogSink::Positive;
             } else {
-                verdict = text(122) + firstChars(siteMustHave_.field, 15) + std::string(kCut);
+                verdict = text(texts::capture::kPageRefusedNoneOf) +
+                          firstChars(siteMustHave_.field, 15) + std::string(kCut);
                 kind = ProcessingLogSink::Negative;
                 refused = true;
             }
@@ -191,7 +196,8 @@ std::string CLFilter::FilterContent() {
         if (!refused && siteMustNotHave_.has()) {
             const int i = siteMustNotHave_.firstIn(c);
             if (i >= 0) {
-                verdict = text(123) + siteMustNotHave_.lines[i] + std::string(kClose);
+                verdict = text(texts::capture::kPageRefused) + siteMustNotHave_.lines[i] +
+                          std::string(kClose);
                 kind = ProcessingLogSink::Negative;
             }
         }
@@ -199,7 +205,8 @@ std::string CLFilter::FilterContent() {
         return verdict;
     }
     if (!verdict.empty() && logAllowed(kind, "CONTENT_POSITIVE", "CONTENT_NEGATIVE"))
-        log(kind, verdict, text(124), text(125));
+        log(kind, verdict, text(texts::capture::kPageContentTest),
+            text(texts::capture::kContentFilter));
     return verdict;
 }
 
@@ -215,7 +222,8 @@ bool CLFilter::FilterEmail(const std::string& email) {
             const int i = emailMustHave_.firstIn(e);
             if (i < 0)
                 return false; // dropped without a word
-            verdict = e + text(126) + emailMustHave_.lower[i] + std::string(kClose);
+            verdict = e + text(texts::capture::kEmailAccepted) + emailMustHave_.lower[i] +
+                      std::string(kClose);
             accepted = true;
         }
         if (emailMustNotHave_.has()) {
@@ -229,7 +237,8 @@ bool CLFilter::FilterEmail(const std::string& email) {
         if (passed && emailsInValidDomains_ && exigirValidDomains_ && domains_.has() &&
             !emailDomainListed(e, domains_.lower)) {
             passed = false;
-            verdict = e + text(1500) + firstChars(domains_.field, 10) + std::string(kCut);
+            verdict = e + text(texts::capture::kEmailRefusedDomain) +
+                      firstChars(domains_.field, 10) + std::string(kCut);
             kind = ProcessingLogSink::Negative;
         }
     } catch (...) {
@@ -238,7 +247,7 @@ bool CLFilter::FilterEmail(const std::string& email) {
     try {
         if (!verdict.empty() && logAllowed(kind, "EMAIL_POSITIVE", "EMAIL_NEGATIVE") &&
             logged_.addEmailIfNew(e))
-            log(kind, verdict, e, text(127));
+            log(kind, verdict, e, text(texts::capture::kEmailFilter));
     } catch (...) {
     }
     return passed;
@@ -262,22 +271,26 @@ bool CLFilter::FilterUrl(const std::string& url) {
             if (urlMustHave_.has()) {
                 const int i = urlMustHave_.firstIn(u);
                 if (i < 0) {
-                    refuse(text(129) + firstChars(urlMustHave_.field, 15) + std::string(kCut));
+                    refuse(text(texts::capture::kUrlRefusedNoneOf) +
+                           firstChars(urlMustHave_.field, 15) + std::string(kCut));
                     break;
                 }
-                verdict = text(128) + urlMustHave_.lower[i] + std::string(kClose);
+                verdict = text(texts::capture::kUrlAccepted) + urlMustHave_.lower[i] +
+                          std::string(kClose);
                 accepted = true;
             }
             if (urlMustNotHave_.has()) {
                 const int i = urlMustNotHave_.firstIn(u);
                 if (i >= 0) {
-                    refuse(text(130) + urlMustNotHave_.lower[i] + std::string(kClose));
+                    refuse(text(texts::capture::kUrlRefused) + urlMustNotHave_.lower[i] +
+                           std::string(kClose));
                     break;
                 }
             }
             if (exigirValidDomains_ && domains_.has()) {
                 if (domains_.firstIn(u) < 0) {
-                    refuse(text(131) + firstChars(domains_.field, 10) + std::string(kCut));
+                    refuse(text(texts::capture::kUrlRefusedDomain) +
+                           firstChars(domains_.field, 10) + std::string(kCut));
                     refusedForDomain_ = true;
                     break;
                 }
@@ -286,7 +299,7 @@ bool CLFilter::FilterUrl(const std::string& url) {
             const std::string_view ending = lastChars(u, 4);
             for (const std::string& line : binaryFiles_.lower) {
                 if (charCount(line) == 4 && ending == line) {
-                    refuse(text(132) + line + std::string(kClose));
+                    refuse(text(texts::capture::kUrlRefusedBinary) + line + std::string(kClose));
                     break;
                 }
             }
@@ -298,7 +311,7 @@ bool CLFilter::FilterUrl(const std::string& url) {
         urlRefusal_ = flattenText(verdict);
     try {
         if (!verdict.empty() && logAllowed(kind, "URL_POSITIVE", "URL_NEGATIVE") && logged_.addUrlIfNew(url))
-            log(kind, flattenText(verdict), flattenText(url), text(133));
+            log(kind, flattenText(verdict), flattenText(url), text(texts::capture::kUrlFilter));
     } catch (...) {
     }
     return passed;

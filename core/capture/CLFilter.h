@@ -1,4 +1,6 @@
 #pragma once
+#include "base/TextKey.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +30,7 @@ struct ResearchFilterFields {
 
 // Applies a research's word lists to a page address before it is fetched, to
 // a fetched page's text, and to every e-mail address found. Each test that
-// decides by a word may log its verdict (texts 6000/121..133) through the
+// decides by a word may log its verdict (texts::capture) through the
 // sink, as the LOG settings allow; each setting is read afresh for every
 // verdict. An address or e-mail address is logged at most once per program
 // run, through the shared LoggedAddresses.
@@ -52,7 +54,7 @@ public:
     std::string FilterContent();
     // Whether the e-mail address is kept. With emailsInValidDomains and valid
     // domains required, an address outside the listed domains is refused
-    // (text 6000/1500) after the word lists have passed it.
+    // (texts::capture::kEmailRefusedDomain) after the word lists have passed it.
     bool FilterEmail(const std::string& email);
     // Whether the page address is fetched. A refusal leaves its reason (the
     // log's text, on one line) for urlRefusal().
@@ -81,7 +83,7 @@ private:
         int firstIn(std::string_view hay) const;
     };
 
-    std::string text(int key);
+    std::string text(TextKey key);
     bool logAllowed(int kind, const char* positiveKey, const char* negativeKey);
     void log(int kind, const std::string& message, const std::string& detail, const std::string& caption);
 

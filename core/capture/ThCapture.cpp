@@ -3,6 +3,7 @@
 #include "base/CLLang.h"
 #include "base/HttpErrors.h"
 #include "base/StrUtil.h"
+#include "base/Texts.h"
 #include "base/unUtil.h"
 #include "core/capture/CLFilter.h"
 #include "core/capture/CLLogEnvio.h"
@@ -200,11 +201,12 @@ void ThCapture::run() {
         takeNext(entry);
         while (entry && !entry->lackSites().empty() && !terminated_) {
             if (ctx_.flags.userStop) {
-                status(ctx_.lang.getText(6000, 72), "", 95, 3);
+                status(ctx_.lang.getText(texts::capture::kFinished), "", 95, 3);
                 terminate();
                 break;
             }
-            status(ctx_.lang.getText(6000, 70), entry->lackSites(), 1, kNoImage);
+            status(ctx_.lang.getText(texts::capture::kFetchingPage), entry->lackSites(), 1,
+                   kNoImage);
             EntryEnd end = EntryEnd::Done;
             try {
                 end = processEntry(*entry);
@@ -267,7 +269,8 @@ ThCapture::EntryEnd ThCapture::processEntry(const EntLackSites& entry) {
             return EntryEnd::Interrupted; // stopped before the site's rules were known
         if (!*allowed) {
             if (logFlag("URL_NEGATIVE"))
-                log(2, ctx_.lang.getText(6000, 1700), address, ctx_.lang.getText(6000, 1701));
+                log(2, ctx_.lang.getText(texts::capture::kRefusedByRobots), address,
+                    ctx_.lang.getText(texts::capture::kRobotsTxt));
             return EntryEnd::Done;
         }
     }
@@ -285,12 +288,16 @@ ThCapture::EntryEnd ThCapture::processEntry(const EntLackSites& entry) {
         if (ctx_.flags.userStop)
             return false;
         if (received > 5000 && progress_ < 60) {
-            status(std::to_string(received) + " " + ctx_.lang.getText(6000, 73), "", progress_, 5);
+            status(std::to_string(received) + " " +
+                       ctx_.lang.getText(texts::capture::kBytesReceived),
+                   "", progress_, 5);
             progress_ += 5;
         }
         return true;
     });
-    client.setFirstDataHandler([this] { status("Status: " + ctx_.lang.getText(6000, 56), "", 10, 5); });
+    client.setFirstDataHandler([this] {
+        status("Status: " + ctx_.lang.getText(texts::capture::kReceivingData), "", 10, 5);
+    });
     HttpResult result = client.get(address);
     // The host's turn covers the request only: extraction and storing wait
     // for the window thread and must not keep other threads from the host.
@@ -299,13 +306,14 @@ ThCapture::EntryEnd ThCapture::processEntry(const EntLackSites& entry) {
         return EntryEnd::Interrupted; // the stop cut the fetch short
 
     if (result.ok && logFlag("URL_POSITIVE"))
-        log(0, ctx_.lang.getText(6000, 74), address, "");
+        log(0, ctx_.lang.getText(texts::capture::kPageFetched), address, "");
     // A page past Max_Size is harvested from what was read; the log says so.
     if (result.cut && logFlag("SITE_ACCESS_ERROR"))
-        log(2, sizeLimitMessage(ctx_.http.maxSize), address, ctx_.lang.getText(6000, 75));
+        log(2, sizeLimitMessage(ctx_.http.maxSize), address,
+            ctx_.lang.getText(texts::capture::kPageAccessError));
     if (!result.ok && result.error.find("violation") == std::string::npos) {
         if (logFlag("SITE_ACCESS_ERROR"))
-            log(1, result.error, address, ctx_.lang.getText(6000, 75));
+            log(1, result.error, address, ctx_.lang.getText(texts::capture::kPageAccessError));
         access_->deliverError();
         return EntryEnd::Done;
     }
@@ -328,7 +336,7 @@ ThCapture::EntryEnd ThCapture::processEntry(const EntLackSites& entry) {
     extractor.setPageText(text);
     extractor.setCancelled(&cancelledWork_);
     extractor.setEmailOptions(view.emailOptions);
-    status(ctx_.lang.getText(6000, 77), "", 60, 3);
+    status(ctx_.lang.getText(texts::capture::kExtractingData), "", 60, 3);
     std::unique_ptr<EntPageData> page;
     const bool extracted = onWindow([&] {
         if (resultPage) {
@@ -345,7 +353,7 @@ ThCapture::EntryEnd ThCapture::processEntry(const EntLackSites& entry) {
         return EntryEnd::Interrupted; // the run was cancelled while the page waited for the window
     if (!page)
         return EntryEnd::Done;
-    status(ctx_.lang.getText(6000, 88), "", 65, 4);
+    status(ctx_.lang.getText(texts::capture::kFilteringData), "", 65, 4);
 
     if (view.maximoLinks != 0 && !resultPage) {
         const size_t cap = static_cast<size_t>(view.maximoLinks);
@@ -367,7 +375,7 @@ ThCapture::EntryEnd ThCapture::processEntry(const EntLackSites& entry) {
     // then would lose its rows. Only the pass end itself is done once.
     bool written = true;
     const bool stored = onWindow([&] {
-        status(ctx_.lang.getText(6000, 71), "", 80, 3);
+        status(ctx_.lang.getText(texts::capture::kStoringData), "", 80, 3);
         const int rows = ctx_.storePage ? ctx_.storePage(*page) : 0;
         if (rows < 0) {
             written = false;
@@ -402,7 +410,7 @@ ThCapture::EntryEnd ThCapture::processEntry(const EntLackSites& entry) {
                 ctx_.showError(e);
         });
     status("", "", 95, 3);
-    status(ctx_.lang.getText(6000, 72), "", 95, 3);
+    status(ctx_.lang.getText(texts::capture::kFinished), "", 95, 3);
     return EntryEnd::Done;
 }
 

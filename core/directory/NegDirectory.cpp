@@ -6,6 +6,7 @@
 #include "base/Error.h"
 #include "base/ProgressReporter.h"
 #include "base/StrUtil.h"
+#include "base/Texts.h"
 #include "core/directory/DirectoryFetcher.h"
 #include "core/directory/DirectoryProgress.h"
 #include "core/directory/RepDirectory.h"
@@ -19,7 +20,6 @@ namespace varnel {
 namespace {
 
 constexpr const char* kTmpPage = "tmp.htm";
-constexpr int kTexts = 6000;
 
 NullDirectoryProgress nullProgress;
 
@@ -41,7 +41,9 @@ NegDirectory::NegDirectory(CLLang& lang, RepDirectory& db, DirectoryFetcher& fet
 
 NegDirectory::~NegDirectory() = default;
 
-std::string NegDirectory::text(int section, int key) { return lang_.getText(section, key); }
+std::string NegDirectory::text(TextKey key) {
+    return lang_.getText(key);
+}
 
 void NegDirectory::keepResponsive() {
     if (hooks_.keepResponsive)
@@ -274,9 +276,10 @@ void NegDirectory::downloadCategory(const EntSecao& secao) {
     if (!directory_)
         return;
     DirectoryTree::Node* selected = tree_.selected();
-    progress_->setTexts(text(kTexts, 155), selected ? selected->text : std::string());
+    progress_->setTexts(text(texts::directory::kDownloadingCategory),
+                        selected ? selected->text : std::string());
     const std::optional<std::string> page = download(secao.urlSecao);
-    progress_->setTexts(text(kTexts, 156), "...");
+    progress_->setTexts(text(texts::directory::kReadingSubCategories), "...");
     // A page that did not come leaves the category as it was.
     if (!page)
         return;
@@ -298,7 +301,7 @@ void NegDirectory::downloadCategory(const EntSecao& secao) {
 void NegDirectory::expandSelected() {
     DirectoryTree::Node* node = tree_.selected();
     if (node && node->depth() > 0) {
-        progress_->start(text(kTexts, 158), "", 1, true, "");
+        progress_->start(text(texts::directory::kSearchDirectories), "", 1, true, "");
         const auto secao = nodeCategory(node);
         currentAddress_ = secao ? secao->urlSecao : std::string();
         if (secao && !node->hasChildren())
@@ -318,8 +321,9 @@ void NegDirectory::expandFirstLevel() {
     std::vector<DirectoryTree::Node*> children;
     for (const auto& child : node->children)
         children.push_back(child.get());
-    progress_->start(text(kTexts, 158), text(kTexts, 157), static_cast<int>(children.size()), true,
-                     node->text);
+    progress_->start(text(texts::directory::kSearchDirectories),
+                     text(texts::directory::kExtractingSubItems), static_cast<int>(children.size()),
+                     true, node->text);
     for (DirectoryTree::Node* child : children) {
         keepResponsive();
         if (stopRequested_)
@@ -346,7 +350,7 @@ void NegDirectory::expandAll() {
     for (DirectoryTree::Node* n = DirectoryTree::next(start); n && n->depth() > depth; n = DirectoryTree::next(n))
         ++below;
     int maximum = std::max(1, below);
-    progress_->start(text(kTexts, 158), "", maximum, true, "");
+    progress_->start(text(texts::directory::kSearchDirectories), "", maximum, true, "");
     DirectoryTree::Node* node = DirectoryTree::next(start);
     if (node)
         tree_.select(node);
@@ -394,8 +398,9 @@ void NegDirectory::refreshCategory() {
         return;
     }
     visited_.clear();
-    progress_->start(text(kTexts, 158), text(kTexts, 159), 4, true, secao->urlSecao);
-    progress_->setTexts("", text(kTexts, 160));
+    progress_->start(text(texts::directory::kSearchDirectories),
+                     text(texts::directory::kRefreshingCategory), 4, true, secao->urlSecao);
+    progress_->setTexts("", text(texts::directory::kDeletingSubCategories));
     quietly(
         [&] {
             deleteCategoryRows(secao->idSecoes, false);
@@ -403,14 +408,14 @@ void NegDirectory::refreshCategory() {
         },
         0);
     progress_->step();
-    progress_->setTexts("", text(kTexts, 161));
+    progress_->setTexts("", text(texts::directory::kRemovingSubCategories));
     tree_.removeChildren(node);
     tree_.select(node);
     progress_->step();
-    progress_->setTexts("", text(kTexts, 162));
+    progress_->setTexts("", text(texts::directory::kStoringCategoryAgain));
     storeCategories(secao->idSecoesMae, secao->nivel, secao->nomeMae, {secao->urlSecao});
     progress_->step();
-    progress_->setTexts("", text(kTexts, 163));
+    progress_->setTexts("", text(texts::directory::kDownloadingCategoryAgain));
     currentAddress_ = secao->urlSecao;
     if (const auto renewed = nodeCategory(node))
         downloadCategory(*renewed);
@@ -426,7 +431,8 @@ void NegDirectory::deleteCategory() {
         return;
     }
     const auto secao = nodeCategory(node);
-    progress_->start(text(kTexts, 158), text(kTexts, 169), 1, false, "...");
+    progress_->start(text(texts::directory::kSearchDirectories),
+                     text(texts::directory::kDeletingCategory), 1, false, "...");
     if (secao) {
         try {
             deleteCategoryRows(secao->idSecoes, true);
@@ -443,10 +449,11 @@ void NegDirectory::deleteCategory() {
 bool NegDirectory::refreshDirectory() {
     if (!directory_)
         return false;
-    if (!lang_.ask(lang_.getText(5000, 108)))
+    if (!lang_.ask(lang_.getText(texts::directory::kDownloadAgainQuestion)))
         return false;
     visited_.clear();
-    progress_->start(text(kTexts, 158), text(kTexts, 165), 2, true, "...");
+    progress_->start(text(texts::directory::kSearchDirectories),
+                     text(texts::directory::kRefreshingDirectory), 2, true, "...");
     progress_->step();
     tree_.clear();
     std::error_code ec;
@@ -458,7 +465,7 @@ bool NegDirectory::refreshDirectory() {
             return 0;
         },
         0);
-    progress_->setTexts(text(kTexts, 166), "...");
+    progress_->setTexts(text(texts::directory::kLoadingCategories), "...");
     loadDirectory();
     writeTreeFile();
     progress_->step();

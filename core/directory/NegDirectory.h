@@ -1,4 +1,5 @@
 #pragma once
+#include "base/TextKey.h"
 #include "core/directory/DirectoryPages.h"
 #include "core/directory/DirectoryTree.h"
 #include "core/directory/EntEngenho.h"
@@ -119,9 +120,9 @@ public:
     // Deletes the selected category and every category below it (their
     // sites stay) and removes its node. Does nothing on the directory node.
     void deleteCategory();
-    // Asks 5000/108; on Yes forgets the visited list, the tree, the tree file
-    // and every category of the directory, loads it again and writes the
-    // tree file. Returns whether it ran.
+    // Asks texts::directory::kDownloadAgainQuestion; on Yes forgets the visited list, the tree, the
+    // tree file and every category of the directory, loads it again and writes the tree file.
+    // Returns whether it ran.
     bool refreshDirectory();
 
     void stop() { stopRequested_ = true; }
@@ -144,7 +145,7 @@ private:
     std::optional<EntSecao> categoryAt(const DirectoryTree::Node* node);
     void addChildrenFromDb(DirectoryTree::Node* node, int idSecoes, std::vector<int>& path);
     void deleteCategoryRows(int idSecoes, bool showNames);
-    std::string text(int section, int key);
+    std::string text(TextKey key);
 
     CLLang& lang_;
     RepDirectory& db_;

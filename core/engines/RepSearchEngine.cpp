@@ -3,6 +3,7 @@
 #include "base/CLLang.h"
 #include "base/Error.h"
 #include "base/StrUtil.h"
+#include "base/Texts.h"
 
 #include <map>
 
@@ -119,7 +120,8 @@ std::unique_ptr<EntSearchEngine> RepSearchEngine::findEngineByIdentification(con
             return engine;
         }
     }
-    throw Error(lang_.getText(6000, 117) + address + lang_.getText(6000, 118));
+    throw Error(lang_.getText(texts::engines::kNoEngineMatches) + address +
+                lang_.getText(texts::engines::kCheckIdentificationTexts));
 }
 
 std::vector<EntSearchEngine> RepSearchEngine::listEngines(int first, int count) {
@@ -214,7 +216,7 @@ bool RepSearchEngine::deleteEngine(int32_t id) {
 EntSearchQuery RepSearchEngine::getQuery(int32_t id) {
     auto q = openQueries(byId(kQueryId, id));
     if (q->recordCount() == 0)
-        throw Error(lang_.getText(5000, 94));
+        throw Error(lang_.getText(texts::engines::kQueryNotFound));
     EntSearchQuery query = queryFromRow(*q, 0);
     q->close();
     return query;

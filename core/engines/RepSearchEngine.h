@@ -29,8 +29,9 @@ public:
     std::unique_ptr<EntSearchEngine> getEngine(int32_t id);
     // The first engine in table order whose identification text, lower-cased
     // and not empty, occurs in the lower-cased address; returned without its
-    // queries. Throws varnel::Error with text 6000/117 + address + 6000/118
-    // when none matches, or the table's own error when it cannot be read.
+    // queries. Throws varnel::Error with texts::engines::kNoEngineMatches + address +
+    // texts::engines::kCheckIdentificationTexts when none matches, or the table's own error when it
+    // cannot be read.
     std::unique_ptr<EntSearchEngine> findEngineByIdentification(const std::string& address);
     // At most count engines from position first (1-based) in table order, each
     // with its queries. A table error is shown; what was read so far is returned.
@@ -48,7 +49,7 @@ public:
     // shown; the result is true all the same.
     bool deleteEngine(int32_t id);
 
-    // Throws varnel::Error with text 5000/94 when no row has the id.
+    // Throws varnel::Error with texts::engines::kQueryNotFound when no row has the id.
     EntSearchQuery getQuery(int32_t id);
     // Appends one query row. Throws varnel::Error.
     void insertQuery(const EntSearchQuery& query);

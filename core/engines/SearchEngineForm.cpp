@@ -2,30 +2,32 @@
 
 #include "base/CLLang.h"
 #include "base/StrUtil.h"
+#include "base/Texts.h"
 #include "base/unUtil.h"
 
 namespace varnel {
 
-int engineEditorLabelKey(EngineEditorField field) {
+TextKey engineEditorLabelKey(EngineEditorField field) {
+    namespace t = texts::engines;
     switch (field) {
     case EngineEditorField::Name:
-        return 4;
+        return t::kNameLabel;
     case EngineEditorField::Union:
-        return 5;
+        return t::kUnionLabel;
     case EngineEditorField::Quote:
-        return 6;
+        return t::kQuoteLabel;
     case EngineEditorField::Begin:
-        return 7;
+        return t::kResultsBeginLabel;
     case EngineEditorField::End:
-        return 8;
+        return t::kResultsEndLabel;
     case EngineEditorField::Identification:
-        return 11;
+        return t::kIdentificationLabel;
     case EngineEditorField::LinkTag:
-        return 12;
+        return t::kLinkTagLabel;
     case EngineEditorField::MustNotHave:
-        return 13;
+        return t::kLinksMustNotContainLabel;
     }
-    return 0;
+    return {t::kNameLabel.section, 0}; // not a field: no label
 }
 
 std::optional<EngineEditorFailure> checkEngineEditor(CLLang& lang,
@@ -46,7 +48,7 @@ std::optional<EngineEditorFailure> checkEngineEditor(CLLang& lang,
         {EngineEditorField::LinkTag, v.linkTag, false},
     };
     for (const Check& c : checks) {
-        const std::string label = lang.getText(300, engineEditorLabelKey(c.field));
+        const std::string label = lang.getText(engineEditorLabelKey(c.field));
         if (auto message = checkTextRule(lang, c.text, c.emptyAllowed, label))
             return EngineEditorFailure{c.field, *message};
     }
@@ -93,7 +95,7 @@ bool templateHasPlaceholder(const std::string& queryTemplate, const std::string&
 }
 
 std::string placeholderMissingMessage(CLLang& lang, const std::string& placeholder) {
-    return lang.getText(5000, 10) + " " + placeholder;
+    return lang.getText(texts::engines::kQueryLacksSearchKey) + " " + placeholder;
 }
 
 void applyEditorToEngine(const SearchEngineEditorValues& v, EntSearchEngine& e) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/TextKey.h"
 #include "core/engines/EntSearchEngine.h"
 #include "core/engines/EntSearchQuery.h"
 
@@ -41,11 +42,11 @@ enum class EngineEditorField {
 
 struct EngineEditorFailure {
     EngineEditorField field;
-    std::string message; // "(" + label + ") " + 5000/40
+    std::string message; // "(" + label + ") " + texts::dialogs::kInvalidTextValue
 };
 
-// The label key (section 300) of each editor field.
-int engineEditorLabelKey(EngineEditorField field);
+// The label text of each editor field (texts::engines).
+TextKey engineEditorLabelKey(EngineEditorField field);
 
 // The checks of OK in their order; the first failure, or nullopt when every
 // field passes. Name, union, quote, identification and link tag are required;
@@ -67,7 +68,8 @@ std::string keywordFormatExample(int format);
 // A query template must hold the search-key placeholder, compared without
 // regard to case.
 bool templateHasPlaceholder(const std::string& queryTemplate, const std::string& placeholder);
-// The refusal of a template without the placeholder: 5000/10, a blank, the placeholder.
+// The refusal of a template without the placeholder: texts::engines::kQueryLacksSearchKey, a blank,
+// the placeholder.
 std::string placeholderMissingMessage(CLLang& lang, const std::string& placeholder);
 
 // The editor's values as a new engine with this id and an empty query list.

@@ -2,6 +2,7 @@
 
 #include "base/CLLang.h"
 #include "base/StrUtil.h"
+#include "base/Texts.h"
 #include "core/harvest/DataCleanup.h"
 #include "core/research/CLTable.h"
 #include "core/research/TableFilter.h"
@@ -91,10 +92,10 @@ bool evaluateConditions(const FilterConditions& conditions,
 
 FilterTexts FilterTexts::from(CLLang& lang, const CLTable& table) {
     FilterTexts t;
-    t.andText = lang.getText(6000, 68);
-    t.orText = lang.getText(6000, 69);
+    t.andText = lang.getText(texts::customFilter::kAnd);
+    t.orText = lang.getText(texts::customFilter::kOr);
     for (size_t i = 0; i < kFilterOperators.size(); ++i)
-        t.operators[i] = lang.getText(6000, kFilterOperators[i].textKey);
+        t.operators[i] = lang.getText(kFilterOperators[i].textKey);
     for (const FieldDef& f : table.fields()) {
         std::string label = table.fieldLabel(f.name);
         if (label == f.name)

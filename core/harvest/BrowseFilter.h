@@ -1,4 +1,6 @@
 #pragma once
+#include "base/Texts.h"
+
 #include <array>
 #include <functional>
 #include <optional>
@@ -15,18 +17,18 @@ class CLTable;
 // The comparisons of the custom filter. The codes are internal: they live in
 // the condition lists between dialogs and are never written to a file.
 struct FilterOperator {
-    int textKey;      // 6000/<textKey> names it on screen
+    TextKey textKey;  // names it on screen
     const char* code; // its stored form
 };
 inline constexpr std::array<FilterOperator, 8> kFilterOperators{{
-    {60, "like"},
-    {61, "not like"},
-    {62, "="},
-    {63, "<>"},
-    {64, "begin with"},
-    {65, "don\xC2\xB4t begin with"},
-    {66, "end with"},
-    {67, "don\xC2\xB4t end with"},
+    {texts::customFilter::kContains, "like"},
+    {texts::customFilter::kDoesNotContain, "not like"},
+    {texts::customFilter::kEqualTo, "="},
+    {texts::customFilter::kDifferentFrom, "<>"},
+    {texts::customFilter::kBeginsWith, "begin with"},
+    {texts::customFilter::kDoesNotBeginWith, "don\xC2\xB4t begin with"},
+    {texts::customFilter::kEndsWith, "end with"},
+    {texts::customFilter::kDoesNotEndWith, "don\xC2\xB4t end with"},
 }};
 
 // Whether a field value passes one comparison. Both texts are taken in small
@@ -69,10 +71,10 @@ bool evaluateConditions(const FilterConditions& conditions,
 
 // The texts and labels the conditions are shown with.
 struct FilterTexts {
-    std::string andText, orText;          // 6000/68, 6000/69
-    std::array<std::string, 8> operators; // 6000/60..67, in the order of kFilterOperators
+    std::string andText, orText;          // texts::customFilter::kAnd, kOr
+    std::array<std::string, 8> operators; // in the order of kFilterOperators
     // The data fields: name and display label (fields whose label differs from
-    // their name; the seven data columns under the grid's titles, 6000/146..152).
+    // their name; the seven data columns under the grid's titles).
     std::vector<std::pair<std::string, std::string>> fields;
 
     static FilterTexts from(CLLang& lang, const CLTable& table);

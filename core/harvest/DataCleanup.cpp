@@ -6,6 +6,7 @@
 #include "base/Error.h"
 #include "base/ProgressReporter.h"
 #include "base/StrUtil.h"
+#include "base/Texts.h"
 #include "base/UrlText.h"
 #include "base/UserPrompt.h"
 #include "core/harvest/BrowseGrid.h"
@@ -275,18 +276,18 @@ std::string replaceSeparator(const std::string& text, const std::string& from,
 
 const std::vector<DataColumn>& dataColumns() {
     static const std::vector<DataColumn> columns = {
-        {"url", "URL", 146},
-        {"email", "E-mail", 147},
-        {"title", "Título", 148},
-        {"meta_tag_description", "Meta description", 149},
-        {"meta_tag_keywords", "Meta Keywords", 150},
-        {"fone", "Fone", 151},
-        {"fax", "Fax", 152}};
+        {"url", "URL", texts::dataColumns::kUrl},
+        {"email", "E-mail", texts::dataColumns::kEmail},
+        {"title", "Título", texts::dataColumns::kTitle},
+        {"meta_tag_description", "Meta description", texts::dataColumns::kMetaDescription},
+        {"meta_tag_keywords", "Meta Keywords", texts::dataColumns::kMetaKeywords},
+        {"fone", "Fone", texts::dataColumns::kPhone},
+        {"fax", "Fax", texts::dataColumns::kFax}};
     return columns;
 }
 
 std::string dataColumnLabel(CLLang& lang, const DataColumn& column) {
-    return lang.getText(6000, column.textKey, column.label);
+    return lang.getText(column.textKey, column.label);
 }
 
 // ---- Operations -------------------------------------------------------------
@@ -305,14 +306,14 @@ void letEventsRun(int rowsDone) {
         QCoreApplication::processEvents();
 }
 
-std::string question(CleanupDeps& d, int key) {
-    return d.lang.getText(5000, key);
+std::string question(CleanupDeps& d, TextKey key) {
+    return d.lang.getText(key);
 }
 void inform(CleanupDeps& d, const std::string& text) {
-    d.prompt.information(d.lang.getText(6000, 11), text);
+    d.prompt.information(d.lang.getText(texts::dialogs::kInformationCaption), text);
 }
 void fail(CleanupDeps& d, const std::string& text) {
-    d.prompt.error(d.lang.getText(6000, 10), text);
+    d.prompt.error(d.lang.getText(texts::dialogs::kErrorCaption), text);
 }
 
 std::string counted(const std::string& text, int n) {
@@ -517,7 +518,8 @@ void walkRows(CLTable& table, CleanupDeps& d, const Run& run, const Walk& w, int
 
 CleanupResult runCleanup(CLTable& table, CleanupDeps& d, const Cleanup& op) {
     CleanupResult result;
-    if (!op.question.empty() && !d.prompt.ask(d.lang.getText(6000, 9), op.question))
+    if (!op.question.empty() &&
+        !d.prompt.ask(d.lang.getText(texts::dialogs::kQuestionCaption), op.question))
         return result;
     if (op.ready && !op.ready())
         return result;
@@ -566,7 +568,7 @@ Walk urlsFromEmailDomain(CleanupDeps& d, bool onlyEmptyUrls) {
     return {.skipEmpty = "email",
             .gauges = {.partial = Gauge::One,
                        .totalText = "...",
-                       .partialText = d.lang.getText(6000, 144)},
+                       .partialText = d.lang.getText(texts::browser::kProcessingRecords)},
             .row = row};
 }
 
@@ -589,13 +591,14 @@ int repeatedEmailCount(const CLTable& table) {
 CleanupResult removeRepeatedEmails(CLTable& table, CleanupDeps& d) {
     // The question says how many rows go, and that rows without e-mail stay.
     const std::string ask =
-        d.lang.getText(5000, 154,
+        d.lang.getText(texts::browser::kDeleteRepeatedEmailsQuestion,
                        "Delete the records whose e-mail repeats the e-mail of a record kept before "
                        "it (letter case ignored)? Records without an e-mail are kept. Records to "
                        "delete:") +
         " " + std::to_string(repeatedEmailCount(table));
-    const std::string examinedText = d.lang.getText(6000, 1210, "E-mails analisados: ");
-    const std::string repeatedText = d.lang.getText(6000, 1211, "Repetidos: ");
+    const std::string examinedText =
+        d.lang.getText(texts::browser::kEmailsExamined, "E-mails analisados: ");
+    const std::string repeatedText = d.lang.getText(texts::browser::kRepeated, "Repetidos: ");
     std::unordered_set<std::string> kept; // in small letters
     const auto row = [&](TableWalk& rows, int k, int& count) {
         const std::string email = rows.value(k, "email");
@@ -607,18 +610,20 @@ CleanupResult removeRepeatedEmails(CLTable& table, CleanupDeps& d) {
         if (k > 0)
             d.progress.stepTotal(counted(examinedText, k));
     };
-    return runCleanup(table, d,
-                      {.question = ask,
-                       .walks = {{.prepare = [&] { table.setIndexName("email"); },
-                                  .gauges = {.totalText = counted(examinedText, 0),
-                                             .partialText = counted(repeatedText, 0)},
-                                  .row = row}},
-                       .report = unlessStopped(d.lang.getText(5000, 33), true)});
+    return runCleanup(
+        table, d,
+        {.question = ask,
+         .walks = {{.prepare = [&] { table.setIndexName("email"); },
+                    .gauges = {.totalText = counted(examinedText, 0),
+                               .partialText = counted(repeatedText, 0)},
+                    .row = row}},
+         .report = unlessStopped(d.lang.getText(texts::browser::kRepeatedEmailsRemoved), true)});
 }
 
 CleanupResult removeInvalidEmails(CLTable& table, CleanupDeps& d) {
-    const std::string invalidText = d.lang.getText(6000, 1212, "e-mails inválidos: ");
-    const std::string examinedText = d.lang.getText(6000, 1213, "Analisados: ");
+    const std::string invalidText =
+        d.lang.getText(texts::browser::kInvalidEmails, "e-mails inválidos: ");
+    const std::string examinedText = d.lang.getText(texts::browser::kExamined, "Analisados: ");
     const auto row = [&](TableWalk& rows, int k, int& count) {
         if (!isValidEmailSyntax(rows.value(k, "email"))) {
             rows.remove(k);
@@ -628,18 +633,23 @@ CleanupResult removeInvalidEmails(CLTable& table, CleanupDeps& d) {
     };
     const auto report = [&](const CleanupResult& r) {
         if (r.stopped)
-            return d.lang.getText(5000, 1214, "Processamento parado por solicitação do usuário.");
+            return d.lang.getText(texts::browser::kStoppedByUser,
+                                  "Processamento parado por solicitação do usuário.");
         if (r.count == 0)
             return std::string();
-        return counted(d.lang.getText(5000, 1215, "E-mails inválidos excluídos: "), r.count);
+        return counted(
+            d.lang.getText(texts::browser::kInvalidEmailsDeleted, "E-mails inválidos excluídos: "),
+            r.count);
     };
     return runCleanup(table, d,
-                      {.question = question(d, 122), .walks = {{.row = row}}, .report = report});
+                      {.question = question(d, texts::browser::kDeleteInvalidEmailsQuestion),
+                       .walks = {{.row = row}},
+                       .report = report});
 }
 
 CleanupResult removeEmailsOfOtherSites(CLTable& table, CleanupDeps& d) {
-    const std::string keptText = d.lang.getText(6000, 141);
-    const std::string examinedText = d.lang.getText(6000, 142);
+    const std::string keptText = d.lang.getText(texts::browser::kRecordsKept);
+    const std::string examinedText = d.lang.getText(texts::browser::kRecordsExamined);
     const auto row = [&](TableWalk& rows, int k, int& count) {
         const std::string email = rows.value(k, "email");
         const size_t at = email.find('@');
@@ -656,7 +666,9 @@ CleanupResult removeEmailsOfOtherSites(CLTable& table, CleanupDeps& d) {
         d.progress.stepTotal(examinedText);
     };
     return runCleanup(table, d,
-                      {.question = question(d, 99), .stoppable = false, .walks = {{.row = row}}});
+                      {.question = question(d, texts::browser::kDeleteForeignDomainQuestion),
+                       .stoppable = false,
+                       .walks = {{.row = row}}});
 }
 
 CleanupResult urlToSiteKey(CLTable& table, CleanupDeps& d) {
@@ -669,20 +681,22 @@ CleanupResult urlToSiteKey(CLTable& table, CleanupDeps& d) {
         }
         d.progress.stepPartial("");
     };
-    return runCleanup(table, d,
-                      {.question = question(d, 101),
-                       .walks = {{.prepare = [&] { switchFilteringOff(table); },
-                                  .gauges = {.total = Gauge::One,
-                                             .totalText = "...",
-                                             .partialText = d.lang.getText(6000, 144)},
-                                  .row = row}},
-                       .report = unlessStopped(d.lang.getText(5000, 100))});
+    return runCleanup(
+        table, d,
+        {.question = question(d, texts::browser::kUrlToDomainQuestion),
+         .walks = {{.prepare = [&] { switchFilteringOff(table); },
+                    .gauges = {.total = Gauge::One,
+                               .totalText = "...",
+                               .partialText = d.lang.getText(texts::browser::kProcessingRecords)},
+                    .row = row}},
+         .report = unlessStopped(d.lang.getText(texts::browser::kOperationFinished))});
 }
 
 CleanupResult urlFromEmailDomain(CLTable& table, CleanupDeps& d, bool onlyEmptyUrls,
                                  bool askFirst) {
     return runCleanup(table, d,
-                      {.question = askFirst ? question(d, 103) : std::string(),
+                      {.question = askFirst ? question(d, texts::browser::kUrlToEmailDomainQuestion)
+                                            : std::string(),
                        .walks = {urlsFromEmailDomain(d, onlyEmptyUrls)},
                        .finish = [&] { switchFilteringOff(table); }});
 }
@@ -729,22 +743,24 @@ CleanupResult limitEmailsPerSite(CLTable& table, CleanupDeps& d, const EmailLimi
         group.push_back(k);
         d.progress.stepPartial("");
     };
-    const Walk limiting{.prepare = [&] { table.setIndexName("url"); },
-                        .skipEmpty = "email",
-                        .gauges = {.total = Gauge::One,
-                                   .totalText = "...",
-                                   .partialText = d.lang.getText(6000, 144)},
-                        .row = row,
-                        .end = decide};
-    return runCleanup(table, d,
-                      {.walks = {urlsFromEmailDomain(d, true), limiting},
-                       .finish = [&] { switchFilteringOff(table); },
-                       .report = unlessStopped(d.lang.getText(5000, 100))});
+    const Walk limiting{
+        .prepare = [&] { table.setIndexName("url"); },
+        .skipEmpty = "email",
+        .gauges = {.total = Gauge::One,
+                   .totalText = "...",
+                   .partialText = d.lang.getText(texts::browser::kProcessingRecords)},
+        .row = row,
+        .end = decide};
+    return runCleanup(
+        table, d,
+        {.walks = {urlsFromEmailDomain(d, true), limiting},
+         .finish = [&] { switchFilteringOff(table); },
+         .report = unlessStopped(d.lang.getText(texts::browser::kOperationFinished))});
 }
 
 CleanupResult titleToSalutation(CLTable& table, CleanupDeps& d) {
-    const std::string changedText = d.lang.getText(6000, 143);
-    const std::string examinedText = d.lang.getText(6000, 142);
+    const std::string changedText = d.lang.getText(texts::browser::kRecordsChanged);
+    const std::string examinedText = d.lang.getText(texts::browser::kRecordsExamined);
     const auto row = [&](TableWalk& rows, int k, int& count) {
         const std::string title = rows.value(k, "title");
         const std::string salutation = salutationTitle(title, rows.value(k, "url"));
@@ -756,7 +772,9 @@ CleanupResult titleToSalutation(CLTable& table, CleanupDeps& d) {
         d.progress.stepTotal(examinedText);
     };
     const CleanupResult result =
-        runCleanup(table, d, {.question = question(d, 120), .walks = {{.row = row}}});
+        runCleanup(table, d,
+                   {.question = question(d, texts::browser::kTitleToCompanyQuestion),
+                    .walks = {{.row = row}}});
     // Also when declined: the titles are shown side by side.
     table.setIndexName("title");
     return result;
@@ -765,8 +783,9 @@ CleanupResult titleToSalutation(CLTable& table, CleanupDeps& d) {
 CleanupResult replaceText(CLTable& table, CleanupDeps& d, const ReplaceTextRequest& request) {
     if (!isDataField(request.field))
         return {};
-    const std::string changedText = d.lang.getText(6000, 1216, "Alterados: ");
-    const std::string examinedText = d.lang.getText(6000, 1210, "E-mails analisados: ");
+    const std::string changedText = d.lang.getText(texts::browser::kChanged, "Alterados: ");
+    const std::string examinedText =
+        d.lang.getText(texts::browser::kEmailsExamined, "E-mails analisados: ");
     const auto row = [&](TableWalk& rows, int k, int& count) {
         const std::string value = rows.value(k, request.field);
         if (!occurs(value, request.find)) {
@@ -783,11 +802,13 @@ CleanupResult replaceText(CLTable& table, CleanupDeps& d, const ReplaceTextReque
         d.progress.stepPartial(counted(changedText, ++count));
         d.progress.stepTotal(counted(examinedText, k + 1));
     };
-    return runCleanup(table, d,
-                      {.walks = {{.gauges = {.totalText = d.lang.getText(6000, 142) + " 0",
-                                             .partialText = d.lang.getText(6000, 143) + " 0"},
-                                  .row = row}},
-                       .report = unlessStopped(d.lang.getText(5000, 35), true)});
+    return runCleanup(
+        table, d,
+        {.walks = {{.gauges = {.totalText = d.lang.getText(texts::browser::kRecordsExamined) + " 0",
+                               .partialText =
+                                   d.lang.getText(texts::browser::kRecordsChanged) + " 0"},
+                    .row = row}},
+         .report = unlessStopped(d.lang.getText(texts::browser::kRecordsChangedReport), true)});
 }
 
 CleanupResult swapColumns(CLTable& table, CleanupDeps& d, const std::string& field1,
@@ -809,10 +830,11 @@ CleanupResult swapColumns(CLTable& table, CleanupDeps& d, const std::string& fie
         d.progress.stepPartial("");
         d.progress.stepTotal("");
     };
-    const std::string finished = d.lang.getText(5000, 100);
+    const std::string finished = d.lang.getText(texts::browser::kOperationFinished);
     return runCleanup(
         table, d,
-        {.walks = {{.gauges = {.totalText = d.lang.getText(6000, 144), .partialText = "..."},
+        {.walks = {{.gauges = {.totalText = d.lang.getText(texts::browser::kProcessingRecords),
+                               .partialText = "..."},
                     .row = row}},
          // Shown after Stop too.
          .report = [finished](const CleanupResult&) { return finished; }});
@@ -852,15 +874,16 @@ CleanupResult removeEmailsListedInFile(CLTable& table, CleanupDeps& d,
         if (!path || path->empty())
             return false;
         try {
-            text = readEmailListFile(
-                *path, d.lang.getText(5000, 1217, "Este arquivo não é um arquivo de texto: "));
+            text = readEmailListFile(*path,
+                                     d.lang.getText(texts::browser::kNotATextFile,
+                                                    "Este arquivo não é um arquivo de texto: "));
             return true;
         } catch (const std::exception& e) {
             fail(d, e.what());
             return false;
         }
     };
-    const std::string removedText = d.lang.getText(6000, 145);
+    const std::string removedText = d.lang.getText(texts::browser::kEmailsRemoved);
     const auto row = [&](TableWalk& rows, int k, int& count) {
         if (occurs(text, trim(rows.value(k, "email")))) {
             rows.remove(k);
@@ -868,13 +891,14 @@ CleanupResult removeEmailsListedInFile(CLTable& table, CleanupDeps& d,
         }
         d.progress.stepTotal("");
     };
-    return runCleanup(table, d,
-                      {.question = question(d, 104),
-                       .ready = readList,
-                       .stoppable = false,
-                       .walks = {{.gauges = {.totalText = d.lang.getText(6000, 142),
-                                             .partialText = removedText + " 0"},
-                                  .row = row}}});
+    return runCleanup(
+        table, d,
+        {.question = question(d, texts::browser::kDeleteListedEmailsQuestion),
+         .ready = readList,
+         .stoppable = false,
+         .walks = {{.gauges = {.totalText = d.lang.getText(texts::browser::kRecordsExamined),
+                               .partialText = removedText + " 0"},
+                    .row = row}}});
 }
 
 EmailList listEmails(CLTable& table, CleanupDeps& d) {
@@ -886,15 +910,17 @@ EmailList listEmails(CLTable& table, CleanupDeps& d) {
         list.text += (count++ > 0 ? "; " : "") + email;
         d.progress.stepPartial("");
     };
-    list.count = runCleanup(table, d,
-                            {.stoppable = false,
-                             .walks = {{.readOnly = true,
-                                        .gauges = {.total = Gauge::One,
-                                                   .totalText = "...",
-                                                   .partialText = d.lang.getText(6000, 177)},
-                                        .row = row}}})
-                     .count;
-    list.status = d.lang.getText(6000, 178) + " " + std::to_string(list.count);
+    list.count =
+        runCleanup(
+            table, d,
+            {.stoppable = false,
+             .walks = {{.readOnly = true,
+                        .gauges = {.total = Gauge::One,
+                                   .totalText = "...",
+                                   .partialText = d.lang.getText(texts::browser::kListingEmails)},
+                        .row = row}}})
+            .count;
+    list.status = d.lang.getText(texts::browser::kEmails) + " " + std::to_string(list.count);
     return list;
 }
 

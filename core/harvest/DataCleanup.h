@@ -1,4 +1,6 @@
 #pragma once
+#include "base/TextKey.h"
+
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -56,12 +58,12 @@ std::string replaceSeparator(const std::string& text, const std::string& from,
                              const std::string& to);
 
 // The seven data fields of the browsing table in column order, each with its
-// display label: the text 6000/textKey (the grid's column title), the design
-// label where the language file lacks it.
+// display label: its text (the grid's column title, texts::dataColumns), the
+// design label where the language file lacks it.
 struct DataColumn {
     const char* field;
     const char* label;
-    int textKey;
+    TextKey textKey;
 };
 const std::vector<DataColumn>& dataColumns();
 std::string dataColumnLabel(CLLang& lang, const DataColumn& column);
@@ -102,11 +104,11 @@ struct CleanupResult {
     int count = 0;
 };
 
-// Asks first, naming how many records would go (5000/154 and the number).
-// Then sorts the table by e-mail and deletes every record whose e-mail
-// equals, without regard to ASCII letter case, that of a record kept before
-// it; records without an e-mail are left alone. Ends with 5000/33 and the
-// number deleted unless stopped. The table stays sorted by e-mail.
+// Asks first, naming how many records would go (texts::browser::kDeleteRepeatedEmailsQuestion and
+// the number). Then sorts the table by e-mail and deletes every record whose e-mail equals, without
+// regard to ASCII letter case, that of a record kept before it; records without an e-mail are left
+// alone. Ends with texts::browser::kRepeatedEmailsRemoved and the number deleted unless stopped.
+// The table stays sorted by e-mail.
 CleanupResult removeRepeatedEmails(CLTable& table, CleanupDeps& deps);
 
 // Deletes the records whose e-mail fails isValidEmailSyntax. Stop shows a
@@ -120,14 +122,14 @@ CleanupResult removeEmailsOfOtherSites(CLTable& table, CleanupDeps& deps);
 
 // Replaces every URL by its site key. Works on every record (filtering, the
 // filter and the record filter, is switched off and stays off); a record that
-// cannot be changed is left as it is. Ends with 5000/100 unless stopped.
+// cannot be changed is left as it is. Ends with texts::browser::kOperationFinished unless stopped.
 CleanupResult urlToSiteKey(CLTable& table, CleanupDeps& deps);
 
 // Among the records with an e-mail (within the current filter), deletes those
 // whose e-mail has no "@", and sets the URL to "http://www." + the e-mail's
-// domain: of every record (askFirst, the menu command, which asks 5000/103),
-// or of the records without URL only. Filtering (the filter and the record
-// filter) is switched off at the end. No final message.
+// domain: of every record (askFirst, the menu command, which asks
+// texts::browser::kUrlToEmailDomainQuestion), or of the records without URL only. Filtering (the
+// filter and the record filter) is switched off at the end. No final message.
 CleanupResult urlFromEmailDomain(CLTable& table, CleanupDeps& deps, bool onlyEmptyUrls,
                                  bool askFirst);
 
@@ -142,8 +144,8 @@ struct EmailLimit {
 // chooseKeptEmails picks (compared without regard to case) and deletes the
 // others; rows outside the current filter and record filter are left alone.
 // A site is limited whole: after Stop, the site being read keeps all its
-// rows. Does nothing when the maximum is not an integer. Ends with 5000/100
-// unless stopped; filtering is switched off at the end, as in
+// rows. Does nothing when the maximum is not an integer. Ends with
+// texts::browser::kOperationFinished unless stopped; filtering is switched off at the end, as in
 // urlFromEmailDomain.
 CleanupResult limitEmailsPerSite(CLTable& table, CleanupDeps& deps, const EmailLimit& limit);
 
@@ -159,17 +161,17 @@ struct ReplaceTextRequest {
     std::string replacement;
     bool firstOnly = false; // only the first occurrence in each value
 };
-// Ends with 5000/35 and the number of records changed unless stopped.
+// Ends with texts::browser::kRecordsChangedReport and the number of records changed unless stopped.
 CleanupResult replaceText(CLTable& table, CleanupDeps& deps, const ReplaceTextRequest& request);
 
 // Exchanges the values of two different data fields in every record; does
-// nothing when they are equal or not both data fields. Ends with 5000/100,
-// also after Stop.
+// nothing when they are equal or not both data fields. Ends with
+// texts::browser::kOperationFinished, also after Stop.
 CleanupResult swapColumns(CLTable& table, CleanupDeps& deps, const std::string& field1,
                           const std::string& field2);
 
-// Asks the path of the list file after the question 5000/104; nullopt when
-// cancelled.
+// Asks the path of the list file after the question texts::browser::kDeleteListedEmailsQuestion;
+// nullopt when cancelled.
 using ListFileChooser = std::function<std::optional<std::string>()>;
 // Deletes every record whose e-mail (blanks around cut) occurs anywhere in the
 // chosen file's text. A file that is missing, unreadable or not text is
@@ -189,7 +191,7 @@ std::string readEmailListFile(const std::string& path, const std::string& notTex
 struct EmailList {
     std::string text;
     int count = 0;
-    // 6000/178, a space and the count.
+    // texts::browser::kEmails, a space and the count.
     std::string status;
 };
 EmailList listEmails(CLTable& table, CleanupDeps& deps);

@@ -6,6 +6,7 @@
 #include "base/Error.h"
 #include "base/ProgressReporter.h"
 #include "base/StrUtil.h"
+#include "base/Texts.h"
 #include "base/UrlText.h"
 #include "core/harvest/BrowseGrid.h"
 #include "core/harvest/EntExportData.h"
@@ -270,7 +271,8 @@ void RepData::ResetBrowseTable(BrowseGrid* grid, CLLang& lang) {
         for (int f = 7; f <= 9; ++f)
             grid->setFieldVisible(f, false);
         for (int c = 0; c < 7; ++c)
-            grid->setColumn(c, lang.getText(6000, 146 + c), kColumnWidth);
+            grid->setColumn(c, lang.getText(texts::dataColumns::kAll[static_cast<size_t>(c)]),
+                            kColumnWidth);
         grid->resumeUpdates();
     }
     if (notSaved)
@@ -337,10 +339,10 @@ void RepData::loadLines(BrowseGrid* grid, const std::vector<std::string>& files,
     const int n = static_cast<int>(files.size());
     progress.resetAndShow(n, 0);
     progress.enableStop(true);
-    progress.setPartial(0, lang.getText(6000, 108));
-    const std::string fileText = lang.getText(6000, 113);
-    const std::string ofText = lang.getText(6000, 114);
-    const std::string readText = lang.getText(6000, 115);
+    progress.setPartial(0, lang.getText(texts::dialogs::kPleaseWait));
+    const std::string fileText = lang.getText(texts::browser::kFile);
+    const std::string ofText = lang.getText(texts::browser::kOf);
+    const std::string readText = lang.getText(texts::browser::kRecordsRead);
 
     // The checkpoint rewrites the whole table: taken at fixed steps it would
     // make a long load quadratic, so the steps grow with the table.
@@ -422,7 +424,7 @@ void RepData::LoadPacketFiles(BrowseGrid* grid, const std::vector<std::string>& 
     LoadRun run(*this, grid, progress);
     if (files.size() == 1) {
         progress.resetAndShow(0, 0);
-        progress.setPartial(0, lang.getText(6000, 116));
+        progress.setPartial(0, lang.getText(texts::browser::kOpeningXmlFile));
         run.suspend();
         closeTable(t);
         t.setFileName(trim(files.front()));
@@ -432,15 +434,15 @@ void RepData::LoadPacketFiles(BrowseGrid* grid, const std::vector<std::string>& 
 
     const int n = static_cast<int>(files.size());
     progress.resetAndShow(n, 0);
-    progress.setPartial(0, lang.getText(6000, 108));
+    progress.setPartial(0, lang.getText(texts::dialogs::kPleaseWait));
     progress.enableStop(true);
     run.suspend();
     closeTable(t);
     t.createDataSet();
     const std::vector<FieldDef> fields = t.fields();
-    const std::string fileText = lang.getText(6000, 113);
-    const std::string ofText = lang.getText(6000, 114);
-    const std::string readText = lang.getText(6000, 115);
+    const std::string fileText = lang.getText(texts::browser::kFile);
+    const std::string ofText = lang.getText(texts::browser::kOf);
+    const std::string readText = lang.getText(texts::browser::kRecordsRead);
     for (int i = 1; i <= n; ++i) {
         progress.stepTotal(fileText + " " + std::to_string(i) + ofText + " " + std::to_string(n));
         CLTable packet;
@@ -575,8 +577,8 @@ bool RepData::exportLines(CLTable& table, const std::string& fileName, int recor
     const int count = table.recordCount();
     progress.resetAndShow(count, count);
     progress.enableStop(true);
-    progress.setPartial(0, lang.getText(6000, 108));
-    const std::string writtenText = lang.getText(6000, 110);
+    progress.setPartial(0, lang.getText(texts::dialogs::kPleaseWait));
+    const std::string writtenText = lang.getText(texts::dataExport::kFileWritten);
     // A count below 1 would never move on to the next file.
     if (recordsPerFile <= 0 || recordsPerFile > count)
         recordsPerFile = count;
@@ -623,7 +625,7 @@ bool RepData::exportLines(CLTable& table, const std::string& fileName, int recor
 bool RepData::ExportCsv(CLTable& table, const std::string& fileName, int recordsPerFile,
                         const EntExportData& options, CLLang& lang, ProgressReporter& progress) {
     return exportLines(
-        table, fileName, recordsPerFile, lang.getText(6000, 109), "",
+        table, fileName, recordsPerFile, lang.getText(texts::dataExport::kExportingRecords), "",
         [&options](const LineValues& v) { return CsvLine(v, options); }, "\r\n", lang, progress);
 }
 
@@ -631,8 +633,8 @@ bool RepData::ExportText(CLTable& table, const std::string& fileName, int record
                          const EntExportData& options, const std::string& separator, CLLang& lang,
                          ProgressReporter& progress) {
     return exportLines(
-        table, fileName, recordsPerFile, lang.getText(6000, 111), "...",
-        [&](const LineValues& v) { return TextLine(v, options, separator); }, "\r\n", lang,
+        table, fileName, recordsPerFile, lang.getText(texts::dataExport::kExportingTextRecords),
+        "...", [&](const LineValues& v) { return TextLine(v, options, separator); }, "\r\n", lang,
         progress);
 }
 
@@ -640,7 +642,7 @@ bool RepData::ExportJsonLines(CLTable& table, const std::string& fileName, int r
                               const EntExportData& options, CLLang& lang,
                               ProgressReporter& progress) {
     return exportLines(
-        table, fileName, recordsPerFile, lang.getText(6000, 109), "",
+        table, fileName, recordsPerFile, lang.getText(texts::dataExport::kExportingRecords), "",
         [&options](const LineValues& v) { return JsonLine(v, options); }, "\n", lang, progress);
 }
 
@@ -648,7 +650,7 @@ bool RepData::ExportPacket(CLTable& table, const std::string& fileName, const En
                            CLLang& lang, ProgressReporter& progress) {
     lastError_.clear();
     progress.resetAndShow(0, 0);
-    progress.setPartial(0, lang.getText(6000, 112));
+    progress.setPartial(0, lang.getText(texts::dataExport::kSavingXmlFile));
     bool saved = true;
     try {
         // Texts one line each, as in the other formats.

@@ -50,7 +50,7 @@ public:
 
     // Closes the table (writing it into its bound file when it changed),
     // unbinds it and recreates it empty and open; the grid, when given, is
-    // pointed at it with columns 0-6 titled 6000/146-152, 200 wide, and the
+    // pointed at it with columns 0-6 titled texts::dataColumns, 200 wide, and the
     // hidden fields 7-9. When the bound file cannot be written the table is
     // reset all the same and the varnel::Error is thrown afterwards.
     void ResetBrowseTable(BrowseGrid* grid, CLLang& lang);

@@ -2,6 +2,7 @@
 
 #include "base/CLLang.h"
 #include "base/StrUtil.h"
+#include "base/Texts.h"
 #include "core/research/CLTable.h"
 #include "core/research/TableFilter.h"
 
@@ -36,15 +37,16 @@ LackSiteFind findLackSite(const CLTable& view, int current, const std::string& t
 }
 
 std::string lackSitesCountPanel(CLLang& lang, const CLTable& view) {
-    return lang.getText(6000, 119) + std::to_string(view.recordCount());
+    return lang.getText(texts::lackSites::kRows) + std::to_string(view.recordCount());
 }
 
 std::string lackSitesRowPanel(CLLang& lang, int current) {
-    return lang.getText(6000, 120) + std::to_string(current < 0 ? 0 : current + 1);
+    return lang.getText(texts::lackSites::kCurrentRow) +
+           std::to_string(current < 0 ? 0 : current + 1);
 }
 
 bool deleteLackSites(CLLang& lang, CLTable& view, std::vector<int> rows) {
-    if (!lang.ask(lang.getText(5000, 34)))
+    if (!lang.ask(lang.getText(texts::dialogs::kDeleteSelectedRecordsQuestion)))
         return false;
     // All at once: one pass over the table, not one per row.
     std::map<int, std::optional<TableRecord>> removals;

@@ -31,15 +31,15 @@ struct LackSiteFind {
 // empty text matches nothing.
 LackSiteFind findLackSite(const CLTable& view, int current, const std::string& text);
 
-// The two status panels: 6000/119 followed by the number of rows, and
-// 6000/120 followed by the current row's number (counted from 1; 0 when
+// The two status panels: texts::lackSites::kRows followed by the number of rows, and
+// texts::lackSites::kCurrentRow followed by the current row's number (counted from 1; 0 when
 // there is none).
 std::string lackSitesCountPanel(CLLang& lang, const CLTable& view);
 std::string lackSitesRowPanel(CLLang& lang, int current);
 
-// Asks 5000/34 and on Yes removes the given rows (any order, repeats ignored)
-// from the view. Returns whether rows were removed. The file is written when
-// the view is closed.
+// Asks texts::dialogs::kDeleteSelectedRecordsQuestion and on Yes removes the given rows (any order,
+// repeats ignored) from the view. Returns whether rows were removed. The file is written when the
+// view is closed.
 bool deleteLackSites(CLLang& lang, CLTable& view, std::vector<int> rows);
 
 } // namespace varnel

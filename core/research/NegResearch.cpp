@@ -5,6 +5,7 @@
 #include "base/CLLang.h"
 #include "base/Error.h"
 #include "base/StrUtil.h"
+#include "base/Texts.h"
 #include "core/engines/NegSearchEngine.h"
 #include "core/research/QueryAddress.h"
 
@@ -74,9 +75,10 @@ std::string NegResearch::refusalMessage() {
     if (refused == 0)
         return {};
     std::lock_guard lock(messageLock_);
-    std::string text = lang_.getText(5000, 160) + " " + std::to_string(refused) + ": " + refusal_;
+    std::string text = lang_.getText(texts::processing::kStartAddressesRefused) + " " +
+                       std::to_string(refused) + ": " + refusal_;
     if (refusedForDomains_)
-        text += " " + lang_.getText(5000, 161);
+        text += " " + lang_.getText(texts::processing::kValidDomainsRefuseHosts);
     return text;
 }
 
@@ -101,7 +103,7 @@ void NegResearch::buildQueryPages(EntResearch& research) {
         research.setResearchListSites("");
         if (templateText.empty() && !keywords.empty()) {
             // Said at once: otherwise the run would fetch nothing and say nothing.
-            const std::string why = lang_.getText(5000, 1201);
+            const std::string why = lang_.getText(texts::processing::kNoActiveQuery);
             lang_.showError(why);
             run_.setStopRequested(true);
             setMessage(why);
@@ -115,7 +117,7 @@ void NegResearch::buildQueryPages(EntResearch& research) {
             } catch (const std::exception& e) {
                 lang_.showError(e.what());
                 run_.setStopRequested(true);
-                setMessage(lang_.getText(5000, 47));
+                setMessage(lang_.getText(texts::processing::kQueryMatchesNoEngine));
                 continue;
             }
             for (const std::string& keyword : keywords) {

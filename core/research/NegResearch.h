@@ -177,8 +177,8 @@ public:
     // each chosen engine and per keyword, templates in engine order, keywords
     // in order within a template; duplicates (any case) dropped. A template no
     // engine identifies shows the lookup's message, sets the stop flag and the
-    // message 5000/47, and the next template goes on. Any other error ends the
-    // building quietly; what was added stays.
+    // message texts::processing::kQueryMatchesNoEngine, and the next template goes on. Any other
+    // error ends the building quietly; what was added stays.
     void buildQueryPages(EntResearch& research);
 
 private:

@@ -6,6 +6,7 @@
 #include "base/CLLang.h"
 #include "base/Error.h"
 #include "base/StrUtil.h"
+#include "base/Texts.h"
 #include "core/capture/CLLogEnvio.h"
 #include "core/capture/HostGate.h"
 #include "core/capture/ProcessingSink.h"
@@ -53,7 +54,7 @@ void NegResearch::startResearch(std::unique_ptr<EntResearch> research) {
     reaperEnabled_ = false;
     run_.beginRun();
     storageFailed_ = false;
-    setMessage(lang_.getText(5000, 92));
+    setMessage(lang_.getText(texts::processing::kRunEnded));
     {
         std::lock_guard lock(messageLock_);
         refusal_.clear();
@@ -136,7 +137,7 @@ bool NegResearch::prepareFrontier(bool builtNow) {
         if (!builtNow) {
             auto reloaded = loadWithFrontier(current_->idResearch());
             if (!reloaded)
-                throw Error(lang_.getText(5000, 125));
+                throw Error(lang_.getText(texts::processing::kNoResearchWithId));
             current_ = std::shared_ptr<EntResearch>(std::move(reloaded));
             context_.reset();
         }
@@ -171,7 +172,7 @@ bool NegResearch::prepareFrontier(bool builtNow) {
 
 void NegResearch::finishResearch() {
     current_->setResearchStep(EntResearch::Finished);
-    setMessage(lang_.getText(5000, 48));
+    setMessage(lang_.getText(texts::processing::kNoAddressesLeft));
 }
 
 void NegResearch::endRun() {
@@ -305,7 +306,8 @@ void NegResearch::startCaptureThreads(int count) {
             break;
         auto t = std::make_unique<ThCapture>(context_);
         if (services_.window)
-            services_.window->addThreadRow(t->threadId(), lang_.getText(5000, 57));
+            services_.window->addThreadRow(t->threadId(),
+                                           lang_.getText(texts::processing::kWaiting));
         created.push_back(t.get());
         threadPool_.push_back(std::move(t));
     }
@@ -381,29 +383,29 @@ void NegResearch::storageFailed(const std::string& why) {
 void NegResearch::finishRun(int count) {
     (void)count;
     ProcessingWindowPort* window = services_.window;
-    auto say = [this](int key) { progress_.setTotal(0, lang_.getText(5000, key)); };
+    auto say = [this](TextKey key) { progress_.setTotal(0, lang_.getText(key)); };
     ResearchRunFlags& flags = run_.threadFlags();
     if (!flags.moreRemain || run_.captureDone()) {
         // The last pass: its data file is closed when the run ends. A next one
         // would stay empty, and opening it would empty the grid of the rows
         // the run captured.
         run_.setPhase(RunPhase::CaptureDone);
-        say(51);
+        say(texts::processing::kSavingCapturedData);
         progress_.finish();
     } else {
         flags.moreRemain = false;
-        say(51);
-        say(50);
+        say(texts::processing::kSavingCapturedData);
+        say(texts::processing::kOpeningNextDataFile);
         openNextDataFile();
-        say(49);
-        progress_.setCaption(lang_.getText(5000, 53));
+        say(texts::processing::kNextDataFileOpen);
+        progress_.setCaption(lang_.getText(texts::processing::kPreparingNextPass));
         progress_.hide();
         if (window)
             window->resetCounters();
         saveProgress(true);
     }
     if (window)
-        window->addLogLine(lang_.getText(5000, 52));
+        window->addLogLine(lang_.getText(texts::processing::kEndOfPassLine));
     progress_.finish();
     if (run_.captureDone()) {
         if (window) {
@@ -422,18 +424,18 @@ void NegResearch::stopResearch(bool ask) {
     // follow asks nothing either.
     run_.setSkipStopQuestion(true);
     if (ask && !run_.restartPending()) {
-        if (!lang_.ask(lang_.getText(5000, 16)))
+        if (!lang_.ask(lang_.getText(texts::processing::kStopQuestion)))
             return;
         run_.setSkipStopQuestion(false);
         stopThreadsAtOnce();
-        setMessage(lang_.getText(5000, 54));
+        setMessage(lang_.getText(texts::processing::kStoppedByUser));
     }
     if (run_.restartPending())
         stopThreadsAtOnce();
     const int threads = static_cast<int>(threadPool_.size());
     progress_.resetAndShow(threads, threads);
-    progress_.setCaption(lang_.getText(5000, 55));
-    progress_.setTotal(0, lang_.getText(5000, 56));
+    progress_.setCaption(lang_.getText(texts::processing::kStopping));
+    progress_.setTotal(0, lang_.getText(texts::processing::kWaitingForThreads));
     progress_.setStopCallback([this] { cancelResearch(); });
     progress_.enableStop(true);
     if (services_.window)
@@ -449,7 +451,7 @@ void NegResearch::stopThreadsAtOnce() {
 }
 
 bool NegResearch::cancelResearch() {
-    if (!run_.skipStopQuestion() && !lang_.ask(lang_.getText(5000, 38)))
+    if (!run_.skipStopQuestion() && !lang_.ask(lang_.getText(texts::processing::kCancelQuestion)))
         return false;
     run_.setCancelled();
     if (services_.window)
@@ -488,7 +490,8 @@ bool NegResearch::saveProgress(bool flag) {
 void NegResearch::saveProgressAtTheEnd() {
     // The record's state is what the next start goes by: a failure is said.
     if (!saveProgress(true))
-        lang_.showError(updateError().empty() ? lang_.getText(5000, 2) : updateError());
+        lang_.showError(updateError().empty() ? lang_.getText(texts::research::kNotSaved)
+                                              : updateError());
 }
 
 } // namespace varnel

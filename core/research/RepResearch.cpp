@@ -4,6 +4,7 @@
 #include "base/Error.h"
 #include "base/ProgressReporter.h"
 #include "base/StrUtil.h"
+#include "base/Texts.h"
 #include "core/research/FrontierFiles.h"
 #include "core/research/TableDefinitions.h"
 #include "core/research/TdtmInitialTables.h"
@@ -188,7 +189,7 @@ bool RepResearch::deleteResearches(const std::vector<std::string>& ids) {
             } catch (const std::exception& e) {
                 lang_.showError(e.what());
             }
-            progress_.stepTotal(lang_.getText(6000, 99));
+            progress_.stepTotal(lang_.getText(texts::researchList::kDeletingResearch));
         }
         t->close(); // the table is written once, at the end
     } catch (const std::exception& e) {

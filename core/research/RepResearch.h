@@ -41,8 +41,8 @@ public:
     std::vector<EntResearch> listResearches();
     // Deletes the rows of the ids (texts) and, once the table is written, their
     // frontier files; advances the progress window with text
-    // 6000/99 after each id. An id that fails is reported in the error box and
-    // the next one is tried. True when at least one row was deleted.
+    // texts::researchList::kDeletingResearch after each id. An id that fails is reported in the
+    // error box and the next one is tried. True when at least one row was deleted.
     bool deleteResearches(const std::vector<std::string>& ids);
     // Whether a row has exactly this short_name (case-sensitive).
     bool researchNameExists(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include "base/CLLang.h"
 #include "base/StrUtil.h"
+#include "base/Texts.h"
 #include "base/unUtil.h"
 #include "core/research/EntResearch.h"
 
@@ -120,15 +121,17 @@ ApplyOutcome applyValuesToResearch(const ResearchEditorValues& v, EntResearch& r
     r.setKeywords(linesWithBreaks(v.keywords));
     r.setCaptureList(encodeCaptureList(v.capture));
     // A number that is not whole is stored as 0, with a notice.
-    const auto number = [&](const std::string& text, int notice) -> long long {
+    const auto number = [&](const std::string& text, TextKey notice) -> long long {
         if (auto n = parseInt(text))
             return *n;
         outcome.notices.push_back(notice);
         return 0;
     };
-    r.setFollowIndoorLinks(clampTo<int16_t>(number(v.internalLinks, 21)));
-    r.setFollowExternalLinks(clampTo<int16_t>(number(v.externalLinks, 20)));
-    r.setMaximoLinks(clampTo<int32_t>(number(v.linksPerPage, 21)));
+    namespace t = texts::researchEditor;
+    r.setFollowIndoorLinks(
+        clampTo<int16_t>(number(v.internalLinks, t::kInternalLevelsOrLinksNotWhole)));
+    r.setFollowExternalLinks(clampTo<int16_t>(number(v.externalLinks, t::kExternalLevelsNotWhole)));
+    r.setMaximoLinks(clampTo<int32_t>(number(v.linksPerPage, t::kInternalLevelsOrLinksNotWhole)));
     if (auto split = parseInt(v.splitEvery))
         r.setQtdQuebra(clampTo<int32_t>(*split));
     else
@@ -189,27 +192,33 @@ EditorCheckResult checkResearchEditor(CLLang& lang, const ResearchEditorValues& 
     // itself or the one above it.
     if (v.shortName.find_first_of("/\\:*?\"<>|") != std::string::npos ||
         (!v.shortName.empty() && v.shortName.find_first_not_of('.') == std::string::npos))
-        return {lang.getText(5000, 40) + " / \\ : * \" ? < > |", EditorField::ShortName};
+        return {lang.getText(texts::dialogs::kInvalidTextValue) + " / \\ : * \" ? < > |",
+                EditorField::ShortName};
     if (v.researchType == EntResearch::Keywords && v.keywords.empty())
-        return {lang.getText(5000, 90), EditorField::Keywords};
+        return {lang.getText(texts::researchEditor::kKeywordsNeeded), EditorField::Keywords};
     if (!editing && nameExists && nameExists(v.shortName))
-        return {lang.getText(5000, 93), EditorField::ShortName};
-    if (auto msg = checkTextRule(lang, v.shortName, false, lang.getText(400, 13)))
+        return {lang.getText(texts::researchEditor::kNameTaken), EditorField::ShortName};
+    if (auto msg = checkTextRule(lang, v.shortName, false,
+                                 lang.getText(texts::researchEditor::kResearchNameLabel)))
         return {*msg, EditorField::ShortName};
     struct Range {
         const std::string& text;
-        int label;
+        TextKey label;
         long long low, high;
         EditorField field;
     };
     const std::array<Range, 4> ranges{{
-        {v.internalLinks, 36, 1, 1000, EditorField::InternalLinks},
-        {v.externalLinks, 37, 1, 10, EditorField::ExternalLinks},
-        {v.splitEvery, 39, 10, 100000, EditorField::SplitEvery},
-        {v.linksPerPage, 55, 1, 10000, EditorField::LinksPerPage},
+        {v.internalLinks, texts::researchEditor::kInternalLinksLabel, 1, 1000,
+         EditorField::InternalLinks},
+        {v.externalLinks, texts::researchEditor::kExternalLinksLabel, 1, 10,
+         EditorField::ExternalLinks},
+        {v.splitEvery, texts::researchEditor::kSplitEveryLabel, 10, 100000,
+         EditorField::SplitEvery},
+        {v.linksPerPage, texts::researchEditor::kLinksPerPageLabel, 1, 10000,
+         EditorField::LinksPerPage},
     }};
     for (const Range& r : ranges)
-        if (auto msg = checkNumberRule(lang, r.text, r.high, lang.getText(400, r.label), r.low))
+        if (auto msg = checkNumberRule(lang, r.text, r.high, lang.getText(r.label), r.low))
             return {*msg, r.field};
     return {};
 }

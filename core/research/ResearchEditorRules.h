@@ -1,4 +1,6 @@
 #pragma once
+#include "base/TextKey.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -90,9 +92,9 @@ ResearchEditorValues valuesFromResearch(const EntResearch& research);
 // What writing the editor's values into a research met. Only values that no
 // check has seen (the change confirmed by the closing question) can be bad.
 struct ApplyOutcome {
-    // Texts of section 5000 to show, in order: a level or links-per-page
-    // value that is not a whole number was stored as 0.
-    std::vector<int> notices;
+    // Texts to show, in order: a level or links-per-page value that is not a
+    // whole number was stored as 0.
+    std::vector<TextKey> notices;
     // The split count is not a whole number: nothing may be stored.
     bool splitInvalid = false;
 };

@@ -1,6 +1,7 @@
 #include "core/research/ResearchListRows.h"
 
 #include "base/CLLang.h"
+#include "base/Texts.h"
 #include "core/research/EntResearch.h"
 
 namespace varnel {
@@ -10,24 +11,30 @@ std::array<std::string, 6> researchListRow(const EntResearch& r, CLLang& lang) {
     row[0] = r.creationDate().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
     row[1] = r.shortName();
     switch (r.researchStep()) {
-    case EntResearch::New: row[2] = lang.getText(6000, 93); break;
-    case EntResearch::InProgress: row[2] = lang.getText(6000, 95); break;
-    case EntResearch::Finished: row[2] = lang.getText(6000, 96); break;
+    case EntResearch::New:
+        row[2] = lang.getText(texts::researchList::kNotProcessed);
+        break;
+    case EntResearch::InProgress:
+        row[2] = lang.getText(texts::researchList::kInProgress);
+        break;
+    case EntResearch::Finished:
+        row[2] = lang.getText(texts::researchList::kFinished);
+        break;
     default: break;
     }
     if (r.researchType() == EntResearch::Keywords)
-        row[3] = lang.getText(6000, 97);
+        row[3] = lang.getText(texts::researchList::kSearchEngines);
     else if (r.researchType() == EntResearch::SiteList)
-        row[3] = lang.getText(6000, 98);
+        row[3] = lang.getText(texts::researchList::kListOfSites);
     row[4] = r.researchDescription();
     row[5] = std::to_string(r.idResearch());
     return row;
 }
 
 ResearchRowStyle researchRowStyle(const std::string& stateText, CLLang& lang) {
-    if (stateText == lang.getText(6000, 96))
+    if (stateText == lang.getText(texts::researchList::kFinished))
         return ResearchRowStyle::Finished;
-    if (stateText == lang.getText(6000, 93))
+    if (stateText == lang.getText(texts::researchList::kNotProcessed))
         return ResearchRowStyle::NotProcessed;
     return ResearchRowStyle::Normal;
 }

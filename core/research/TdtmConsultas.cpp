@@ -1,6 +1,7 @@
 #include "core/research/TdtmConsultas.h"
 
 #include "base/CLLang.h"
+#include "base/Texts.h"
 #include "core/research/TableDefinitions.h"
 
 namespace varnel {
@@ -21,7 +22,8 @@ TdtmConsultas::TdtmConsultas(std::string programDir, CLLang& lang) {
         return t.asString(row, "lack_sites");
     });
     tbLackSites_.addCalcField("calcTipo", 16, "Tipo do Link", [&lang](const CLTable& t, int row) {
-        return t.asInt(row, "tipo_lack_site") == 1 ? lang.getText(6000, 58) : lang.getText(6000, 57);
+        return t.asInt(row, "tipo_lack_site") == 1 ? lang.getText(texts::lackSites::kExternal)
+                                                   : lang.getText(texts::lackSites::kInternal);
     });
 }
 

@@ -13,7 +13,8 @@ class CLLang;
 //   tbData:      calcUrl  = url cut to 255 characters ("URL");
 //                indexes title and titleDesc.
 //   tbLackSites: calcURL  = lack_sites cut to 255 characters ("URL para capturar"),
-//                calcTipo = text 6000/58 for type 1, 6000/57 otherwise ("Tipo do Link").
+//                calcTipo = texts::lackSites::kExternal for type 1, texts::lackSites::kInternal
+//                otherwise ("Tipo do Link").
 class TdtmConsultas {
 public:
     // lang must outlive this object.

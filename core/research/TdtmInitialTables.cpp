@@ -4,6 +4,7 @@
 #include "base/CLLang.h"
 #include "base/Error.h"
 #include "base/ProgressReporter.h"
+#include "base/Texts.h"
 #include "core/research/DirectoryDbCompaction.h"
 
 #include <filesystem>
@@ -56,7 +57,7 @@ bool TdtmInitialTables::openStore() {
         for (size_t i = 0; i < defs.size(); ++i)
             tables_[i]->setFileName(programDir_ + defs[i].file);
     } catch (const std::exception& e) {
-        lang_.showError(lang_.getText(5000, 4) + "\n" + e.what());
+        lang_.showError(lang_.getText(texts::tables::kCannotOpen) + "\n" + e.what());
         return false;
     }
     if (fileExists(fileName("tbResearch")))
@@ -64,7 +65,7 @@ bool TdtmInitialTables::openStore() {
     try {
         createStore();
     } catch (const std::exception& e) {
-        lang_.showError(lang_.getText(5000, 95) + "\n" + e.what());
+        lang_.showError(lang_.getText(texts::tables::kCannotCreate) + "\n" + e.what());
         return false;
     }
     return true;
@@ -127,11 +128,11 @@ int TdtmInitialTables::copyTables(ProgressReporter& progress, const std::string&
 int TdtmInitialTables::backupTables(ProgressReporter& progress) {
     std::error_code ec;
     std::filesystem::create_directories(programDir_ + "backup", ec);
-    return copyTables(progress, lang_.getText(6000, 153), true);
+    return copyTables(progress, lang_.getText(texts::tables::kBackingUp), true);
 }
 
 int TdtmInitialTables::restoreTables(ProgressReporter& progress) {
-    return copyTables(progress, lang_.getText(6000, 154), false);
+    return copyTables(progress, lang_.getText(texts::tables::kRestoringBackup), false);
 }
 
 } // namespace varnel

@@ -24,8 +24,8 @@ public:
     ~TdtmInitialTables();
 
     // Gives every table its file and creates the store when tbResearch.xml is
-    // missing. On failure shows the error box (5000/4 when the tables cannot
-    // be given their files, 5000/95 when the store cannot be created) and
+    // missing. On failure shows the error box (texts::tables::kCannotOpen when the tables cannot
+    // be given their files, texts::tables::kCannotCreate when the store cannot be created) and
     // returns false.
     bool openStore();
     // Writes the six tables empty, in creation order, over any existing files.
@@ -47,14 +47,14 @@ public:
     const std::string& programDir() const { return programDir_; }
 
     // Copies the six table files into backup/ (created when missing) under the
-    // progress window (text 6000/153), compacting the directory database first.
+    // progress window (texts::tables::kBackingUp), compacting the directory database first.
     // A copy that fails is skipped, and a table file that does not read as a
     // table is not copied, so a good backup is never replaced by a damaged
     // file. The progress window is hidden in every case. Returns the number of
     // files copied.
     int backupTables(ProgressReporter& progress);
     // Copies the files of backup/ over the tables under the progress window
-    // (text 6000/154), with the same rules. Returns the number of files copied.
+    // (texts::tables::kRestoringBackup), with the same rules. Returns the number of files copied.
     int restoreTables(ProgressReporter& progress);
 
     // The order in which backup and restore copy the files.

@@ -1,5 +1,7 @@
 #include "programs/kestrov/KestrovWindow.h"
 
+#include "base/Texts.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCryptographicHash>
@@ -93,12 +95,12 @@ QString languageText(const QString& programDir, int section, int key, const QStr
     return value && !value->isEmpty() && *value != QStringLiteral("not found text") ? *value : def;
 }
 
-QString KestrovWindow::text(int key, const char* def) const {
-    return languageText(programDir_, kTextSection, key, QString::fromUtf8(def));
+QString KestrovWindow::text(varnel::TextKey key, const char* def) const {
+    return languageText(programDir_, key.section, key.key, QString::fromUtf8(def));
 }
 
 KestrovWindow::KestrovWindow(QString programDir) : programDir_(std::move(programDir)) {
-    setWindowTitle(text(1, kDefaultTitle));
+    setWindowTitle(text(varnel::texts::restarter::kTitle, kDefaultTitle));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     const QIcon icon = style()->standardIcon(QStyle::SP_BrowserReload);
     setWindowIcon(icon);
@@ -142,7 +144,8 @@ void KestrovWindow::trayActivated(QSystemTrayIcon::ActivationReason why) {
         activateWindow();
         if (!menu_) {
             menu_ = new QMenu(this);
-            menu_->addAction(text(3, kDefaultClose), this, &KestrovWindow::end);
+            menu_->addAction(text(varnel::texts::restarter::kClose, kDefaultClose), this,
+                             &KestrovWindow::end);
         }
         menu_->popup(QCursor::pos());
     } else if (why == QSystemTrayIcon::DoubleClick) {
@@ -184,7 +187,7 @@ void KestrovWindow::checkMainWindow() {
     }
     if (windowExists(QString::fromLatin1(kMainIdentity), programDir_))
         return;
-    status_->setText(text(2, kDefaultRestarting));
+    status_->setText(text(varnel::texts::restarter::kRestarting, kDefaultRestarting));
     QCoreApplication::processEvents();
     checkTimer_->stop();
     if (QFile::exists(marker)) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "base/TextKey.h"
+
 #include <QString>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -19,9 +21,8 @@ public:
     // are translated, identities never change.
     static constexpr const char* kIdentity = "Kestrov restart helper";
     static constexpr const char* kMainIdentity = "Mernix main window";
-    // The helper's texts: section 3000 of the language file, these Portuguese
-    // design texts where a key is missing.
-    static constexpr int kTextSection = 3000;
+    // The helper's texts (varnel::texts::restarter), these Portuguese design
+    // texts where a key is missing.
     static constexpr const char* kDefaultTitle = "Kestrov - Varnel";
     static constexpr const char* kDefaultRestarting = "Otimizando memória";
     static constexpr const char* kDefaultClose = "&Fechar";
@@ -50,7 +51,7 @@ private:
     void end();
     void finish();
 
-    QString text(int key, const char* def) const;
+    QString text(varnel::TextKey key, const char* def) const;
 
     QString programDir_;
     QLabel* status_ = nullptr;

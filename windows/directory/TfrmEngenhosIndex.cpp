@@ -5,6 +5,7 @@
 #include "base/CLLang.h"
 #include "base/Error.h"
 #include "base/StrUtil.h"
+#include "base/Texts.h"
 #include "base/UserPrompt.h"
 #include "base/unUtil.h"
 #include "core/directory/DirectoryDefinitions.h"
@@ -232,7 +233,7 @@ TfrmEngenhosIndex::TfrmEngenhosIndex(TdtmPrincipal& controller, CLLang& lang, Pr
     // A pop-up menu is a window of its own: its hints would stop there.
     for (QMenu* menu : findChildren<QMenu*>())
         menu->installEventFilter(this);
-    cmbEngenhos->setStatusTip(q(text(kSection, 66)));
+    cmbEngenhos->setStatusTip(q(text(texts::directory::kChooseDirectoryHint)));
 
     // The definitions file is the list of directories: what was added,
     // changed or removed there shows here.
@@ -248,39 +249,42 @@ TfrmEngenhosIndex::TfrmEngenhosIndex(TdtmPrincipal& controller, CLLang& lang, Pr
     // Nothing to choose: say where directories come from instead.
     lbSemDiretorios->setVisible(directories_.empty());
     lbDica->setVisible(!directories_.empty());
-    dbgLinks->setHorizontalHeaderLabels({q(text(6000, 174)), q(text(6000, 175))});
+    dbgLinks->setHorizontalHeaderLabels(
+        {q(text(texts::directory::kUrlColumn)), q(text(texts::directory::kDescriptionColumn))});
     updateCommands();
     refreshCounters();
 }
 
 TfrmEngenhosIndex::~TfrmEngenhosIndex() = default;
 
-std::string TfrmEngenhosIndex::text(int section, int key) { return lang().getText(section, key); }
+std::string TfrmEngenhosIndex::text(TextKey key) {
+    return lang().getText(key);
+}
 
 namespace {
 
-// The language-file key of each command's status-bar hint (section 2400).
+// The text of each command's status-bar hint.
 struct CommandHint {
     TfrmEngenhosIndex::Command command;
-    int key;
+    TextKey key;
 };
 constexpr CommandHint kHints[] = {
-    {TfrmEngenhosIndex::Command::RefreshDirectory, 50},
-    {TfrmEngenhosIndex::Command::DownloadCategory, 51},
-    {TfrmEngenhosIndex::Command::FirstLevel, 52},
-    {TfrmEngenhosIndex::Command::AllSubItems, 53},
-    {TfrmEngenhosIndex::Command::RefreshCategory, 54},
-    {TfrmEngenhosIndex::Command::DeleteCategory, 55},
-    {TfrmEngenhosIndex::Command::Stop, 56},
-    {TfrmEngenhosIndex::Command::AddLinks, 57},
-    {TfrmEngenhosIndex::Command::AddLinksWithSubItems, 58},
-    {TfrmEngenhosIndex::Command::CreateResearch, 59},
-    {TfrmEngenhosIndex::Command::ExportList, 60},
-    {TfrmEngenhosIndex::Command::Close, 61},
-    {TfrmEngenhosIndex::Command::Help, 62},
-    {TfrmEngenhosIndex::Command::OpenSite, 63},
-    {TfrmEngenhosIndex::Command::LoadSelection, 64},
-    {TfrmEngenhosIndex::Command::DeleteSelectedLines, 65},
+    {TfrmEngenhosIndex::Command::RefreshDirectory, texts::directory::kRefreshDirectoryHint},
+    {TfrmEngenhosIndex::Command::DownloadCategory, texts::directory::kDownloadCategoryHint},
+    {TfrmEngenhosIndex::Command::FirstLevel, texts::directory::kFirstLevelHint},
+    {TfrmEngenhosIndex::Command::AllSubItems, texts::directory::kAllSubItemsHint},
+    {TfrmEngenhosIndex::Command::RefreshCategory, texts::directory::kRefreshCategoryHint},
+    {TfrmEngenhosIndex::Command::DeleteCategory, texts::directory::kDeleteCategoryHint},
+    {TfrmEngenhosIndex::Command::Stop, texts::directory::kStopHint},
+    {TfrmEngenhosIndex::Command::AddLinks, texts::directory::kAddLinksHint},
+    {TfrmEngenhosIndex::Command::AddLinksWithSubItems, texts::directory::kAddSubItemLinksHint},
+    {TfrmEngenhosIndex::Command::CreateResearch, texts::directory::kCreateResearchHint},
+    {TfrmEngenhosIndex::Command::ExportList, texts::directory::kExportLinksHint},
+    {TfrmEngenhosIndex::Command::Close, texts::directory::kCloseHint},
+    {TfrmEngenhosIndex::Command::Help, texts::directory::kHelpHint},
+    {TfrmEngenhosIndex::Command::OpenSite, texts::directory::kOpenSiteHint},
+    {TfrmEngenhosIndex::Command::LoadSelection, texts::directory::kLoadSelectionHint},
+    {TfrmEngenhosIndex::Command::DeleteSelectedLines, texts::directory::kDeleteSelectedLinesHint},
 };
 
 } // namespace
@@ -288,7 +292,7 @@ constexpr CommandHint kHints[] = {
 std::string TfrmEngenhosIndex::hint(Command command) {
     for (const CommandHint& h : kHints)
         if (h.command == command)
-            return text(kSection, h.key);
+            return text(h.key);
     return {};
 }
 
@@ -405,11 +409,14 @@ void TfrmEngenhosIndex::updateCommands() {
 }
 
 void TfrmEngenhosIndex::refreshCounters() {
-    lbTotalLinks->setText(q(text(6000, 171) + " " + std::to_string(dbgLinks->rowCount())));
+    lbTotalLinks->setText(
+        q(text(texts::directory::kSites) + " " + std::to_string(dbgLinks->rowCount())));
     const int row = dbgLinks->rowCount() == 0 ? 0 : std::max(dbgLinks->currentRow(), 0) + 1;
-    lbLinkAtual->setText(q(text(6000, 172) + " " + std::to_string(row)));
-    lbTotalSelecionados->setText(q(text(6000, 167) + " " + std::to_string(lbxSelecionados->count())));
-    lbSelecionadoAtual->setText(q(text(6000, 168) + " " + std::to_string(lbxSelecionados->currentRow())));
+    lbLinkAtual->setText(q(text(texts::directory::kCurrentSite) + " " + std::to_string(row)));
+    lbTotalSelecionados->setText(
+        q(text(texts::directory::kSelectedLinks) + " " + std::to_string(lbxSelecionados->count())));
+    lbSelecionadoAtual->setText(q(text(texts::directory::kCurrentLine) + " " +
+                                  std::to_string(lbxSelecionados->currentRow())));
 }
 
 bool TfrmEngenhosIndex::event(QEvent* e) {
@@ -562,7 +569,7 @@ void TfrmEngenhosIndex::reportFailedDownload() {
     // The crawler goes on without a page that did not come; the user learns
     // why the tree or the sites stayed as they were.
     if (!neg_->lastFailure().empty())
-        lang().showError(text(kSection, 49) + "\n" + neg_->lastFailure());
+        lang().showError(text(texts::directory::kPageNotDownloaded) + "\n" + neg_->lastFailure());
 }
 
 void TfrmEngenhosIndex::writeTreeFile() {
@@ -575,14 +582,16 @@ void TfrmEngenhosIndex::chooseDirectory(int index) {
         return;
     cmbEngenhos->setCurrentIndex(index);
     try {
-        if (!neg_->chooseDirectory(directories_[index].idEngenhos) && lang().ask(text(5000, 107))) {
+        if (!neg_->chooseDirectory(directories_[index].idEngenhos) &&
+            lang().ask(text(texts::directory::kDownloadNowQuestion))) {
             neg_->tree().clear();
             longCommand([this] { neg_->loadDirectory(); }, true);
         }
     } catch (const std::exception& e) {
         lang().showError(e.what());
     }
-    lbDiretorio->setText(q(text(6000, 164) + " " + directories_[index].nomeEngenho));
+    lbDiretorio->setText(
+        q(text(texts::directory::kDirectory) + " " + directories_[index].nomeEngenho));
     showTree();
     if (QTreeWidgetItem* first = tvCategorias->topLevelItem(0))
         first->setExpanded(true);
@@ -675,7 +684,9 @@ void TfrmEngenhosIndex::addLinksOfCategory() {
     const std::vector<std::string> shown = shownAddresses();
     longCommand(
         [&] {
-            progress_->start(text(6000, 158), text(6000, 170), static_cast<int>(shown.size()), false, "...");
+            progress_->start(text(texts::directory::kSearchDirectories),
+                             text(texts::directory::kAddingLinks), static_cast<int>(shown.size()),
+                             false, "...");
             std::vector<std::string> lines = selection();
             const size_t before = lines.size();
             appendNewAddresses(lines, shown);
@@ -694,8 +705,9 @@ void TfrmEngenhosIndex::addLinksWithSubItems() {
         return;
     longCommand(
         [&] {
-            progress_->start(text(6000, 158), text(6000, 170), 1, true, "...");
-            progress_->setTexts(text(6000, 173), "");
+            progress_->start(text(texts::directory::kSearchDirectories),
+                             text(texts::directory::kAddingLinks), 1, true, "...");
+            progress_->setTexts(text(texts::directory::kAddingSubItemLinks), "");
             progress_->setMaximum(static_cast<int>(start->children.size()));
             std::vector<std::string> lines = selection();
             // The walk ends where the subtree ends: at the first node that is
@@ -732,10 +744,10 @@ void TfrmEngenhosIndex::createResearch() {
     pcLinks->setCurrentWidget(tsSelecionados);
     const std::vector<std::string> lines = selection();
     if (lines.empty()) {
-        lang().showError(text(5000, 115));
+        lang().showError(text(texts::directory::kNoLinksForResearch));
         return;
     }
-    if (!lang().ask(text(5000, 114)))
+    if (!lang().ask(text(texts::directory::kCreateResearchQuestion)))
         return;
     if (hooks_.createResearch)
         hooks_.createResearch(selectionToText(lines), this);
@@ -746,10 +758,10 @@ void TfrmEngenhosIndex::exportList() {
     pcLinks->setCurrentWidget(tsSelecionados);
     const std::vector<std::string> lines = selection();
     if (lines.empty()) {
-        lang().showError(text(5000, 118));
+        lang().showError(text(texts::directory::kNoLinksToExport));
         return;
     }
-    if (!lang().ask(text(5000, 116)))
+    if (!lang().ask(text(texts::directory::kExportLinksQuestion)))
         return;
     std::optional<std::string> name;
     if (hooks_.chooseSaveFile) {
@@ -763,7 +775,8 @@ void TfrmEngenhosIndex::exportList() {
     if (!name || name->empty())
         return;
     writeFileAtomically(*name, selectionToText(lines));
-    lang().prompt().information(text(6000, 11), text(5000, 117));
+    lang().prompt().information(text(texts::dialogs::kInformationCaption),
+                                text(texts::directory::kLinksExported));
 }
 
 void TfrmEngenhosIndex::loadSelection() {
@@ -787,10 +800,10 @@ void TfrmEngenhosIndex::loadSelection() {
 void TfrmEngenhosIndex::deleteSelectedLines() {
     const QList<QListWidgetItem*> highlighted = lbxSelecionados->selectedItems();
     if (lbxSelecionados->count() == 0 || highlighted.isEmpty()) {
-        lang().showError(text(5000, 109));
+        lang().showError(text(texts::directory::kSelectLinesToDelete));
         return;
     }
-    if (!lang().ask(text(5000, 110)))
+    if (!lang().ask(text(texts::directory::kDeleteLinesQuestion)))
         return;
     for (QListWidgetItem* item : highlighted)
         delete item;
@@ -801,16 +814,16 @@ void TfrmEngenhosIndex::deleteCategory() {
     if (!selected)
         return;
     if (!selected->parent) {
-        lang().showError(text(5000, 111));
+        lang().showError(text(texts::directory::kRootNotDeletable));
         return;
     }
-    if (!lang().ask(text(5000, 112)))
+    if (!lang().ask(text(texts::directory::kDeleteCategoryQuestion)))
         return;
     longCommand([this] { neg_->deleteCategory(); }, true);
 }
 
 void TfrmEngenhosIndex::askStop() {
-    if (lang().ask(text(5000, 113)))
+    if (lang().ask(text(texts::directory::kStopQuestion)))
         neg_->stop();
 }
 

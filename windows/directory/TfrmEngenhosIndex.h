@@ -1,4 +1,5 @@
 #pragma once
+#include "base/TextKey.h"
 #include "core/directory/DirectoryBrowserRules.h"
 #include "core/directory/EntEngenho.h"
 #include "windows/main/TfrmPrincipal.h"
@@ -138,7 +139,7 @@ private:
     void deleteSelectedLines();
     void deleteCategory();
     void askStop();
-    std::string text(int section, int key);
+    std::string text(TextKey key);
 
     TdtmPrincipal& controller_;
     ProgressReporter& mainProgress_;

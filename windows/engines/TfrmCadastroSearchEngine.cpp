@@ -1,6 +1,7 @@
 #include "windows/engines/TfrmCadastroSearchEngine.h"
 
 #include "base/CLLang.h"
+#include "base/Texts.h"
 #include "windows/main/WindowTranslator.h"
 
 #include <QComboBox>
@@ -72,9 +73,9 @@ TfrmCadastroSearchEngine::TfrmCadastroSearchEngine(CLLang& lang, QWidget* parent
     mmoMustNotHave->setObjectName(QStringLiteral("mmoMustNotHave"));
     cmbTipoFormat = new QComboBox(body());
     cmbTipoFormat->setObjectName(QStringLiteral("cmbTipoFormat"));
-    cmbTipoFormat->addItems({q(lang.getText(6000, 50, "Nenhum")),
-                             q(lang.getText(6000, 51, "Tipo 1")),
-                             q(lang.getText(6000, 52, "Tipo 2"))});
+    cmbTipoFormat->addItems({q(lang.getText(texts::engines::kKeywordFormatNone, "Nenhum")),
+                             q(lang.getText(texts::engines::kKeywordFormatType1, "Tipo 1")),
+                             q(lang.getText(texts::engines::kKeywordFormatType2, "Tipo 2"))});
     lbTipoFormat = new QLabel(body());
     lbTipoFormat->setObjectName(QStringLiteral("lbTipoFormat"));
     auto* formatRow = new QHBoxLayout;

@@ -4,6 +4,7 @@
 #include "app/TdtmPrincipal.h"
 #include "base/CLLang.h"
 #include "base/Error.h"
+#include "base/Texts.h"
 #include "base/unUtil.h"
 #include "core/engines/NegSearchEngine.h"
 #include "core/engines/SearchEngineForm.h"
@@ -185,14 +186,14 @@ QAction* TfrmSearchEngine::action(const char* name) const {
 }
 
 void TfrmSearchEngine::buildColumns() {
-    setColumns(lstSearchEngines, {{lang().getText(6000, 43), 200},
-                                  {lang().getText(6000, 44), 90},
-                                  {lang().getText(6000, 45), 120},
-                                  {lang().getText(6000, 46), 180},
-                                  {lang().getText(6000, 47), 180},
+    setColumns(lstSearchEngines, {{lang().getText(texts::engines::kNameColumn), 200},
+                                  {lang().getText(texts::engines::kUnionColumn), 90},
+                                  {lang().getText(texts::engines::kQuoteColumn), 120},
+                                  {lang().getText(texts::engines::kResultsBeginColumn), 180},
+                                  {lang().getText(texts::engines::kResultsEndColumn), 180},
                                   {"id", 0}});
-    setColumns(lstSearchQuery, {{lang().getText(6000, 48), 180},
-                                {lang().getText(6000, 49), 400},
+    setColumns(lstSearchQuery, {{lang().getText(texts::engines::kQueryDescriptionColumn), 180},
+                                {lang().getText(texts::engines::kQueryAddressColumn), 400},
                                 {"id", 0},
                                 {"Status", 0}});
 }
@@ -245,7 +246,7 @@ void TfrmSearchEngine::showQueries() {
                 for (const EntSearchQuery& query : engine->queries())
                     addQueryRow(query);
         } catch (...) {
-            lang().showError(lang().getText(5000, 42));
+            lang().showError(lang().getText(texts::dialogs::kSelectItemFirst));
         }
     }
     updateQueryButtons();
@@ -263,7 +264,7 @@ QTreeWidgetItem* TfrmSearchEngine::selectedQuery() const {
 
 void TfrmSearchEngine::newEngine() {
     TfrmCadastroSearchEngine editor(lang(), this);
-    editor.setTitle(lang().getText(6000, 3));
+    editor.setTitle(lang().getText(texts::engines::kNewEngineTitle));
     editor.setValues(SearchEngineEditorValues{});
     if (editor.exec() != QDialog::Accepted)
         return;
@@ -283,7 +284,8 @@ void TfrmSearchEngine::changeEngine() {
     if (!engine)
         return;
     TfrmCadastroSearchEngine editor(lang(), this);
-    editor.setTitle(lang().getText(6000, 4) + engine->searchEngineName());
+    editor.setTitle(lang().getText(texts::engines::kChangeEngineTitle) +
+                    engine->searchEngineName());
     editor.setValues(editorFromEngine(*engine));
     if (editor.exec() != QDialog::Accepted)
         return;
@@ -298,7 +300,7 @@ void TfrmSearchEngine::changeEngine() {
 
 void TfrmSearchEngine::deleteEngine() {
     const int id = selectedEngineId();
-    if (!lang().ask(lang().getText(5000, 12)))
+    if (!lang().ask(lang().getText(texts::engines::kDeleteEngineQuestion)))
         return;
     engines_.deleteEngine(id);
     loadEngines();
@@ -310,7 +312,7 @@ bool TfrmSearchEngine::checkPlaceholder(const std::string& queryTemplate) {
             return true;
         lang().showError(placeholderMissingMessage(lang(), searchKeyName_));
     } catch (...) {
-        lang().showError(lang().getText(5000, 11));
+        lang().showError(lang().getText(texts::engines::kQueryNotChecked));
     }
     return false;
 }
@@ -340,32 +342,32 @@ void TfrmSearchEngine::replaceQuery() {
     try {
         QTreeWidgetItem* row = selectedQuery();
         if (!row)
-            throw Error(lang().getText(5000, 42));
+            throw Error(lang().getText(texts::dialogs::kSelectItemFirst));
         row->setText(0, q(description));
         row->setText(1, q(queryTemplate));
         EntSearchQuery query = engines_.getQuery(row->text(kQueryIdColumn).toInt());
         query.setQuerySearchName(description);
         query.setSearchQuery(queryTemplate);
         if (!engines_.updateQuery(query))
-            throw Error(lang().getText(5000, 15));
+            throw Error(lang().getText(texts::engines::kQueryNotChanged));
         lstSearchQuery->sortItems(0, Qt::AscendingOrder);
     } catch (...) {
-        lang().showError(lang().getText(5000, 15));
+        lang().showError(lang().getText(texts::engines::kQueryNotChanged));
     }
     updateQueryButtons();
 }
 
 void TfrmSearchEngine::deleteQuery() {
-    if (!lang().ask(lang().getText(5000, 14)))
+    if (!lang().ask(lang().getText(texts::engines::kDeleteQueryQuestion)))
         return;
     try {
         QTreeWidgetItem* row = selectedQuery();
         if (!row)
-            throw Error(lang().getText(5000, 42));
+            throw Error(lang().getText(texts::dialogs::kSelectItemFirst));
         if (engines_.deleteQuery(row->text(kQueryIdColumn).toInt()))
             delete row;
     } catch (...) {
-        lang().showError(lang().getText(5000, 13));
+        lang().showError(lang().getText(texts::engines::kQueryNotDeleted));
     }
     updateQueryButtons();
 }
@@ -400,7 +402,7 @@ void TfrmSearchEngine::queryListClicked(int x) {
             copyQueryToEdits();
         }
     } catch (...) {
-        lang().showError(lang().getText(5000, 42));
+        lang().showError(lang().getText(texts::dialogs::kSelectItemFirst));
     }
     updateQueryButtons();
 }

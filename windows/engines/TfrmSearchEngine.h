@@ -21,8 +21,8 @@ class TfrmCadastroSearchEngine;
 
 // The search engine registry: the engines above, the queries of the selected
 // engine below, and the commands that keep both. Frees itself when closed.
-// Commands that need a selected engine throw varnel::Error (5000/42) without
-// one, for the application's error handler to show.
+// Commands that need a selected engine throw varnel::Error (texts::dialogs::kSelectItemFirst)
+// without one, for the application's error handler to show.
 class TfrmSearchEngine : public TfrmMatrizChild {
     Q_OBJECT
 public:

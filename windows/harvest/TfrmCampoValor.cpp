@@ -1,6 +1,7 @@
 #include "windows/harvest/TfrmCampoValor.h"
 
 #include "base/CLLang.h"
+#include "base/Texts.h"
 #include "windows/harvest/CleanupCommands.h"
 #include "windows/main/WindowTranslator.h"
 #include "windows/main/unUtilWindows.h"
@@ -57,7 +58,8 @@ CleanupResult runReplaceTextCommand(CLTable& table, CleanupDeps& deps, QWidget* 
     ReplaceTextRequest request;
     {
         TfrmCampoValor dialog(deps.lang, parent);
-        dialog.lbTituloCadastro->setText(QString::fromStdString(deps.lang.getText(6000, 8)));
+        dialog.lbTituloCadastro->setText(
+            QString::fromStdString(deps.lang.getText(texts::replaceText::kTitle)));
         if (dialog.exec() != QDialog::Accepted)
             return {};
         request = dialog.request();

@@ -32,7 +32,7 @@ public:
     QCheckBox* ckbOcorrencias = nullptr;
 };
 
-// Shows the dialog (title line 6000/8) and, when it is accepted, replaces the
+// Shows the dialog (title line texts::replaceText::kTitle) and, when it is accepted, replaces the
 // text in the browsing table. Window thread only.
 CleanupResult runReplaceTextCommand(CLTable& table, CleanupDeps& deps, QWidget* parent = nullptr);
 

@@ -4,6 +4,7 @@
 #include "app/TdtmPrincipal.h"
 #include "base/CLLang.h"
 #include "base/Error.h"
+#include "base/Texts.h"
 #include "core/harvest/DataFolders.h"
 #include "core/harvest/NegData.h"
 #include "core/harvest/RepData.h"
@@ -375,9 +376,12 @@ void TfrmDadosExportados::runOperation(std::function<void(TfrmDadosExportados&)>
 
 void TfrmDadosExportados::buildResearchColumns() {
     const std::pair<std::string, int> columns[] = {
-        {lang().getText(6000, 21), 300}, {lang().getText(6000, 22), 60},
-        {lang().getText(6000, 23), 120}, {lang().getText(6000, 24), 350},
-        {lang().getText(6000, 25), 400}, {lang().getText(6000, 26), 0}};
+        {lang().getText(texts::browser::kResearchColumn), 300},
+        {lang().getText(texts::browser::kFilesColumn), 60},
+        {lang().getText(texts::browser::kLastProcessedColumn), 120},
+        {lang().getText(texts::browser::kFolderColumn), 350},
+        {lang().getText(texts::browser::kDescriptionColumn), 400},
+        {lang().getText(texts::browser::kIdColumn), 0}};
     lstResearch->setColumnCount(6);
     QStringList headers;
     for (const auto& [caption, width] : columns)
@@ -392,7 +396,7 @@ void TfrmDadosExportados::buildResearchColumns() {
 
 void TfrmDadosExportados::setGridTitles() {
     for (int c = 0; c < 7; ++c)
-        model_->setTitle(c, lang().getText(6000, 146 + c));
+        model_->setTitle(c, lang().getText(texts::dataColumns::kAll[static_cast<size_t>(c)]));
 }
 
 void TfrmDadosExportados::showEvent(QShowEvent* event) {
@@ -515,7 +519,7 @@ void TfrmDadosExportados::loadChosenFiles() {
                 // The text loader switches filtering off.
                 filter_.switchOff(table());
             } else {
-                lang().showError(lang().getText(5000, 31));
+                lang().showError(lang().getText(texts::browser::kNoSeparatorChosen));
             }
         }
         if (kinds.jsonl) {
@@ -527,13 +531,14 @@ void TfrmDadosExportados::loadChosenFiles() {
                     jsonl.push_back(p);
             data_.LoadJsonLinesFiles(this, jsonl, progress_);
             if (!data_.LoadWarning().empty())
-                lang().showError(lang().getText(5000, 1600,
+                lang().showError(lang().getText(texts::browser::kNotJsonObjects,
                                                 "These lines are not JSON objects and were left "
                                                 "out; the other lines were loaded:") +
                                  "\n" + data_.LoadWarning());
         }
     } catch (const std::exception& e) {
-        lang().showError(std::string(e.what()) + " " + lang().getText(5000, 32));
+        lang().showError(std::string(e.what()) + " " +
+                         lang().getText(texts::browser::kFilesNotLoaded));
     }
     files_.close();
     resumeUpdates();
@@ -613,8 +618,10 @@ void TfrmDadosExportados::updateStatusBar() {
     const bool readable = t.active() && !model_->suspended();
     const int count = readable ? t.recordCount() : 0;
     const int current = readable && count > 0 ? currentRow() + 1 : 0;
-    statusPanel[0]->setText(q(lang().getText(6000, 83) + " " + std::to_string(count)));
-    statusPanel[1]->setText(q(lang().getText(6000, 84) + " " + std::to_string(current)));
+    statusPanel[0]->setText(
+        q(lang().getText(texts::browser::kRecords) + " " + std::to_string(count)));
+    statusPanel[1]->setText(
+        q(lang().getText(texts::browser::kRecord) + " " + std::to_string(current)));
     statusPanel[2]->clear();
 }
 
@@ -674,7 +681,7 @@ void TfrmDadosExportados::deleteSelectedAsking() {
     const std::vector<int> rows = selectedRows();
     if (rows.empty())
         return;
-    if (!lang().ask(lang().getText(5000, 34)))
+    if (!lang().ask(lang().getText(texts::dialogs::kDeleteSelectedRecordsQuestion)))
         return;
     deleteRows(rows);
 }

@@ -103,7 +103,8 @@ public:
 
     // The grid reads the table again (rows, order, filter) and keeps its current row when it can.
     void refreshGrid();
-    // Panel 0: 6000/83 and the record count; panel 1: 6000/84 and the current record.
+    // Panel 0: texts::browser::kRecords and the record count; panel 1: texts::browser::kRecord and
+    // the current record.
     void updateStatusBar();
     // The grid buttons are enabled exactly when the table holds a record.
     void updateGridButtons();
@@ -136,7 +137,7 @@ public:
     void removeFilter();
     // A click on the title of a grid column: that field's index, ascending first.
     void sortGridByColumn(int column);
-    // Asks 5000/34 and deletes the selected rows.
+    // Asks texts::dialogs::kDeleteSelectedRecordsQuestion and deletes the selected rows.
     void deleteSelectedAsking();
     // F6: deletes the current row without a question.
     void deleteCurrentNow();

@@ -2,6 +2,7 @@
 
 #include "base/CLLang.h"
 #include "base/Error.h"
+#include "base/Texts.h"
 #include "base/unUtil.h"
 #include "windows/main/WindowTranslator.h"
 #include "windows/main/unUtilWindows.h"
@@ -113,10 +114,11 @@ TfrmDadosExportadosArquivos::TfrmDadosExportadosArquivos(CLLang& lang, QWidget* 
 }
 
 void TfrmDadosExportadosArquivos::buildColumns() {
-    const std::pair<std::string, int> columns[] = {{lang().getText(6000, 27), 250},
-                                                   {lang().getText(6000, 28), 60},
-                                                   {lang().getText(6000, 29), 100},
-                                                   {lang().getText(6000, 87), 150}};
+    const std::pair<std::string, int> columns[] = {
+        {lang().getText(texts::dataFiles::kFileNameColumn), 250},
+        {lang().getText(texts::dataFiles::kTypeColumn), 60},
+        {lang().getText(texts::dataFiles::kSizeColumn), 100},
+        {lang().getText(texts::dataFiles::kDateColumn), 150}};
     lstFiles->setColumnCount(4);
     QStringList headers;
     for (const auto& [caption, width] : columns)

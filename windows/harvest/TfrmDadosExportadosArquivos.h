@@ -38,7 +38,8 @@ public:
     // Sorts by a column with the list comparison, toggling the direction at each call.
     void sortByColumn(int column);
 
-    // View: requires a selected item (else the error 5000/42), then the load callback.
+    // View: requires a selected item (else the error texts::dialogs::kSelectItemFirst), then the
+    // load callback.
     void ToolButton4Click();
 
     QLabel* lbTituloCadastro = nullptr;

@@ -1,6 +1,7 @@
 #include "windows/harvest/TfrmEmails.h"
 
 #include "base/CLLang.h"
+#include "base/Texts.h"
 #include "base/UserPrompt.h"
 #include "windows/main/WindowTranslator.h"
 
@@ -67,9 +68,12 @@ std::string TfrmEmails::text() const {
 }
 
 void TfrmEmails::BitBtn1Click() {
-    const std::string caption = lang().getText(6000, 179);
-    const std::string from = prompt_.input(caption, lang().getText(6000, 180), ";").value_or(";");
-    const std::string to = prompt_.input(caption, lang().getText(6000, 181), ",").value_or(",");
+    const std::string caption = lang().getText(texts::emailList::kChangeSeparatorCaption);
+    const std::string from =
+        prompt_.input(caption, lang().getText(texts::emailList::kSeparatorToReplace), ";")
+            .value_or(";");
+    const std::string to =
+        prompt_.input(caption, lang().getText(texts::emailList::kNewSeparator), ",").value_or(",");
     if (from.empty() || to.empty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -81,7 +85,8 @@ void TfrmEmails::BitBtn2Click() {
     memoEmails->selectAll();
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(memoEmails->toPlainText());
-    prompt_.information(lang().getText(6000, 11), lang().getText(5000, 119));
+    prompt_.information(lang().getText(texts::dialogs::kInformationCaption),
+                        lang().getText(texts::emailList::kCopied));
 }
 
 TfrmEmails* showEmailList(CLTable& table, CleanupDeps& deps, QWidget* parent) {

@@ -3,6 +3,7 @@
 #include "base/AppPaths.h"
 #include "base/CLLang.h"
 #include "base/StrUtil.h"
+#include "base/Texts.h"
 #include "base/UserPrompt.h"
 #include "core/harvest/DataFolders.h"
 #include "core/harvest/NegData.h"
@@ -239,7 +240,7 @@ bool runExportCommand(NegData& data, CLLang& lang, ProgressReporter& progress,
     std::string separator;
     try {
         TfrmExport dialog(lang, parent);
-        dialog.lbTituloCadastro->setText(q(lang.getText(6000, 7)));
+        dialog.lbTituloCadastro->setText(q(lang.getText(texts::dataExport::kTitle)));
         if (dialog.exec() != QDialog::Accepted)
             return false;
         format = dialog.format();
@@ -281,8 +282,9 @@ bool runExportCommand(NegData& data, CLLang& lang, ProgressReporter& progress,
             existing += "\n" + n;
     if (found > kNamed)
         existing += "\n(+" + std::to_string(found - kNamed) + ")";
-    if (!existing.empty() &&
-        !lang.ask(lang.getText(5000, 153, "These files exist already. Replace them?") + existing))
+    if (!existing.empty() && !lang.ask(lang.getText(texts::dataExport::kReplaceFilesQuestion,
+                                                    "These files exist already. Replace them?") +
+                                       existing))
         return false;
 
     bool written = false;
@@ -303,9 +305,11 @@ bool runExportCommand(NegData& data, CLLang& lang, ProgressReporter& progress,
         break;
     }
     if (written)
-        lang.prompt().information(lang.getText(6000, 135), lang.getText(6000, 134));
+        lang.prompt().information(lang.getText(texts::dataExport::kExportCaption),
+                                  lang.getText(texts::dataExport::kExportFinished));
     else
-        lang.showError(lang.getText(5000, 152, "The export failed:") + " " + data.ExportError());
+        lang.showError(lang.getText(texts::dataExport::kExportFailed, "The export failed:") + " " +
+                       data.ExportError());
     return true;
 }
 

@@ -87,13 +87,13 @@ std::string withExtension(const std::string& name, const std::string& extension)
 // The files a CSV, text or JSON Lines export of `records` rows into `name` writes.
 std::vector<std::string> exportFileNames(const std::string& name, int records, int recordsPerFile);
 
-// The export command over the browsing table: shows the dialog (title 6000/7),
+// The export command over the browsing table: shows the dialog (title texts::dataExport::kTitle),
 // asks for a file name in folder (the save dialog, or chooser when given),
 // adds the format's extension when the name has none, asks before replacing
 // any existing file it would write (No: nothing is written), runs the writer
-// and shows 6000/134 when it succeeded, else an error box with the reason.
-// Without a format or with a count that is not an integer nothing is asked,
-// written or shown. Returns true when a writer ran. Window thread only.
+// and shows texts::dataExport::kExportFinished when it succeeded, else an error box with the
+// reason. Without a format or with a count that is not an integer nothing is asked, written or
+// shown. Returns true when a writer ran. Window thread only.
 bool runExportCommand(NegData& data, CLLang& lang, ProgressReporter& progress,
                       const std::string& folder, QWidget* parent = nullptr,
                       ExportFileChooser chooser = {});

@@ -2,6 +2,7 @@
 
 #include "base/AppPaths.h"
 #include "base/CLLang.h"
+#include "base/Texts.h"
 #include "windows/main/WindowTranslator.h"
 
 #include <QApplication>
@@ -88,7 +89,7 @@ std::string helpPagePath(const std::string& programDir, const std::string& topic
 TfrmHelp* showHelpTopic(CLLang& lang, const std::string& topic) {
     const std::string page = helpPagePath(lang.programDir(), topic);
     if (!fileExists(page)) {
-        lang.showError(lang.getText(5000, 1205) + page);
+        lang.showError(lang.getText(texts::help::kPageNotFound) + page);
         return nullptr;
     }
     // A modal dialog blocks every window but its own: the help it asks for is its own.
@@ -111,7 +112,7 @@ bool openWithDesktop(CLLang& lang, const std::string& target, bool isLocalPath) 
     const QUrl url = isLocalPath ? QUrl::fromLocalFile(text) : QUrl(text);
     if (QDesktopServices::openUrl(url))
         return true;
-    lang.showError(lang.getText(5000, 1206) + target);
+    lang.showError(lang.getText(texts::help::kNoProgramToOpen) + target);
     return false;
 }
 

@@ -37,11 +37,11 @@ std::string helpPagePath(const std::string& programDir, const std::string& topic
 // Shows a help topic in the program's help window, which is made once and
 // then reused. Over a modal dialog the window belongs to that dialog, so that
 // it can be read while the dialog waits. A missing page is said in the error
-// box (5000/1205 and the path); returns the window, or null then.
+// box (texts::help::kPageNotFound and the path); returns the window, or null then.
 TfrmHelp* showHelpTopic(CLLang& lang, const std::string& topic);
 
 // Opens a folder or an address with the desktop's own program. When the
-// desktop has none for it, the error box says so (5000/1206 and the target)
+// desktop has none for it, the error box says so (texts::help::kNoProgramToOpen and the target)
 // instead of nothing happening; returns whether it was handed over.
 bool openWithDesktop(CLLang& lang, const std::string& target, bool isLocalPath);
 

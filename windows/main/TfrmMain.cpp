@@ -5,6 +5,7 @@
 #include "base/AppPaths.h"
 #include "base/CLLang.h"
 #include "base/ProgramIdentities.h"
+#include "base/Texts.h"
 #include "base/UserPrompt.h"
 #include "base/WindowPresence.h"
 #include "windows/main/TfrmHelp.h"
@@ -158,9 +159,10 @@ void TfrmMain::wireCommands() {
     connect(actions_["Bugs1"], &QAction::triggered, this, [this] { openMakerPage("redirect/bugs.htm"); });
     connect(actions_["Indiqueestesoftwareparaumamigo1"], &QAction::triggered, this,
             [this] { openMakerPage("redirect/indic_mernix.htm"); });
-    // Releasing the mouse on the about button itself (not its arrow) shows 5000/87.
+    // Releasing the mouse on the about button itself (not its arrow) shows
+    // texts::mainWindow::kAbout.
     connect(aboutButton_, &QToolButton::clicked, this,
-            [this] { lang_.showInformation(lang_.getText(5000, 87)); });
+            [this] { lang_.showInformation(lang_.getText(texts::mainWindow::kAbout)); });
 }
 
 void TfrmMain::setCommand(const std::string& actionName, std::function<void()> command) {
@@ -192,9 +194,13 @@ void TfrmMain::showEvent(QShowEvent* event) {
         translateHint(a, a->statusTip(), [a](const QString& t) { a->setStatusTip(t); });
     translateHint(aboutButton_, aboutButton_->statusTip(),
                   [this](const QString& t) { aboutButton_->setStatusTip(t); });
-    const char* buttons[] = {"ToolButton6", "ToolButton4", "ToolButton7", "ToolButton1", "ToolButton3", "ToolButton2"};
-    for (int i = 0; i < 6; ++i)
-        actions_[buttons[i]]->setText(QString::fromStdString(lang_.getText(6000, 183 + i)));
+    namespace t = texts::mainWindow;
+    const std::pair<const char*, TextKey> buttons[] = {
+        {"ToolButton6", t::kResearchesButton},  {"ToolButton4", t::kWizardButton},
+        {"ToolButton7", t::kDirectoriesButton}, {"ToolButton1", t::kExportedDataButton},
+        {"ToolButton3", t::kSettingsButton},    {"ToolButton2", t::kExitButton}};
+    for (const auto& [name, caption] : buttons)
+        actions_[name]->setText(QString::fromStdString(lang_.getText(caption)));
     if (!shownOnce_) {
         shownOnce_ = true;
         if (controller_ && controller_->resumeId() != 0 && resume_)

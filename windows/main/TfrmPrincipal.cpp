@@ -1,6 +1,7 @@
 #include "windows/main/TfrmPrincipal.h"
 
 #include "base/CLLang.h"
+#include "base/Texts.h"
 #include "windows/main/WindowTranslator.h"
 
 #include <QGuiApplication>
@@ -70,9 +71,10 @@ void TfrmMatrizCadastro::showEvent(QShowEvent* event) {
     translateWindow(this, lang_);
     // Dialogs whose own section holds no text for these two share the common ones.
     if (tagOf(btnOK) == 0)
-        btnOK->setText(QString::fromStdString(lang_.getText(6000, 1207, "&OK")));
+        btnOK->setText(QString::fromStdString(lang_.getText(texts::dialogs::kOkButton, "&OK")));
     if (tagOf(btnCancelar) == 0)
-        btnCancelar->setText(QString::fromStdString(lang_.getText(6000, 1208, "&Cancelar")));
+        btnCancelar->setText(
+            QString::fromStdString(lang_.getText(texts::dialogs::kCancelButton, "&Cancelar")));
     QDialog::showEvent(event);
 }
 

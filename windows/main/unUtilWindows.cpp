@@ -2,6 +2,7 @@
 
 #include "base/CLLang.h"
 #include "base/Error.h"
+#include "base/Texts.h"
 #include "base/UserPrompt.h"
 #include "base/unUtil.h"
 #include "windows/main/TfrmPrincipal.h"
@@ -77,7 +78,7 @@ void checkNumber(QLineEdit* edit, CLLang& lang, const std::string& text, long lo
 void requireSelection(QTreeWidget* list, CLLang& lang) {
     if (list->selectedItems().isEmpty()) {
         list->setFocus();
-        throw Error(lang.getText(5000, 42));
+        throw Error(lang.getText(texts::dialogs::kSelectItemFirst));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/TdtmPrincipal.h"
 #include "base/CLLang.h"
+#include "base/Texts.h"
 #include "core/capture/CLLogEnvio.h"
 #include "core/harvest/NegData.h"
 #include "core/research/EntResearch.h"
@@ -30,7 +31,7 @@ void launch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int
     if (origin == Origin::List) {
         research.resetRunFlags();
         progress.resetAndShow(0, 0);
-        progress.setTotal(0, lang.getText(6000, 140));
+        progress.setTotal(0, lang.getText(texts::processing::kPreparingResearch));
     } else {
         research.run().setStopRequested(false);
     }
@@ -53,7 +54,7 @@ void launch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int
         if (!r) {
             // Typically a resume for a research deleted meanwhile: said once,
             // and no restart is armed, so nothing starts again.
-            lang.showError(lang.getText(5000, 125));
+            lang.showError(lang.getText(texts::processing::kNoResearchWithId));
             window->markEnded();
             window->close();
             progress.hide();
@@ -62,7 +63,7 @@ void launch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int
         auto refuseFinished = [&] {
             if (r->researchStep() != EntResearch::Finished)
                 return false;
-            lang.showError(lang.getText(5000, 45));
+            lang.showError(lang.getText(texts::processing::kResearchIsFinished));
             window->markEnded();
             window->close();
             progress.hide();

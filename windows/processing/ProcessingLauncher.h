@@ -24,9 +24,9 @@ struct ProcessingWindowHooks {
 // Processes a stored research (the research list's process command and the
 // resume at start-up): clears the run flags, opens the processing window
 // (or brings the open one to the front and stops), prepares the research's
-// data folder and first data file, refuses a finished research with 5000/45,
-// and starts the run. The window reaches the other windows through hooks only,
-// and calls hooks.closed when it closes. Errors end the command quietly.
+// data folder and first data file, refuses a finished research with
+// texts::processing::kResearchIsFinished, and starts the run. The window reaches the other windows
+// through hooks only, and calls hooks.closed when it closes. Errors end the command quietly.
 void processResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int id,
                      ProcessingWindowHooks hooks);
 

@@ -1,6 +1,7 @@
 #include "windows/processing/TfrLogProcessamento.h"
 
 #include "base/CLLang.h"
+#include "base/Texts.h"
 #include "base/UserPrompt.h"
 #include "windows/main/WindowTranslator.h"
 #include "windows/main/unUtilWindows.h"
@@ -245,8 +246,8 @@ void TfrLogProcessamento::AddEntry(const std::string& dateTime, const std::strin
 
 void TfrLogProcessamento::buildColumns() {
     std::array<QString, 5> headers;
-    for (int i = 0; i < 5; ++i)
-        headers[static_cast<size_t>(i)] = q(lang_.getText(6000, 12 + i));
+    for (size_t i = 0; i < headers.size(); ++i)
+        headers[i] = q(lang_.getText(texts::processLog::kColumns[i]));
     model_->setHeaders(headers);
     const int widths[] = {130, 180, 300, 300, 0};
     for (int i = 0; i < 5; ++i)
@@ -297,7 +298,9 @@ void TfrLogProcessamento::setStopHandler(std::function<void(const std::string&)>
         log_.setFailureLimitHandler({});
         return;
     }
-    log_.setFailureLimitHandler([this, stop = std::move(stop)] { stop(lang_.getText(5000, 46)); });
+    log_.setFailureLimitHandler([this, stop = std::move(stop)] {
+        stop(lang_.getText(texts::processLog::kTooManyConnectionErrors));
+    });
 }
 
 void TfrLogProcessamento::refreshView() {

@@ -53,7 +53,7 @@ public:
     void AddEntry(const std::string& dateTime, const std::string& message,
                   const std::string& detail, const std::string& caption, int kind);
 
-    // Columns 6000/12..16 with their widths; the kind column is hidden.
+    // Columns texts::processLog::kColumns with their widths; the kind column is hidden.
     void buildColumns();
     // The frame's caption (1700/1) and the texts of its controls.
     void applyTexts();
@@ -61,9 +61,9 @@ public:
     void readEnabledSetting();
     void setLogEnabled(bool enabled) { log_.setEnabled(enabled); }
 
-    // The research stop of the network-failure guard: called with text 5000/46,
-    // it sets the research's message, stops it without asking and marks the
-    // stop as requested.
+    // The research stop of the network-failure guard: called with
+    // texts::processLog::kTooManyConnectionErrors, it sets the research's message, stops it without
+    // asking and marks the stop as requested.
     void setStopHandler(std::function<void(const std::string& message)> stop);
     void setMaxError(int maxError) { log_.setMaxError(maxError); }
     // Export_Path followed by the running research's short name.

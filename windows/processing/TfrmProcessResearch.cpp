@@ -8,6 +8,7 @@
 #include "base/ErrorPolicy.h"
 #include "base/ProgramIdentities.h"
 #include "base/StrUtil.h"
+#include "base/Texts.h"
 #include "base/UrlText.h"
 #include "base/WindowPresence.h"
 #include "core/capture/CLLogEnvio.h"
@@ -70,7 +71,7 @@ public:
 QString threadCaption(CLLang& lang, int64_t id) {
     char digits[32];
     std::snprintf(digits, sizeof digits, "%07lld", static_cast<long long>(id));
-    return QString::fromStdString(lang.getText(6000, 33) + digits);
+    return QString::fromStdString(lang.getText(texts::processing::kThreadName) + digits);
 }
 
 QString grouped(int64_t n) { return QLocale(QLocale::English).toString(static_cast<qlonglong>(n)); }
@@ -92,7 +93,7 @@ TfrmProcessResearch::TfrmProcessResearch(TdtmPrincipal& controller, CLLang& lang
     ProcessingSupervisor::Callbacks watch;
     watch.helperAnswers = [this] { return windowExists(kHelperWindowIdentity, controller_.programDir()); };
     watch.restartRefused = [this] {
-        const std::string why = this->lang().getText(5000, 1202);
+        const std::string why = this->lang().getText(texts::processing::kNoRestartHelper);
         frLog->AddEntry("", why, "", "", 1);
         std::fprintf(stderr, "varnel: restart skipped: %s\n", why.c_str());
     };
@@ -252,16 +253,17 @@ void TfrmProcessResearch::showEvent(QShowEvent* event) {
         hooks_.showOthers(false);
     intake_->setRepeatedEmails(lang().getConfig("Repeated_emails"));
     QStringList headers;
-    for (int k = 146; k <= 152; ++k)
-        headers << QString::fromStdString(lang().getText(6000, k));
+    for (TextKey column : texts::dataColumns::kAll)
+        headers << QString::fromStdString(lang().getText(column));
     grid->setHorizontalHeaderLabels(headers);
     fitColumns(grid);
     supervisor_->startClock();
     lvStatus->setColumnCount(4);
-    lvStatus->setHeaderLabels({QString::fromStdString(lang().getText(6000, 30)),
-                               QString::fromStdString(lang().getText(6000, 31)),
-                               QString::fromStdString(lang().getText(6000, 32)),
-                               QString::fromStdString(lang().getText(6000, 53))});
+    lvStatus->setHeaderLabels(
+        {QString::fromStdString(lang().getText(texts::processing::kThreadColumn)),
+         QString::fromStdString(lang().getText(texts::processing::kProgressColumn)),
+         QString::fromStdString(lang().getText(texts::processing::kStatusColumn)),
+         QString::fromStdString(lang().getText(texts::processing::kUrlColumn))});
     const int widths[] = {100, 150, 170, 500};
     for (int i = 0; i < 4; ++i)
         lvStatus->setColumnWidth(i, widths[i]);
@@ -521,7 +523,7 @@ void TfrmProcessResearch::endedByEndCheck() {
     for (QTimer* t : {tmProcess, tmThreads, tmGarbage, tmForcarParada, tmRefresh, tmPesquisaAcabou,
                       tmQuantidadeThreads})
         t->stop();
-    progress_.setTotal(0, lang().getText(6000, 90));
+    progress_.setTotal(0, lang().getText(texts::processing::kResearchFinished));
     progress_.setPartial(0, "...");
 }
 
@@ -549,7 +551,9 @@ void TfrmProcessResearch::btnPararClick() { research().stopResearch(true); }
 void TfrmProcessResearch::btnUrlMustNotHaveClick() {
     QTreeWidgetItem* item = lvStatus->currentItem();
     const std::string proposed = item ? item->text(3).toStdString() : std::string();
-    auto answer = lang().prompt().input(lang().getText(6000, 105), lang().getText(6000, 106), proposed);
+    auto answer =
+        lang().prompt().input(lang().getText(texts::processing::kForbidAddressCaption),
+                              lang().getText(texts::processing::kForbidAddressPrompt), proposed);
     if (!answer || answer->empty())
         return;
     NegResearch& r = research();

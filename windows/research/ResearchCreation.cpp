@@ -5,6 +5,7 @@
 #include "base/AppPaths.h"
 #include "base/CLLang.h"
 #include "base/Error.h"
+#include "base/Texts.h"
 #include "core/research/EntResearch.h"
 #include "core/research/NegGenerator.h"
 #include "core/research/NegResearch.h"
@@ -72,7 +73,7 @@ int ResearchCreation::saveNew(TfrmCadastroPesquisa& editor, EntResearch research
     CLFacade& f = facade();
     const int id = f.generator()->nextId();
     if (id < 0) {
-        lang_.showError(lang_.getText(5000, 2));
+        lang_.showError(lang_.getText(texts::research::kNotSaved));
         return -1;
     }
     research.setIdResearch(id);
@@ -84,19 +85,21 @@ int ResearchCreation::saveNew(TfrmCadastroPesquisa& editor, EntResearch research
     try {
         // The store reports a failed insert by its result, not by raising.
         if (!f.research()->insertResearch(research)) {
-            lang_.showError(lang_.getText(5000, 2));
+            lang_.showError(lang_.getText(texts::research::kNotSaved));
             return -1;
         }
-        if (lang_.ask(lang_.getText(5000, 89)) && hooks_.processNew)
+        if (lang_.ask(lang_.getText(texts::research::kStartProcessingQuestion)) &&
+            hooks_.processNew)
             hooks_.processNew(id);
     } catch (const std::exception&) {
-        lang_.showError(lang_.getText(5000, 2));
+        lang_.showError(lang_.getText(texts::research::kNotSaved));
     }
     return id;
 }
 
 int ResearchCreation::newResearch() {
-    const std::unique_ptr<TfrmCadastroPesquisa> owned = openEditor(lang_.getText(6000, 2));
+    const std::unique_ptr<TfrmCadastroPesquisa> owned =
+        openEditor(lang_.getText(texts::researchEditor::kNewResearchTitle));
     TfrmCadastroPesquisa& editor = *owned;
     fillNew(editor);
     if (!showEditor(editor))
@@ -105,7 +108,8 @@ int ResearchCreation::newResearch() {
 }
 
 int ResearchCreation::newResearchWithSites(const std::string& sites, QWidget* over) {
-    const std::unique_ptr<TfrmCadastroPesquisa> owned = openEditor(lang_.getText(6000, 2), over);
+    const std::unique_ptr<TfrmCadastroPesquisa> owned =
+        openEditor(lang_.getText(texts::researchEditor::kNewResearchTitle), over);
     TfrmCadastroPesquisa& editor = *owned;
     fillNew(editor);
     ResearchEditorValues values = editor.values();
@@ -120,7 +124,8 @@ int ResearchCreation::newResearchWithSites(const std::string& sites, QWidget* ov
 }
 
 int ResearchCreation::newResearchFromWizard(const std::vector<std::string>& lines) {
-    const std::unique_ptr<TfrmCadastroPesquisa> owned = openEditor(lang_.getText(6000, 2));
+    const std::unique_ptr<TfrmCadastroPesquisa> owned =
+        openEditor(lang_.getText(texts::researchEditor::kNewResearchTitle));
     TfrmCadastroPesquisa& editor = *owned;
     fillNew(editor);
     ResearchEditorValues values = editor.values();
@@ -138,11 +143,12 @@ int ResearchCreation::newResearchFromSelected(int id) {
     std::unique_ptr<EntResearch> selected = f.research()->getResearch(id);
     if (!selected) {
         // Gone meanwhile, or the table cannot be read: nothing can be copied.
-        lang_.showError(lang_.getText(5000, 2));
+        lang_.showError(lang_.getText(texts::research::kNotSaved));
         return -1;
     }
     // A copy is a new research: titled as such, not as an edit of the original.
-    const std::unique_ptr<TfrmCadastroPesquisa> owned = openEditor(lang_.getText(6000, 1204));
+    const std::unique_ptr<TfrmCadastroPesquisa> owned =
+        openEditor(lang_.getText(texts::researchEditor::kCopyResearchTitle));
     TfrmCadastroPesquisa& editor = *owned;
     ResearchEditorValues values = valuesFromResearch(*selected);
     values.shortName += " copy";
@@ -157,10 +163,11 @@ bool ResearchCreation::changeResearch(int id) {
     CLFacade& f = facade();
     std::unique_ptr<EntResearch> research = f.research()->getResearch(id);
     if (!research) {
-        lang_.showError(lang_.getText(5000, 28));
+        lang_.showError(lang_.getText(texts::researchEditor::kNotChanged));
         return false;
     }
-    const std::unique_ptr<TfrmCadastroPesquisa> owned = openEditor(lang_.getText(6000, 6));
+    const std::unique_ptr<TfrmCadastroPesquisa> owned =
+        openEditor(lang_.getText(texts::researchEditor::kEditResearchTitle));
     TfrmCadastroPesquisa& editor = *owned;
     editor.setValues(valuesFromResearch(*research));
     editor.setEditing(true);
@@ -169,10 +176,10 @@ bool ResearchCreation::changeResearch(int id) {
         return false;
     // Kept by the closing question, the values have met no check.
     const ApplyOutcome outcome = applyValuesToResearch(editor.values(), *research);
-    for (int notice : outcome.notices)
-        lang_.showError(lang_.getText(5000, notice));
+    for (TextKey notice : outcome.notices)
+        lang_.showError(lang_.getText(notice));
     if (outcome.splitInvalid) {
-        lang_.showError(lang_.getText(5000, 28));
+        lang_.showError(lang_.getText(texts::researchEditor::kNotChanged));
         return false;
     }
     research->setCreationDate(editor.creationDate());
@@ -183,7 +190,7 @@ bool ResearchCreation::changeResearch(int id) {
         stored = f.research()->updateResearch(*research, false);
     }
     if (!stored)
-        lang_.showError(lang_.getText(5000, 28));
+        lang_.showError(lang_.getText(texts::researchEditor::kNotChanged));
     return stored;
 }
 

@@ -3,6 +3,7 @@
 #include "base/AppPaths.h"
 #include "base/CLLang.h"
 #include "base/StrUtil.h"
+#include "base/Texts.h"
 #include "core/engines/NegSearchEngine.h"
 #include "core/research/EntResearch.h"
 #include "windows/main/WindowTranslator.h"
@@ -279,7 +280,8 @@ void TfrmCadastroPesquisa::buildDefinitionTab() {
     lstSearchEngines->setRootIsDecorated(false);
     lstSearchEngines->setColumnCount(2);
     lstSearchEngines->setHeaderLabels(
-        {qs(lang().getText(6000, 17, "Engenho de busca")), qs(lang().getText(6000, 18, "Id"))});
+        {qs(lang().getText(texts::researchEditor::kEngineColumn, "Engenho de busca")),
+         qs(lang().getText(texts::researchEditor::kIdColumn, "Id"))});
     lstSearchEngines->setColumnWidth(0, 300);
     lstSearchEngines->setColumnHidden(1, true);
     lstSearchEngines->viewport()->installEventFilter(this);
@@ -584,7 +586,8 @@ void TfrmCadastroPesquisa::setHelp(std::function<void(const std::string&)> help,
 void TfrmCadastroPesquisa::showEvent(QShowEvent* event) {
     TfrmMatrizCadastro::showEvent(event);
     if (generationOpen_)
-        SpeedButton1->setText(qs(lang().getText(kSection, 70, "Esconder opções para geração")));
+        SpeedButton1->setText(qs(lang().getText(texts::researchEditor::kHideGeneration,
+                                                "Esconder opções para geração")));
     applyKind();
     if (!enginesFilled_)
         fillEngines();
@@ -659,10 +662,11 @@ void TfrmCadastroPesquisa::listKeywords() {
 void TfrmCadastroPesquisa::toggleGeneration() {
     generationOpen_ = !generationOpen_;
     pnlGeneration->setVisible(generationOpen_);
-    SpeedButton1->setText(
-        generationOpen_
-            ? qs(lang().getText(kSection, 70, "Esconder opções para geração"))
-            : qs(lang().getText(kSection, 65, "Mostrar opções para geração de endereços")));
+    SpeedButton1->setText(generationOpen_
+                              ? qs(lang().getText(texts::researchEditor::kHideGeneration,
+                                                  "Esconder opções para geração"))
+                              : qs(lang().getText(texts::researchEditor::kShowGeneration,
+                                                  "Mostrar opções para geração de endereços")));
 }
 
 void TfrmCadastroPesquisa::generationGo() {
@@ -673,13 +677,15 @@ void TfrmCadastroPesquisa::generationGo() {
     const auto range = parseGenerationRange(edtGenerationFrom->text().toStdString(),
                                             edtGenerationTo->text().toStdString());
     if (!range) {
-        lang().showError(lang().getText(
-            kSection, 71, "Há parâmetros da geração incorretos. Verifique e tente novamente."));
+        lang().showError(
+            lang().getText(texts::researchEditor::kGenerationInvalid,
+                           "Há parâmetros da geração incorretos. Verifique e tente novamente."));
         return;
     }
     generating_ = true;
     stopGeneration_ = false;
-    btnGenerationGo->setText(qs(lang().getText(kSection, 72, "Parar geração")));
+    btnGenerationGo->setText(
+        qs(lang().getText(texts::researchEditor::kStopGeneration, "Parar geração")));
     const std::string base = edtGenerationUrl->text().toStdString();
     const auto addresses = generateAddresses(
         base, *range,
@@ -690,7 +696,7 @@ void TfrmCadastroPesquisa::generationGo() {
         [this](long long n) { edtGenerationFrom->setText(QString::number(n)); });
     mmoListaURL->setPlainText(
         qs(appendGeneratedAddresses(mmoListaURL->toPlainText().toStdString(), addresses)));
-    btnGenerationGo->setText(qs(lang().getText(kSection, 69, "Gerar")));
+    btnGenerationGo->setText(qs(lang().getText(texts::researchEditor::kGenerate, "Gerar")));
     generating_ = false;
     stopGeneration_ = false;
 }
@@ -754,7 +760,7 @@ void TfrmCadastroPesquisa::reject() {
     if (editing_ && !closingAsked_) {
         closingAsked_ = true;
         // Keeping the changes closes as OK, without the checks.
-        if (lang().ask(lang().getText(5000, 88))) {
+        if (lang().ask(lang().getText(texts::researchEditor::kSaveChangesQuestion))) {
             done(QDialog::Accepted); // also stops a running generation
             return;
         }
@@ -800,7 +806,7 @@ bool TfrmCadastroPesquisa::eventFilter(QObject* watched, QEvent* event) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
             !siteListAccepted(mmoListaURL->toPlainText().toStdString())) {
-            lang().showError(lang().getText(5000, 121));
+            lang().showError(lang().getText(texts::researchEditor::kSitesNeedHttp));
             mmoListaURL->setFocus();
         }
     }

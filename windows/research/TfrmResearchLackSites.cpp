@@ -3,6 +3,7 @@
 #include "base/CLLang.h"
 #include "base/Error.h"
 #include "base/StrUtil.h"
+#include "base/Texts.h"
 #include "base/UserPrompt.h"
 #include "base/unUtil.h"
 #include "core/research/CLTable.h"
@@ -148,9 +149,9 @@ QAction* TfrmResearchLackSites::action(const char* name) const {
 
 void TfrmResearchLackSites::showEvent(QShowEvent* event) {
     translateWindow(this, lang_);
-    model_->setTitles({QString::fromStdString(lang_.getText(6000, 34)),
-                       QString::fromStdString(lang_.getText(6000, 35)),
-                       QString::fromStdString(lang_.getText(6000, 36))});
+    model_->setTitles({QString::fromStdString(lang_.getText(texts::lackSites::kUrlColumn)),
+                       QString::fromStdString(lang_.getText(texts::lackSites::kLevelColumn)),
+                       QString::fromStdString(lang_.getText(texts::lackSites::kLinkTypeColumn))});
     updateStatus();
     QDialog::showEvent(event);
 }
@@ -192,7 +193,7 @@ void TfrmResearchLackSites::tlbOkClick() {
     setCurrentRow(hit.row);
     updateStatus();
     if (!hit.found)
-        lang_.showInformation(lang_.getText(5000, 43));
+        lang_.showInformation(lang_.getText(texts::lackSites::kNoMatchingAddress));
 }
 
 void TfrmResearchLackSites::ToolButton4Click() {

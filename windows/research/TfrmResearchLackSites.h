@@ -34,9 +34,10 @@ public:
     // person at the screen and without an opener nothing is opened.
     void setAddressOpener(AddressOpener opener) { opener_ = std::move(opener); }
 
-    // Finds the text of edtLocalizar from the row after the current one; 5000/43 when nothing matches.
+    // Finds the text of edtLocalizar from the row after the current one;
+    // texts::lackSites::kNoMatchingAddress when nothing matches.
     void tlbOkClick();
-    // Asks 5000/34 and deletes the selected rows.
+    // Asks texts::dialogs::kDeleteSelectedRecordsQuestion and deletes the selected rows.
     void ToolButton4Click();
     // Opens the current row's address, trimmed.
     void tlbAbrirSiteClick();

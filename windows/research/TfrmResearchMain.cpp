@@ -4,6 +4,7 @@
 #include "base/AppPaths.h"
 #include "base/CLLang.h"
 #include "base/Error.h"
+#include "base/Texts.h"
 #include "base/unUtil.h"
 #include "core/research/NegResearch.h"
 #include "core/research/ResearchListRows.h"
@@ -150,8 +151,12 @@ QAction* TfrmResearchMain::action(const char* name) const {
 
 void TfrmResearchMain::buildColumns() {
     const std::pair<std::string, int> columns[] = {
-        {lang().getText(6000, 37), 130}, {lang().getText(6000, 38), 200}, {lang().getText(6000, 39), 80},
-        {lang().getText(6000, 40), 100}, {lang().getText(6000, 42), 0},   {"id", 0}};
+        {lang().getText(texts::researchList::kCreatedColumn), 130},
+        {lang().getText(texts::researchList::kNameColumn), 200},
+        {lang().getText(texts::researchList::kStateColumn), 80},
+        {lang().getText(texts::researchList::kKindColumn), 100},
+        {lang().getText(texts::researchList::kDescriptionColumn), 0},
+        {"id", 0}};
     lvResearch->setColumnCount(6);
     QStringList headers;
     for (const auto& [caption, width] : columns)
@@ -229,7 +234,7 @@ void TfrmResearchMain::openDataOfSelected() {
 void TfrmResearchMain::deleteSelected() {
     requireSelection(lvResearch, lang());
     const auto selected = lvResearch->selectedItems();
-    if (!lang().ask(lang().getText(5000, 44)))
+    if (!lang().ask(lang().getText(texts::researchList::kDeleteQuestion)))
         return;
     std::vector<std::string> ids;
     for (QTreeWidgetItem* item : selected)
@@ -246,7 +251,7 @@ void TfrmResearchMain::deleteSelected() {
 }
 
 void TfrmResearchMain::processSelected() {
-    if (!lang().ask(lang().getText(5000, 89)))
+    if (!lang().ask(lang().getText(texts::research::kStartProcessingQuestion)))
         return;
     const int id = selectedId();
     // One research at a time: a run in progress is only brought to the front,

@@ -41,7 +41,8 @@ public:
     // Rows again from the table; the first time a research exists, writes
     // firstExecute.dat and opens the first-run wizard once the list is shown.
     void loadList();
-    // The id of the focused row; throws varnel::Error (5000/42) without one.
+    // The id of the focused row; throws varnel::Error (texts::dialogs::kSelectItemFirst) without
+    // one.
     int selectedId();
 
     void newResearch();

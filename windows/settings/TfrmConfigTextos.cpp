@@ -1,6 +1,7 @@
 #include "windows/settings/TfrmConfigTextos.h"
 
 #include "base/CLLang.h"
+#include "base/Texts.h"
 #include "base/UserPrompt.h"
 #include "windows/main/WindowTranslator.h"
 #include "windows/main/unUtilWindows.h"
@@ -130,8 +131,9 @@ void TfrmConfigTextos::layoutColumns() {
 
 void TfrmConfigTextos::showEvent(QShowEvent* event) {
     TfrmMatrizChild::showEvent(event);
-    sgTextos->setHorizontalHeaderLabels({QString::fromStdString(lang().getText(6000, 19)), QString(),
-                                         QString::fromStdString(lang().getText(6000, 20))});
+    sgTextos->setHorizontalHeaderLabels(
+        {QString::fromStdString(lang().getText(texts::textsEditor::kSectionColumn)), QString(),
+         QString::fromStdString(lang().getText(texts::textsEditor::kTextColumn))});
     layoutColumns();
     // Only the first time: coming back from minimised keeps the edits.
     if (!loaded_) {
@@ -205,15 +207,16 @@ void TfrmConfigTextos::tlbAtualizarClick() { loadTexts(); }
 
 void TfrmConfigTextos::ToolButton4Click() {
     const std::optional<std::string> filter =
-        lang().prompt().input(lang().getText(6000, 138), lang().getText(6000, 139), "");
+        lang().prompt().input(lang().getText(texts::textsEditor::kFilterCaption),
+                              lang().getText(texts::textsEditor::kFilterPrompt), "");
     loadTexts(filter.value_or(""));
 }
 
 void TfrmConfigTextos::ToolButton3Click() {
     if (saveSystemTexts(textFile(), rows()))
-        lang().showInformation(lang().getText(5000, 36));
+        lang().showInformation(lang().getText(texts::textsEditor::kSaved));
     else
-        lang().showError(lang().getText(5000, 37));
+        lang().showError(lang().getText(texts::textsEditor::kNotSaved));
 }
 
 void openTextosSistema(CLLang& lang) {

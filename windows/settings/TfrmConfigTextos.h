@@ -33,7 +33,8 @@ public:
     void tlbAtualizarClick();
     // Asks for a filter (an empty or cancelled answer lists every text).
     void ToolButton4Click();
-    // Saves the grid into the language file: 5000/36 on success, 5000/37 on failure.
+    // Saves the grid into the language file: texts::textsEditor::kSaved on success,
+    // texts::textsEditor::kNotSaved on failure.
     void ToolButton3Click();
 
     QAction* action(const char* name) const;

@@ -4,6 +4,7 @@
 #include "base/AppPaths.h"
 #include "base/CLLang.h"
 #include "base/ConfigFile.h"
+#include "base/Texts.h"
 #include "windows/main/TfrmHelp.h"
 
 #include <QEventLoop>
@@ -58,9 +59,11 @@ void TfrmSplash::showEvent(QShowEvent* event) {
                        "<div style='font-size:40pt; font-weight:bold;'>Varnel "
                        "<span style='color:#f2a541;'>PRO</span></div>"
                        "<div style='font-size:11pt;'>%1</div></a>")
-            .arg(QString::fromStdString(lang().getText(6000, 1218, "coletor de dados da web"))
+            .arg(QString::fromStdString(
+                     lang().getText(texts::mainWindow::kSplashTagline, "coletor de dados da web"))
                      .toHtmlEscaped()));
-    lbBuild->setText(QString::fromStdString(lang().getText(6000, 1219, "Build: ") + kVersionCode));
+    lbBuild->setText(QString::fromStdString(
+        lang().getText(texts::mainWindow::kSplashBuild, "Build: ") + kVersionCode));
     TfrmPrincipal::showEvent(event);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -5,6 +5,7 @@
 #include "base/CLLang.h"
 #include "base/Error.h"
 #include "base/SecretStore.h"
+#include "base/Texts.h"
 #include "base/UserPrompt.h"
 #include "windows/main/TfrmHelp.h"
 #include "windows/main/WindowTranslator.h"
@@ -195,7 +196,7 @@ TfrmSysConfig::TfrmSysConfig(CLLang& lang, std::string language, QWidget* parent
 
 void TfrmSysConfig::showEvent(QShowEvent* event) {
     TfrmMatrizCadastro::showEvent(event);
-    setWindowTitle(q(lang().getText(kSection, 2)));
+    setWindowTitle(q(lang().getText(texts::settings::kTitle)));
 }
 
 void TfrmSysConfig::setValues(const SysConfigValues& v) {

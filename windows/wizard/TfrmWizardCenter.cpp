@@ -1,6 +1,7 @@
 #include "windows/wizard/TfrmWizardCenter.h"
 
 #include "base/CLLang.h"
+#include "base/Texts.h"
 #include "windows/main/WindowTranslator.h"
 
 #include <QButtonGroup>
@@ -85,7 +86,9 @@ void TfrmWizardCenter::setKindAvailable(WizardKind kind, bool available) {
         return;
     lbDicaCategorias->setVisible(!available);
     // A disabled button still shows its tool tip.
-    btn4->setToolTip(available ? QString() : QString::fromStdString(lang().getText(kSection, 8)));
+    btn4->setToolTip(available
+                         ? QString()
+                         : QString::fromStdString(lang().getText(texts::wizard::kNoDirectoryTip)));
 }
 
 bool TfrmWizardCenter::eventFilter(QObject* watched, QEvent* event) {

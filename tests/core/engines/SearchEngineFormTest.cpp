@@ -37,7 +37,8 @@ protected:
     CLLang lang{box.dir(), prompt};
 
     std::string refusal(EngineEditorField field) {
-        return "(" + lang.getText(300, engineEditorLabelKey(field)) + ") " + lang.getText(5000, 40);
+        return "(" + lang.getText(300, engineEditorLabelKey(field).key) + ") " +
+               lang.getText(5000, 40);
     }
 };
 

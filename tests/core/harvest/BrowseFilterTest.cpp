@@ -66,7 +66,7 @@ TEST(FilterOperator, CodesAndTextKeysAreTheEightComparisons) {
     std::set<std::string> codes;
     int key = 60;
     for (const FilterOperator& op : kFilterOperators) {
-        EXPECT_EQ(op.textKey, key++);
+        EXPECT_EQ(op.textKey, (TextKey{6000, key++}));
         codes.insert(op.code);
     }
     EXPECT_EQ(codes.size(), 8u);

@@ -179,8 +179,8 @@ TEST(DataColumns, TheSevenDataColumnsUnderTheGridsTitles) {
     for (size_t i = 0; i < fields.size(); ++i) {
         const DataColumn& c = dataColumns()[i];
         EXPECT_STREQ(c.field, fields[i]);
-        EXPECT_EQ(c.textKey, 146 + static_cast<int>(i));
-        EXPECT_EQ(dataColumnLabel(lang, c), lang.getText(6000, c.textKey));
+        EXPECT_EQ(c.textKey, (TextKey{6000, 146 + static_cast<int>(i)}));
+        EXPECT_EQ(dataColumnLabel(lang, c), lang.getText(c.textKey));
     }
     // A language file without the key: the design label, once the key is written.
     IniFile(lang.textPath()).deleteKey("6000", "148");

@@ -381,16 +381,16 @@ TEST(EditorMappingTest, WritingBackKeepsWhatTheEditorDoesNotShow) {
 TEST(EditorMappingTest, NumbersThatAreNotWholeAreStoredAsZeroOrRefuseTheSplit) {
     struct Case {
         std::string internal, external, links, split;
-        std::vector<int> notices;
+        std::vector<TextKey> notices;
         bool splitInvalid;
         int16_t storedInternal, storedExternal;
         int32_t storedLinks;
     };
     const std::array<Case, 5> cases{{
         {"3", "1", "10", "100", {}, false, 3, 1, 10},
-        {"x", "1", "10", "100", {21}, false, 0, 1, 10},
-        {"3", "", "10", "100", {20}, false, 3, 0, 10},
-        {"a", "b", "c", "100", {21, 20, 21}, false, 0, 0, 0},
+        {"x", "1", "10", "100", {{5000, 21}}, false, 0, 1, 10},
+        {"3", "", "10", "100", {{5000, 20}}, false, 3, 0, 10},
+        {"a", "b", "c", "100", {{5000, 21}, {5000, 20}, {5000, 21}}, false, 0, 0, 0},
         {"3", "1", "10", "lots", {}, true, 3, 1, 10},
     }};
     for (const Case& c : cases) {
