@@ -104,14 +104,13 @@ void TdtmPrincipal::firstRunSetup() {
 }
 
 void TdtmPrincipal::ensureConfigBackup() {
-    try {
+    ignoreFailure("the program runs on without the backup", [&] {
         if (fileExists(programDir_ + "backup/config.ini"))
             return;
         std::filesystem::create_directories(programDir_ + "backup");
         copyFile(programDir_ + "config.ini", programDir_ + "backup/config.ini", false);
         copyFile(programDir_ + "config/text.ini", programDir_ + "backup/text.ini", false);
-    } catch (...) {
-    }
+    });
 }
 
 void TdtmPrincipal::restoreConfiguration() {
@@ -145,7 +144,7 @@ void TdtmPrincipal::loadSettings() {
 }
 
 void TdtmPrincipal::handleUncaughtError(const std::string& message) {
-    try {
+    ignoreFailure("the handler of uncaught errors must not throw itself", [&] {
         const std::string lower = asciiLower(message);
         bool quiet = false;
         for (const char* fragment : {"violation", "invalid", "xternal", "erro"})
@@ -157,8 +156,7 @@ void TdtmPrincipal::handleUncaughtError(const std::string& message) {
                 hooks_.restoreTables();
             restoreConfiguration();
         }
-    } catch (...) {
-    }
+    });
 }
 
 bool TdtmPrincipal::restartPending() const {
@@ -175,10 +173,7 @@ TdtmPrincipal::CloseDecision TdtmPrincipal::requestClose() {
         return CloseDecision::Stay;
     closeRunningResearch();
     if (hooks_.backupTables) {
-        try {
-            hooks_.backupTables();
-        } catch (...) {
-        }
+        ignoreFailure("closing goes on without a fresh backup", [&] { hooks_.backupTables(); });
     }
     retiredFacade_ = std::move(facade_);
     cancelRestart(kHelperTitle, programDir_);

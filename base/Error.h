@@ -1,6 +1,7 @@
 #pragma once
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace varnel {
 
@@ -9,5 +10,18 @@ class Error : public std::runtime_error {
 public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
+
+// Runs f and swallows whatever it throws. Only for failures that are ignored
+// on purpose: clean-up in destructors, best-effort writes and deletes,
+// probes, notices that must not disturb the work they report on. why says
+// what stands when f fails; it is there for the reader. A failure the user
+// should hear of does not belong here.
+template <class F> void ignoreFailure(const char* why, F&& f) noexcept {
+    (void)why;
+    try {
+        std::forward<F>(f)();
+    } catch (...) {
+    }
+}
 
 } // namespace varnel

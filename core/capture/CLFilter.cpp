@@ -1,6 +1,7 @@
 #include "core/capture/CLFilter.h"
 
 #include "base/CLLang.h"
+#include "base/Error.h"
 #include "base/StrUtil.h"
 #include "base/Texts.h"
 #include "base/UrlText.h"
@@ -132,10 +133,8 @@ void CLFilter::log(int kind, const std::string& message, const std::string& deta
                    const std::string& caption) {
     if (!sink_)
         return;
-    try {
-        sink_->addEntry(kind, message, detail, caption);
-    } catch (...) {
-    }
+    ignoreFailure("a lost log entry leaves the verdict as it is",
+                  [&] { sink_->addEntry(kind, message, detail, caption); });
 }
 
 std::string CLFilter::PrepareContent(std::string_view text) {
@@ -244,12 +243,11 @@ bool CLFilter::FilterEmail(const std::string& email) {
     } catch (...) {
         return accepted && passed;
     }
-    try {
+    ignoreFailure("a verdict that cannot be logged still stands", [&] {
         if (!verdict.empty() && logAllowed(kind, "EMAIL_POSITIVE", "EMAIL_NEGATIVE") &&
             logged_.addEmailIfNew(e))
             log(kind, verdict, e, text(texts::capture::kEmailFilter));
-    } catch (...) {
-    }
+    });
     return passed;
 }
 
@@ -309,11 +307,10 @@ bool CLFilter::FilterUrl(const std::string& url) {
     }
     if (!passed)
         urlRefusal_ = flattenText(verdict);
-    try {
+    ignoreFailure("a verdict that cannot be logged still stands", [&] {
         if (!verdict.empty() && logAllowed(kind, "URL_POSITIVE", "URL_NEGATIVE") && logged_.addUrlIfNew(url))
             log(kind, flattenText(verdict), flattenText(url), text(texts::capture::kUrlFilter));
-    } catch (...) {
-    }
+    });
     return passed;
 }
 

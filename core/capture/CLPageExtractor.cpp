@@ -2,6 +2,7 @@
 
 #include "base/AppPaths.h"
 #include "base/CLLang.h"
+#include "base/Error.h"
 #include "base/IniFile.h"
 #include "base/StrUtil.h"
 #include "base/UrlText.h"
@@ -394,7 +395,7 @@ std::string CLPageExtractor::CleanLink(std::string_view link) {
         return true;
     };
 
-    try {
+    ignoreFailure("the text reached so far stands", [&] {
         bool again = true;
         while (again) {
             again = false;
@@ -465,9 +466,7 @@ std::string CLPageExtractor::CleanLink(std::string_view link) {
                 }
             }
         }
-    } catch (...) {
-        // The text reached so far stands.
-    }
+    });
     return std::string(view());
 }
 
@@ -583,10 +582,8 @@ std::unique_ptr<EntPageData> CLPageExtractor::Extract(const std::string& url, bo
             ExtractEmails();
         if (wantLinks) {
             if (searchEngineMode_) {
-                try {
-                    ExtractResultLinks(engine_.get());
-                } catch (...) {
-                }
+                ignoreFailure("a result page whose links cannot be read gives none",
+                              [&] { ExtractResultLinks(engine_.get()); });
             } else {
                 ExtractLinks(url, false);
             }
@@ -621,7 +618,7 @@ void CLPageExtractor::addEmail(std::string email, bool dropRepeats) {
 
 void CLPageExtractor::ExtractEmails() {
     bool dropRepeats = false;
-    try {
+    ignoreFailure("the e-mails found so far stand", [&] {
         dropRepeats = trim(lang_.getConfig("Repeated_emails")) == "0";
         // Only the parts around hidden forms are revealed; most pages have none
         // and are scanned as they are. The revealed text borrows the memory of
@@ -670,8 +667,7 @@ void CLPageExtractor::ExtractEmails() {
             if (CheckEmail(candidate) && !candidate.empty() && !(wide && isFalseEmail(candidate)))
                 addEmail(std::move(candidate), dropRepeats);
         }
-    } catch (...) {
-    }
+    });
     if (dropRepeats) {
         // Kept sorted without regard to case; no two items compare equal.
         std::vector<std::pair<std::string, std::string>> keyed;
@@ -799,7 +795,7 @@ void CLPageExtractor::ExtractResultLinks(const EntSearchEngine* engine) {
 }
 
 void CLPageExtractor::ExtractTitle() {
-    try {
+    ignoreFailure("a title that cannot be read stays empty", [&] {
         if (page_.empty())
             return;
         const size_t p = findIn(upper(), "<TITLE>");
@@ -810,12 +806,11 @@ void CLPageExtractor::ExtractTitle() {
         const size_t to = std::min(page_.find('<', from), last);
         if (to > from)
             title_ = listText(std::string_view(page_).substr(from, to - from));
-    } catch (...) {
-    }
+    });
 }
 
 void CLPageExtractor::ExtractMetaTags() {
-    try {
+    ignoreFailure("meta tags that cannot be read stay empty", [&] {
         const std::string_view u(upper());
         ForwardFinder gt(u, ">");
         ForwardFinder description(u, "DESCRIPTION");
@@ -863,8 +858,7 @@ void CLPageExtractor::ExtractMetaTags() {
             description_ = listText(std::string_view(page_).substr(descriptionValue.pos, descriptionValue.len));
         if (haveKeywords)
             keywords_ = listText(std::string_view(page_).substr(keywordsValue.pos, keywordsValue.len));
-    } catch (...) {
-    }
+    });
 }
 
 void CLPageExtractor::ExtractPhones() {

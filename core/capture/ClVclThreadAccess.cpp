@@ -1,5 +1,6 @@
 #include "core/capture/ClVclThreadAccess.h"
 
+#include "base/Error.h"
 #include "base/UrlText.h"
 #include "core/capture/DeliveryBoard.h"
 #include "core/capture/ProcessingSink.h"
@@ -29,17 +30,14 @@ void ClVclThreadAccess::setNumbers(const std::string& text, const std::string& d
 }
 
 void ClVclThreadAccess::deliver(const std::function<void()>& onWindowThread) {
-    try {
+    ignoreFailure("an update that cannot be delivered is dropped; the capture goes on", [&] {
         runOnWindowThread(
             [&] {
-                try {
-                    onWindowThread();
-                } catch (...) {
-                }
+                ignoreFailure("a failure on the window thread stays there",
+                              [&] { onWindowThread(); });
             },
             cancelled_);
-    } catch (...) {
-    }
+    });
 }
 
 void ClVclThreadAccess::deliverLog() {

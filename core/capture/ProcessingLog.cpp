@@ -2,6 +2,7 @@
 
 #include "base/AppPaths.h"
 #include "base/ConfigFile.h"
+#include "base/Error.h"
 #include "base/StrUtil.h"
 
 #include <QDate>
@@ -160,14 +161,13 @@ bool ProcessingLog::save(const std::string& path) const {
 void ProcessingLog::saveToResearchFolder() const {
     if (!researchFolder_)
         return;
-    try {
+    ignoreFailure("a research folder that cannot take the log keeps no copy", [&] {
         const std::string folder = researchFolder_();
         if (save(researchLogPath(folder)))
             return;
         ::mkdir(folder.c_str(), 0777);
         save(researchLogPath(folder));
-    } catch (...) {
-    }
+    });
 }
 
 bool ProcessingLog::open(const std::string& path) {
@@ -207,12 +207,11 @@ void ProcessingLog::load(const std::string& text) {
 int LogLimitSetting::value() {
     if (cached_ != 0)
         return cached_;
-    try {
+    ignoreFailure("an unreadable setting reads as no limit", [&] {
         const auto v = parseInt32(config_.readText("LOG", "LIMPAR_LOG", "0"));
         if (v && *v > 0)
             cached_ = *v;
-    } catch (...) {
-    }
+    });
     return cached_;
 }
 

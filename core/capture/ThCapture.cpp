@@ -1,6 +1,7 @@
 #include "core/capture/ThCapture.h"
 
 #include "base/CLLang.h"
+#include "base/Error.h"
 #include "base/HttpErrors.h"
 #include "base/StrUtil.h"
 #include "base/Texts.h"
@@ -121,19 +122,17 @@ bool ThCapture::stopAtEmailApplies(const std::string& folder) {
 }
 
 void ThCapture::status(const std::string& text, const std::string& detail, int progress, int image) {
-    try {
+    ignoreFailure("a status line that cannot be shown must not stop the capture", [&] {
         access_->setStatusOrLog(text, detail, "", threadId_, image, progress);
         access_->deliverStatus();
-    } catch (...) {
-    }
+    });
 }
 
 void ThCapture::log(int kind, const std::string& message, const std::string& detail, const std::string& caption) {
-    try {
+    ignoreFailure("a log line that cannot be shown must not stop the capture", [&] {
         access_->setStatusOrLog(message, detail, caption, kind, 0, 0);
         access_->deliverLog();
-    } catch (...) {
-    }
+    });
 }
 
 bool ThCapture::logFlag(const char* key) {
@@ -197,7 +196,7 @@ void ThCapture::run() {
     ClVclThreadAccess access(ctx_.sink, [this] { return cancelledWork_.load(); }, ctx_.board);
     access_ = &access;
     std::unique_ptr<EntLackSites> entry;
-    try {
+    ignoreFailure("any other failure ends the loop; the thread still counts itself out below", [&] {
         takeNext(entry);
         while (entry && !entry->lackSites().empty() && !terminated_) {
             if (ctx_.flags.userStop) {
@@ -208,11 +207,8 @@ void ThCapture::run() {
             status(ctx_.lang.getText(texts::capture::kFetchingPage), entry->lackSites(), 1,
                    kNoImage);
             EntryEnd end = EntryEnd::Done;
-            try {
-                end = processEntry(*entry);
-            } catch (...) {
-                // One entry's failure never ends the thread.
-            }
+            ignoreFailure("one entry's failure never ends the thread",
+                          [&] { end = processEntry(*entry); });
             if (end == EntryEnd::Done)
                 ctx_.research.entryDone(*entry);
             else if (end == EntryEnd::Refused)
@@ -221,17 +217,15 @@ void ThCapture::run() {
                 break;
             takeNext(entry);
         }
-    } catch (...) {
-    }
+    });
     // Not cancellable: the run's thread count must come down even when stopping.
-    try {
+    ignoreFailure("a notice the window cannot take is dropped", [&] {
         runOnWindowThread([this] {
             ended_ = true;
             if (ctx_.threadEnded)
                 ctx_.threadEnded();
         });
-    } catch (...) {
-    }
+    });
     access_ = nullptr;
     finished_ = true;
 }
@@ -341,11 +335,9 @@ ThCapture::EntryEnd ThCapture::processEntry(const EntLackSites& entry) {
     const bool extracted = onWindow([&] {
         if (resultPage) {
             extractor.setSearchEngineMode(true);
-            try {
+            ignoreFailure("no engine: the result-link scan finds nothing", [&] {
                 extractor.setEngine(ctx_.engines.findEngineByIdentification(address));
-            } catch (...) {
-                // No engine: the result-link scan finds nothing.
-            }
+            });
         }
         page = extractor.Extract(address, wantEmail, wantTitle, true, wantMeta, wantPhones);
     });

@@ -208,12 +208,10 @@ struct RepData::LoadRun {
     }
     ~LoadRun() {
         resume();
-        try {
+        ignoreFailure("the loaded table has other fields: it stays in stored order", [&] {
             if (!index.empty() && table.active())
                 table.setIndexName(index);
-        } catch (...) {
-            // The loaded table has other fields: it stays in stored order.
-        }
+        });
         progress.finish();
         progress.setStopCallback({});
     }
@@ -364,11 +362,8 @@ void RepData::loadLines(BrowseGrid* grid, const std::vector<std::string>& files,
             const std::string& path;
             const std::vector<size_t>& lines;
             ~NoteBad() {
-                try {
-                    rep.noteBadLines(path, lines);
-                } catch (...) {
-                    // Out of memory for the note: the load itself stands.
-                }
+                ignoreFailure("out of memory for the note: the load itself stands",
+                              [&] { rep.noteBadLines(path, lines); });
             }
         } noteBad{*this, path, badLines};
         for (size_t k = 0; k < lines.size(); ++k) {

@@ -1,5 +1,6 @@
 #include "core/harvest/RowIntake.h"
 
+#include "base/Error.h"
 #include "base/StrUtil.h"
 #include "base/UrlText.h"
 #include "core/harvest/NegData.h"
@@ -114,12 +115,10 @@ int RowIntake::storeRows(const std::vector<EntData>& rows, bool capturesEmail) {
     }
     storedRows_ += static_cast<long long>(passed.size());
     for (const DataRowValues& values : passed) {
-        try {
+        ignoreFailure("stored all the same; the grid only shows what the file holds", [&] {
             if (cb_.showRow)
                 cb_.showRow(values);
-        } catch (...) {
-            // Stored all the same; the grid only shows what the file holds.
-        }
+        });
     }
     return handled;
 }

@@ -216,7 +216,7 @@ void FrontierFiles::strikeOutVisited(int id, std::vector<std::string>& lines, Kn
     if (events_)
         events_->pauseTimers();
     const std::string visited = visitedPath(id);
-    try {
+    ignoreFailure("the frontier stays as read", [&] {
         if (fileExists(visited)) {
             const std::string text = readWholeFile(visited);
             if (known)
@@ -231,9 +231,7 @@ void FrontierFiles::strikeOutVisited(int id, std::vector<std::string>& lines, Kn
                                    "Identificando links processados...(" + std::to_string(count) + ")");
             });
         }
-    } catch (...) {
-        // The frontier stays as read.
-    }
+    });
     if (events_)
         events_->resumeTimers();
     progress_.hide();

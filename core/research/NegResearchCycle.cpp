@@ -477,12 +477,11 @@ bool NegResearch::saveProgress(bool flag) {
         return true;
     setSaving(true);
     bool saved = false;
-    try {
+    ignoreFailure("a failure reads as not saved", [&] {
         // The frontier is not the record's: its files keep it (pending result
         // pages included) apart from the table.
         saved = updateResearch(*current_, flag);
-    } catch (...) {
-    }
+    });
     setSaving(false);
     return saved;
 }

@@ -137,10 +137,8 @@ bool RepResearch::updateResearch(const EntResearch& research, bool /*flag*/) {
         updateError_ = e.what();
         return false;
     }
-    try {
-        tables_.tbLackSites().close();
-    } catch (...) {
-    }
+    ignoreFailure("the record is stored; the frontier table is opened afresh when next used",
+                  [&] { tables_.tbLackSites().close(); });
     return true;
 }
 

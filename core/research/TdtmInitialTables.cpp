@@ -98,23 +98,18 @@ int TdtmInitialTables::copyTables(ProgressReporter& progress, const std::string&
         progress.resetAndShow(static_cast<int>(backupOrder().size()), 0);
         progress.setTotal(0, caption);
         if (toBackup) {
-            try {
-                compactDirectoryDatabase(programDir_);
-            } catch (...) {
-                // A failed compaction must not keep the tables from being saved.
-            }
+            ignoreFailure("a failed compaction must not keep the tables from being saved",
+                          [&] { compactDirectoryDatabase(programDir_); });
         }
         for (const std::string& file : backupOrder()) {
             const std::string from = toBackup ? programDir_ + file : backup + file;
             const std::string to = toBackup ? backup + file : programDir_ + file;
-            try {
+            ignoreFailure("this file is skipped; the others are still copied", [&] {
                 if (readsAsTable(from)) {
                     copyFile(from, to, true);
                     ++copied;
                 }
-            } catch (...) {
-                // This file is skipped; the others are still copied.
-            }
+            });
             progress.stepTotal("");
         }
     } catch (...) {

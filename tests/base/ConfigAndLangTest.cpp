@@ -90,6 +90,17 @@ TEST_F(LangTest, MissingTextIsWrittenBackOnceAndFoundFromThenOn) {
     EXPECT_EQ(lang.getText(5000, 3), "Close?");
 }
 
+// A named key reads its own section and key, and writes its default there.
+TEST_F(LangTest, NamedKeyReadsItsSectionAndKey) {
+    CLLang lang(box.dir(), prompt);
+    EXPECT_EQ(lang.getText(TextKey{5000, 3}), "Close?");
+    EXPECT_EQ(lang.getText(TextKey{6000, 11}), "Information");
+    // Section and key taken the other way round name a text that is not there.
+    EXPECT_EQ(lang.getText(TextKey{3, 5000}), "not found text");
+    EXPECT_EQ(lang.getText(TextKey{200, 4}, "&Novo"), "not found text");
+    EXPECT_EQ(lang.getText(200, 4), "&Novo");
+}
+
 TEST_F(LangTest, MissingSettingReadsNotFoundAndIsAddedToTheFile) {
     CLLang lang(box.dir(), prompt);
     EXPECT_EQ(lang.getConfig("Max_Size"), "not found text");

@@ -268,13 +268,11 @@ void TfrmSearchEngine::newEngine() {
     editor.setValues(SearchEngineEditorValues{});
     if (editor.exec() != QDialog::Accepted)
         return;
-    try {
+    ignoreFailure("the new engine is dropped; the store has shown its own error", [&] {
         const EntSearchEngine engine = engineFromEditor(editor.values(), generator_.nextId());
         engines_.insertEngine(engine);
         addEngineRow(engine);
-    } catch (...) {
-        // The new engine is dropped; the store has shown its own error.
-    }
+    });
 }
 
 void TfrmSearchEngine::changeEngine() {

@@ -296,10 +296,8 @@ TfrmDadosExportados::~TfrmDadosExportados() {
     // The conditions and the filter belong to this window; the table outlives
     // it (unless shutdown has already taken the facade away).
     if (controller_.facade() && controller_.facade()->data() == &data_) {
-        try {
-            filter_.removeAll(table(), conditions_);
-        } catch (...) {
-        }
+        ignoreFailure("clean-up in a destructor: the window goes all the same",
+                      [&] { filter_.removeAll(table(), conditions_); });
     }
 }
 

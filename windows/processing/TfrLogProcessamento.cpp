@@ -1,6 +1,7 @@
 #include "windows/processing/TfrLogProcessamento.h"
 
 #include "base/CLLang.h"
+#include "base/Error.h"
 #include "base/Texts.h"
 #include "base/UserPrompt.h"
 #include "windows/main/WindowTranslator.h"
@@ -237,11 +238,8 @@ QIcon TfrLogProcessamento::kindIcon(int kind) const {
 void TfrLogProcessamento::AddEntry(const std::string& dateTime, const std::string& message,
                                    const std::string& detail, const std::string& caption,
                                    int kind) {
-    try {
-        log_.addEntry(dateTime, message, detail, caption, kind);
-    } catch (...) {
-        // A lost entry must not disturb the run.
-    }
+    ignoreFailure("a lost entry must not disturb the run",
+                  [&] { log_.addEntry(dateTime, message, detail, caption, kind); });
 }
 
 void TfrLogProcessamento::buildColumns() {
@@ -285,11 +283,8 @@ void TfrLogProcessamento::applyTexts() {
 
 void TfrLogProcessamento::readEnabledSetting() {
     bool enabled = true;
-    try {
-        enabled = lang_.config().readFlag("LOG", "PROCESSAR_LOGS", true);
-    } catch (...) {
-        // An unwritable config.ini: keep logging.
-    }
+    ignoreFailure("an unreadable config.ini: keep logging",
+                  [&] { enabled = lang_.config().readFlag("LOG", "PROCESSAR_LOGS", true); });
     log_.setEnabled(enabled);
 }
 

@@ -1,5 +1,6 @@
 #include "windows/processing/TfrmProgress.h"
 
+#include "base/Error.h"
 #include "windows/main/WindowTranslator.h"
 
 #include <QCloseEvent>
@@ -145,14 +146,13 @@ void TfrmProgress::startClock() { tmLeft->start(); }
 void TfrmProgress::stopClock() { tmLeft->stop(); }
 
 void TfrmProgress::clockTick() {
-    try {
+    ignoreFailure("the clock keeps its last figures", [&] {
         const int position = gaParcial->value() < 0 ? 0 : gaParcial->value();
         const auto r = clock_.tick(nowMs(), gaParcial->maximum(), position);
         lbTimeLeft->setText(QString::fromStdString(ProgressClock::format(r.remainingMs)));
         if (r.elapsedShown)
             lbElapsedTime->setText(QString::fromStdString(ProgressClock::format(r.elapsedMs)));
-    } catch (...) {
-    }
+    });
 }
 
 void TfrmProgress::closeEvent(QCloseEvent* event) {

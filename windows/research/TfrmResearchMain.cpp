@@ -181,10 +181,8 @@ void TfrmResearchMain::loadList() {
     fitColumns(lvResearch);
     const std::string marker = lang().programDir() + "firstExecute.dat";
     if (!researches.empty() && !fileExists(marker)) {
-        try {
-            writeFileAtomically(marker, "ok\r\n");
-        } catch (...) {
-        }
+        ignoreFailure("without the marker the first-run wizard is offered again",
+                      [&] { writeFileAtomically(marker, "ok\r\n"); });
         // Deferred: the wizard's first dialog is modal and the list may still be being built.
         if (commands_.firstRunWizard)
             QTimer::singleShot(0, this, [wizard = commands_.firstRunWizard] { wizard(); });
