@@ -1,9 +1,9 @@
 #include "app/LogSettings.h"
 
-#include "base/CLLang.h"
 #include "base/ConfigFile.h"
+#include "base/FieldChecks.h"
+#include "base/Language.h"
 #include "base/Texts.h"
-#include "base/unUtil.h"
 
 namespace varnel {
 
@@ -20,24 +20,24 @@ const std::array<LogSettings::Flag, 8> LogSettings::kFlags = {{
     {"EMAIL_NEGATIVE", &LogSettings::emailNegative},
     {"CONTENT_POSITIVE", &LogSettings::contentPositive},
     {"CONTENT_NEGATIVE", &LogSettings::contentNegative},
-    {"PROCESSAR_LOGS", &LogSettings::processarLogs},
+    {"PROCESSAR_LOGS", &LogSettings::processLogs},
 }};
 
 LogSettings readLogSettings(ConfigFile& config) {
     LogSettings s;
     for (const auto& flag : LogSettings::kFlags)
         s.*flag.member = config.readFlag(kSection, flag.key, false);
-    s.limparLog = config.readText(kSection, kLimitKey, "");
+    s.clearLog = config.readText(kSection, kLimitKey, "");
     return s;
 }
 
 void writeLogSettings(ConfigFile& config, const LogSettings& settings) {
     for (const auto& flag : LogSettings::kFlags)
         config.writeFlag(kSection, flag.key, settings.*flag.member);
-    config.writeText(kSection, kLimitKey, settings.limparLog);
+    config.writeText(kSection, kLimitKey, settings.clearLog);
 }
 
-std::optional<std::string> checkLogLimit(CLLang& lang, const std::string& limit) {
+std::optional<std::string> checkLogLimit(Language& lang, const std::string& limit) {
     return checkNumberRule(lang, limit, kLogLimitMaximum,
                            lang.getText(texts::logSettings::kMaximumEntries), kLogLimitMinimum);
 }

@@ -5,7 +5,7 @@
 
 namespace varnel {
 
-class CLLang;
+class Language;
 class ConfigFile;
 
 // What the processing log records and how long it may grow: section "LOG" of
@@ -18,9 +18,9 @@ struct LogSettings {
     bool emailNegative = false;
     bool contentPositive = false;
     bool contentNegative = false;
-    bool processarLogs = false;
+    bool processLogs = false;
     // Most entries kept, as typed; "0" means no limit.
-    std::string limparLog;
+    std::string clearLog;
 
     // The eight flags with their keys, in the order they are written.
     struct Flag {
@@ -45,7 +45,7 @@ void writeLogSettings(ConfigFile& config, const LogSettings& settings);
 // The limit must be a whole number, 0 or within 20..10000; otherwise the
 // message to show: "(" + texts::logSettings::kMaximumEntries + ") " +
 // texts::dialogs::kNotWholeOrZeroInRange + " 20..10000".
-std::optional<std::string> checkLogLimit(CLLang& lang, const std::string& limit);
+std::optional<std::string> checkLogLimit(Language& lang, const std::string& limit);
 
 inline constexpr long long kLogLimitMinimum = 20;
 inline constexpr long long kLogLimitMaximum = 10000;

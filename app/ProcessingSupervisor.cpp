@@ -1,9 +1,9 @@
 #include "app/ProcessingSupervisor.h"
 
-#include "app/TdtmPrincipal.h"
-#include "core/research/EntResearch.h"
-#include "core/research/NegResearch.h"
-#include "core/research/RunControl.h"
+#include "app/MainController.h"
+#include "core/research/Research.h"
+#include "core/run/ResearchRun.h"
+#include "core/run/RunControl.h"
 
 #include <chrono>
 #include <climits>
@@ -13,12 +13,12 @@ namespace varnel {
 
 namespace {
 
-class ResearchRun final : public SupervisedRun {
+class SupervisedResearch final : public SupervisedRun {
 public:
-    explicit ResearchRun(NegResearch& research) : research_(research) {}
+    explicit SupervisedResearch(ResearchRun& research) : research_(research) {}
     RunControl& control() override { return research_.run(); }
     std::optional<int> threadCount() override {
-        if (EntResearch* current = research_.current())
+        if (Research* current = research_.current())
             return current->threadCount();
         return std::nullopt;
     }
@@ -36,13 +36,13 @@ public:
     void setMessage(const std::string& text) override { research_.setMessage(text); }
 
 private:
-    NegResearch& research_;
+    ResearchRun& research_;
 };
 
 } // namespace
 
-std::unique_ptr<SupervisedRun> supervisedResearch(NegResearch& research) {
-    return std::make_unique<ResearchRun>(research);
+std::unique_ptr<SupervisedRun> supervisedResearch(ResearchRun& research) {
+    return std::make_unique<SupervisedResearch>(research);
 }
 
 ProcessingSupervisor::Clock ProcessingSupervisor::steadyClock() {

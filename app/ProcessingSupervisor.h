@@ -8,7 +8,7 @@
 
 namespace varnel {
 
-class NegResearch;
+class ResearchRun;
 class RunControl;
 struct SettingsSnapshot;
 
@@ -40,7 +40,7 @@ public:
 };
 
 // The research business object as the supervisor's run.
-std::unique_ptr<SupervisedRun> supervisedResearch(NegResearch& research);
+std::unique_ptr<SupervisedRun> supervisedResearch(ResearchRun& research);
 
 // The rules that watch a research run while its processing window is open:
 // the counters, the transfer rate, the end check, the stall watch, the

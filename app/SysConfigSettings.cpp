@@ -1,12 +1,12 @@
 #include "app/SysConfigSettings.h"
 
-#include "base/CLLang.h"
 #include "base/ConfigFile.h"
 #include "base/Error.h"
+#include "base/FieldChecks.h"
+#include "base/Language.h"
 #include "base/SecretStore.h"
 #include "base/StrUtil.h"
 #include "base/Texts.h"
-#include "base/unUtil.h"
 
 namespace varnel {
 
@@ -20,7 +20,6 @@ std::string divided(const std::string& stored, long long by) {
     auto n = parseInt(stored);
     return n ? std::to_string(*n / by) : stored;
 }
-
 
 long long number(const std::string& text, const char* key) {
     auto n = parseInt(text);
@@ -39,7 +38,7 @@ const NumericSetting& numericSetting(const char* key) {
 }
 
 // The stored text, or the delivered value where the key is missing.
-std::string newerSetting(CLLang& lang, const char* key) {
+std::string newerSetting(Language& lang, const char* key) {
     const std::string text = lang.getConfig(key);
     return text == kNotFoundText ? std::to_string(numericSetting(key).delivered) : text;
 }
@@ -54,7 +53,7 @@ bool readBoolean(const std::string& stored) {
     return !(n && *n == 0);
 }
 
-SysConfigValues readSysConfig(CLLang& lang, std::string* passwordError) {
+SysConfigValues readSysConfig(Language& lang, std::string* passwordError) {
     SysConfigValues v;
     v.exportPath = lang.getConfig("Export_Path");
     v.textPath = lang.getConfig("Text_Path");
@@ -85,7 +84,7 @@ SysConfigValues readSysConfig(CLLang& lang, std::string* passwordError) {
     return v;
 }
 
-std::optional<SysConfigFailure> checkSysConfig(CLLang& lang, const SysConfigValues& v) {
+std::optional<SysConfigFailure> checkSysConfig(Language& lang, const SysConfigValues& v) {
     namespace t = texts::settings;
     struct TextCheck {
         SysConfigField field;
@@ -147,7 +146,7 @@ std::optional<SysConfigFailure> checkSysConfig(CLLang& lang, const SysConfigValu
     return std::nullopt;
 }
 
-void writeSysConfig(CLLang& lang, const SysConfigValues& v) {
+void writeSysConfig(Language& lang, const SysConfigValues& v) {
     // Everything that can fail on a value comes first, so a failure writes nothing.
     const long long maxSize = number(v.maxSize, "Max_Size") * 1024;
     const long long maxErrors = number(v.maxErrors, "Max_Error");
@@ -204,16 +203,18 @@ std::optional<long long> acceptedSetting(const NumericSetting& setting, const st
     return std::nullopt;
 }
 
-long long readNumericSetting(CLLang& lang, const char* key, std::vector<std::string>& replaced) {
+long long readNumericSetting(Language& lang, const char* key, std::vector<std::string>& replaced) {
     const NumericSetting& s = numericSetting(key);
     const std::string text = lang.getConfig(key);
     if (auto n = acceptedSetting(s, text))
         return *n;
-    replaced.push_back(std::string(key) + " \"" + text + "\" (" + std::to_string(s.delivered) + ")");
+    replaced.push_back(std::string(key) + " \"" + text + "\" (" + std::to_string(s.delivered) +
+                       ")");
     return s.delivered;
 }
 
-long long readNewerNumericSetting(CLLang& lang, const char* key, std::vector<std::string>& replaced) {
+long long readNewerNumericSetting(Language& lang, const char* key,
+                                  std::vector<std::string>& replaced) {
     if (lang.getConfig(key) == kNotFoundText)
         return numericSetting(key).delivered;
     return readNumericSetting(lang, key, replaced);

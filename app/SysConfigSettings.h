@@ -5,7 +5,7 @@
 
 namespace varnel {
 
-class CLLang;
+class Language;
 
 // Section "SYS CONFIG" as the system settings dialog shows it: the page size
 // in kilobytes, the time-out in seconds, everything else as stored.
@@ -71,14 +71,14 @@ bool readBoolean(const std::string& stored);
 // integer division; a stored number that does not read as one is shown as it
 // stands, so OK refuses it. When the stored password cannot be opened, the
 // field is empty, passwordUnreadable is set and passwordError says why.
-SysConfigValues readSysConfig(CLLang& lang, std::string* passwordError = nullptr);
+SysConfigValues readSysConfig(Language& lang, std::string* passwordError = nullptr);
 
 // The first failing check in dialog order, or nullopt when every field passes.
 // Text fields: "(" + caption + ") " + texts::dialogs::kInvalidTextValue.
 // Ranges: "(" + caption + ") " + texts::dialogs::kNotWholeOrZeroInRange +
 // " min..max", 0 always passing. The ports must be whole numbers; they are
 // checked as 0 or 1..65535.
-std::optional<SysConfigFailure> checkSysConfig(CLLang& lang, const SysConfigValues& values);
+std::optional<SysConfigFailure> checkSysConfig(Language& lang, const SysConfigValues& values);
 
 // Writes every setting of checked values to section "SYS CONFIG": kilobytes
 // times 1024, seconds times 1000, Repeated_emails "1"/"0", the proxy
@@ -87,7 +87,7 @@ std::optional<SysConfigFailure> checkSysConfig(CLLang& lang, const SysConfigValu
 // password is sealed before anything is written, so a key failure leaves the
 // file untouched. Throws varnel::Error when a value is not a number (values
 // not checked) or the file or key cannot be written.
-void writeSysConfig(CLLang& lang, const SysConfigValues& values);
+void writeSysConfig(Language& lang, const SysConfigValues& values);
 
 // A range the dialog accepts, in the units it shows, and whether 0 is
 // accepted besides it (0 switches a feature off; a safety limit has no 0).
@@ -136,9 +136,10 @@ std::optional<long long> acceptedSetting(const NumericSetting& setting, const st
 // Reads the numeric setting named key (one of kNumericSettings). A value
 // that is not accepted is replaced by the delivered one, and `replaced` gets
 // an item naming the key, the text found and the value used instead.
-long long readNumericSetting(CLLang& lang, const char* key, std::vector<std::string>& replaced);
+long long readNumericSetting(Language& lang, const char* key, std::vector<std::string>& replaced);
 // The same for a setting that an older config.ini may not have: a missing
 // key is its delivered value, without a word.
-long long readNewerNumericSetting(CLLang& lang, const char* key, std::vector<std::string>& replaced);
+long long readNewerNumericSetting(Language& lang, const char* key,
+                                  std::vector<std::string>& replaced);
 
 } // namespace varnel

@@ -28,7 +28,7 @@ std::vector<SystemTextRow> loadSystemTexts(const std::string& path, const std::s
 // stays as it was. Rows whose text already stands in the file are not written
 // again. A line break in a text becomes a space, so that a text can never
 // start a line of its own. Returns false when the file could not be written.
-// Texts read through CLLang show the change from their next lookup on.
+// Texts read through Language show the change from their next lookup on.
 bool saveSystemTexts(const std::string& path, const std::vector<SystemTextRow>& rows);
 
 // The background of a text cell in the editor: the caption row (key "1") of a

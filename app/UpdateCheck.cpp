@@ -1,8 +1,8 @@
 #include "app/UpdateCheck.h"
 
-#include "base/CLLang.h"
 #include "base/ConfigFile.h"
 #include "base/HttpClient.h"
+#include "base/Language.h"
 #include "base/StrUtil.h"
 #include "base/Texts.h"
 
@@ -61,7 +61,7 @@ std::optional<std::string> fetchUpdateAnswer(const std::string& address, int rea
     }
 }
 
-void presentUpdateDecision(CLLang& lang, const UpdateDecision& decision,
+void presentUpdateDecision(Language& lang, const UpdateDecision& decision,
                            const std::function<void(const std::string&)>& open) {
     switch (decision.kind) {
     case UpdateDecision::Kind::NoUpdate:
@@ -79,7 +79,7 @@ void presentUpdateDecision(CLLang& lang, const UpdateDecision& decision,
     }
 }
 
-UpdateCheck::UpdateCheck(CLLang& lang, Opener open) : lang_(lang), open_(std::move(open)) {}
+UpdateCheck::UpdateCheck(Language& lang, Opener open) : lang_(lang), open_(std::move(open)) {}
 
 UpdateCheck::~UpdateCheck() {
     cancel();

@@ -16,7 +16,7 @@
 // use, but which must read as integers for the answer to count).
 namespace varnel {
 
-class CLLang;
+class Language;
 
 // This program's version code, as the update document names releases.
 inline constexpr const char* kVersionCode = "524";
@@ -66,7 +66,7 @@ std::optional<std::string> fetchUpdateAnswer(const std::string& address, int rea
 
 // Shows what the decision calls for through lang's boxes; on Yes to the
 // question calls open with the address.
-void presentUpdateDecision(CLLang& lang, const UpdateDecision& decision,
+void presentUpdateDecision(Language& lang, const UpdateDecision& decision,
                            const std::function<void(const std::string&)>& open);
 
 // The whole command. Created, started, cancelled and destroyed on the window
@@ -77,7 +77,7 @@ public:
     using Opener = std::function<void(const std::string& address)>;
 
     // lang must outlive this object.
-    UpdateCheck(CLLang& lang, Opener open);
+    UpdateCheck(Language& lang, Opener open);
     // Cancels a check in flight.
     ~UpdateCheck();
     UpdateCheck(const UpdateCheck&) = delete;
@@ -96,7 +96,7 @@ public:
 private:
     void finish(unsigned generation, std::optional<std::string> answer);
 
-    CLLang& lang_;
+    Language& lang_;
     Opener open_;
     QObject receiver_; // hands the answer to the window thread; dropped with it
     std::thread worker_;

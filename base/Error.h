@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdio>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -21,6 +23,20 @@ template <class F> void ignoreFailure(const char* why, F&& f) noexcept {
     try {
         std::forward<F>(f)();
     } catch (...) {
+    }
+}
+
+// Runs f; an error it throws is written to the standard error stream under
+// `where` and goes no further. For work that is repeated (a timer's tick) or
+// that must not take the caller down with it, where stopping would lose more
+// than the one failure does: say at the call why that holds.
+template <class F> void logAndContinue(const char* where, F&& f) {
+    try {
+        std::forward<F>(f)();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "varnel: %s: %s\n", where, e.what());
+    } catch (...) {
+        std::fprintf(stderr, "varnel: %s: unknown error\n", where);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "base/StrUtil.h"
 
+#include <cctype>
 #include <charconv>
 #include <climits>
+#include <cstdlib>
 
 namespace varnel {
 
@@ -58,7 +60,8 @@ bool startsWith(std::string_view s, std::string_view prefix) {
 }
 
 bool endsWith(std::string_view s, std::string_view suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 std::string trim(std::string_view s) {
@@ -168,6 +171,23 @@ std::optional<int> parseInt32(std::string_view s) {
     if (!n || *n < INT_MIN || *n > INT_MAX)
         return std::nullopt;
     return static_cast<int>(*n);
+}
+
+std::optional<double> parsePlainNumber(const std::string& text) {
+    std::string t = trim(text);
+    if (t.empty())
+        return std::nullopt;
+    const char* begin = t.c_str();
+    char* end = nullptr;
+    double v = std::strtod(begin, &end);
+    if (end != begin + t.size())
+        return std::nullopt;
+    // strtod also takes "inf", "nan" and hex; a list column never means those.
+    for (char c : t)
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.' ||
+              c == 'e' || c == 'E'))
+            return std::nullopt;
+    return v;
 }
 
 } // namespace varnel

@@ -9,8 +9,12 @@
 // so lengths and offsets never change.
 namespace varnel {
 
-inline char asciiLowerChar(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
-inline char asciiUpperChar(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+inline char asciiLowerChar(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+}
+inline char asciiUpperChar(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+}
 
 std::string asciiLower(std::string_view s);
 std::string asciiUpper(std::string_view s);
@@ -40,5 +44,9 @@ std::string replaceFirstNoCase(std::string s, std::string_view from, std::string
 // text is anything else or out of range.
 std::optional<long long> parseInt(std::string_view s);
 std::optional<int> parseInt32(std::string_view s);
+// A decimal number as the classic float conversion reads one: optional sign,
+// digits with an optional decimal part and exponent, blanks around. No
+// "inf", "nan" or hex; nullopt for anything else.
+std::optional<double> parsePlainNumber(const std::string& text);
 
 } // namespace varnel

@@ -133,7 +133,7 @@ inline constexpr TextKey kDeleteQuestion{5000, 44};
 } // namespace researchList
 
 // The sites a research has still to visit.
-namespace lackSites {
+namespace address {
 inline constexpr TextKey kUrlColumn{6000, 34};
 inline constexpr TextKey kLevelColumn{6000, 35};
 inline constexpr TextKey kLinkTypeColumn{6000, 36};
@@ -142,7 +142,7 @@ inline constexpr TextKey kExternal{6000, 58};
 inline constexpr TextKey kRows{6000, 119};
 inline constexpr TextKey kCurrentRow{6000, 120};
 inline constexpr TextKey kNoMatchingAddress{5000, 43};
-} // namespace lackSites
+} // namespace address
 
 // The research editor and the creation, copy and change of a research.
 namespace researchEditor {

@@ -2,6 +2,9 @@
 
 #include "base/StrUtil.h"
 
+#include <QString>
+#include <QUrl>
+
 #include <array>
 
 namespace varnel {
@@ -15,13 +18,34 @@ struct Entity {
 
 // The order matters: "&amp;" comes before "&gt;" and "&lt;".
 constexpr std::array<Entity, 28> kEntities{{
-    {"aacute", "\xC3\xA1"}, {"eacute", "\xC3\xA9"}, {"iacute", "\xC3\xAD"}, {"oacute", "\xC3\xB3"},
-    {"uacute", "\xC3\xBA"}, {"auml", "\xC3\xA4"},   {"euml", "\xC3\xAB"},   {"iuml", "\xC3\xAF"},
-    {"ouml", "\xC3\xB6"},   {"uuml", "\xC3\xBC"},   {"uml", "\xC2\xA8"},    {"nbsp", " "},
-    {"agrave", "\xC3\xA0"}, {"egrave", "\xC3\xA8"}, {"igrave", "\xC3\xAC"}, {"ograve", "\xC3\xB2"},
-    {"ugrave", "\xC3\xB9"}, {"acirc", "\xC3\xA2"},  {"ecirc", "\xC3\xAA"},  {"icirc", "\xC3\xAE"},
-    {"ocirc", "\xC3\xB4"},  {"ucirc", "\xC3\xBB"},  {"atilde", "\xC3\xA3"}, {"otilde", "\xC3\xB5"},
-    {"ccedil", "\xC3\xA7"}, {"amp", "&"},           {"gt", ">"},            {"lt", "<"},
+    {"aacute", "\xC3\xA1"},
+    {"eacute", "\xC3\xA9"},
+    {"iacute", "\xC3\xAD"},
+    {"oacute", "\xC3\xB3"},
+    {"uacute", "\xC3\xBA"},
+    {"auml", "\xC3\xA4"},
+    {"euml", "\xC3\xAB"},
+    {"iuml", "\xC3\xAF"},
+    {"ouml", "\xC3\xB6"},
+    {"uuml", "\xC3\xBC"},
+    {"uml", "\xC2\xA8"},
+    {"nbsp", " "},
+    {"agrave", "\xC3\xA0"},
+    {"egrave", "\xC3\xA8"},
+    {"igrave", "\xC3\xAC"},
+    {"ograve", "\xC3\xB2"},
+    {"ugrave", "\xC3\xB9"},
+    {"acirc", "\xC3\xA2"},
+    {"ecirc", "\xC3\xAA"},
+    {"icirc", "\xC3\xAE"},
+    {"ocirc", "\xC3\xB4"},
+    {"ucirc", "\xC3\xBB"},
+    {"atilde", "\xC3\xA3"},
+    {"otilde", "\xC3\xB5"},
+    {"ccedil", "\xC3\xA7"},
+    {"amp", "&"},
+    {"gt", ">"},
+    {"lt", "<"},
 }};
 
 // Replaces every occurrence of pattern (ASCII case ignored), left to right,
@@ -126,6 +150,18 @@ std::string flattenText(std::string_view text) {
 
 std::string lineBreaksToSpaces(std::string_view text) {
     return oneLine(text, true);
+}
+
+std::optional<std::string> webAddressToOpen(const std::string& address) {
+    const QString text = QString::fromStdString(trim(address));
+    if (text.isEmpty())
+        return std::nullopt;
+    const QUrl url = QUrl::fromUserInput(text);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return std::nullopt;
+    return url.toString(QUrl::FullyEncoded).toStdString();
 }
 
 } // namespace varnel

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,10 @@ std::string urlFolder(std::string_view address);
 std::string flattenText(std::string_view text);
 // The same, double quotes kept.
 std::string lineBreaksToSpaces(std::string_view text);
+
+// A harvested address as a web page for the system's browser: http and https
+// only (an address from the web must not open a local file or start another
+// handler); without a scheme it is taken as http. nullopt for anything else.
+std::optional<std::string> webAddressToOpen(const std::string& address);
 
 } // namespace varnel

@@ -13,7 +13,7 @@
 // 1,000th to the 19,000th row). Counters give the other figures. The series of
 // samples goes to the file named by VARNEL_BENCH_SERIES when it is set.
 #include "base/IniFile.h"
-#include "core/research/EntResearch.h"
+#include "core/research/Research.h"
 #include "support/CrossLinkedSite.h"
 #include "support/MernixProcess.h"
 #include "support/Sandbox.h"
@@ -33,8 +33,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,17 +58,17 @@ int envInt(const char* name, int def) {
 
 // ---- the research ----
 
-int storeResearch(const Sandbox& box, const std::string& sites, int qtdQuebra) {
-    EntResearch r;
+int storeResearch(const Sandbox& box, const std::string& sites, int splitCount) {
+    Research r;
     r.setIdResearch(100);
-    r.setResearchType(EntResearch::SiteList);
+    r.setResearchType(Research::SiteList);
     r.setSearchSiteList(sites);
     r.setShortName(kShortName);
     r.setCaptureList("email\r\ntitulo\r\nmetatags");
     r.setFollowIndoorLinks(32000); // every page, however deep its first link
     r.setFollowExternalLinks(0);
     r.setBinaryFiles(".pdf\r\n.zip");
-    r.setQtdQuebra(qtdQuebra);
+    r.setSplitCount(splitCount);
     r.setCreationDate(QDateTime::currentDateTime());
     if (!test::storeResearch(box, r))
         throw std::runtime_error("cannot store the research");
@@ -186,7 +186,8 @@ struct RunResult {
     std::vector<Sample> series;
     std::string err;
     int topThreads = 0;
-    // Over the steady part: CPU milliseconds per page, and the share of a core the window thread used.
+    // Over the steady part: CPU milliseconds per page, and the share of a core the window thread
+    // used.
     double cpuMsPerPage = 0, windowCpuMsPerPage = 0, benchCpuMsPerPage = 0, windowBusy = 0;
     // Lines of Mernix's standard error that are messages to the user, with when they came.
     std::vector<std::pair<double, std::string>> messages;
@@ -199,7 +200,7 @@ double timeAtRows(const std::vector<Sample>& s, long rows) {
     return -1;
 }
 
-RunResult runOnce(int simultaneous, int delayMs, int qtdQuebra, int limitSeconds) {
+RunResult runOnce(int simultaneous, int delayMs, int splitCount, int limitSeconds) {
     RunResult res;
     Sandbox box;
     {
@@ -214,7 +215,7 @@ RunResult runOnce(int simultaneous, int delayMs, int qtdQuebra, int limitSeconds
     CrossLinkedSite site(kPages);
     TestHttpServer server(options);
     site.serveOn(server);
-    const int id = storeResearch(box, server.url(CrossLinkedSite::path(0)) + "\r\n", qtdQuebra);
+    const int id = storeResearch(box, server.url(CrossLinkedSite::path(0)) + "\r\n", splitCount);
 
     RowCounter rows(box.path(std::string("export/") + kShortName));
     MernixProcess m;
@@ -297,7 +298,8 @@ RunResult runOnce(int simultaneous, int delayMs, int qtdQuebra, int limitSeconds
         // The research's folder (data files, info.ini, the log) for a look afterwards.
         std::error_code ec;
         fs::create_directories(keep, ec);
-        fs::copy(box.path("export"), keep, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+        fs::copy(box.path("export"), keep,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     }
 
     const auto& s = res.series;
@@ -324,7 +326,8 @@ RunResult runOnce(int simultaneous, int delayMs, int qtdQuebra, int limitSeconds
         while (s[i].t - s[j].t > 1.0)
             ++j;
         if (s[i].t - s[j].t > 0.5)
-            res.bestSecondRate = std::max(res.bestSecondRate, (s[i].rows - s[j].rows) / (s[i].t - s[j].t));
+            res.bestSecondRate =
+                std::max(res.bestSecondRate, (s[i].rows - s[j].rows) / (s[i].t - s[j].t));
     }
     return res;
 }
@@ -342,19 +345,20 @@ void writeSeries(const RunResult& r, const std::string& label) {
         return;
     std::ofstream out(file, std::ios::app);
     for (const Sample& s : r.series)
-        out << label << ' ' << s.t << ' ' << s.rows << ' ' << s.hits << ' ' << s.distinct << ' ' << s.rssKb << ' ' << s.threads << ' '
-            << s.cpu << ' ' << s.windowCpu << ' ' << s.benchCpu << '\n';
+        out << label << ' ' << s.t << ' ' << s.rows << ' ' << s.hits << ' ' << s.distinct << ' '
+            << s.rssKb << ' ' << s.threads << ' ' << s.cpu << ' ' << s.windowCpu << ' '
+            << s.benchCpu << '\n';
 }
 
 // Args: SimProcess_Capture, added latency in ms.
 void BM_CaptureSite(benchmark::State& state) {
     const int simultaneous = static_cast<int>(state.range(0));
     const int delayMs = static_cast<int>(state.range(1));
-    const int qtdQuebra = envInt("VARNEL_BENCH_QTD_QUEBRA", 5000);
+    const int splitCount = envInt("VARNEL_BENCH_QTD_QUEBRA", 5000);
     const int limit = envInt("VARNEL_BENCH_LIMIT_S", 300);
     RunResult r;
     for (auto _ : state) {
-        r = runOnce(simultaneous, delayMs, qtdQuebra, limit);
+        r = runOnce(simultaneous, delayMs, splitCount, limit);
         state.SetIterationTime(r.steadySeconds > 0 ? r.steadySeconds : limit);
     }
     const double steadyRate = r.steadySeconds > 0 ? (kPages - 2000) / r.steadySeconds : 0;
@@ -373,23 +377,28 @@ void BM_CaptureSite(benchmark::State& state) {
     state.counters["cpu_ms_page"] = r.cpuMsPerPage;
     state.counters["window_cpu_ms_page"] = r.windowCpuMsPerPage;
     state.counters["window_busy"] = r.windowBusy;
-    const std::string label = "sim" + std::to_string(simultaneous) + "_delay" + std::to_string(delayMs);
+    const std::string label =
+        "sim" + std::to_string(simultaneous) + "_delay" + std::to_string(delayMs);
     writeSeries(r, label);
+    std::fprintf(
+        stderr,
+        "\n[%s] rows %ld, server hits %ld for %ld distinct pages, %s\n"
+        "  first row after %.2f s; last row (of %d pages) after %.2f s (%.0f pages/s from "
+        "launch);\n"
+        "  steady 1,000th..19,000th row: %.2f s = %.0f pages/s (%.0f distinct pages fetched/s); "
+        "best "
+        "one-second window %.0f pages/s;\n"
+        "  process threads at their top (%d) from %.2f s; closing message after %.2f s;\n"
+        "  VmRSS after 1,000 rows %.1f MB, after %d rows %.1f MB (growth %+.1f MB), peak %.1f MB\n",
+        label.c_str(), r.rows, r.hits, r.distinct,
+        r.finished ? "research finished" : (r.timedOut ? "TIMED OUT" : "NOT FINISHED"),
+        r.startToFirstRow, kPages, r.toAllRows, crawlRate, r.steadySeconds, steadyRate,
+        r.steadyDistinctRate, r.bestSecondRate, r.topThreads, r.fullPoolAt, r.toFinished,
+        r.rssAt1k / 1024.0, kPages, r.rssAtAll / 1024.0, (r.rssAtAll - r.rssAt1k) / 1024.0,
+        r.rssPeak / 1024.0);
     std::fprintf(stderr,
-                 "\n[%s] rows %ld, server hits %ld for %ld distinct pages, %s\n"
-                 "  first row after %.2f s; last row (of %d pages) after %.2f s (%.0f pages/s from launch);\n"
-                 "  steady 1,000th..19,000th row: %.2f s = %.0f pages/s (%.0f distinct pages fetched/s); best "
-                 "one-second window %.0f pages/s;\n"
-                 "  process threads at their top (%d) from %.2f s; closing message after %.2f s;\n"
-                 "  VmRSS after 1,000 rows %.1f MB, after %d rows %.1f MB (growth %+.1f MB), peak %.1f MB\n",
-                 label.c_str(), r.rows, r.hits, r.distinct,
-                 r.finished ? "research finished" : (r.timedOut ? "TIMED OUT" : "NOT FINISHED"),
-                 r.startToFirstRow, kPages, r.toAllRows, crawlRate, r.steadySeconds, steadyRate, r.steadyDistinctRate,
-                 r.bestSecondRate, r.topThreads, r.fullPoolAt, r.toFinished,
-                 r.rssAt1k / 1024.0, kPages, r.rssAtAll / 1024.0, (r.rssAtAll - r.rssAt1k) / 1024.0,
-                 r.rssPeak / 1024.0);
-    std::fprintf(stderr,
-                 "  steady part, CPU per page: Mernix %.3f ms (window thread %.3f ms, busy %.0f%% of a core), "
+                 "  steady part, CPU per page: Mernix %.3f ms (window thread %.3f ms, busy %.0f%% "
+                 "of a core), "
                  "server %.3f ms; load average now %s",
                  r.cpuMsPerPage, r.windowCpuMsPerPage, 100 * r.windowBusy, r.benchCpuMsPerPage,
                  loadAverage().c_str());
@@ -398,7 +407,8 @@ void BM_CaptureSite(benchmark::State& state) {
         for (const Sample& x : r.series)
             if (x.rows >= at) {
                 char item[64];
-                std::snprintf(item, sizeof item, "%s%ld: %.1f", byRows.empty() ? "" : ", ", at, x.rssKb / 1024.0);
+                std::snprintf(item, sizeof item, "%s%ld: %.1f", byRows.empty() ? "" : ", ", at,
+                              x.rssKb / 1024.0);
                 byRows += item;
                 break;
             }
@@ -406,12 +416,14 @@ void BM_CaptureSite(benchmark::State& state) {
     for (const auto& [t, line] : r.messages)
         std::fprintf(stderr, "  %7.2f s  %s\n", t, line.c_str());
     if (r.rows < kPages)
-        std::fprintf(stderr, "  WARNING: %ld of the %d pages have no row in the data files\n", kPages - r.rows, kPages);
+        std::fprintf(stderr, "  WARNING: %ld of the %d pages have no row in the data files\n",
+                     kPages - r.rows, kPages);
     // A few missing rows are a fault to report, not a reason to drop the figures.
     if (!r.finished || r.rows < kPages * 99 / 100) {
         const std::string tail = r.err.size() > 2000 ? r.err.substr(r.err.size() - 2000) : r.err;
         std::fprintf(stderr, "  Mernix stderr (tail):\n%s\n", tail.c_str());
-        state.SkipWithError("the research did not finish in time, or lost more than 1% of its rows");
+        state.SkipWithError(
+            "the research did not finish in time, or lost more than 1% of its rows");
     }
 }
 BENCHMARK(BM_CaptureSite)

@@ -4,11 +4,11 @@
 // growing the tree), and the category look-up behind every click on a node
 // of the grown tree.
 //   build/bench/bench_directory
-#include "base/CLLang.h"
+#include "base/Language.h"
 #include "base/UserPrompt.h"
+#include "core/directory/DirectoryCrawler.h"
+#include "core/directory/DirectoryDatabase.h"
 #include "core/directory/DirectoryFetcher.h"
-#include "core/directory/NegDirectory.h"
-#include "core/directory/RepDirectory.h"
 // The markers of the tests' small directory sites (a header of its own).
 #include "../tests/support/DirectoryMarkers.h"
 
@@ -42,8 +42,9 @@ public:
                 page += "<a href=\"" + sub + "\">s</a>";
                 std::string leaf = "<!--subs--><!--/subs--><!--sites-->";
                 for (int k = 0; k < sites; ++k)
-                    leaf += "<li><a href=\"http://site" + std::to_string(t) + "-" + std::to_string(s) + "-" +
-                            std::to_string(k) + ".example/\">x</a> - A listed site</li>";
+                    leaf += "<li><a href=\"http://site" + std::to_string(t) + "-" +
+                            std::to_string(s) + "-" + std::to_string(k) +
+                            ".example/\">x</a> - A listed site</li>";
                 pages_[kSite + top + sub] = leaf + "<!--/sites-->";
             }
             pages_[kSite + top] = page + "<!--/subs--><!--sites--><!--/sites-->";
@@ -68,18 +69,18 @@ private:
 struct Crawl {
     std::string dir;
     NonInteractivePrompt prompt;
-    std::unique_ptr<CLLang> lang;
-    std::unique_ptr<RepDirectory> db;
+    std::unique_ptr<Language> lang;
+    std::unique_ptr<DirectoryDatabase> db;
     MemoryDirectory site;
-    std::unique_ptr<NegDirectory> crawler;
+    std::unique_ptr<DirectoryCrawler> crawler;
 
     Crawl(int tops, int subs, int sites) : site(tops, subs, sites) {
         char tmpl[] = "/tmp/varnel-bench-XXXXXX";
         dir = std::string(::mkdtemp(tmpl)) + "/";
-        lang = std::make_unique<CLLang>(dir, prompt);
-        db = std::make_unique<RepDirectory>(RepDirectory::defaultPath(dir));
-        const int id = db->insertEngenho(test::directoryMarkers("Bench", kSite));
-        crawler = std::make_unique<NegDirectory>(*lang, *db, site, dir);
+        lang = std::make_unique<Language>(dir, prompt);
+        db = std::make_unique<DirectoryDatabase>(DirectoryDatabase::defaultPath(dir));
+        const int id = db->insertDirectory(test::directoryMarkers("Bench", kSite));
+        crawler = std::make_unique<DirectoryCrawler>(*lang, *db, site, dir);
         crawler->chooseDirectory(id);
     }
     ~Crawl() {

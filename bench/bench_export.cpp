@@ -3,13 +3,13 @@
 // checkpoint of the whole table every few thousand lines, and neither a load
 // nor a clean-up may rebuild the table per row.
 #include "base/AppPaths.h"
-#include "base/CLLang.h"
+#include "base/Language.h"
 #include "base/ProgressReporter.h"
 #include "base/UserPrompt.h"
 #include "core/harvest/DataCleanup.h"
-#include "core/harvest/EntExportData.h"
-#include "core/harvest/NegData.h"
-#include "core/harvest/RepData.h"
+#include "core/harvest/ExportColumns.h"
+#include "core/harvest/HarvestStore.h"
+#include "core/harvest/HarvestedData.h"
 
 #include <QTemporaryDir>
 
@@ -28,9 +28,9 @@ struct Folder {
     QTemporaryDir tmp;
     std::string dir = tmp.path().toStdString() + "/";
     NonInteractivePrompt prompt;
-    CLLang lang{dir, prompt};
-    RepData rep;
-    NegData data{rep, lang};
+    Language lang{dir, prompt};
+    HarvestStore rep;
+    HarvestedData data{rep, lang};
     NullProgress progress;
 
     Folder() {
@@ -46,8 +46,8 @@ struct Folder {
         std::string bytes;
         for (int i = 0; i < n; ++i)
             bytes += "\"http://site" + std::to_string(i % 977) + ".test/page" + std::to_string(i) +
-                     ".html\";\"user" + std::to_string(i % emails) + "@site.test\";\"A page about things " +
-                     std::to_string(i) +
+                     ".html\";\"user" + std::to_string(i % emails) +
+                     "@site.test\";\"A page about things " + std::to_string(i) +
                      "\";\"Description of the page with more words\";\"one, two, three\";"
                      "\"+1 555 0100 +1 555 0101\";\"\"\r\n";
         const std::string path = dir + name;
@@ -60,7 +60,7 @@ void BM_LoadCsvFiles(benchmark::State& state) {
     Folder f;
     const std::string file = f.dataFile(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        f.data.LoadCsvFiles(nullptr, {file}, f.progress);
+        f.data.loadCsvFiles(nullptr, {file}, f.progress);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_LoadCsvFiles)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -73,45 +73,46 @@ void BM_LoadManyCsvFiles(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i)
         files.push_back(f.dataFile(1000, 0, "data" + std::to_string(i) + ".csv"));
     for (auto _ : state)
-        f.data.LoadCsvFiles(nullptr, files, f.progress);
+        f.data.loadCsvFiles(nullptr, files, f.progress);
     state.SetItemsProcessed(state.iterations() * state.range(0) * 1000);
 }
 BENCHMARK(BM_LoadManyCsvFiles)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_ExportCsv(benchmark::State& state) {
     Folder f;
-    f.data.LoadCsvFiles(nullptr, {f.dataFile(static_cast<int>(state.range(0)))}, f.progress);
-    EntExportData o;
+    f.data.loadCsvFiles(nullptr, {f.dataFile(static_cast<int>(state.range(0)))}, f.progress);
+    ExportColumns o;
     o.setExportUrl(true);
     o.setExportEmail(true);
     o.setExportTitle(true);
-    o.setExportFone(true);
+    o.setExportPhone(true);
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            f.data.ExportCsv(f.data.tbDataExport(), f.dir + "out.csv", 30000, o, f.progress));
+            f.data.exportCsv(f.data.tbDataExport(), f.dir + "out.csv", 30000, o, f.progress));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ExportCsv)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ExportPacket(benchmark::State& state) {
     Folder f;
-    f.data.LoadCsvFiles(nullptr, {f.dataFile(static_cast<int>(state.range(0)))}, f.progress);
+    f.data.loadCsvFiles(nullptr, {f.dataFile(static_cast<int>(state.range(0)))}, f.progress);
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            f.data.ExportPacket(f.data.tbDataExport(), f.dir + "out.xml", EntExportData(), f.progress));
+        benchmark::DoNotOptimize(f.data.exportPacket(f.data.tbDataExport(), f.dir + "out.xml",
+                                                     ExportColumns(), f.progress));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ExportPacket)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A clean-up over the whole table; each run starts from the loaded file.
-template <typename Operation> void cleanUp(benchmark::State& state, int emails, Operation operation) {
+template <typename Operation>
+void cleanUp(benchmark::State& state, int emails, Operation operation) {
     Folder f;
     const std::string file = f.dataFile(static_cast<int>(state.range(0)), emails);
     std::atomic<bool> stop{false};
     CleanupDeps deps{f.lang, f.prompt, f.progress, stop, nullptr};
     for (auto _ : state) {
         state.PauseTiming();
-        f.data.LoadCsvFiles(nullptr, {file}, f.progress);
+        f.data.loadCsvFiles(nullptr, {file}, f.progress);
         state.ResumeTiming();
         benchmark::DoNotOptimize(operation(f.data.tbDataExport(), deps));
     }
@@ -125,7 +126,9 @@ void BM_RemoveRepeatedEmails(benchmark::State& state) {
 BENCHMARK(BM_RemoveRepeatedEmails)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Every row's address is edited.
-void BM_UrlToSiteKey(benchmark::State& state) { cleanUp(state, 0, urlToSiteKey); }
+void BM_UrlToSiteKey(benchmark::State& state) {
+    cleanUp(state, 0, urlToSiteKey);
+}
 BENCHMARK(BM_UrlToSiteKey)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

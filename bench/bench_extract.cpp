@@ -5,11 +5,11 @@
 // names another folder. scripts/bench-extract.sh installs the package, builds
 // this program in Release and runs it.
 #include "base/AppPaths.h"
-#include "base/CLLang.h"
+#include "base/Language.h"
 #include "base/UserPrompt.h"
-#include "core/capture/CLFilter.h"
-#include "core/capture/CLPageExtractor.h"
-#include "core/capture/LoggedAddresses.h"
+#include "core/extract/LoggedAddresses.h"
+#include "core/extract/PageExtractor.h"
+#include "core/extract/ResearchFilter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,18 +31,20 @@ namespace {
 struct ProgramFolder {
     fs::path dir;
     NonInteractivePrompt prompt;
-    std::unique_ptr<CLLang> lang;
+    std::unique_ptr<Language> lang;
 
     ProgramFolder() {
         dir = fs::temp_directory_path() / ("varnel-bench-" + std::to_string(::getpid()));
         fs::create_directories(dir / "config");
-        std::ofstream(dir / "config.ini") << "[SYS CONFIG]\nText_Path=<APP_PATH>/config/text.ini\nRepeated_emails=0\n"
-                                             "[LOG]\nCONTENT_POSITIVE=0\nCONTENT_NEGATIVE=0\n";
+        std::ofstream(dir / "config.ini")
+            << "[SYS CONFIG]\nText_Path=<APP_PATH>/config/text.ini\nRepeated_emails=0\n"
+               "[LOG]\nCONTENT_POSITIVE=0\nCONTENT_NEGATIVE=0\n";
         std::ofstream(dir / "config" / "text.ini") << "[6000]\n";
         const fs::path delivered = fs::path(VARNEL_SOURCE_DIR) / "delivered" / "config";
         for (const char* name : {"phones.txt", "fax.txt"})
-            fs::copy_file(delivered / name, dir / "config" / name, fs::copy_options::overwrite_existing);
-        lang = std::make_unique<CLLang>(dir.string() + "/", prompt);
+            fs::copy_file(delivered / name, dir / "config" / name,
+                          fs::copy_options::overwrite_existing);
+        lang = std::make_unique<Language>(dir.string() + "/", prompt);
     }
     ~ProgramFolder() {
         std::error_code ec;
@@ -66,14 +68,16 @@ const std::vector<Page>& corpus() {
         const char* env = std::getenv("VARNEL_CORPUS_DIR");
         const fs::path root = env ? env : "/usr/share/doc/python3.11/html";
         std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::follow_directory_symlink, ec);
+        for (auto it = fs::recursive_directory_iterator(
+                 root, fs::directory_options::follow_directory_symlink, ec);
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             if (!it->is_regular_file() || it->path().extension() != ".html")
                 continue;
             out.push_back({"https://docs.example.org/" + fs::relative(it->path(), root).string(),
                            readWholeFile(it->path().string())});
         }
-        std::sort(out.begin(), out.end(), [](const Page& a, const Page& b) { return a.url < b.url; });
+        std::sort(out.begin(), out.end(),
+                  [](const Page& a, const Page& b) { return a.url < b.url; });
         return out;
     }();
     return pages;
@@ -89,7 +93,8 @@ size_t corpusBytes() {
 // The research's e-mail options: 0 both off (a research stored before them),
 // 1 both on (a new research).
 EmailScanOptions emailOptions(const benchmark::State& state) {
-    return state.range(0) ? EmailScanOptions{.revealHidden = true, .dropFalse = true} : EmailScanOptions{};
+    return state.range(0) ? EmailScanOptions{.revealHidden = true, .dropFalse = true}
+                          : EmailScanOptions{};
 }
 
 // Full extraction of every corpus page, as the capture engine runs it.
@@ -103,10 +108,10 @@ void BM_ExtractCorpus(benchmark::State& state) {
     for (auto _ : state) {
         emails = links = 0;
         for (const Page& p : corpus()) {
-            CLPageExtractor extractor(*folder().lang);
+            PageExtractor extractor(*folder().lang);
             extractor.setEmailOptions(emailOptions(state));
             extractor.setPageText(p.text);
-            auto page = extractor.Extract(p.url, true, true, true, true, true);
+            auto page = extractor.extract(p.url, true, true, true, true, true);
             emails += page->emails().size();
             links += page->internalLinks().size() + page->externalLinks().size();
         }
@@ -122,7 +127,8 @@ BENCHMARK(BM_ExtractCorpus)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinT
 // so take the revealing pass.
 void BM_ExtractEmailPages(benchmark::State& state) {
     std::vector<std::string> pages;
-    for (const auto& entry : fs::directory_iterator(fs::path(VARNEL_SOURCE_DIR) / "tests/core/capture/data/emails"))
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(VARNEL_SOURCE_DIR) / "tests/core/extract/data/emails"))
         if (entry.path().extension() == ".html")
             pages.push_back(readWholeFile(entry.path().string()));
     size_t bytes = 0;
@@ -131,11 +137,11 @@ void BM_ExtractEmailPages(benchmark::State& state) {
     state.SetLabel(state.range(0) ? "e-mail options on" : "e-mail options off");
     for (auto _ : state)
         for (const std::string& p : pages) {
-            CLPageExtractor extractor(*folder().lang);
+            PageExtractor extractor(*folder().lang);
             extractor.setEmailOptions(emailOptions(state));
             extractor.setPageText(p);
-            benchmark::DoNotOptimize(extractor.Extract("https://shop.example.org/contact.html", true, true, true,
-                                                       true, true));
+            benchmark::DoNotOptimize(extractor.extract("https://shop.example.org/contact.html",
+                                                       true, true, true, true, true));
         }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
@@ -151,20 +157,24 @@ std::string linkHeavyPage() {
     while (link < 50000) {
         const int r = int(rng() % 5);
         if (r == 0)
-            s += "<li><a href=\"http://site" + std::to_string(link) + ".example.org/index.html\" class=\"ext\">Site " +
-                 std::to_string(link) + "</a></li>\n";
+            s += "<li><a href=\"http://site" + std::to_string(link) +
+                 ".example.org/index.html\" class=\"ext\">Site " + std::to_string(link) +
+                 "</a></li>\n";
         else
-            s += "<li><a href=\"/section/" + std::to_string(link) + "/page.html#top\">Page " + std::to_string(link) +
-                 "</a> <span>Phone: (11) 5555-" + std::to_string(1000 + link % 9000) + "</span></li>\n";
+            s += "<li><a href=\"/section/" + std::to_string(link) + "/page.html#top\">Page " +
+                 std::to_string(link) + "</a> <span>Phone: (11) 5555-" +
+                 std::to_string(1000 + link % 9000) + "</span></li>\n";
         ++link;
         if (email < 10000 && link % 5 == 0) {
-            s += "<p>Contact <a href=\"mailto:user" + std::to_string(email) + "@mail" + std::to_string(email % 50) +
-                 ".example.com\">Write to user " + std::to_string(email) + "</a></p>\n";
+            s += "<p>Contact <a href=\"mailto:user" + std::to_string(email) + "@mail" +
+                 std::to_string(email % 50) + ".example.com\">Write to user " +
+                 std::to_string(email) + "</a></p>\n";
             ++email;
         }
     }
-    const std::string filler = "<p>Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor "
-                               "incididunt ut labore et dolore magna aliqua.</p>\n";
+    const std::string filler =
+        "<p>Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor "
+        "incididunt ut labore et dolore magna aliqua.</p>\n";
     while (s.size() < (4u << 20))
         s += filler;
     return s + "</body></html>\n";
@@ -175,10 +185,11 @@ void BM_ExtractLinkHeavyPage(benchmark::State& state) {
     state.SetLabel(state.range(0) ? "e-mail options on" : "e-mail options off");
     size_t links = 0, emails = 0;
     for (auto _ : state) {
-        CLPageExtractor extractor(*folder().lang);
+        PageExtractor extractor(*folder().lang);
         extractor.setEmailOptions(emailOptions(state));
         extractor.setPageText(page);
-        auto got = extractor.Extract("http://www.example.com/dir/list.html", true, true, true, true, true);
+        auto got =
+            extractor.extract("http://www.example.com/dir/list.html", true, true, true, true, true);
         links = got->internalLinks().size() + got->externalLinks().size();
         emails = got->emails().size();
     }
@@ -193,15 +204,33 @@ BENCHMARK(BM_ExtractLinkHeavyPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 std::string hostile(int kind, size_t bytes) {
     std::string piece;
     switch (kind) {
-    case 0: piece = "@"; break;
-    case 1: piece = "href="; break;
-    case 2: piece = "a@aaa"; break;
-    case 3: piece = "href=" + std::string(200, '=') + std::string(200, '.'); break;
-    case 4: piece = "<meta name=description content=x"; break;
-    case 6: piece = "a@<span>"; break;
-    case 7: piece = "a [at] b"; break;
-    case 8: piece = "a&#64;b"; break;
-    case 9: piece = "<!--a@"; break;
+    case 0:
+        piece = "@";
+        break;
+    case 1:
+        piece = "href=";
+        break;
+    case 2:
+        piece = "a@aaa";
+        break;
+    case 3:
+        piece = "href=" + std::string(200, '=') + std::string(200, '.');
+        break;
+    case 4:
+        piece = "<meta name=description content=x";
+        break;
+    case 6:
+        piece = "a@<span>";
+        break;
+    case 7:
+        piece = "a [at] b";
+        break;
+    case 8:
+        piece = "a&#64;b";
+        break;
+    case 9:
+        piece = "<!--a@";
+        break;
     case 5: {
         std::mt19937 rng(1);
         std::string s(bytes, '\0');
@@ -217,15 +246,17 @@ std::string hostile(int kind, size_t bytes) {
 }
 
 void BM_ExtractHostile(benchmark::State& state) {
-    static const char* names[] = {"only @",        "only href=", "a@aaa", "equals and dots", "unclosed meta",
-                                  "random",        "a@<span>",   "[at]",  "&#64;",           "unclosed comment"};
+    static const char* names[] = {"only @",        "only href=",      "a@aaa",    "equals and dots",
+                                  "unclosed meta", "random",          "a@<span>", "[at]",
+                                  "&#64;",         "unclosed comment"};
     const std::string page = hostile(int(state.range(0)), size_t(state.range(1)) << 20);
     state.SetLabel(names[state.range(0)]);
     for (auto _ : state) {
-        CLPageExtractor extractor(*folder().lang);
+        PageExtractor extractor(*folder().lang);
         extractor.setEmailOptions({.revealHidden = true, .dropFalse = true});
         extractor.setPageText(page);
-        benchmark::DoNotOptimize(extractor.Extract("http://example.com/", true, true, true, true, true));
+        benchmark::DoNotOptimize(
+            extractor.extract("http://example.com/", true, true, true, true, true));
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page.size()));
 }
@@ -240,7 +271,7 @@ void BM_FilterContentCorpus(benchmark::State& state) {
         return;
     }
     LoggedAddresses logged;
-    CLFilter filter(*folder().lang, logged, nullptr);
+    ResearchFilter filter(*folder().lang, logged, nullptr);
     ResearchFilterFields fields;
     fields.siteMustHave = "zzqx1\r\nzzqx2\r\nzzqx3\r\nzzqx4\r\nzzqx5";
     fields.siteMustNotHave = "zzqy1\r\nzzqy2\r\nzzqy3\r\nzzqy4\r\nzzqy5";
@@ -248,7 +279,7 @@ void BM_FilterContentCorpus(benchmark::State& state) {
     for (auto _ : state)
         for (const Page& p : corpus()) {
             filter.setContent(p.text);
-            benchmark::DoNotOptimize(filter.FilterContent());
+            benchmark::DoNotOptimize(filter.filterContent());
         }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(corpusBytes()));
 }

@@ -3,9 +3,9 @@
 //   build/bench/bench_frontier
 #include "base/AppPaths.h"
 #include "base/ProgressReporter.h"
-#include "core/research/EntResearch.h"
 #include "core/research/FrontierFiles.h"
 #include "core/research/KnownAddresses.h"
+#include "core/research/Research.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +39,8 @@ struct FrontierFolder {
         visited.reserve(static_cast<size_t>(n) * 80);
         for (int i = 0; i < n; ++i) {
             const std::string a = address(i, "catalog");
-            frontier += "0#%1" + a + "#%2" + std::to_string(i % 3) + "#%3" + std::to_string(i % 2) + "\r\n";
+            frontier +=
+                "0#%1" + a + "#%2" + std::to_string(i % 3) + "#%3" + std::to_string(i % 2) + "\r\n";
             visited += (i % 2 == 0 ? a : address(i, "visited")) + "\r\n";
         }
         writeFileAtomically(dir + "d1-lack.dat", frontier);
@@ -70,11 +71,11 @@ void BM_LoadFrontierWithStrikeOut(benchmark::State& state) {
         state.PauseTiming();
         folder.restore();
         state.ResumeTiming();
-        EntResearch r;
+        Research r;
         r.setIdResearch(1);
         KnownAddresses known;
         files.load(r, &known);
-        loaded = r.lackSites().size();
+        loaded = r.address().size();
         benchmark::DoNotOptimize(loaded);
     }
     state.counters["kept"] = static_cast<double>(loaded);
@@ -105,10 +106,10 @@ BENCHMARK(BM_StrikeOut)->Arg(200000)->Unit(benchmark::kMillisecond);
 // Taking the newest entry: the same cost whatever the frontier's size.
 void BM_TakeLast(benchmark::State& state) {
     const size_t n = static_cast<size_t>(state.range(0));
-    LackSiteList list;
+    FrontierList list;
     for (size_t i = 0; i < n; ++i) {
         std::string a = "http://www.site.example.com/page" + std::to_string(i) + ".html";
-        list.add(a, EntLackSites(1, a, 1, 0));
+        list.add(a, FrontierEntry(1, a, 1, 0));
     }
     size_t i = 0;
     for (auto _ : state) {

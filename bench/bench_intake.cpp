@@ -1,9 +1,9 @@
 // The window-thread work per captured page that belongs to the harvested data
 // store and the processing log: turning a page into rows, the storing rule
 // with its two recent e-mail lists, and log entries under the size limit.
-#include "core/capture/EntPageData.h"
-#include "core/capture/ProcessingLog.h"
+#include "core/extract/PageData.h"
 #include "core/harvest/RowIntake.h"
+#include "core/run/ProcessingLog.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,8 +13,8 @@ namespace {
 
 using namespace varnel;
 
-EntPageData page(int n, int emails) {
-    EntPageData p;
+PageData page(int n, int emails) {
+    PageData p;
     p.setUrl("http://site" + std::to_string(n % 97) + ".test/page" + std::to_string(n) + ".html");
     p.setTitle("A page about things number " + std::to_string(n) + "\r\n");
     p.setDescription("Description of the page; with \"quotes\" and more words");
@@ -28,7 +28,7 @@ EntPageData page(int n, int emails) {
 }
 
 void BM_StorePage(benchmark::State& state) {
-    std::vector<EntPageData> pages;
+    std::vector<PageData> pages;
     for (int i = 0; i < 1000; ++i)
         pages.push_back(page(i, static_cast<int>(state.range(0))));
     size_t bytes = 0;

@@ -5,9 +5,9 @@
 //   build/bench/bench_known
 #include "base/AppPaths.h"
 #include "base/ProgressReporter.h"
-#include "core/research/EntResearch.h"
 #include "core/research/FrontierFiles.h"
 #include "core/research/KnownAddresses.h"
+#include "core/research/Research.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,7 +73,7 @@ void BM_KnownRebuild(benchmark::State& state) {
     double table = 0;
     for (auto _ : state) {
         auto set = std::make_unique<KnownAddresses>();
-        EntResearch r;
+        Research r;
         r.setIdResearch(1);
         files.load(r, set.get());
         table = static_cast<double>(set->memoryBytes());

@@ -7,15 +7,15 @@ cd "$(dirname "$0")/.."
 OUT=${FUZZ_DIR:-build-fuzz}
 SECONDS_TO_RUN=${FUZZ_SECONDS:-120}
 mkdir -p "$OUT/corpus"
-SOURCES=(core/capture/CLPageExtractor.cpp core/capture/CaseFoldedList.cpp core/capture/FalseEmails.cpp core/capture/HiddenEmailForms.cpp
-         core/capture/HiddenEmailSpans.cpp core/capture/HiddenEmails.cpp
+SOURCES=(core/extract/PageExtractor.cpp core/extract/CaseFoldedList.cpp core/extract/FalseEmails.cpp core/extract/HiddenEmailForms.cpp
+         core/extract/HiddenEmailSpans.cpp core/extract/HiddenEmails.cpp
          base/StrUtil.cpp base/UrlText.cpp
-         base/CLLang.cpp base/ConfigFile.cpp base/IniFile.cpp base/AppPaths.cpp base/UserPrompt.cpp)
+         base/Language.cpp base/ConfigFile.cpp base/IniFile.cpp base/AppPaths.cpp base/UserPrompt.cpp)
 clang++ -std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I. fuzz/fuzz_extract.cpp "${SOURCES[@]}" \
     $(pkg-config --cflags --libs Qt6Core) -o "$OUT/fuzz_extract"
 # Seeds: the real page of the tests and a few hostile snippets.
-cp tests/core/capture/data/*.html tests/core/capture/data/emails/*.html "$OUT/corpus/" 2>/dev/null || true
+cp tests/core/extract/data/*.html tests/core/extract/data/emails/*.html "$OUT/corpus/" 2>/dev/null || true
 printf '<a href="http://example.com/go?u=http://example.org/x#y">' >"$OUT/corpus/seed-link"
 printf 'Phone: (11) 5555-1234 joe@example.com <title>T</title><meta name="description" content="D">' \
     >"$OUT/corpus/seed-mixed"

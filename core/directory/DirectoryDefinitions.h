@@ -1,12 +1,12 @@
 #pragma once
-#include "core/directory/EntEngenho.h"
+#include "core/directory/DirectoryDefinition.h"
 
 #include <string>
 #include <vector>
 
 namespace varnel {
 
-class RepDirectory;
+class DirectoryDatabase;
 
 // The directory definitions of an INI file (normally config/directories.ini):
 // one section per directory, named as the directory, with one key per column
@@ -14,7 +14,7 @@ class RepDirectory;
 // lists its entries separated by "|"). A section without a name or without
 // url_engenho defines nothing. A missing file defines nothing; a file that
 // cannot be read throws varnel::Error.
-std::vector<EntEngenho> readDirectoryDefinitions(const std::string& iniPath);
+std::vector<DirectoryDefinition> readDirectoryDefinitions(const std::string& iniPath);
 
 // The directories config/directories.ini of the program folder defines.
 std::string directoryDefinitionsPath(const std::string& programDir);
@@ -36,6 +36,6 @@ struct DirectoryDefinitionSync {
 // once the file defines it again. A missing file changes nothing, so a file
 // that went astray does not retire every directory. Throws varnel::Error when
 // the file cannot be read or the database cannot be written.
-DirectoryDefinitionSync syncDirectoryDefinitions(RepDirectory& db, const std::string& iniPath);
+DirectoryDefinitionSync syncDirectoryDefinitions(DirectoryDatabase& db, const std::string& iniPath);
 
 } // namespace varnel

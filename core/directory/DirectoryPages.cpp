@@ -1,8 +1,8 @@
 #include "core/directory/DirectoryPages.h"
 
+#include "base/Files.h"
 #include "base/StrUtil.h"
 #include "base/UrlText.h"
-#include "base/unUtil.h"
 
 #include <algorithm>
 
@@ -47,17 +47,16 @@ struct Markers {
     const std::string& linkEnd;
 };
 
-Markers markersFor(DirectoryPageKind kind, const EntEngenho& d) {
+Markers markersFor(DirectoryPageKind kind, const DirectoryDefinition& d) {
     switch (kind) {
     case DirectoryPageKind::Categories:
-        return {d.primeiraPaginaInicio, d.primeiraPaginaFim, d.primeiraPaginaLinkInicio,
-                d.primeiraPaginaLinkFim};
+        return {d.firstPageStart, d.firstPageEnd, d.firstPageLinkStart, d.firstPageLinkEnd};
     case DirectoryPageKind::SubCategories:
-        return {d.outraPaginaInicio, d.outraPaginaFim, d.outraPaginaLinkInicio, d.outraPaginaLinkFim};
+        return {d.otherPageStart, d.otherPageEnd, d.otherPageLinkStart, d.otherPageLinkEnd};
     case DirectoryPageKind::Sites:
         break;
     }
-    return {d.linkConteudoInicio, d.linkConteudoFim, d.linkInicio, d.linkFim};
+    return {d.linkContentStart, d.linkContentEnd, d.linkStart, d.linkEnd};
 }
 
 std::string_view fromFirstHttp(std::string_view candidate) {
@@ -67,9 +66,9 @@ std::string_view fromFirstHttp(std::string_view candidate) {
 
 } // namespace
 
-std::vector<std::string> invalidEntries(const std::string& urlsInvalidas) {
+std::vector<std::string> invalidEntries(const std::string& invalidUrls) {
     std::vector<std::string> out;
-    for (std::string& line : splitLines(urlsInvalidas))
+    for (std::string& line : splitLines(invalidUrls))
         if (!trim(line).empty())
             out.push_back(std::move(line));
     return out;
@@ -84,7 +83,7 @@ bool validDirectoryCandidate(std::string_view candidate, const std::vector<std::
 }
 
 ParsedDirectoryPage parseDirectoryPage(std::string_view page, DirectoryPageKind kind,
-                                       const EntEngenho& directory) {
+                                       const DirectoryDefinition& directory) {
     ParsedDirectoryPage result;
     const Markers m = markersFor(kind, directory);
     if (m.partBegin.empty())
@@ -104,12 +103,12 @@ ParsedDirectoryPage parseDirectoryPage(std::string_view page, DirectoryPageKind 
         return result;
 
     const bool sites = kind == DirectoryPageKind::Sites;
-    const std::vector<std::string> invalid = invalidEntries(directory.urlsInvalidas);
+    const std::vector<std::string> invalid = invalidEntries(directory.invalidUrls);
     const std::string_view t = text;
     ForwardFinder begins(t, linkBegin);
     ForwardFinder ends(t, linkEnd);
-    ForwardFinder descBegins(t, directory.descricaoInicio);
-    ForwardFinder descEnds(t, directory.descricaoFim);
+    ForwardFinder descBegins(t, directory.descriptionStart);
+    ForwardFinder descEnds(t, directory.descriptionEnd);
     constexpr size_t npos = std::string_view::npos;
 
     size_t pos = 0;
@@ -128,7 +127,7 @@ ParsedDirectoryPage parseDirectoryPage(std::string_view page, DirectoryPageKind 
                 // is not copied for each of them.
                 const size_t nextLink = begins.next(pos);
                 if (const size_t d = descBegins.next(pos); d != npos && d < nextLink) {
-                    const size_t from = d + directory.descricaoInicio.size();
+                    const size_t from = d + directory.descriptionStart.size();
                     if (const size_t de = descEnds.next(from); de != npos)
                         description.assign(t.substr(from, std::min(de - from, kDescriptionLimit)));
                 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/directory/EntEngenho.h"
+#include "core/directory/DirectoryDefinition.h"
 
 #include <optional>
 #include <string>
@@ -28,15 +28,16 @@ struct ParsedDirectoryPage {
 // empty part-begin or link-begin marker yields nothing. Runs in time linear in
 // the page for ordinary markup.
 ParsedDirectoryPage parseDirectoryPage(std::string_view page, DirectoryPageKind kind,
-                                       const EntEngenho& directory);
+                                       const DirectoryDefinition& directory);
 
 // Whether a candidate link may be taken: it holds none of the directory's
 // invalid-address entries and, from its first "http://" on, holds no "*" and
 // has at most 100 characters.
-bool validDirectoryCandidate(std::string_view candidate, const std::vector<std::string>& invalidEntries);
+bool validDirectoryCandidate(std::string_view candidate,
+                             const std::vector<std::string>& invalidEntries);
 
 // The non-blank lines of urls_invalidas.
-std::vector<std::string> invalidEntries(const std::string& urlsInvalidas);
+std::vector<std::string> invalidEntries(const std::string& invalidUrls);
 
 // The last path segment of an address (a trailing "/" dropped), underscores
 // turned into blanks.

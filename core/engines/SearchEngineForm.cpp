@@ -1,9 +1,9 @@
 #include "core/engines/SearchEngineForm.h"
 
-#include "base/CLLang.h"
+#include "base/FieldChecks.h"
+#include "base/Language.h"
 #include "base/StrUtil.h"
 #include "base/Texts.h"
-#include "base/unUtil.h"
 
 namespace varnel {
 
@@ -30,7 +30,7 @@ TextKey engineEditorLabelKey(EngineEditorField field) {
     return {t::kNameLabel.section, 0}; // not a field: no label
 }
 
-std::optional<EngineEditorFailure> checkEngineEditor(CLLang& lang,
+std::optional<EngineEditorFailure> checkEngineEditor(Language& lang,
                                                      const SearchEngineEditorValues& v) {
     struct Check {
         EngineEditorField field;
@@ -94,52 +94,52 @@ bool templateHasPlaceholder(const std::string& queryTemplate, const std::string&
     return asciiUpper(queryTemplate).find(asciiUpper(placeholder)) != std::string::npos;
 }
 
-std::string placeholderMissingMessage(CLLang& lang, const std::string& placeholder) {
+std::string placeholderMissingMessage(Language& lang, const std::string& placeholder) {
     return lang.getText(texts::engines::kQueryLacksSearchKey) + " " + placeholder;
 }
 
-void applyEditorToEngine(const SearchEngineEditorValues& v, EntSearchEngine& e) {
+void applyEditorToEngine(const SearchEngineEditorValues& v, SearchEngine& e) {
     e.setSearchEngineName(v.name);
     e.setUnionStatement(v.unionStatement);
     e.setQuoteStatement(v.quoteStatement);
     e.setBeginSearchText(v.beginSearchText);
     e.setEndSearchText(v.endSearchText);
-    e.setTextoIdentificacao(v.identification);
-    e.setTagBuscaLink(v.linkTag);
+    e.setIdentificationText(v.identification);
+    e.setLinkTag(v.linkTag);
     e.setMustNotHave(v.mustNotHave);
-    e.setTipoKeywordFormat(static_cast<int16_t>(v.keywordFormat));
+    e.setKeywordFormat(static_cast<int16_t>(v.keywordFormat));
 }
 
-EntSearchEngine engineFromEditor(const SearchEngineEditorValues& values, int32_t id) {
-    EntSearchEngine e;
+SearchEngine engineFromEditor(const SearchEngineEditorValues& values, int32_t id) {
+    SearchEngine e;
     e.setIdSearchEngines(id);
     applyEditorToEngine(values, e);
-    e.setQueries(std::vector<EntSearchQuery>{});
+    e.setQueries(std::vector<SearchQuery>{});
     return e;
 }
 
-SearchEngineEditorValues editorFromEngine(const EntSearchEngine& e) {
+SearchEngineEditorValues editorFromEngine(const SearchEngine& e) {
     SearchEngineEditorValues v;
     v.name = e.searchEngineName();
     v.unionStatement = e.unionStatement();
     v.quoteStatement = e.quoteStatement();
     v.beginSearchText = e.beginSearchText();
     v.endSearchText = e.endSearchText();
-    v.identification = e.textoIdentificacao();
-    v.linkTag = e.tagBuscaLink();
+    v.identification = e.identificationText();
+    v.linkTag = e.linkTag();
     v.mustNotHave = e.mustNotHave();
-    v.keywordFormat = e.tipoKeywordFormat();
+    v.keywordFormat = e.keywordFormat();
     return v;
 }
 
-std::array<std::string, 6> engineRowCells(const EntSearchEngine& e) {
+std::array<std::string, 6> engineRowCells(const SearchEngine& e) {
     return {e.searchEngineName(), e.unionStatement(), e.quoteStatement(),
             e.beginSearchText(),  e.endSearchText(),  std::to_string(e.idSearchEngines())};
 }
 
-std::array<std::string, 4> queryRowCells(const EntSearchQuery& q) {
+std::array<std::string, 4> queryRowCells(const SearchQuery& q) {
     return {q.querySearchName(), q.searchQuery(), std::to_string(q.idSearchQuery()),
-            q.ativo() ? "1" : "0"};
+            q.active() ? "1" : "0"};
 }
 
 bool queryEditsDiffer(bool querySelected, const std::string& editDescription,
@@ -150,9 +150,9 @@ bool queryEditsDiffer(bool querySelected, const std::string& editDescription,
     return editDescription != queryDescription || editTemplate != queryTemplate;
 }
 
-EntSearchQuery newQuery(int32_t id, int32_t engineId, const std::string& description,
-                        const std::string& queryTemplate) {
-    return EntSearchQuery(id, true, description, queryTemplate, engineId);
+SearchQuery newQuery(int32_t id, int32_t engineId, const std::string& description,
+                     const std::string& queryTemplate) {
+    return SearchQuery(id, true, description, queryTemplate, engineId);
 }
 
 } // namespace varnel

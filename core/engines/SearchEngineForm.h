@@ -1,7 +1,7 @@
 #pragma once
 #include "base/TextKey.h"
-#include "core/engines/EntSearchEngine.h"
-#include "core/engines/EntSearchQuery.h"
+#include "core/engines/SearchEngine.h"
+#include "core/engines/SearchQuery.h"
 
 #include <array>
 #include <optional>
@@ -9,7 +9,7 @@
 
 namespace varnel {
 
-class CLLang;
+class Language;
 
 // The rules of the search engine registry window and its engine editor, kept
 // apart from the widgets so that they can be driven without a screen.
@@ -51,7 +51,7 @@ TextKey engineEditorLabelKey(EngineEditorField field);
 // The checks of OK in their order; the first failure, or nullopt when every
 // field passes. Name, union, quote, identification and link tag are required;
 // none of the fields may read as a number.
-std::optional<EngineEditorFailure> checkEngineEditor(CLLang& lang,
+std::optional<EngineEditorFailure> checkEngineEditor(Language& lang,
                                                      const SearchEngineEditorValues& values);
 
 // A memo's text as the engine stores it: exactly as typed, with every line
@@ -70,18 +70,18 @@ std::string keywordFormatExample(int format);
 bool templateHasPlaceholder(const std::string& queryTemplate, const std::string& placeholder);
 // The refusal of a template without the placeholder: texts::engines::kQueryLacksSearchKey, a blank,
 // the placeholder.
-std::string placeholderMissingMessage(CLLang& lang, const std::string& placeholder);
+std::string placeholderMissingMessage(Language& lang, const std::string& placeholder);
 
 // The editor's values as a new engine with this id and an empty query list.
-EntSearchEngine engineFromEditor(const SearchEngineEditorValues& values, int32_t id);
+SearchEngine engineFromEditor(const SearchEngineEditorValues& values, int32_t id);
 // Copies the editor's values into an existing engine (id and queries kept).
-void applyEditorToEngine(const SearchEngineEditorValues& values, EntSearchEngine& engine);
-SearchEngineEditorValues editorFromEngine(const EntSearchEngine& engine);
+void applyEditorToEngine(const SearchEngineEditorValues& values, SearchEngine& engine);
+SearchEngineEditorValues editorFromEngine(const SearchEngine& engine);
 
 // The engine list's cells: name, union, quote, begin, end, id.
-std::array<std::string, 6> engineRowCells(const EntSearchEngine& engine);
+std::array<std::string, 6> engineRowCells(const SearchEngine& engine);
 // The query list's cells: description, template, id, active flag ("1" or "0").
-std::array<std::string, 4> queryRowCells(const EntSearchQuery& query);
+std::array<std::string, 4> queryRowCells(const SearchQuery& query);
 
 // List images: a query is drawn active or not, an engine with its own image.
 constexpr int kImageQueryActive = 0;
@@ -101,7 +101,7 @@ bool queryEditsDiffer(bool querySelected, const std::string& editDescription,
                       const std::string& queryTemplate);
 
 // A new query of an engine: active, with the edits' description and template.
-EntSearchQuery newQuery(int32_t id, int32_t engineId, const std::string& description,
-                        const std::string& queryTemplate);
+SearchQuery newQuery(int32_t id, int32_t engineId, const std::string& description,
+                     const std::string& queryTemplate);
 
 } // namespace varnel

@@ -1,11 +1,11 @@
 #include "core/harvest/BrowseFilter.h"
 
-#include "base/CLLang.h"
+#include "base/Language.h"
 #include "base/StrUtil.h"
 #include "base/Texts.h"
 #include "core/harvest/DataCleanup.h"
-#include "core/research/CLTable.h"
-#include "core/research/TableFilter.h"
+#include "core/store/Table.h"
+#include "core/store/TableFilter.h"
 
 namespace varnel {
 
@@ -90,7 +90,7 @@ bool evaluateConditions(const FilterConditions& conditions,
     return result;
 }
 
-FilterTexts FilterTexts::from(CLLang& lang, const CLTable& table) {
+FilterTexts FilterTexts::from(Language& lang, const Table& table) {
     FilterTexts t;
     t.andText = lang.getText(texts::customFilter::kAnd);
     t.orText = lang.getText(texts::customFilter::kOr);
@@ -155,14 +155,14 @@ void conditionsToStored(FilterConditions& conditions, const FilterTexts& texts) 
     }
 }
 
-void BrowseFilter::install(CLTable& table) {
+void BrowseFilter::install(Table& table) {
     TableFilter expression;
     if (on_ && !quickField_.empty())
         expression.where(quickField_, TableFilter::Op::NotEqual, std::string());
     table.setFilter(expression);
     if (on_ && custom_) {
         table.setRecordFilter([conditions =
-                                   *custom_](const CLTable& t,
+                                   *custom_](const Table& t,
                                              const std::vector<std::optional<std::string>>& row) {
             return evaluateConditions(conditions, [&](const std::string& field) -> std::string {
                 const int f = t.fieldIndex(field);
@@ -176,20 +176,20 @@ void BrowseFilter::install(CLTable& table) {
     }
 }
 
-void BrowseFilter::applyQuick(CLTable& table, const std::string& field) {
+void BrowseFilter::applyQuick(Table& table, const std::string& field) {
     quickField_ = field;
     on_ = true;
     install(table);
 }
 
-void BrowseFilter::applyCustom(CLTable& table, const FilterConditions& conditions) {
+void BrowseFilter::applyCustom(Table& table, const FilterConditions& conditions) {
     custom_ = conditions;
     quickField_.clear();
     on_ = true;
     install(table);
 }
 
-void BrowseFilter::removeAll(CLTable& table, FilterConditions& conditions) {
+void BrowseFilter::removeAll(Table& table, FilterConditions& conditions) {
     conditions.clear();
     quickField_.clear();
     custom_.reset();
@@ -197,7 +197,7 @@ void BrowseFilter::removeAll(CLTable& table, FilterConditions& conditions) {
     install(table);
 }
 
-void BrowseFilter::switchOff(CLTable& table) {
+void BrowseFilter::switchOff(Table& table) {
     on_ = false;
     install(table);
 }

@@ -11,8 +11,8 @@
 
 namespace varnel {
 
-class CLLang;
-class CLTable;
+class Language;
+class Table;
 
 // The comparisons of the custom filter. The codes are internal: they live in
 // the condition lists between dialogs and are never written to a file.
@@ -77,7 +77,7 @@ struct FilterTexts {
     // their name; the seven data columns under the grid's titles).
     std::vector<std::pair<std::string, std::string>> fields;
 
-    static FilterTexts from(CLLang& lang, const CLTable& table);
+    static FilterTexts from(Language& lang, const Table& table);
 };
 
 // Stored form to display form: "and"/"or" to their texts, codes to their
@@ -97,20 +97,20 @@ inline constexpr std::array<const char*, 6> kQuickFilterFields{
 class BrowseFilter {
 public:
     // Expression "field is not empty", filtering on; an active custom filter stays.
-    void applyQuick(CLTable& table, const std::string& field);
+    void applyQuick(Table& table, const std::string& field);
     // The conditions (stored form) become the record filter; the expression is emptied.
-    void applyCustom(CLTable& table, const FilterConditions& conditions);
+    void applyCustom(Table& table, const FilterConditions& conditions);
     // No expression, no custom filter, and the conditions emptied.
-    void removeAll(CLTable& table, FilterConditions& conditions);
+    void removeAll(Table& table, FilterConditions& conditions);
     // Filtering off (a loader switched it off): neither part applies until a
     // filter is chosen again.
-    void switchOff(CLTable& table);
+    void switchOff(Table& table);
 
     const std::string& quickField() const { return quickField_; }
     bool customActive() const { return custom_.has_value(); }
 
 private:
-    void install(CLTable& table);
+    void install(Table& table);
 
     std::string quickField_;
     std::optional<FilterConditions> custom_;

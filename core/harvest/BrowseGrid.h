@@ -3,7 +3,7 @@
 
 namespace varnel {
 
-class CLTable;
+class Table;
 
 // What the loaders need of the grid that shows the browsing table. The
 // browser window implements it; the loaders accept a null grid (tools and
@@ -12,7 +12,7 @@ class BrowseGrid {
 public:
     virtual ~BrowseGrid() = default;
     // Shows this table from now on (the grid reads rows from it).
-    virtual void bindTable(CLTable& table) = 0;
+    virtual void bindTable(Table& table) = 0;
     // Hides or shows the column of a table field.
     virtual void setFieldVisible(int field, bool visible) = 0;
     virtual void setColumn(int column, const std::string& title, int width) = 0;

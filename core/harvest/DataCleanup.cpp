@@ -1,17 +1,17 @@
 #include "core/harvest/DataCleanup.h"
 
 #include "base/AppPaths.h"
-#include "base/CLLang.h"
 #include "base/Charset.h"
 #include "base/Error.h"
+#include "base/Language.h"
 #include "base/ProgressReporter.h"
 #include "base/StrUtil.h"
 #include "base/Texts.h"
 #include "base/UrlText.h"
 #include "base/UserPrompt.h"
 #include "core/harvest/BrowseGrid.h"
-#include "core/research/CLTable.h"
-#include "core/research/TableRecord.h"
+#include "core/store/Table.h"
+#include "core/store/TableRecord.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -286,7 +286,7 @@ const std::vector<DataColumn>& dataColumns() {
     return columns;
 }
 
-std::string dataColumnLabel(CLLang& lang, const DataColumn& column) {
+std::string dataColumnLabel(Language& lang, const DataColumn& column) {
     return lang.getText(column.textKey, column.label);
 }
 
@@ -321,7 +321,7 @@ std::string counted(const std::string& text, int n) {
 }
 
 // Both the filter and the custom record filter: every row shows.
-void switchFilteringOff(CLTable& table) {
+void switchFilteringOff(Table& table) {
     table.setFilter(TableFilter());
     table.setRecordFilter({});
 }
@@ -365,7 +365,7 @@ private:
 class TableWalk {
 public:
     // A walk that only reads leaves the table's order alone.
-    TableWalk(CLTable& table, bool readOnly) : t_(table) {
+    TableWalk(Table& table, bool readOnly) : t_(table) {
         if (!readOnly)
             index_ = table.indexName();
         // Stored order: positions stay put while the changes are made.
@@ -426,7 +426,7 @@ private:
         });
     }
 
-    CLTable& t_;
+    Table& t_;
     std::string index_;
     std::vector<int> order_;
     std::map<int, std::optional<TableRecord>> changes_;
@@ -488,7 +488,7 @@ struct Cleanup {
     Report report{};
 };
 
-void walkRows(CLTable& table, CleanupDeps& d, const Run& run, const Walk& w, int& count) {
+void walkRows(Table& table, CleanupDeps& d, const Run& run, const Walk& w, int& count) {
     if (w.prepare)
         w.prepare();
     TableWalk rows(table, w.readOnly);
@@ -516,7 +516,7 @@ void walkRows(CLTable& table, CleanupDeps& d, const Run& run, const Walk& w, int
     rows.finish();
 }
 
-CleanupResult runCleanup(CLTable& table, CleanupDeps& d, const Cleanup& op) {
+CleanupResult runCleanup(Table& table, CleanupDeps& d, const Cleanup& op) {
     CleanupResult result;
     if (!op.question.empty() &&
         !d.prompt.ask(d.lang.getText(texts::dialogs::kQuestionCaption), op.question))
@@ -575,7 +575,7 @@ Walk urlsFromEmailDomain(CleanupDeps& d, bool onlyEmptyUrls) {
 // The rows of the view whose e-mail repeats one met before (letter case
 // ignored, as the harvest's intake compares them); rows without e-mail are
 // never counted.
-int repeatedEmailCount(const CLTable& table) {
+int repeatedEmailCount(const Table& table) {
     std::unordered_set<std::string> seen;
     int repeated = 0;
     for (int r = 0; r < table.recordCount(); ++r) {
@@ -588,7 +588,7 @@ int repeatedEmailCount(const CLTable& table) {
 
 } // namespace
 
-CleanupResult removeRepeatedEmails(CLTable& table, CleanupDeps& d) {
+CleanupResult removeRepeatedEmails(Table& table, CleanupDeps& d) {
     // The question says how many rows go, and that rows without e-mail stay.
     const std::string ask =
         d.lang.getText(texts::browser::kDeleteRepeatedEmailsQuestion,
@@ -620,7 +620,7 @@ CleanupResult removeRepeatedEmails(CLTable& table, CleanupDeps& d) {
          .report = unlessStopped(d.lang.getText(texts::browser::kRepeatedEmailsRemoved), true)});
 }
 
-CleanupResult removeInvalidEmails(CLTable& table, CleanupDeps& d) {
+CleanupResult removeInvalidEmails(Table& table, CleanupDeps& d) {
     const std::string invalidText =
         d.lang.getText(texts::browser::kInvalidEmails, "e-mails inválidos: ");
     const std::string examinedText = d.lang.getText(texts::browser::kExamined, "Analisados: ");
@@ -647,7 +647,7 @@ CleanupResult removeInvalidEmails(CLTable& table, CleanupDeps& d) {
                        .report = report});
 }
 
-CleanupResult removeEmailsOfOtherSites(CLTable& table, CleanupDeps& d) {
+CleanupResult removeEmailsOfOtherSites(Table& table, CleanupDeps& d) {
     const std::string keptText = d.lang.getText(texts::browser::kRecordsKept);
     const std::string examinedText = d.lang.getText(texts::browser::kRecordsExamined);
     const auto row = [&](TableWalk& rows, int k, int& count) {
@@ -671,7 +671,7 @@ CleanupResult removeEmailsOfOtherSites(CLTable& table, CleanupDeps& d) {
                        .walks = {{.row = row}}});
 }
 
-CleanupResult urlToSiteKey(CLTable& table, CleanupDeps& d) {
+CleanupResult urlToSiteKey(Table& table, CleanupDeps& d) {
     const auto row = [&](TableWalk& rows, int k, int& count) {
         const std::string url = rows.value(k, "url");
         const std::string key = siteKey(url);
@@ -692,8 +692,7 @@ CleanupResult urlToSiteKey(CLTable& table, CleanupDeps& d) {
          .report = unlessStopped(d.lang.getText(texts::browser::kOperationFinished))});
 }
 
-CleanupResult urlFromEmailDomain(CLTable& table, CleanupDeps& d, bool onlyEmptyUrls,
-                                 bool askFirst) {
+CleanupResult urlFromEmailDomain(Table& table, CleanupDeps& d, bool onlyEmptyUrls, bool askFirst) {
     return runCleanup(table, d,
                       {.question = askFirst ? question(d, texts::browser::kUrlToEmailDomainQuestion)
                                             : std::string(),
@@ -701,7 +700,7 @@ CleanupResult urlFromEmailDomain(CLTable& table, CleanupDeps& d, bool onlyEmptyU
                        .finish = [&] { switchFilteringOff(table); }});
 }
 
-CleanupResult limitEmailsPerSite(CLTable& table, CleanupDeps& d, const EmailLimit& limit) {
+CleanupResult limitEmailsPerSite(Table& table, CleanupDeps& d, const EmailLimit& limit) {
     const std::optional<int> maximum = parseInt32(limit.maximum);
     if (!maximum)
         return {};
@@ -758,7 +757,7 @@ CleanupResult limitEmailsPerSite(CLTable& table, CleanupDeps& d, const EmailLimi
          .report = unlessStopped(d.lang.getText(texts::browser::kOperationFinished))});
 }
 
-CleanupResult titleToSalutation(CLTable& table, CleanupDeps& d) {
+CleanupResult titleToSalutation(Table& table, CleanupDeps& d) {
     const std::string changedText = d.lang.getText(texts::browser::kRecordsChanged);
     const std::string examinedText = d.lang.getText(texts::browser::kRecordsExamined);
     const auto row = [&](TableWalk& rows, int k, int& count) {
@@ -780,7 +779,7 @@ CleanupResult titleToSalutation(CLTable& table, CleanupDeps& d) {
     return result;
 }
 
-CleanupResult replaceText(CLTable& table, CleanupDeps& d, const ReplaceTextRequest& request) {
+CleanupResult replaceText(Table& table, CleanupDeps& d, const ReplaceTextRequest& request) {
     if (!isDataField(request.field))
         return {};
     const std::string changedText = d.lang.getText(texts::browser::kChanged, "Alterados: ");
@@ -811,7 +810,7 @@ CleanupResult replaceText(CLTable& table, CleanupDeps& d, const ReplaceTextReque
          .report = unlessStopped(d.lang.getText(texts::browser::kRecordsChangedReport), true)});
 }
 
-CleanupResult swapColumns(CLTable& table, CleanupDeps& d, const std::string& field1,
+CleanupResult swapColumns(Table& table, CleanupDeps& d, const std::string& field1,
                           const std::string& field2) {
     if (!isDataField(field1) || !isDataField(field2) || field1 == field2)
         return {};
@@ -864,7 +863,7 @@ std::string readEmailListFile(const std::string& path, const std::string& notTex
     return bytes;
 }
 
-CleanupResult removeEmailsListedInFile(CLTable& table, CleanupDeps& d,
+CleanupResult removeEmailsListedInFile(Table& table, CleanupDeps& d,
                                        const ListFileChooser& chooseFile) {
     std::string text;
     // The file is read whole before anything changes: one that cannot be
@@ -901,7 +900,7 @@ CleanupResult removeEmailsListedInFile(CLTable& table, CleanupDeps& d,
                     .row = row}}});
 }
 
-EmailList listEmails(CLTable& table, CleanupDeps& d) {
+EmailList listEmails(Table& table, CleanupDeps& d) {
     EmailList list;
     const auto row = [&](TableWalk& rows, int k, int& count) {
         const std::string email = rows.value(k, "email");

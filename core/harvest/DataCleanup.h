@@ -15,8 +15,8 @@
 namespace varnel {
 
 class BrowseGrid;
-class CLLang;
-class CLTable;
+class Language;
+class Table;
 class ProgressReporter;
 class UserPrompt;
 
@@ -66,7 +66,7 @@ struct DataColumn {
     TextKey textKey;
 };
 const std::vector<DataColumn>& dataColumns();
-std::string dataColumnLabel(CLLang& lang, const DataColumn& column);
+std::string dataColumnLabel(Language& lang, const DataColumn& column);
 
 // ---- Operations -------------------------------------------------------------
 
@@ -74,7 +74,7 @@ std::string dataColumnLabel(CLLang& lang, const DataColumn& column);
 struct CleanupDeps {
     // Texts (sections 5000 and 6000; the operations' own progress texts and
     // messages too) and the captions of the boxes.
-    CLLang& lang;
+    Language& lang;
     // Confirmations (Yes runs the operation) and final messages.
     UserPrompt& prompt;
     // The shared progress window. An operation that can be stopped registers
@@ -109,28 +109,28 @@ struct CleanupResult {
 // regard to ASCII letter case, that of a record kept before it; records without an e-mail are left
 // alone. Ends with texts::browser::kRepeatedEmailsRemoved and the number deleted unless stopped.
 // The table stays sorted by e-mail.
-CleanupResult removeRepeatedEmails(CLTable& table, CleanupDeps& deps);
+CleanupResult removeRepeatedEmails(Table& table, CleanupDeps& deps);
 
 // Deletes the records whose e-mail fails isValidEmailSyntax. Stop shows a
 // message and ends; otherwise the number deleted is shown when not zero.
-CleanupResult removeInvalidEmails(CLTable& table, CleanupDeps& deps);
+CleanupResult removeInvalidEmails(Table& table, CleanupDeps& deps);
 
 // Keeps a record when its URL (ASCII case ignored) contains the e-mail's
 // domain, or the part before "@" when there is one; deletes the others, and
 // so every record without e-mail. Cannot be stopped; no final message.
-CleanupResult removeEmailsOfOtherSites(CLTable& table, CleanupDeps& deps);
+CleanupResult removeEmailsOfOtherSites(Table& table, CleanupDeps& deps);
 
 // Replaces every URL by its site key. Works on every record (filtering, the
 // filter and the record filter, is switched off and stays off); a record that
 // cannot be changed is left as it is. Ends with texts::browser::kOperationFinished unless stopped.
-CleanupResult urlToSiteKey(CLTable& table, CleanupDeps& deps);
+CleanupResult urlToSiteKey(Table& table, CleanupDeps& deps);
 
 // Among the records with an e-mail (within the current filter), deletes those
 // whose e-mail has no "@", and sets the URL to "http://www." + the e-mail's
 // domain: of every record (askFirst, the menu command, which asks
 // texts::browser::kUrlToEmailDomainQuestion), or of the records without URL only. Filtering (the
 // filter and the record filter) is switched off at the end. No final message.
-CleanupResult urlFromEmailDomain(CLTable& table, CleanupDeps& deps, bool onlyEmptyUrls,
+CleanupResult urlFromEmailDomain(Table& table, CleanupDeps& deps, bool onlyEmptyUrls,
                                  bool askFirst);
 
 // The answers of the e-mail limit dialog.
@@ -147,12 +147,12 @@ struct EmailLimit {
 // rows. Does nothing when the maximum is not an integer. Ends with
 // texts::browser::kOperationFinished unless stopped; filtering is switched off at the end, as in
 // urlFromEmailDomain.
-CleanupResult limitEmailsPerSite(CLTable& table, CleanupDeps& deps, const EmailLimit& limit);
+CleanupResult limitEmailsPerSite(Table& table, CleanupDeps& deps, const EmailLimit& limit);
 
 // Replaces each title by salutationTitle(title, url) where the result differs
 // (blanks around ignored). Afterwards, and also when the question is answered
 // No, the table is sorted by title.
-CleanupResult titleToSalutation(CLTable& table, CleanupDeps& deps);
+CleanupResult titleToSalutation(Table& table, CleanupDeps& deps);
 
 // The answers of the replace-text dialog.
 struct ReplaceTextRequest {
@@ -162,12 +162,12 @@ struct ReplaceTextRequest {
     bool firstOnly = false; // only the first occurrence in each value
 };
 // Ends with texts::browser::kRecordsChangedReport and the number of records changed unless stopped.
-CleanupResult replaceText(CLTable& table, CleanupDeps& deps, const ReplaceTextRequest& request);
+CleanupResult replaceText(Table& table, CleanupDeps& deps, const ReplaceTextRequest& request);
 
 // Exchanges the values of two different data fields in every record; does
 // nothing when they are equal or not both data fields. Ends with
 // texts::browser::kOperationFinished, also after Stop.
-CleanupResult swapColumns(CLTable& table, CleanupDeps& deps, const std::string& field1,
+CleanupResult swapColumns(Table& table, CleanupDeps& deps, const std::string& field1,
                           const std::string& field2);
 
 // Asks the path of the list file after the question texts::browser::kDeleteListedEmailsQuestion;
@@ -177,7 +177,7 @@ using ListFileChooser = std::function<std::optional<std::string>()>;
 // chosen file's text. A file that is missing, unreadable or not text is
 // reported in the error box and nothing is deleted. Cannot be stopped; no
 // final message.
-CleanupResult removeEmailsListedInFile(CLTable& table, CleanupDeps& deps,
+CleanupResult removeEmailsListedInFile(Table& table, CleanupDeps& deps,
                                        const ListFileChooser& chooseFile);
 
 // The text of a file of e-mails: UTF-8 (a byte-order mark dropped), UTF-16
@@ -194,6 +194,6 @@ struct EmailList {
     // texts::browser::kEmails, a space and the count.
     std::string status;
 };
-EmailList listEmails(CLTable& table, CleanupDeps& deps);
+EmailList listEmails(Table& table, CleanupDeps& deps);
 
 } // namespace varnel

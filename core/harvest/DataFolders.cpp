@@ -3,7 +3,7 @@
 #include "base/Charset.h"
 #include "base/IniFile.h"
 #include "base/StrUtil.h"
-#include "core/harvest/CLFileFind.h"
+#include "core/harvest/FileFinder.h"
 
 #include <QLocale>
 #include <QString>
@@ -62,8 +62,8 @@ std::optional<double> readNumber(std::string text) {
 std::vector<ResearchFolderRow> listResearchFolders(const std::string& exportPath,
                                                    int researchFilter) {
     std::vector<ResearchFolderRow> rows;
-    CLFileFind finder;
-    finder.setCallback([&](CLFileFind& f) {
+    FileFinder finder;
+    finder.setCallback([&](FileFinder& f) {
         const std::string path = f.currentPath();
         if (asciiLower(path).find("info.ini") == std::string::npos)
             return;
@@ -78,7 +78,7 @@ std::vector<ResearchFolderRow> listResearchFolders(const std::string& exportPath
         if (researchFilter != 0 && row.id != researchFilter)
             return;
         row.folder = folderOf(path);
-        CLFileFind files;
+        FileFinder files;
         files.find(row.folder);
         for (const std::string& p : files.files())
             if (isDataPath(p))
@@ -142,7 +142,7 @@ std::string kilobytesText(long long bytes) {
     return c.toString(static_cast<double>(bytes) / 1024.0, 'f', 2).toStdString() + " kb";
 }
 
-DataFileRow dataFileRow(const CLFileFind& finder) {
+DataFileRow dataFileRow(const FileFinder& finder) {
     DataFileRow row;
     const std::string& path = finder.currentPath();
     const size_t slash = path.rfind('/');

@@ -4,7 +4,7 @@
 
 namespace varnel {
 
-class CLFileFind;
+class FileFinder;
 
 // One research that has a data folder, as the browser lists it.
 struct ResearchFolderRow {
@@ -55,7 +55,7 @@ struct DataFileRow {
 };
 
 // The row of the file the finder just found; kind None for a file that is not a data file.
-DataFileRow dataFileRow(const CLFileFind& finder);
+DataFileRow dataFileRow(const FileFinder& finder);
 
 // Which loaders a selection needs: the paths (joined) in capitals contain
 // ".XML", ".CSV", ".TXT", ".JSONL". The loaders run in this order.

@@ -3,7 +3,7 @@
 #include "base/Error.h"
 #include "base/StrUtil.h"
 #include "base/UrlText.h"
-#include "core/harvest/NegData.h"
+#include "core/harvest/HarvestedData.h"
 
 namespace varnel {
 
@@ -13,13 +13,13 @@ std::string cleanDataValue(std::string_view value) {
     return trim(out);
 }
 
-DataRowValues dataRowValues(const EntData& row) {
+DataRowValues dataRowValues(const HarvestedRow& row) {
     return {cleanDataValue(row.url),
             cleanDataValue(trim(row.email)),
             cleanDataValue(row.title),
             cleanDataValue(row.meta_tag_description),
             cleanDataValue(row.meta_tag_keywords),
-            cleanDataValue(row.fone),
+            cleanDataValue(row.phone),
             cleanDataValue(row.fax)};
 }
 
@@ -53,7 +53,7 @@ std::string filesPanelText(const std::string& language, int files, int recordsPe
 
 RowIntake::RowIntake(Callbacks callbacks) : cb_(std::move(callbacks)) {}
 
-RowIntake::Verdict RowIntake::judgeRow(const EntData& row, bool capturesEmail,
+RowIntake::Verdict RowIntake::judgeRow(const HarvestedRow& row, bool capturesEmail,
                                        DataRowValues& values) {
     // Every e-mail met counts here, the empty one too, as it was found.
     const bool repeated = recent_.touch(row.email);
@@ -76,10 +76,10 @@ RowIntake::Verdict RowIntake::judgeRow(const EntData& row, bool capturesEmail,
     return Verdict::Store;
 }
 
-int RowIntake::storeRows(const std::vector<EntData>& rows, bool capturesEmail) {
+int RowIntake::storeRows(const std::vector<HarvestedRow>& rows, bool capturesEmail) {
     int handled = 0;
     std::vector<DataRowValues> passed;
-    for (const EntData& row : rows) {
+    for (const HarvestedRow& row : rows) {
         Verdict verdict = Verdict::Skip;
         DataRowValues values;
         try {
@@ -123,8 +123,8 @@ int RowIntake::storeRows(const std::vector<EntData>& rows, bool capturesEmail) {
     return handled;
 }
 
-int RowIntake::storePage(const EntPageData& page, bool capturesEmail) {
-    return storeRows(NegData::RowsFromPage(page), capturesEmail);
+int RowIntake::storePage(const PageData& page, bool capturesEmail) {
+    return storeRows(HarvestedData::rowsFromPage(page), capturesEmail);
 }
 
 } // namespace varnel

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/harvest/EntData.h"
+#include "core/harvest/HarvestedRow.h"
 #include "core/harvest/RecentEmails.h"
 
 #include <array>
@@ -10,11 +10,11 @@
 
 namespace varnel {
 
-class EntPageData;
+class PageData;
 
 // The seven values of a stored row in the order of the data file line and of
 // the captured-rows grid: url, email, title, meta_tag_description,
-// meta_tag_keywords, fone, fax.
+// meta_tag_keywords, phone, fax.
 using DataRowValues = std::array<std::string, 7>;
 
 // A value as it goes into a data file line: a line break (CR LF, CR or LF)
@@ -22,7 +22,7 @@ using DataRowValues = std::array<std::string, 7>;
 // and semicolons are removed; then characters 0-32 are cut at both ends.
 std::string cleanDataValue(std::string_view value);
 // The cleaned values of a row (the e-mail is cut before it is cleaned).
-DataRowValues dataRowValues(const EntData& row);
+DataRowValues dataRowValues(const HarvestedRow& row);
 // The values each in double quotes, joined by ";", without the line break
 // (the data-file writer adds CR LF).
 std::string dataLine(const DataRowValues& values);
@@ -70,9 +70,9 @@ public:
     // e-mail causes in a research that captures e-mail; -1 when the rows
     // could not be written (nothing of the page is stored or shown, and
     // lastError() says why).
-    int storeRows(const std::vector<EntData>& rows, bool capturesEmail);
-    // RowsFromPage, then storeRows.
-    int storePage(const EntPageData& page, bool capturesEmail);
+    int storeRows(const std::vector<HarvestedRow>& rows, bool capturesEmail);
+    // rowsFromPage, then storeRows.
+    int storePage(const PageData& page, bool capturesEmail);
 
     // Rows stored (written) since the intake was made.
     long long storedRows() const { return storedRows_; }
@@ -84,7 +84,7 @@ public:
 
 private:
     enum class Verdict { Store, Skip, StopPage };
-    Verdict judgeRow(const EntData& row, bool capturesEmail, DataRowValues& values);
+    Verdict judgeRow(const HarvestedRow& row, bool capturesEmail, DataRowValues& values);
 
     Callbacks cb_;
     std::string repeatedEmails_ = "0";

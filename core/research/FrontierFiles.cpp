@@ -5,9 +5,9 @@
 #include "base/ProgressReporter.h"
 #include "base/StrUtil.h"
 #include "core/research/AnchoredMatcher.h"
-#include "core/research/EntResearch.h"
 #include "core/research/FrontierEvents.h"
 #include "core/research/KnownAddresses.h"
+#include "core/research/Research.h"
 #include "core/research/SubstringMatcher.h"
 
 #include <algorithm>
@@ -73,18 +73,18 @@ std::optional<uint64_t> FrontierFiles::parseKnownLine(std::string_view line) {
     return hash;
 }
 
-std::string FrontierFiles::formatLine(const EntLackSites& e) {
-    std::string line = std::to_string(e.idLackSites());
+std::string FrontierFiles::formatLine(const FrontierEntry& e) {
+    std::string line = std::to_string(e.entryId());
     line += kMark1;
-    line += e.lackSites();
+    line += e.address();
     line += kMark2;
-    line += std::to_string(e.nivel());
+    line += std::to_string(e.level());
     line += kMark3;
-    line += std::to_string(e.tipoLackSite());
+    line += std::to_string(e.entryType());
     return line;
 }
 
-std::optional<EntLackSites> FrontierFiles::parseLine(std::string_view line, int idResearch) {
+std::optional<FrontierEntry> FrontierFiles::parseLine(std::string_view line, int idResearch) {
     const size_t m1 = line.find(kMark1);
     if (m1 == std::string_view::npos)
         return std::nullopt;
@@ -108,19 +108,19 @@ std::optional<EntLackSites> FrontierFiles::parseLine(std::string_view line, int 
     });
     if (control)
         return std::nullopt;
-    return EntLackSites(idResearch, std::string(address), *level, *type, *id);
+    return FrontierEntry(idResearch, std::string(address), *level, *type, *id);
 }
 
-void FrontierFiles::save(const EntResearch& research, const std::vector<EntLackSites>& more) const {
+void FrontierFiles::save(const Research& research, const std::vector<FrontierEntry>& more) const {
     std::string text;
-    const auto add = [&text](const EntLackSites& e) {
+    const auto add = [&text](const FrontierEntry& e) {
         text += formatLine(e);
         text += "\r\n";
     };
     if (research.hasLackSites())
-        for (const auto& item : research.lackSites().items())
+        for (const auto& item : research.address().items())
             add(item.second);
-    for (const EntLackSites& e : more)
+    for (const FrontierEntry& e : more)
         add(e);
     writeFileAtomically(frontierPath(research.idResearch()), text);
     std::remove(visitedPath(research.idResearch()).c_str()); // a failure here is of no account
@@ -212,7 +212,8 @@ size_t FrontierFiles::strikeOut(std::vector<std::string>& lines, std::string_vie
     return removed;
 }
 
-void FrontierFiles::strikeOutVisited(int id, std::vector<std::string>& lines, KnownAddresses* known) {
+void FrontierFiles::strikeOutVisited(int id, std::vector<std::string>& lines,
+                                     KnownAddresses* known) {
     if (events_)
         events_->pauseTimers();
     const std::string visited = visitedPath(id);
@@ -227,8 +228,8 @@ void FrontierFiles::strikeOutVisited(int id, std::vector<std::string>& lines, Kn
             progress_.setTotal(0, "Processando...");
             // An error while matching leaves the frontier as read.
             strikeOut(lines, text, [this](size_t count) {
-                progress_.setTotal(static_cast<int>(count),
-                                   "Identificando links processados...(" + std::to_string(count) + ")");
+                progress_.setTotal(static_cast<int>(count), "Identificando links processados...(" +
+                                                                std::to_string(count) + ")");
             });
         }
     });
@@ -237,15 +238,15 @@ void FrontierFiles::strikeOutVisited(int id, std::vector<std::string>& lines, Kn
     progress_.hide();
 }
 
-void FrontierFiles::load(EntResearch& research, KnownAddresses* known) {
+void FrontierFiles::load(Research& research, KnownAddresses* known) {
     const int id = research.idResearch();
     const std::string path = frontierPath(id);
     // Only a frontier file that is not there at all means nothing is left:
     // one that is there but cannot be read is an error, not an empty frontier.
     std::error_code missing;
     if (!std::filesystem::exists(path, missing) && !missing) {
-        research.setResearchStep(EntResearch::Finished);
-        research.setLackSites(std::nullopt);
+        research.setResearchStep(Research::Finished);
+        research.setAddress(std::nullopt);
         return;
     }
     std::string text;
@@ -270,19 +271,19 @@ void FrontierFiles::load(EntResearch& research, KnownAddresses* known) {
         if (auto entry = parseLine(line, id)) {
             anyEntry = true;
             if (known)
-                known->insert(entry->lackSites());
+                known->insert(entry->address());
         }
     }
     if (anyText && !anyEntry)
         throw Error("The frontier file " + path + " is damaged: none of its lines is an entry.");
     strikeOutVisited(id, lines, known);
-    LackSiteList list;
+    FrontierList list;
     for (const std::string& line : lines)
         if (auto entry = parseLine(line, id)) {
-            std::string address = entry->lackSites();
+            std::string address = entry->address();
             list.add(std::move(address), std::move(*entry));
         }
-    research.setLackSites(std::move(list));
+    research.setAddress(std::move(list));
 }
 
 } // namespace varnel

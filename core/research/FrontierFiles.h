@@ -1,5 +1,5 @@
 #pragma once
-#include "core/research/EntLackSites.h"
+#include "core/research/FrontierEntry.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,7 +10,7 @@
 
 namespace varnel {
 
-class EntResearch;
+class Research;
 class FrontierEvents;
 class KnownAddresses;
 class ProgressReporter;
@@ -38,11 +38,11 @@ public:
     // Removes the research's three files; missing ones are of no account.
     void removeAll(int idResearch) const;
 
-    static std::string formatLine(const EntLackSites& entry);
+    static std::string formatLine(const FrontierEntry& entry);
     // nullopt for a line that is not an entry: a marker missing, a number that
     // does not convert, or an address holding control bytes or longer than
     // kMaxAddress (damage, not an address).
-    static std::optional<EntLackSites> parseLine(std::string_view line, int idResearch);
+    static std::optional<FrontierEntry> parseLine(std::string_view line, int idResearch);
     static constexpr size_t kMaxAddress = 65536;
 
     static std::string formatKnownLine(uint64_t hash);
@@ -50,13 +50,14 @@ public:
 
     // Writes the research's frontier list, then the entries of more (which
     // are never in the list: result pages moved out of it, entries taken), to
-    // its frontier file (replacing it), and deletes its visited file. The caller holds frontierLock. Throws varnel::Error when the
-    // frontier file cannot be written; the visited file then stays.
-    void save(const EntResearch& research, const std::vector<EntLackSites>& more = {}) const;
+    // its frontier file (replacing it), and deletes its visited file. The caller holds
+    // frontierLock. Throws varnel::Error when the frontier file cannot be written; the visited file
+    // then stays.
+    void save(const Research& research, const std::vector<FrontierEntry>& more = {}) const;
     // Replaces the known file with every hash of the set. Throws varnel::Error.
     void saveKnown(int idResearch, const KnownAddresses& known) const;
 
-    // Reads the frontier back into research.lackSites(), striking out the
+    // Reads the frontier back into research.address(), striking out the
     // entries its visited file lists. A missing frontier file marks the
     // research finished (step 3) and gives it no frontier list. With known,
     // the set is filled from the known file and with every address of the
@@ -64,7 +65,7 @@ public:
     // they are. Throws varnel::Error when the frontier file exists but cannot
     // be read, or holds text of which no line is an entry (damage: the file
     // must then not be replaced by an empty frontier).
-    void load(EntResearch& research, KnownAddresses* known = nullptr);
+    void load(Research& research, KnownAddresses* known = nullptr);
 
     // The strike-out rule: a line's address is its text from its first "http"
     // (the whole line when there is none) cut before its first "#"; a line

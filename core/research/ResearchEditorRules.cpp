@@ -1,10 +1,10 @@
 #include "core/research/ResearchEditorRules.h"
 
-#include "base/CLLang.h"
+#include "base/FieldChecks.h"
+#include "base/Language.h"
 #include "base/StrUtil.h"
 #include "base/Texts.h"
-#include "base/unUtil.h"
-#include "core/research/EntResearch.h"
+#include "core/research/Research.h"
 
 #include <QString>
 
@@ -82,10 +82,10 @@ template <typename T> T clampTo(long long v) {
 
 } // namespace
 
-ResearchEditorValues valuesFromResearch(const EntResearch& r) {
+ResearchEditorValues valuesFromResearch(const Research& r) {
     ResearchEditorValues v;
     v.researchType = r.researchType();
-    if (r.researchType() == EntResearch::SiteList)
+    if (r.researchType() == Research::SiteList)
         v.siteList = r.searchSiteList();
     else
         v.engineList = r.searchSiteList();
@@ -94,9 +94,9 @@ ResearchEditorValues valuesFromResearch(const EntResearch& r) {
     v.capture[CaptureUrl] = true; // its box is always checked
     v.internalLinks = shownInternalLevels(r.followIndoorLinks());
     v.externalLinks = shownExternalLevels(r.followExternalLinks());
-    v.linksPerPage = shownLinksPerPage(r.maximoLinks());
-    v.splitEvery = std::to_string(r.qtdQuebra());
-    v.stopAtFirstEmail = r.pararEmail();
+    v.linksPerPage = shownLinksPerPage(r.maxLinks());
+    v.splitEvery = std::to_string(r.splitCount());
+    v.stopAtFirstEmail = r.stopAtEmail();
     v.urlMustHave = r.urlMustHave();
     v.urlMustNotHave = r.urlMustNotHave();
     v.emailMustHave = r.emailMustHave();
@@ -104,20 +104,20 @@ ResearchEditorValues valuesFromResearch(const EntResearch& r) {
     v.siteMustHave = r.siteMustHave();
     v.siteMustNotHave = r.siteMustNotHave();
     v.domains = r.domains();
-    v.requireValidDomains = r.exigirValidDomains();
+    v.requireValidDomains = r.requireValidDomains();
     v.revealHiddenEmails = r.revealHiddenEmails();
     v.dropFalseEmails = r.dropFalseEmails();
     v.binaryFiles = r.binaryFiles();
     v.shortName = r.shortName();
     v.description = r.researchDescription();
-    v.fileType = r.tipoArquivo();
+    v.fileType = r.fileType();
     return v;
 }
 
-ApplyOutcome applyValuesToResearch(const ResearchEditorValues& v, EntResearch& r) {
+ApplyOutcome applyValuesToResearch(const ResearchEditorValues& v, Research& r) {
     ApplyOutcome outcome;
     r.setResearchType(v.researchType);
-    r.setSearchSiteList(v.researchType == EntResearch::SiteList ? v.siteList : v.engineList);
+    r.setSearchSiteList(v.researchType == Research::SiteList ? v.siteList : v.engineList);
     r.setKeywords(linesWithBreaks(v.keywords));
     r.setCaptureList(encodeCaptureList(v.capture));
     // A number that is not whole is stored as 0, with a notice.
@@ -131,12 +131,12 @@ ApplyOutcome applyValuesToResearch(const ResearchEditorValues& v, EntResearch& r
     r.setFollowIndoorLinks(
         clampTo<int16_t>(number(v.internalLinks, t::kInternalLevelsOrLinksNotWhole)));
     r.setFollowExternalLinks(clampTo<int16_t>(number(v.externalLinks, t::kExternalLevelsNotWhole)));
-    r.setMaximoLinks(clampTo<int32_t>(number(v.linksPerPage, t::kInternalLevelsOrLinksNotWhole)));
+    r.setMaxLinks(clampTo<int32_t>(number(v.linksPerPage, t::kInternalLevelsOrLinksNotWhole)));
     if (auto split = parseInt(v.splitEvery))
-        r.setQtdQuebra(clampTo<int32_t>(*split));
+        r.setSplitCount(clampTo<int32_t>(*split));
     else
         outcome.splitInvalid = true;
-    r.setPararEmail(v.stopAtFirstEmail);
+    r.setStopAtEmail(v.stopAtFirstEmail);
     r.setUrlMustHave(v.urlMustHave);
     r.setUrlMustNotHave(v.urlMustNotHave);
     r.setEmailMustHave(v.emailMustHave);
@@ -144,19 +144,19 @@ ApplyOutcome applyValuesToResearch(const ResearchEditorValues& v, EntResearch& r
     r.setSiteMustHave(v.siteMustHave);
     r.setSiteMustNotHave(v.siteMustNotHave);
     r.setDomains(v.domains);
-    r.setExigirValidDomains(v.requireValidDomains);
+    r.setRequireValidDomains(v.requireValidDomains);
     r.setRevealHiddenEmails(v.revealHiddenEmails);
     r.setDropFalseEmails(v.dropFalseEmails);
     r.setBinaryFiles(v.binaryFiles);
     r.setShortName(v.shortName);
     r.setResearchDescription(v.description);
-    r.setTipoArquivo(v.fileType);
+    r.setFileType(v.fileType);
     return outcome;
 }
 
 ResearchEditorValues newResearchValues(const std::string& binaryFiles, const std::string& domains) {
     ResearchEditorValues v;
-    v.researchType = EntResearch::Keywords;
+    v.researchType = Research::Keywords;
     v.binaryFiles = binaryFiles;
     v.domains = domains;
     v.internalLinks = "2";
@@ -180,12 +180,12 @@ void applyWizardLines(ResearchEditorValues& v, const std::vector<std::string>& l
     v.externalLinks = line(2);
     v.linksPerPage = line(3);
     v.stopAtFirstEmail = trim(line(4)) == "TRUE";
-    v.researchType = trim(line(5)) == "TRUE" ? EntResearch::SiteList : EntResearch::Keywords;
+    v.researchType = trim(line(5)) == "TRUE" ? Research::SiteList : Research::Keywords;
 }
 
 // ---- Checks ----
 
-EditorCheckResult checkResearchEditor(CLLang& lang, const ResearchEditorValues& v, bool editing,
+EditorCheckResult checkResearchEditor(Language& lang, const ResearchEditorValues& v, bool editing,
                                       const std::function<bool(const std::string&)>& nameExists) {
     // These characters cannot stand in the folder and file names made from the name.
     // A name of dots alone would make the research folder the export folder
@@ -194,7 +194,7 @@ EditorCheckResult checkResearchEditor(CLLang& lang, const ResearchEditorValues& 
         (!v.shortName.empty() && v.shortName.find_first_not_of('.') == std::string::npos))
         return {lang.getText(texts::dialogs::kInvalidTextValue) + " / \\ : * \" ? < > |",
                 EditorField::ShortName};
-    if (v.researchType == EntResearch::Keywords && v.keywords.empty())
+    if (v.researchType == Research::Keywords && v.keywords.empty())
         return {lang.getText(texts::researchEditor::kKeywordsNeeded), EditorField::Keywords};
     if (!editing && nameExists && nameExists(v.shortName))
         return {lang.getText(texts::researchEditor::kNameTaken), EditorField::ShortName};

@@ -10,8 +10,8 @@
 
 namespace varnel {
 
-class CLLang;
-class EntResearch;
+class Language;
+class Research;
 
 // The rules of the research editor, kept apart from its widgets so that they
 // can be driven without a screen: the capture-list vocabulary, the checks run
@@ -87,7 +87,7 @@ std::string shownExternalLevels(int value);
 std::string shownLinksPerPage(int value);
 
 // A research as the editor shows it (limits applied, the URL box checked).
-ResearchEditorValues valuesFromResearch(const EntResearch& research);
+ResearchEditorValues valuesFromResearch(const Research& research);
 
 // What writing the editor's values into a research met. Only values that no
 // check has seen (the change confirmed by the closing question) can be bad.
@@ -100,7 +100,7 @@ struct ApplyOutcome {
 };
 // Copies every mapped field into research; fields the editor does not show
 // (id, state, dates, summary, visited list) are left as they are.
-ApplyOutcome applyValuesToResearch(const ResearchEditorValues& values, EntResearch& research);
+ApplyOutcome applyValuesToResearch(const ResearchEditorValues& values, Research& research);
 
 // A new research: the given binary-file and domain lists, internal levels
 // "2", external "0", links per page "20", split every "1000", file type
@@ -135,7 +135,7 @@ struct EditorCheckResult {
 // The checks of OK, in order; the first that fails gives its message.
 // editing: the editor shows a stored research (the name is not looked up).
 EditorCheckResult
-checkResearchEditor(CLLang& lang, const ResearchEditorValues& values, bool editing,
+checkResearchEditor(Language& lang, const ResearchEditorValues& values, bool editing,
                     const std::function<bool(const std::string& name)>& nameExists);
 
 // A list of sites passes when it is blank or holds a web address anywhere.

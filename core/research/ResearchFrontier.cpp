@@ -2,16 +2,16 @@
 
 #include "base/Error.h"
 #include "base/StrUtil.h"
-#include "core/capture/CLLogEnvio.h"
-#include "core/research/EntResearch.h"
 #include "core/research/FrontierEvents.h"
+#include "core/research/Research.h"
+#include "core/store/JournalWriter.h"
 
 namespace varnel {
 
-ResearchFrontier::ResearchFrontier(std::string programDir, CLLogEnvio& frontierLog,
-                                   CLLogEnvio& visitedLog, ProgressReporter& progress)
-    : frontierLog_(frontierLog), visitedLog_(visitedLog), knownLog_(std::make_unique<CLLogEnvio>()),
-      files_(std::move(programDir), progress) {}
+ResearchFrontier::ResearchFrontier(std::string programDir, JournalWriter& frontierLog,
+                                   JournalWriter& visitedLog, ProgressReporter& progress)
+    : frontierLog_(frontierLog), visitedLog_(visitedLog),
+      knownLog_(std::make_unique<JournalWriter>()), files_(std::move(programDir), progress) {}
 
 ResearchFrontier::~ResearchFrontier() = default;
 
@@ -34,16 +34,16 @@ void ResearchFrontier::adoptLocked(int id) {
     owner_ = id;
 }
 
-bool ResearchFrontier::addLocked(EntResearch& research, const std::string& key, EntLackSites entry,
+bool ResearchFrontier::addLocked(Research& research, const std::string& key, FrontierEntry entry,
                                  std::string& frontierLines, std::string& knownLines) {
-    const std::string trimmed = trim(entry.lackSites());
+    const std::string trimmed = trim(entry.address());
     if (trimmed.empty())
         return false; // an empty address would end the capture thread that takes it
     const uint64_t hash = KnownAddresses::hashOf(trimmed);
     if (!known_.insert(hash))
         return false;
     frontierLines += FrontierFiles::formatLine(
-        EntLackSites(0, trimmed, entry.nivel(), entry.tipoLackSite(), entry.idLackSites()));
+        FrontierEntry(0, trimmed, entry.level(), entry.entryType(), entry.entryId()));
     frontierLines += "\r\n";
     knownLines += FrontierFiles::formatKnownLine(hash);
     research.ensureLackSites().add(key, std::move(entry));
@@ -60,56 +60,56 @@ void ResearchFrontier::writeJournals(const std::string& frontierLines,
         knownLog_->appendRaw(knownLines);
 }
 
-void ResearchFrontier::addQueryPage(EntResearch& research, const std::string& address) {
+void ResearchFrontier::addQueryPage(Research& research, const std::string& address) {
     std::lock_guard lock(lock_);
     adoptLocked(research.idResearch());
     std::string frontierLines, knownLines;
     addLocked(research, address,
-              EntLackSites(research.idResearch(), address, -1, EntLackSites::ResultPage),
+              FrontierEntry(research.idResearch(), address, -1, FrontierEntry::ResultPage),
               frontierLines, knownLines);
     writeJournals(frontierLines, knownLines);
 }
 
-void ResearchFrontier::addSiteList(EntResearch& research, const std::string& text) {
+void ResearchFrontier::addSiteList(Research& research, const std::string& text) {
     std::lock_guard lock(lock_);
     adoptLocked(research.idResearch());
     std::string frontierLines, knownLines;
     for (const std::string& line : splitLines(text))
         addLocked(research, line,
-                  EntLackSites(research.idResearch(), line, 0, EntLackSites::InsideLink),
+                  FrontierEntry(research.idResearch(), line, 0, FrontierEntry::InsideLink),
                   frontierLines, knownLines);
     writeJournals(frontierLines, knownLines);
 }
 
 std::vector<std::string>
-ResearchFrontier::recordFoundLinks(EntResearch& research, const EntLackSites& page,
+ResearchFrontier::recordFoundLinks(Research& research, const FrontierEntry& page,
                                    const std::vector<std::string>& internalLinks,
                                    const std::vector<std::string>& externalLinks) {
     std::vector<std::string> errors;
     std::string frontierLines, knownLines;
     std::lock_guard lock(lock_);
     adoptLocked(research.idResearch());
-    const int level = page.nivel() + 1;
+    const int level = page.level() + 1;
     const auto record = [&](const std::vector<std::string>& links, int type) {
         for (const std::string& link : links) {
             try {
-                addLocked(research, link, EntLackSites(research.idResearch(), link, level, type),
+                addLocked(research, link, FrontierEntry(research.idResearch(), link, level, type),
                           frontierLines, knownLines);
             } catch (const std::exception& e) {
-                if (type == EntLackSites::OtherSiteLink)
+                if (type == FrontierEntry::OtherSiteLink)
                     errors.push_back(std::string("Erro 01") + e.what());
             }
         }
     };
-    if (page.nivel() < research.followIndoorLinks())
-        record(internalLinks, EntLackSites::InsideLink);
-    if (page.nivel() < research.followExternalLinks())
-        record(externalLinks, EntLackSites::OtherSiteLink);
+    if (page.level() < research.followIndoorLinks())
+        record(internalLinks, FrontierEntry::InsideLink);
+    if (page.level() < research.followExternalLinks())
+        record(externalLinks, FrontierEntry::OtherSiteLink);
     writeJournals(frontierLines, knownLines);
     return errors;
 }
 
-bool ResearchFrontier::isKnown(const EntResearch& research, const std::string& address) {
+bool ResearchFrontier::isKnown(const Research& research, const std::string& address) {
     std::lock_guard lock(lock_);
     return owner_ == research.idResearch() && known_.contains(trim(address));
 }
@@ -119,76 +119,76 @@ size_t ResearchFrontier::knownCount() {
     return known_.size();
 }
 
-void ResearchFrontier::movePendingPages(EntResearch& research) {
+void ResearchFrontier::movePendingPages(Research& research) {
     std::lock_guard lock(lock_);
     adoptLocked(research.idResearch());
     pendingPages_.clear();
     if (!research.hasLackSites())
         return;
-    auto pages = research.lackSites().extractIf([](const LackSiteList::Item& item) {
-        return item.second.tipoLackSite() == EntLackSites::ResultPage;
+    auto pages = research.address().extractIf([](const FrontierList::Item& item) {
+        return item.second.entryType() == FrontierEntry::ResultPage;
     });
     for (auto& item : pages) {
-        std::string key = trim(item.second.lackSites());
+        std::string key = trim(item.second.address());
         pendingPages_.add(std::move(key), std::move(item.second));
     }
 }
 
-int ResearchFrontier::remainingLocked(const EntResearch& research) const {
-    const size_t n = (research.hasLackSites() ? research.lackSites().size() : 0) +
+int ResearchFrontier::remainingLocked(const Research& research) const {
+    const size_t n = (research.hasLackSites() ? research.address().size() : 0) +
                      (owner_ == research.idResearch() ? pendingPages_.size() : 0);
     return static_cast<int>(n);
 }
 
-int ResearchFrontier::remaining(const EntResearch& research) {
+int ResearchFrontier::remaining(const Research& research) {
     std::lock_guard lock(lock_);
     return remainingLocked(research);
 }
 
-bool ResearchFrontier::exhausted(const EntResearch& research) {
+bool ResearchFrontier::exhausted(const Research& research) {
     std::lock_guard lock(lock_);
     return remainingLocked(research) == 0 &&
            (owner_ != research.idResearch() || (inFlight_.empty() && refused_.empty()));
 }
 
-EntLackSites ResearchFrontier::takeNextEntry(EntResearch& research) {
-    EntLackSites entry;
+FrontierEntry ResearchFrontier::takeNextEntry(Research& research) {
+    FrontierEntry entry;
     bool emptied = false;
     int left = 0;
     {
         std::lock_guard lock(lock_);
         adoptLocked(research.idResearch());
-        LackSiteList* from = nullptr;
+        FrontierList* from = nullptr;
         if (!pendingPages_.empty())
             from = &pendingPages_;
-        else if (research.hasLackSites() && !research.lackSites().empty())
-            from = &research.lackSites();
+        else if (research.hasLackSites() && !research.address().empty())
+            from = &research.address();
         if (from) {
             emptied = from->size() == 1;
             entry = from->takeLast().second;
-            inFlight_.emplace(entry.lackSites(), entry);
+            inFlight_.emplace(entry.address(), entry);
         }
         left = remainingLocked(research);
     }
     if (events_) {
         events_->remainingChanged(left);
         if (emptied)
-            events_->lastFrontierAddress(entry.lackSites());
+            events_->lastFrontierAddress(entry.address());
     }
     return entry;
 }
 
-void ResearchFrontier::entryDone(const EntLackSites& entry) {
+void ResearchFrontier::entryDone(const FrontierEntry& entry) {
     std::lock_guard lock(lock_);
-    const auto it = inFlight_.find(entry.lackSites());
+    const auto it = inFlight_.find(entry.address());
     if (it != inFlight_.end())
         inFlight_.erase(it);
-    visitedLog_.append(entry.lackSites());
+    visitedLog_.append(entry.address());
 }
 
-void ResearchFrontier::entryRefused(const EntLackSites& entry) {
+void ResearchFrontier::entryRefused(const FrontierEntry& entry) {
     std::lock_guard lock(lock_);
-    const auto it = inFlight_.find(entry.lackSites());
+    const auto it = inFlight_.find(entry.address());
     if (it == inFlight_.end())
         return; // not taken in this run
     refused_.push_back(std::move(it->second));
@@ -210,13 +210,13 @@ void ResearchFrontier::clearPendingPages() {
     pendingPages_.clear();
 }
 
-size_t ResearchFrontier::removeLackSites(EntResearch& research,
-                                         const std::function<bool(const EntLackSites&)>& pred) {
+size_t ResearchFrontier::removeLackSites(Research& research,
+                                         const std::function<bool(const FrontierEntry&)>& pred) {
     std::lock_guard lock(lock_);
     if (!research.hasLackSites())
         return 0;
-    return research.lackSites()
-        .extractIf([&](const LackSiteList::Item& item) {
+    return research.address()
+        .extractIf([&](const FrontierList::Item& item) {
             try {
                 return pred(item.second);
             } catch (...) {
@@ -226,7 +226,7 @@ size_t ResearchFrontier::removeLackSites(EntResearch& research,
         .size();
 }
 
-void ResearchFrontier::load(EntResearch& research) {
+void ResearchFrontier::load(Research& research) {
     // Loading happens before any capture thread of the run exists; the lock
     // is held all the same, the windows may ask for copies meanwhile.
     std::lock_guard lock(lock_);
@@ -241,8 +241,8 @@ void ResearchFrontier::load(EntResearch& research) {
     }
 }
 
-std::vector<EntLackSites> ResearchFrontier::unlistedLocked() const {
-    std::vector<EntLackSites> more;
+std::vector<FrontierEntry> ResearchFrontier::unlistedLocked() const {
+    std::vector<FrontierEntry> more;
     more.reserve(pendingPages_.size() + inFlight_.size() + refused_.size());
     for (const auto& item : pendingPages_.items())
         more.push_back(item.second);
@@ -252,10 +252,10 @@ std::vector<EntLackSites> ResearchFrontier::unlistedLocked() const {
     return more;
 }
 
-void ResearchFrontier::saveLocked(const EntResearch& research) {
+void ResearchFrontier::saveLocked(const Research& research) {
     const int id = research.idResearch();
     const bool owned = owner_ == id;
-    files_.save(research, owned ? unlistedLocked() : std::vector<EntLackSites>{});
+    files_.save(research, owned ? unlistedLocked() : std::vector<FrontierEntry>{});
     // The writers of the replaced files would append to files no longer there.
     if (frontierLog_.isOpen())
         frontierLog_.openAppend(files_.frontierPath(id));
@@ -263,12 +263,12 @@ void ResearchFrontier::saveLocked(const EntResearch& research) {
         visitedLog_.open(files_.visitedPath(id));
 }
 
-void ResearchFrontier::save(const EntResearch& research) {
+void ResearchFrontier::save(const Research& research) {
     std::lock_guard lock(lock_);
     saveLocked(research);
 }
 
-void ResearchFrontier::openFiles(EntResearch& research) {
+void ResearchFrontier::openFiles(Research& research) {
     std::lock_guard lock(lock_);
     adoptLocked(research.idResearch());
     const int id = research.idResearch();
@@ -282,7 +282,7 @@ void ResearchFrontier::openFiles(EntResearch& research) {
                     " cannot be opened in " + files_.frontierPath(id));
 }
 
-void ResearchFrontier::closeFiles(EntResearch& research) {
+void ResearchFrontier::closeFiles(Research& research) {
     std::lock_guard lock(lock_);
     frontierLog_.finish();
     visitedLog_.finish();
@@ -290,13 +290,13 @@ void ResearchFrontier::closeFiles(EntResearch& research) {
     const int id = research.idResearch();
     // A finished research keeps no frontier: a file left behind would make it
     // look unfinished.
-    if (research.researchStep() == EntResearch::Finished)
+    if (research.researchStep() == Research::Finished)
         files_.removeAll(id);
     else
         saveLocked(research);
 }
 
-std::vector<LackSiteList::Item> ResearchFrontier::pendingPages() {
+std::vector<FrontierList::Item> ResearchFrontier::pendingPages() {
     std::lock_guard lock(lock_);
     return pendingPages_.items();
 }

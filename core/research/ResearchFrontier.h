@@ -1,8 +1,8 @@
 #pragma once
-#include "core/research/EntLackSites.h"
+#include "core/research/FrontierEntry.h"
 #include "core/research/FrontierFiles.h"
+#include "core/research/FrontierList.h"
 #include "core/research/KnownAddresses.h"
-#include "core/research/LackSiteList.h"
 
 #include <functional>
 #include <mutex>
@@ -12,8 +12,8 @@
 
 namespace varnel {
 
-class CLLogEnvio;
-class EntResearch;
+class JournalWriter;
+class Research;
 class FrontierEvents;
 class ProgressReporter;
 
@@ -37,7 +37,7 @@ class ResearchFrontier {
 public:
     // frontierLog and visitedLog are the journal writers of the frontier and
     // visited files. All references must outlive this object.
-    ResearchFrontier(std::string programDir, CLLogEnvio& frontierLog, CLLogEnvio& visitedLog,
+    ResearchFrontier(std::string programDir, JournalWriter& frontierLog, JournalWriter& visitedLog,
                      ProgressReporter& progress);
     ~ResearchFrontier();
     ResearchFrontier(const ResearchFrontier&) = delete;
@@ -49,98 +49,98 @@ public:
     void setEvents(FrontierEvents* events);
 
     // An entry of type 2, level -1, unless the address was ever known.
-    void addQueryPage(EntResearch& research, const std::string& address);
+    void addQueryPage(Research& research, const std::string& address);
     // One entry of type 0, level 0 per line not yet known (blank lines skipped).
-    void addSiteList(EntResearch& research, const std::string& text);
+    void addSiteList(Research& research, const std::string& text);
     // Links inside the site while the page's level is below follow_indoor_links,
     // links to other sites while it is below follow_external_links; each one
     // not yet known becomes an entry one level deeper. Returns the messages of
     // errors met on links to other sites ("Erro 01" + message).
-    std::vector<std::string> recordFoundLinks(EntResearch& research, const EntLackSites& page,
+    std::vector<std::string> recordFoundLinks(Research& research, const FrontierEntry& page,
                                               const std::vector<std::string>& internalLinks,
                                               const std::vector<std::string>& externalLinks);
     // Whether the research ever put the address (any case, trimmed) in its frontier.
-    bool isKnown(const EntResearch& research, const std::string& address);
+    bool isKnown(const Research& research, const std::string& address);
     size_t knownCount();
 
-    // Moves every result page (type 2) from lackSites to pendingPages, which
+    // Moves every result page (type 2) from address to pendingPages, which
     // is emptied first.
-    void movePendingPages(EntResearch& research);
+    void movePendingPages(Research& research);
     // The newest entry: from pendingPages while it has any, else from
-    // lackSites; an entry with an empty address when both are empty. The
+    // address; an entry with an empty address when both are empty. The
     // entry is being fetched until entryDone; until then a whole write keeps
     // it. Reports the remaining count, and the address of an entry that
     // emptied its list, to the frontier events.
-    EntLackSites takeNextEntry(EntResearch& research);
+    FrontierEntry takeNextEntry(Research& research);
     // The entry taken is done (fetched and handled, or refused): it leaves the
     // entries being fetched and is journaled as visited. An entry whose work
     // was cut short by a stop is not done: it stays for the next run.
-    void entryDone(const EntLackSites& entry);
+    void entryDone(const FrontierEntry& entry);
     // The entry taken was refused by the research's address filters, and is
     // kept for the next run (whose filters may differ) instead of counting as
     // visited: it leaves the entries being fetched and stays out of this
     // run's lists, but whole writes keep it.
-    void entryRefused(const EntLackSites& entry);
+    void entryRefused(const FrontierEntry& entry);
     size_t refusedCount();
     size_t inFlight();
-    // Entries in lackSites plus those in pendingPages.
-    int remaining(const EntResearch& research);
+    // Entries in address plus those in pendingPages.
+    int remaining(const Research& research);
     // Nothing left to visit: no entry in either list, none being fetched and
     // none kept after a refusal.
-    bool exhausted(const EntResearch& research);
+    bool exhausted(const Research& research);
     void clearPendingPages();
-    // Removes the entries of lackSites for which pred holds; returns how many.
-    size_t removeLackSites(EntResearch& research,
-                           const std::function<bool(const EntLackSites&)>& pred);
+    // Removes the entries of address for which pred holds; returns how many.
+    size_t removeLackSites(Research& research,
+                           const std::function<bool(const FrontierEntry&)>& pred);
 
     // Reads the research's frontier files back: its list (visited entries
     // struck out) and its known set. Forgets the entries of any earlier run.
     // Throws varnel::Error when the frontier cannot be read (the files stay).
-    void load(EntResearch& research);
+    void load(Research& research);
     // Writes the frontier whole (lists and entries being fetched) and the
     // known set, empties the visited file, and opens the three journals for
     // the run. Throws varnel::Error when a file cannot be written; the files
     // on disk are then still a consistent frontier.
-    void openFiles(EntResearch& research);
+    void openFiles(Research& research);
     // Writes the frontier whole (lists and entries being fetched) and deletes
     // the visited file; journals open stay open on the new files. Throws
     // varnel::Error when the frontier file cannot be written.
-    void save(const EntResearch& research);
+    void save(const Research& research);
     // Ends the run's journals (each deletes an empty file). A finished
     // research loses its three files; any other gets its frontier written
     // whole and its visited file deleted. Throws varnel::Error when that
     // write failed: the journals then still hold the frontier.
-    void closeFiles(EntResearch& research);
+    void closeFiles(Research& research);
 
     // Copies for the windows and tests.
-    std::vector<LackSiteList::Item> pendingPages();
+    std::vector<FrontierList::Item> pendingPages();
 
 private:
     // The lists and the known set belong to one research at a time: another
     // research's first use starts them afresh.
     void adoptLocked(int idResearch);
     void clearLocked();
-    std::vector<EntLackSites> unlistedLocked() const;
-    void saveLocked(const EntResearch& research);
-    int remainingLocked(const EntResearch& research) const;
+    std::vector<FrontierEntry> unlistedLocked() const;
+    void saveLocked(const Research& research);
+    int remainingLocked(const Research& research) const;
     // Adds an entry under key unless its trimmed address is known; the
     // journal lines go to frontierLines and knownLines.
-    bool addLocked(EntResearch& research, const std::string& key, EntLackSites entry,
+    bool addLocked(Research& research, const std::string& key, FrontierEntry entry,
                    std::string& frontierLines, std::string& knownLines);
     void writeJournals(const std::string& frontierLines, const std::string& knownLines);
 
-    CLLogEnvio& frontierLog_;
-    CLLogEnvio& visitedLog_;
-    std::unique_ptr<CLLogEnvio> knownLog_;
+    JournalWriter& frontierLog_;
+    JournalWriter& visitedLog_;
+    std::unique_ptr<JournalWriter> knownLog_;
     FrontierFiles files_;
     FrontierEvents* events_ = nullptr;
 
     std::mutex lock_;
     int owner_ = -1; // the research the lists and the set belong to
-    LackSiteList pendingPages_;
+    FrontierList pendingPages_;
     KnownAddresses known_;
-    std::unordered_multimap<std::string, EntLackSites> inFlight_; // by address
-    std::vector<EntLackSites> refused_;
+    std::unordered_multimap<std::string, FrontierEntry> inFlight_; // by address
+    std::vector<FrontierEntry> refused_;
 };
 
 } // namespace varnel

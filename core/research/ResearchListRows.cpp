@@ -1,37 +1,38 @@
 #include "core/research/ResearchListRows.h"
 
-#include "base/CLLang.h"
+#include "base/Language.h"
 #include "base/Texts.h"
-#include "core/research/EntResearch.h"
+#include "core/research/Research.h"
 
 namespace varnel {
 
-std::array<std::string, 6> researchListRow(const EntResearch& r, CLLang& lang) {
+std::array<std::string, 6> researchListRow(const Research& r, Language& lang) {
     std::array<std::string, 6> row;
     row[0] = r.creationDate().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
     row[1] = r.shortName();
     switch (r.researchStep()) {
-    case EntResearch::New:
+    case Research::New:
         row[2] = lang.getText(texts::researchList::kNotProcessed);
         break;
-    case EntResearch::InProgress:
+    case Research::InProgress:
         row[2] = lang.getText(texts::researchList::kInProgress);
         break;
-    case EntResearch::Finished:
+    case Research::Finished:
         row[2] = lang.getText(texts::researchList::kFinished);
         break;
-    default: break;
+    default:
+        break;
     }
-    if (r.researchType() == EntResearch::Keywords)
+    if (r.researchType() == Research::Keywords)
         row[3] = lang.getText(texts::researchList::kSearchEngines);
-    else if (r.researchType() == EntResearch::SiteList)
+    else if (r.researchType() == Research::SiteList)
         row[3] = lang.getText(texts::researchList::kListOfSites);
     row[4] = r.researchDescription();
     row[5] = std::to_string(r.idResearch());
     return row;
 }
 
-ResearchRowStyle researchRowStyle(const std::string& stateText, CLLang& lang) {
+ResearchRowStyle researchRowStyle(const std::string& stateText, Language& lang) {
     if (stateText == lang.getText(texts::researchList::kFinished))
         return ResearchRowStyle::Finished;
     if (stateText == lang.getText(texts::researchList::kNotProcessed))

@@ -1,35 +1,36 @@
 // Mernix: the main program. Start-up runs in a fixed order: main window, table
 // store, main controller, progress windows, splash, then the event loop.
+#include "app/MainController.h"
 #include "app/RestartLink.h"
 #include "app/SignalWatcher.h"
-#include "app/TdtmPrincipal.h"
 #include "base/AppPaths.h"
-#include "base/CLLang.h"
-#include "core/capture/WindowThread.h"
+#include "base/Language.h"
+#include "core/directory/DirectoryDbCompaction.h"
 #include "core/directory/DirectoryDefinitions.h"
-#include "core/research/NegResearch.h"
-#include "core/research/TdtmConsultas.h"
-#include "core/research/TdtmInitialTables.h"
-#include "windows/directory/TfrmEngenhosIndex.h"
-#include "windows/engines/TfrmSearchEngine.h"
+#include "core/run/ResearchRun.h"
+#include "core/run/WindowThread.h"
+#include "core/store/TableStore.h"
+#include "core/store/TableViews.h"
+#include "windows/common/ProgressWindow.h"
+#include "windows/common/SimpleProgressWindow.h"
+#include "windows/common/VarnelApplication.h"
+#include "windows/common/WidgetHelpers.h"
+#include "windows/common/WidgetPrompt.h"
+#include "windows/directory/DirectoryBrowserWindow.h"
+#include "windows/engines/SearchEnginesWindow.h"
 #include "windows/harvest/CleanupCommands.h"
-#include "windows/harvest/TfrmDadosExportados.h"
-#include "windows/harvest/TfrmDadosExportadosArquivos.h"
-#include "windows/main/TfrmMain.h"
-#include "windows/main/VarnelApplication.h"
-#include "windows/main/WidgetPrompt.h"
-#include "windows/main/unUtilWindows.h"
+#include "windows/harvest/HarvestBrowserWindow.h"
+#include "windows/harvest/HarvestFilesWindow.h"
+#include "windows/main/MainWindow.h"
 #include "windows/processing/ProcessingLauncher.h"
-#include "windows/processing/TfrmProgress.h"
-#include "windows/processing/TfrmProgressType2.h"
+#include "windows/research/FrontierViewerDialog.h"
 #include "windows/research/ResearchCreation.h"
-#include "windows/research/TfrmResearchLackSites.h"
-#include "windows/research/TfrmResearchMain.h"
-#include "windows/settings/TfrmConfigLog.h"
-#include "windows/settings/TfrmConfigTextos.h"
-#include "windows/settings/TfrmSplash.h"
-#include "windows/settings/TfrmSysConfig.h"
-#include "windows/wizard/TfrmWizardInformation.h"
+#include "windows/research/ResearchListWindow.h"
+#include "windows/settings/LogSettingsDialog.h"
+#include "windows/settings/SplashWindow.h"
+#include "windows/settings/SystemSettingsDialog.h"
+#include "windows/settings/TextsEditorWindow.h"
+#include "windows/wizard/WizardInformationDialog.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -37,8 +38,8 @@
 #include <QTimer>
 
 #include <csignal>
-#include <functional>
 #include <curl/curl.h>
+#include <functional>
 #include <memory>
 
 using namespace varnel;
@@ -72,31 +73,34 @@ int main(int argc, char** argv) {
     const std::string firstArgument = argc > 1 ? argv[1] : "";
 
     // The windows' own reader of texts: it outlives the facade, which shutdown destroys.
-    CLLang windowLang(dir, *prompt);
+    Language windowLang(dir, *prompt);
 
-    TfrmMain mainWindow(windowLang);
-    TdtmInitialTables tables(dir, windowLang);
+    MainWindow mainWindow(windowLang);
+    TableStore tables(dir, windowLang);
     tables.openStore();
 
     // The progress window comes after the controller; its hooks only run later.
-    TfrmProgress* progressWindow = nullptr;
+    ProgressWindow* progressWindow = nullptr;
     NullProgress noProgress;
     auto progressOrNone = [&]() -> ProgressReporter& {
         return progressWindow ? static_cast<ProgressReporter&>(*progressWindow) : noProgress;
     };
-    TdtmPrincipal::Hooks hooks;
+    MainController::Hooks hooks;
     hooks.restoreTables = [&] { tables.restoreTables(progressOrNone()); };
-    hooks.backupTables = [&] { tables.backupTables(progressOrNone()); };
-    TdtmPrincipal controller(dir, *prompt, firstArgument, hooks, &tables);
+    hooks.backupTables = [&] {
+        tables.backupTables(progressOrNone(), [&] { compactDirectoryDatabase(dir); });
+    };
+    MainController controller(dir, *prompt, firstArgument, hooks, &tables);
     mainWindow.setController(&controller);
-    app.setErrorHandler([&controller](const std::string& message) { controller.handleUncaughtError(message); });
-    TfrmProgress progress(windowLang);
+    app.setErrorHandler(
+        [&controller](const std::string& message) { controller.handleUncaughtError(message); });
+    ProgressWindow progress(windowLang);
     progressWindow = &progress;
-    TfrmProgressType2 progressType2(windowLang);
+    SimpleProgressWindow progressType2(windowLang);
 
     closeMainWindow = [&mainWindow] { mainWindow.close(); };
-    QPointer<TfrmSplash> splash =
-        new TfrmSplash(windowLang, [&controller] { controller.restoreConfiguration(); });
+    QPointer<SplashWindow> splash =
+        new SplashWindow(windowLang, [&controller] { controller.restoreConfiguration(); });
     if (firstArgument.empty())
         splash->show();
     {
@@ -104,10 +108,10 @@ int main(int argc, char** argv) {
         QTimer::singleShot(2000, &wait, &QEventLoop::quit);
         wait.exec();
     }
-    TdtmConsultas consultas(dir, windowLang);
-    if (CLFacade* facade = controller.facade(); facade && facade->research())
+    TableViews queries(dir, windowLang);
+    if (Facade* facade = controller.facade(); facade && facade->research())
         facade->research()->setProgress(&progress);
-    if (CLFacade* facade = controller.facade(); facade && facade->research())
+    if (Facade* facade = controller.facade(); facade && facade->research())
         facade->research()->setArmRestart([research = facade->research(), dir] {
             if (research->current())
                 armRestart(dir, research->current()->idResearch());
@@ -116,17 +120,19 @@ int main(int argc, char** argv) {
     // The research list and the processing it starts.
     auto researchLists = [](auto&& each) {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* list = qobject_cast<TfrmResearchMain*>(w))
+            if (auto* list = qobject_cast<ResearchListWindow*>(w))
                 each(*list);
     };
-    auto reloadResearchList = [&] { researchLists([](TfrmResearchMain& list) { list.loadList(); }); };
+    auto reloadResearchList = [&] {
+        researchLists([](ResearchListWindow& list) { list.loadList(); });
+    };
     // The processing window takes the screen from the main window and the
     // research list, and gives it back reloaded; the browser is set below.
     ProcessingWindowHooks processingHooks;
     processingHooks.closed = reloadResearchList;
     processingHooks.showOthers = [&](bool visible) {
         mainWindow.setVisible(visible);
-        researchLists([visible](TfrmResearchMain& list) { list.setVisible(visible); });
+        researchLists([visible](ResearchListWindow& list) { list.setVisible(visible); });
     };
     processingHooks.closeMainWindow = [&mainWindow] {
         mainWindow.show();
@@ -146,7 +152,7 @@ int main(int argc, char** argv) {
         reloadResearchList();
     });
 
-    TfrmResearchMain::Commands listCommands;
+    ResearchListWindow::Commands listCommands;
     listCommands.process = [&](int id) {
         processResearch(controller, windowLang, progress, id, processingHooks);
     };
@@ -161,13 +167,15 @@ int main(int argc, char** argv) {
         reloadResearchList();
     };
     // The directory browser turns its selection into a new list-of-sites research.
-    TfrmEngenhosIndex::Hooks directoryHooks;
+    DirectoryBrowserWindow::Hooks directoryHooks;
     directoryHooks.createResearch = [&](const std::string& sites, QWidget* window) {
         creation.newResearchWithSites(sites, window);
         reloadResearchList();
     };
     directoryHooks.help = [&](const std::string& topic) { mainWindow.openHelpTopic(topic); };
-    auto openDirectories = [&] { openDirectoryBrowser(controller, windowLang, progress, directoryHooks); };
+    auto openDirectories = [&] {
+        openDirectoryBrowser(controller, windowLang, progress, directoryHooks);
+    };
     for (const char* entry : {"Diretriosdebusca1", "ToolButton7"})
         mainWindow.setCommand(entry, openDirectories);
     wizardHooks.openDirectoryIndex = openDirectories;
@@ -178,7 +186,9 @@ int main(int argc, char** argv) {
             return true; // the browser says what is wrong with the file
         }
     };
-    auto openWizard = [&] { runWizard(windowLang, controller.language(), wizardHooks, &mainWindow); };
+    auto openWizard = [&] {
+        runWizard(windowLang, controller.language(), wizardHooks, &mainWindow);
+    };
     mainWindow.setCommand("ToolButton4", openWizard);
     // Nobody is at the screen to answer a wizard that opens by itself.
     listCommands.firstRunWizard = [&] {
@@ -186,19 +196,22 @@ int main(int argc, char** argv) {
             openWizard();
     };
     // The harvested-data browser with its clean-up menu; one file list window serves it.
-    TfrmDadosExportadosArquivos dataFiles(windowLang);
-    TfrmDadosExportados::Hooks browserHooks;
+    HarvestFilesWindow dataFiles(windowLang);
+    HarvestBrowserWindow::Hooks browserHooks;
     browserHooks.operations = cleanupOperations();
     browserHooks.help = [&](const std::string& topic) { mainWindow.openHelpTopic(topic); };
     auto openHarvestedData = [&](int researchId, BrowserOpening how) {
-        openDadosExportados(controller, windowLang, progress, dataFiles, browserHooks, researchId, how);
+        openHarvestBrowser(controller, windowLang, progress, dataFiles, browserHooks, researchId,
+                           how);
     };
     for (const char* entry : {"DadosExportados1", "ToolButton1"})
         mainWindow.setCommand(entry, [&] { openHarvestedData(0, BrowserOpening::Maximised); });
     listCommands.openData = [&](int id) { openHarvestedData(id, BrowserOpening::Maximised); };
-    processingHooks.openHarvestedData = [&](int id) { openHarvestedData(id, BrowserOpening::ToFront); };
+    processingHooks.openHarvestedData = [&](int id) {
+        openHarvestedData(id, BrowserOpening::ToFront);
+    };
     auto openResearchList = [&](bool resuming) {
-        CLFacade* facade = controller.facade();
+        Facade* facade = controller.facade();
         if (!facade || !facade->research())
             return;
         if (!resuming) {
@@ -206,20 +219,22 @@ int main(int argc, char** argv) {
             if (activateOpenWindow("frmResearchMain"))
                 return;
         }
-        auto* list = new TfrmResearchMain(controller, windowLang, *facade->research(), progress, listCommands);
+        auto* list = new ResearchListWindow(controller, windowLang, *facade->research(), progress,
+                                            listCommands);
         // The frontier view stays hidden in the list; it is wired all the same.
-        if (QAction* lackSites = list->action("tlbShowLackSites"))
-            QObject::connect(lackSites, &QAction::triggered, list, [&, list] {
-                showResearchLackSites(windowLang, consultas.tbLackSites(), list->selectedId(), list);
+        if (QAction* address = list->action("tlbShowLackSites"))
+            QObject::connect(address, &QAction::triggered, list, [&, list] {
+                showResearchLackSites(windowLang, queries.tbLackSites(), list->selectedId(), list);
             });
         QCoreApplication::processEvents();
         list->showMaximized();
     };
     for (const char* entry : {"VisualizarPesquisas1", "ToolButton6"})
         mainWindow.setCommand(entry, [&] { openResearchList(false); });
-    mainWindow.setCommand("extosdoSistema1", [&] { openTextosSistema(windowLang); });
+    mainWindow.setCommand("extosdoSistema1", [&] { openTextsEditor(windowLang); });
     mainWindow.setCommand("LogdeProcessamento1", [&] { runConfigLog(windowLang, &mainWindow); });
-    mainWindow.setCommand("EngenhosdeBusca1", [&] { openFrmSearchEngine(controller, &mainWindow); });
+    mainWindow.setCommand("EngenhosdeBusca1",
+                          [&] { openFrmSearchEngine(controller, &mainWindow); });
     for (const char* entry : {"ConfiguraesdoSistema1", "ToolButton3"})
         mainWindow.setCommand(entry, [&] { runSysConfig(controller, &mainWindow); });
     mainWindow.setResumeCommand([&] { openResearchList(true); });
@@ -227,8 +242,9 @@ int main(int argc, char** argv) {
 
     // exit, not quit: quit would ask every window to close, and the processing
     // window refuses while its run goes on, which would keep the program alive.
-    QObject::connect(&mainWindow, &TfrmMain::closedForGood, &app, [] { QCoreApplication::exit(0); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        &mainWindow, &MainWindow::closedForGood, &app, [] { QCoreApplication::exit(0); },
+        Qt::QueuedConnection);
     mainWindow.show();
     mainWindowUp = true;
     if (terminationPending)

@@ -1,7 +1,7 @@
+#include "app/MainController.h"
 #include "app/SysConfigSettings.h"
-#include "app/TdtmPrincipal.h"
-#include "base/CLLang.h"
 #include "base/IniFile.h"
+#include "base/Language.h"
 #include "base/StrUtil.h"
 #include "base/WindowPresence.h"
 #include "support/RecordingPrompt.h"
@@ -28,7 +28,7 @@ struct MainControllerTest : ::testing::Test {
 
 TEST_F(MainControllerTest, FirstStartLeavesMarkerAndConfigurationBackup) {
     ASSERT_FALSE(box.exists("registry.txt"));
-    TdtmPrincipal controller(box.dir(), prompt, "");
+    MainController controller(box.dir(), prompt, "");
     EXPECT_EQ(box.read("registry.txt"), "ok\r\n");
     EXPECT_EQ(box.read("backup/config.ini"), box.read("config.ini"));
     EXPECT_EQ(box.read("backup/text.ini"), box.read("config/text.ini"));
@@ -41,7 +41,7 @@ TEST_F(MainControllerTest, FirstStartLeavesMarkerAndConfigurationBackup) {
 
 TEST_F(MainControllerTest, ExistingBackupIsNeverOverwritten) {
     box.write("backup/config.ini", "[SYS CONFIG]\nold=1\n");
-    TdtmPrincipal controller(box.dir(), prompt, "");
+    MainController controller(box.dir(), prompt, "");
     EXPECT_EQ(box.read("backup/config.ini"), "[SYS CONFIG]\nold=1\n");
 }
 
@@ -49,11 +49,11 @@ TEST_F(MainControllerTest, ExistingBackupIsNeverOverwritten) {
 // of config.ini is left as the user made it (copying the backup over it
 // would undo every other change since the first start).
 TEST_F(MainControllerTest, DamagedPortFallsBackToTheDeliveredValueAndIsNamedOnce) {
-    { TdtmPrincipal first(box.dir(), prompt, ""); } // makes backup/
+    { MainController first(box.dir(), prompt, ""); } // makes backup/
     const std::string damaged = withKey(withKey(box.read("config.ini"), "Proxy_Port", "eighty"),
                                         "Search_Key_Name", "{term}");
     box.write("config.ini", damaged);
-    TdtmPrincipal controller(box.dir(), prompt, "");
+    MainController controller(box.dir(), prompt, "");
     EXPECT_EQ(box.read("config.ini"), damaged);
     EXPECT_EQ(controller.settings().proxyPort, 8080);
     EXPECT_EQ(controller.settings().searchKeyName, "{term}");
@@ -70,7 +70,7 @@ TEST_F(MainControllerTest, MissingPortKeyReadsAsTheDeliveredValue) {
     damaged.erase(damaged.find("Proxy_Port_Socks5="),
                   std::string("Proxy_Port_Socks5=1080\n").size());
     box.write("config.ini", damaged);
-    TdtmPrincipal controller(box.dir(), prompt, "");
+    MainController controller(box.dir(), prompt, "");
     EXPECT_EQ(controller.settings().proxyPortSocks5, 1080);
     ASSERT_EQ(prompt.texts("error").size(), 1u);
     EXPECT_NE(prompt.texts("error")[0].find("Proxy_Port_Socks5 \"not found text\" (1080)"),
@@ -151,7 +151,7 @@ TEST_F(MainControllerTest, EveryNumericSettingOutsideWhatTheWindowAcceptsFallsBa
         SCOPED_TRACE(std::string(c.key) + "=" + c.stored);
         prompt.clear();
         box.write("config.ini", withKey(delivered, c.key, c.stored));
-        CLLang lang(box.dir(), prompt);
+        Language lang(box.dir(), prompt);
         SettingsSnapshot s;
         readSettingsSnapshot(lang, s);
         EXPECT_EQ(snapshotValue(s, c.key), c.read);
@@ -183,7 +183,7 @@ TEST_F(MainControllerTest, PoliteCrawlingKeysMissingFromAnOlderConfigAreTheDeliv
             line.rfind("Obey_Robots_Txt=", 0) != 0)
             older += line + "\n";
     box.write("config.ini", older);
-    CLLang lang(box.dir(), prompt);
+    Language lang(box.dir(), prompt);
     SettingsSnapshot s;
     s.obeyRobots = false;
     readSettingsSnapshot(lang, s);
@@ -192,7 +192,7 @@ TEST_F(MainControllerTest, PoliteCrawlingKeysMissingFromAnOlderConfigAreTheDeliv
     EXPECT_EQ(s.hostDelayMs, 0);
     EXPECT_TRUE(prompt.texts("error").empty());
     box.write("config.ini", withKey(box.read("config.ini"), "Obey_Robots_Txt", "FALSE"));
-    CLLang switchedOff(box.dir(), prompt);
+    Language switchedOff(box.dir(), prompt);
     readSettingsSnapshot(switchedOff, s);
     EXPECT_FALSE(s.obeyRobots);
 }
@@ -202,7 +202,7 @@ TEST_F(MainControllerTest, SeveralBadSettingsAreNamedInOneMessage) {
     for (const char* key : {"Max_Size", "Http_Time_Out", "SimProcess_Capture"})
         bad = withKey(bad, key, "0");
     box.write("config.ini", bad);
-    TdtmPrincipal controller(box.dir(), prompt, "");
+    MainController controller(box.dir(), prompt, "");
     EXPECT_EQ(controller.settings().maxSize, 512000);
     EXPECT_EQ(controller.settings().httpTimeOut, 30000);
     EXPECT_EQ(controller.settings().simProcessCapture, 20);
@@ -220,13 +220,13 @@ TEST_F(MainControllerTest, ResearchIdArgumentMustBeANumber) {
     };
     const Case cases[] = {{"", 0}, {"7", 7}, {"abc", 0}, {"7x", 0}, {"99999999999", 0}};
     for (const auto& c : cases) {
-        TdtmPrincipal controller(box.dir(), prompt, c.arg);
+        MainController controller(box.dir(), prompt, c.arg);
         EXPECT_EQ(controller.resumeId(), c.resume) << c.arg;
     }
 }
 
 TEST_F(MainControllerTest, UncaughtErrorsAreShownUnlessTheyLookInternal) {
-    TdtmPrincipal controller(box.dir(), prompt, "");
+    MainController controller(box.dir(), prompt, "");
     struct Case {
         const char* message;
         bool shown;
@@ -246,7 +246,7 @@ TEST_F(MainControllerTest, UncaughtErrorsAreShownUnlessTheyLookInternal) {
 
 TEST_F(MainControllerTest, CannotChangeVisibleRestoresTablesAndConfiguration) {
     int restored = 0;
-    TdtmPrincipal controller(box.dir(), prompt, "", {[&] { ++restored; }, {}});
+    MainController controller(box.dir(), prompt, "", {[&] { ++restored; }, {}});
     const std::string good = box.read("config.ini");
     box.write("config.ini", "[SYS CONFIG]\n");
     controller.handleUncaughtError("Cannot change Visible in OnShow or OnHide");
@@ -257,9 +257,9 @@ TEST_F(MainControllerTest, CannotChangeVisibleRestoresTablesAndConfiguration) {
 
 TEST_F(MainControllerTest, CloseAnsweredNoKeepsEverything) {
     int backups = 0;
-    TdtmPrincipal controller(box.dir(), prompt, "", {{}, [&] { ++backups; }});
+    MainController controller(box.dir(), prompt, "", {{}, [&] { ++backups; }});
     prompt.answer = false;
-    EXPECT_EQ(controller.requestClose(), TdtmPrincipal::CloseDecision::Stay);
+    EXPECT_EQ(controller.requestClose(), MainController::CloseDecision::Stay);
     EXPECT_EQ(backups, 0);
     EXPECT_NE(controller.facade(), nullptr);
     ASSERT_EQ(prompt.texts("question").size(), 1u);
@@ -267,11 +267,11 @@ TEST_F(MainControllerTest, CloseAnsweredNoKeepsEverything) {
 
 TEST_F(MainControllerTest, CloseAnsweredYesBacksUpAndCallsTheHelperOff) {
     int backups = 0;
-    TdtmPrincipal controller(box.dir(), prompt, "", {{}, [&] { ++backups; }});
+    MainController controller(box.dir(), prompt, "", {{}, [&] { ++backups; }});
     box.write("research.txt", "3");
     WindowAnnouncer helper(box.dir());
-    ASSERT_TRUE(helper.announce(TdtmPrincipal::kHelperTitle));
-    EXPECT_EQ(controller.requestClose(), TdtmPrincipal::CloseDecision::Close);
+    ASSERT_TRUE(helper.announce(MainController::kHelperTitle));
+    EXPECT_EQ(controller.requestClose(), MainController::CloseDecision::Close);
     EXPECT_EQ(backups, 1);
     EXPECT_EQ(controller.facade(), nullptr);
     EXPECT_FALSE(box.exists("research.txt"));

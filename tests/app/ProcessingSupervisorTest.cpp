@@ -1,9 +1,9 @@
 // The run supervisor without its window: a recording run stands in for the
 // research, and the test moves the clock by hand, so six minutes of stall
 // take no time at all.
-#include "core/research/RunControl.h"
 #include "app/ProcessingSupervisor.h"
-#include "app/TdtmPrincipal.h"
+#include "app/MainController.h"
+#include "core/run/RunControl.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,9 @@ public:
     void finishRun(int count) override { calls.push_back("finish " + std::to_string(count)); }
     // A stop asks the user unless told not to or a restart is pending.
     void stop(bool ask) override {
-        calls.push_back(!ask ? "stop" : runControl.restartPending() ? "stop for a restart" : "stop, asking");
+        calls.push_back(!ask                          ? "stop"
+                        : runControl.restartPending() ? "stop for a restart"
+                                                      : "stop, asking");
     }
     bool cancel() override {
         calls.push_back(runControl.skipStopQuestion() ? "cancel quietly" : "cancel");
@@ -107,7 +109,8 @@ TEST_F(ProcessingSupervisorTest, EndCheckNeedsTwoChecksInARowWithNothingRemainin
         for (size_t i = 0; i < c.remaining.size(); ++i) {
             supervisor->setRemaining(c.remaining[i]);
             EXPECT_EQ(supervisor->endCheckTick(), i + 1 == c.endsAtTick) << "tick " << i + 1;
-            EXPECT_EQ(run->runControl.skipStopQuestion(), i + 1 == c.endsAtTick) << "tick " << i + 1;
+            EXPECT_EQ(run->runControl.skipStopQuestion(), i + 1 == c.endsAtTick)
+                << "tick " << i + 1;
         }
         EXPECT_EQ(run->calls, (Calls{"stop", "cancel quietly"})) << "the end asks nothing";
         EXPECT_FALSE(run->runControl.restartPending());
@@ -191,7 +194,8 @@ TEST_F(ProcessingSupervisorTest, MemoryRestartPastTheLimitOfTheSnapshot) {
         }
         EXPECT_EQ(run->runControl.restartPending(), c.restart);
         EXPECT_EQ(run->runControl.skipStopQuestion(), c.restart);
-        EXPECT_EQ(run->calls, (c.restart ? Calls{"stop for a restart"} : Calls{})) << "asking nothing";
+        EXPECT_EQ(run->calls, (c.restart ? Calls{"stop for a restart"} : Calls{}))
+            << "asking nothing";
         // Without a helper the run goes on and the refusal is told once.
         EXPECT_EQ(refusals, c.helper ? 0 : 1);
     }
@@ -210,7 +214,8 @@ TEST_F(ProcessingSupervisorTest, PoolTopUpStartsThreadsOnlyWhenTheFrontierOutgro
         bool starts;
     };
     const std::array<Case, 8> cases{{
-        {"more entries than threads, room for more", RunPhase::Capturing, 2, 10, false, false, true},
+        {"more entries than threads, room for more", RunPhase::Capturing, 2, 10, false, false,
+         true},
         {"one entry more than threads", RunPhase::Capturing, 2, 3, false, false, true},
         {"as many entries as threads", RunPhase::Capturing, 2, 2, false, false, false},
         {"the pool is full", RunPhase::Capturing, 5, 40, false, false, false},
@@ -281,21 +286,22 @@ TEST_F(ProcessingSupervisorTest, RateIsTheAverageOfTheLastTenTicks) {
         {0, 1000, 0.0},
         {1000, 1000, 0.1},
         {1000, 1000, 0.2},
-        {2000, 500, 0.6},     // 4 per ms for this tick
-        {0, 1000, 0.6},       // nothing new
+        {2000, 500, 0.6}, // 4 per ms for this tick
+        {0, 1000, 0.6},   // nothing new
         {0, 1000, 0.6},
         {0, 1000, 0.6},
         {0, 1000, 0.6},
         {0, 1000, 0.6},
-        {0, 1000, 0.6},       // the tenth tick: the ring is full
-        {0, 1000, 0.6},       // the first (0) goes
-        {0, 1000, 0.5},       // the second (1) goes
+        {0, 1000, 0.6}, // the tenth tick: the ring is full
+        {0, 1000, 0.6}, // the first (0) goes
+        {0, 1000, 0.5}, // the second (1) goes
         {0, 1000, 0.4},
-        {0, 1000, 0.0},       // the 4 per ms goes: all ten are 0
+        {0, 1000, 0.0}, // the 4 per ms goes: all ten are 0
     }};
     for (size_t i = 0; i < steps.size(); ++i) {
         supervisor->addBytes(steps[i].bytes);
-        EXPECT_DOUBLE_EQ(supervisor->rateTick(steps[i].intervalMs), steps[i].rate) << "tick " << i + 1;
+        EXPECT_DOUBLE_EQ(supervisor->rateTick(steps[i].intervalMs), steps[i].rate)
+            << "tick " << i + 1;
     }
 }
 

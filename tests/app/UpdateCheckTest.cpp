@@ -1,7 +1,7 @@
-#include "app/TdtmPrincipal.h"
 #include "app/UpdateCheck.h"
-#include "base/CLLang.h"
+#include "app/MainController.h"
 #include "base/IniFile.h"
+#include "base/Language.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 #include "support/TestHttpServer.h"
@@ -101,7 +101,7 @@ TEST(UpdateDecisionTest, DocumentAddressAndTimeOut) {
 struct UpdatePresentTest : ::testing::Test {
     Sandbox box;
     RecordingPrompt prompt;
-    CLLang lang{box.dir(), prompt};
+    Language lang{box.dir(), prompt};
     std::vector<std::string> opened;
     void present(const UpdateDecision& d) {
         presentUpdateDecision(lang, d, [this](const std::string& a) { opened.push_back(a); });
@@ -167,8 +167,8 @@ struct UpdateCheckTest : ::testing::Test {
     // given, stands in for the setting (below what the settings accept, to
     // keep the test short).
     void runCheck(std::chrono::milliseconds limit = 10s, std::optional<int> httpTimeOut = {}) {
-        TdtmPrincipal controller(box.dir(), prompt, "");
-        CLLang lang(box.dir(), prompt);
+        MainController controller(box.dir(), prompt, "");
+        Language lang(box.dir(), prompt);
         UpdateCheck check(lang, [this](const std::string& a) { opened.push_back(a); });
         bool finished = false;
         ASSERT_TRUE(check.start(httpTimeOut.value_or(controller.settings().httpTimeOut),
@@ -179,11 +179,11 @@ struct UpdateCheckTest : ::testing::Test {
     }
 
     std::string noUpdateText() {
-        CLLang lang(box.dir(), prompt);
+        Language lang(box.dir(), prompt);
         return lang.getText(5000, 106);
     }
     std::string unreachableText() {
-        CLLang lang(box.dir(), prompt);
+        Language lang(box.dir(), prompt);
         return lang.getText(5000, 1203);
     }
 };
@@ -319,7 +319,7 @@ TEST_F(UpdateCheckTest, AnswerOverTheSizeLimitIsNotReadWhole) {
 TEST_F(UpdateCheckTest, SecondStartWhileRunningIsRefusedAndCancelEndsPromptly) {
     varnel::test::RawTcpServer silent(varnel::test::RawTcpServer::Mode::Silent);
     configure(silent.url("/"), "60000");
-    CLLang lang(box.dir(), prompt);
+    Language lang(box.dir(), prompt);
     bool finished = false;
     auto began = std::chrono::steady_clock::now();
     {
@@ -341,7 +341,7 @@ TEST_F(UpdateCheckTest, CheckCanRunAgainAfterCancel) {
     TestHttpServer server;
     server.reply("/mernix/updates.jsp", Reply{200, "https://dl.example/\n524\n1\n1", "text/plain"});
     configure(server.url("/"));
-    CLLang lang(box.dir(), prompt);
+    Language lang(box.dir(), prompt);
     UpdateCheck check(lang, {});
     ASSERT_TRUE(check.start(5000));
     check.cancel();

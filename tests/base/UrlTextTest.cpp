@@ -16,12 +16,12 @@ struct Case {
 TEST(UrlText, DecodeEntities) {
     const std::vector<Case> cases = {
         {"caf&eacute;", "caf\xC3\xA9"},
-        {"&Aacute;rvore", "\xC3\xA1rvore"},                 // capitals end as the small letter
-        {"&amp;gt;", ">"},                                  // &amp; runs before &gt;
+        {"&Aacute;rvore", "\xC3\xA1rvore"}, // capitals end as the small letter
+        {"&amp;gt;", ">"},                  // &amp; runs before &gt;
         {"&amp;lt;b&amp;gt;", "<b>"},
         {"a&nbsp;b", "a b"},
-        {"&ccedil&atilde", "\xC3\xA7\xC3\xA3"},             // without the semicolon
-        {"&amp;aacute;", "\xC3\xA1;"},                       // the second round has no semicolon
+        {"&ccedil&atilde", "\xC3\xA7\xC3\xA3"}, // without the semicolon
+        {"&amp;aacute;", "\xC3\xA1;"},          // the second round has no semicolon
         {"&uml; &auml;", "\xC2\xA8 \xC3\xA4"},
         {"&copy; &unknown; &", "&copy; &unknown; &"},
         {"", ""},
@@ -31,7 +31,7 @@ TEST(UrlText, DecodeEntities) {
         EXPECT_EQ(decodeEntities(c.in), c.out) << c.in;
 }
 
-TEST(UrlText, SiteRoot) {
+TEST(UrlText, rootOfAddress) {
     const std::vector<Case> cases = {
         {"HTTP://Host.Name/a/b.html", "http://host.name/"},
         {"https://Example.COM", "https://example.com/"},

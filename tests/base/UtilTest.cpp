@@ -1,6 +1,9 @@
-#include "base/CLLang.h"
+#include "base/FieldChecks.h"
+#include "base/Files.h"
+#include "base/Language.h"
+#include "base/ListOrder.h"
 #include "base/StrUtil.h"
-#include "base/unUtil.h"
+#include "base/UrlText.h"
 #include "support/ProgramFixture.h"
 #include "support/Sandbox.h"
 

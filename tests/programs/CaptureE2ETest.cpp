@@ -1,6 +1,6 @@
 // A stored research harvested end to end by the real Mernix, headless, from a
 // small site served on 127.0.0.1.
-#include "core/research/EntResearch.h"
+#include "core/research/Research.h"
 #include "support/MernixProcess.h"
 #include "support/ProgramFixture.h"
 #include "support/Sandbox.h"
@@ -24,17 +24,20 @@ struct Site {
     TestHttpServer server;
     explicit Site(const std::string& externalRoot) {
         server.reply("/index.html",
+                     {200, "<html><head><title>Shop Index</title>"
+                           "<meta name=\"description\" content=\"Tools; and \"more\"\">"
+                           "<meta name=\"keywords\" content=\"tools, shop\"></head><body>"
+                           "Write to sales@shop.test today."
+                           "<a href=\"about.html\">About</a> <a href=\"/contact.html\">Contact</a>"
+                           "<a href=\"/manual.pdf\">Manual</a>"
+                           "<a href=\"" +
+                               externalRoot +
+                               "ext.html\">Elsewhere</a>"
+                               "</body></html>"});
+        server.reply("/about.html",
                      {200,
-                      "<html><head><title>Shop Index</title>"
-                      "<meta name=\"description\" content=\"Tools; and \"more\"\">"
-                      "<meta name=\"keywords\" content=\"tools, shop\"></head><body>"
-                      "Write to sales@shop.test today."
-                      "<a href=\"about.html\">About</a> <a href=\"/contact.html\">Contact</a>"
-                      "<a href=\"/manual.pdf\">Manual</a>"
-                      "<a href=\"" + externalRoot + "ext.html\">Elsewhere</a>"
-                      "</body></html>"});
-        server.reply("/about.html", {200, "<html><head><title>About us</title></head><body>"
-                                          "Questions: info@shop.test<a href=\"/index.html\">home</a></body></html>"});
+                      "<html><head><title>About us</title></head><body>"
+                      "Questions: info@shop.test<a href=\"/index.html\">home</a></body></html>"});
         server.reply("/contact.html", {200, "<html><head><title>Contact</title></head><body>"
                                             "sales@shop.test or help@shop.test</body></html>"});
         server.reply("/manual.pdf", {200, "%PDF-1.4", "application/pdf"});
@@ -43,7 +46,7 @@ struct Site {
 };
 
 int storeResearch(const Sandbox& box, const std::string& sites, const std::string& name) {
-    return storeSiteListResearch(box, sites, name, [](EntResearch& r) {
+    return storeSiteListResearch(box, sites, name, [](Research& r) {
         r.setFollowIndoorLinks(2);
         r.setBinaryFiles(".pdf\r\n.zip");
     });
@@ -78,7 +81,8 @@ TEST_F(CaptureE2ETest, SiteListResearchIsHarvestedIntoItsDataFileAndFinishes) {
 
     const auto files = dataFiles(box, "shops and tools");
     ASSERT_EQ(files.size(), 1u) << "the empty file of the last pass is deleted";
-    EXPECT_NE(files[0].filename().string().find("shops and tools.["), std::string::npos) << files[0];
+    EXPECT_NE(files[0].filename().string().find("shops and tools.["), std::string::npos)
+        << files[0];
     EXPECT_NE(files[0].filename().string().find("].[file 000].csv"), std::string::npos) << files[0];
     const std::string text = box.read(fs::relative(files[0], box.dir()).string());
     std::multiset<std::string> lines;
@@ -90,7 +94,8 @@ TEST_F(CaptureE2ETest, SiteListResearchIsHarvestedIntoItsDataFileAndFinishes) {
     }
     const std::string root = site.root();
     const std::multiset<std::string> expected = {
-        "\"" + index + "\";\"sales@shop.test\";\"Shop Index\";\"Tools and more\";\"tools, shop\";\"\";\"\"",
+        "\"" + index +
+            "\";\"sales@shop.test\";\"Shop Index\";\"Tools and more\";\"tools, shop\";\"\";\"\"",
         "\"" + root + "about.html\";\"info@shop.test\";\"About us\";\"\";\"\";\"\";\"\"",
         "\"" + root + "contact.html\";\"help@shop.test\";\"Contact\";\"\";\"\";\"\";\"\"",
     };
@@ -99,29 +104,33 @@ TEST_F(CaptureE2ETest, SiteListResearchIsHarvestedIntoItsDataFileAndFinishes) {
     EXPECT_EQ(site.server.hits("/manual.pdf"), 0) << "binary endings are not fetched";
     EXPECT_EQ(other.hits("/ext.html"), 0) << "no external level was asked for";
     EXPECT_EQ(site.server.hits("/contact.html"), 1);
-    EXPECT_EQ(site.server.hits("/index.html"), 1) << "the start page is fetched once, though about.html links back";
+    EXPECT_EQ(site.server.hits("/index.html"), 1)
+        << "the start page is fetched once, though about.html links back";
     EXPECT_TRUE(box.exists("export/shops and tools/info.ini"));
     EXPECT_FALSE(box.exists("d" + std::to_string(id) + "-lack_p.dat"));
     ASSERT_TRUE(m.terminate());
     auto stored = readResearch(box, id);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->researchStep(), EntResearch::Finished);
+    EXPECT_EQ(stored->researchStep(), Research::Finished);
 }
 
 TEST_F(CaptureE2ETest, FailingPagesAreCountedAndTheResearchStillEnds) {
     TestHttpServer server;
-    server.reply("/index.html", {200, "<html><title>t</title>a@b.test <a href=\"/missing.html\">x</a>"
-                                      "<a href=\"/broken.html\">y</a></html>"});
+    server.reply("/index.html",
+                 {200, "<html><title>t</title>a@b.test <a href=\"/missing.html\">x</a>"
+                       "<a href=\"/broken.html\">y</a></html>"});
     server.reply("/broken.html", {500, "oops"});
-    const int id = storeResearch(box, server.url("/index.html") + "\r\nhttp://unresolvable.invalid/\r\n", "failing");
+    const int id = storeResearch(
+        box, server.url("/index.html") + "\r\nhttp://unresolvable.invalid/\r\n", "failing");
     MernixProcess m;
     m.start(box, {QString::number(id)});
     ASSERT_TRUE(m.waitForError("Research finished", 90)) << m.err();
     ASSERT_TRUE(m.terminate());
     const auto files = dataFiles(box, "failing");
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_NE(box.read(fs::relative(files[0], box.dir()).string()).find("\"a@b.test\""), std::string::npos);
-    EXPECT_EQ(readResearch(box, id)->researchStep(), EntResearch::Finished);
+    EXPECT_NE(box.read(fs::relative(files[0], box.dir()).string()).find("\"a@b.test\""),
+              std::string::npos);
+    EXPECT_EQ(readResearch(box, id)->researchStep(), Research::Finished);
 }
 
 } // namespace
@@ -152,8 +161,8 @@ TEST_F(CaptureE2ETest, KilledRunResumesWithoutLosingRowsOrRefetching) {
     for (int i = 0; i < kPages; ++i) {
         const std::string page = "/p" + std::to_string(i) + ".html";
         index += "<a href=\"" + page + "\">" + std::to_string(i) + "</a>";
-        server.reply(page, {200, "<html><title>Page " + std::to_string(i) + "</title>contact" + std::to_string(i) +
-                                     "@site.test</html>"});
+        server.reply(page, {200, "<html><title>Page " + std::to_string(i) + "</title>contact" +
+                                     std::to_string(i) + "@site.test</html>"});
     }
     server.reply("/index.html", {200, index + "</html>"});
     const int id = storeResearch(box, server.url("/index.html") + "\r\n", "resume");
@@ -171,7 +180,8 @@ TEST_F(CaptureE2ETest, KilledRunResumesWithoutLosingRowsOrRefetching) {
     ASSERT_LT(beforeKill.size(), size_t(kPages)) << "the kill came too late to test a resume";
     std::map<std::string, int> hitsBefore;
     for (int i = 0; i < kPages; ++i)
-        hitsBefore["/p" + std::to_string(i) + ".html"] = server.hits("/p" + std::to_string(i) + ".html");
+        hitsBefore["/p" + std::to_string(i) + ".html"] =
+            server.hits("/p" + std::to_string(i) + ".html");
 
     MernixProcess m;
     m.start(box, {QString::number(id)});
@@ -189,7 +199,7 @@ TEST_F(CaptureE2ETest, KilledRunResumesWithoutLosingRowsOrRefetching) {
     }
     EXPECT_LE(again, 4) << "more pages fetched again than threads were fetching at the kill";
     EXPECT_EQ(after.size(), size_t(kPages)) << "a page's rows are missing";
-    EXPECT_EQ(readResearch(box, id)->researchStep(), EntResearch::Finished);
+    EXPECT_EQ(readResearch(box, id)->researchStep(), Research::Finished);
 }
 
 } // namespace

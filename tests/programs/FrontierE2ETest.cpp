@@ -1,7 +1,7 @@
 // The frontier at real size, with the real Mernix headless: a generated site
 // of 20,000 cross-linked pages with cycles, runs killed at random moments,
 // closed in the middle, and restarted for memory by the restart helper.
-#include "core/research/EntResearch.h"
+#include "core/research/Research.h"
 #include "support/CrossLinkedSite.h"
 #include "support/MernixProcess.h"
 #include "support/ProgramFixture.h"
@@ -42,10 +42,10 @@ protected:
         setting("Max_Per_Host", std::to_string(kThreads)); // one host
         setting("Http_Time_Out", "10000");
         setting("Repeated_emails", "0");
-        const auto adjust = [](EntResearch& r) {
+        const auto adjust = [](Research& r) {
             r.setCaptureList("email\r\ntitulo");
             r.setFollowIndoorLinks(32000); // every page, however deep its first link
-            r.setQtdQuebra(5000);
+            r.setSplitCount(5000);
         };
         const std::string start = server.url(CrossLinkedSite::path(0)) + "\r\n";
         id = storeSiteListResearch(box, start, kName, adjust);
@@ -94,7 +94,7 @@ protected:
     }
 
     void expectFinishedAndClean() {
-        EXPECT_EQ(storedStep(), EntResearch::Finished);
+        EXPECT_EQ(storedStep(), Research::Finished);
         for (const char* suffix : {"-lack.dat", "-lack_p.dat", "-known.dat"})
             EXPECT_FALSE(box.exists(file(suffix)))
                 << "a finished research keeps no " << file(suffix);
@@ -172,7 +172,7 @@ TEST_F(FrontierE2ETest, ClosedDuringARunTheNextRunGoesOnWhereItStopped) {
         << "the links found were kept";
     EXPECT_TRUE(box.exists(file("-known.dat")));
     EXPECT_FALSE(box.exists(file("-lack_p.dat"))) << "the frontier was written whole at the close";
-    EXPECT_EQ(storedStep(), EntResearch::InProgress);
+    EXPECT_EQ(storedStep(), Research::InProgress);
 
     runToTheEnd();
     EXPECT_GT(site.distinctFetched(), fetchedBefore);
@@ -212,19 +212,21 @@ TEST_F(FrontierE2ETest, MemoryRestartsConvergeToTheEnd) {
                 seen.insert(mernix.begin(), mernix.end());
                 if (!started().empty())
                     lastAlive = std::chrono::steady_clock::now();
-                return (storedStep() == EntResearch::Finished && !box.exists(file("-lack.dat"))) ||
+                return (storedStep() == Research::Finished && !box.exists(file("-lack.dat"))) ||
                        std::chrono::steady_clock::now() - lastAlive > 10s;
             },
             400s);
-        const bool ended = storedStep() == EntResearch::Finished && !box.exists(file("-lack.dat"));
+        const bool ended = storedStep() == Research::Finished && !box.exists(file("-lack.dat"));
         restarts = static_cast<int>(seen.size());
         if (!ended) {
-            std::string state = "research step " + std::to_string(storedStep()) + ", programs running:";
+            std::string state =
+                "research step " + std::to_string(storedStep()) + ", programs running:";
             for (pid_t pid : started())
                 state += " " + std::to_string(pid);
             state += ", frontier file: ";
-            state += box.exists(file("-lack.dat")) ? std::to_string(fs::file_size(box.path(file("-lack.dat")))) + " bytes"
-                                                   : "none";
+            state += box.exists(file("-lack.dat"))
+                         ? std::to_string(fs::file_size(box.path(file("-lack.dat")))) + " bytes"
+                         : "none";
             ADD_FAILURE() << state;
         }
         for (pid_t pid : started())

@@ -2,13 +2,13 @@
 // gzip bomb under a page size setting that is not a number, and a page whose
 // title and description hold line breaks, TABs and a spreadsheet formula.
 #include "base/AppPaths.h"
-#include "base/CLLang.h"
 #include "base/IniFile.h"
+#include "base/Language.h"
 #include "base/ProgressReporter.h"
-#include "core/harvest/EntExportData.h"
-#include "core/harvest/NegData.h"
-#include "core/harvest/RepData.h"
-#include "core/research/EntResearch.h"
+#include "core/harvest/ExportColumns.h"
+#include "core/harvest/HarvestStore.h"
+#include "core/harvest/HarvestedData.h"
+#include "core/research/Research.h"
 #include "support/MernixProcess.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
@@ -130,7 +130,7 @@ TEST(HostileInputE2ETest, AGzipBombStaysSmallWhateverMaxSizeHolds) {
     }
 }
 
-std::vector<std::vector<std::string>> tableRows(CLTable& t) {
+std::vector<std::vector<std::string>> tableRows(Table& t) {
     std::vector<std::vector<std::string>> rows;
     for (int r = 0; r < t.recordCount(); ++r) {
         std::vector<std::string> row;
@@ -173,36 +173,36 @@ TEST(HostileInputE2ETest, LineBreaksTabsAndFormulasSurviveTheRoundTripAsOneLineP
 
     // The browser's load, the three exports and their loads give the same values.
     RecordingPrompt prompt;
-    CLLang lang(box.dir(), prompt);
-    RepData rep;
-    NegData data(rep, lang);
+    Language lang(box.dir(), prompt);
+    HarvestStore rep;
+    HarvestedData data(rep, lang);
     NullProgress progress;
-    data.LoadCsvFiles(nullptr, {files[0].string()}, progress);
+    data.loadCsvFiles(nullptr, {files[0].string()}, progress);
     const auto harvested = tableRows(data.tbDataExport());
     ASSERT_EQ(harvested.size(), 2u);
     EXPECT_EQ(harvested[0][2], "Widgets We sell things");
     EXPECT_EQ(harvested[0][3], "=cmd|' /C calc'!A0 second line");
 
-    EntExportData all;
-    for (auto set : {&EntExportData::setExportUrl, &EntExportData::setExportEmail,
-                     &EntExportData::setExportTitle, &EntExportData::setExportDescription,
-                     &EntExportData::setExportKeywords, &EntExportData::setExportFone,
-                     &EntExportData::setExportFax})
+    ExportColumns all;
+    for (auto set : {&ExportColumns::setExportUrl, &ExportColumns::setExportEmail,
+                     &ExportColumns::setExportTitle, &ExportColumns::setExportDescription,
+                     &ExportColumns::setExportKeywords, &ExportColumns::setExportPhone,
+                     &ExportColumns::setExportFax})
         (all.*set)(true);
-    EntExportData raw = all;
+    ExportColumns raw = all;
     raw.setNeutraliseFormulas(false);
-    ASSERT_TRUE(data.ExportCsv(data.tbDataExport(), box.path("out.csv"), 0, raw, progress));
-    ASSERT_TRUE(data.ExportCsv(data.tbDataExport(), box.path("safe.csv"), 0, all, progress));
-    ASSERT_TRUE(data.ExportText(data.tbDataExport(), box.path("out.txt"), 0, all, "TAB", progress));
-    ASSERT_TRUE(data.ExportPacket(data.tbDataExport(), box.path("out.xml"), all, progress));
+    ASSERT_TRUE(data.exportCsv(data.tbDataExport(), box.path("out.csv"), 0, raw, progress));
+    ASSERT_TRUE(data.exportCsv(data.tbDataExport(), box.path("safe.csv"), 0, all, progress));
+    ASSERT_TRUE(data.exportText(data.tbDataExport(), box.path("out.txt"), 0, all, "TAB", progress));
+    ASSERT_TRUE(data.exportPacket(data.tbDataExport(), box.path("out.xml"), all, progress));
 
-    data.LoadCsvFiles(nullptr, {box.path("out.csv")}, progress);
+    data.loadCsvFiles(nullptr, {box.path("out.csv")}, progress);
     EXPECT_EQ(tableRows(data.tbDataExport()), harvested) << "CSV";
-    data.LoadTextFiles(nullptr, {box.path("out.txt")}, "TAB", progress);
+    data.loadTextFiles(nullptr, {box.path("out.txt")}, "TAB", progress);
     EXPECT_EQ(tableRows(data.tbDataExport()), harvested) << "TXT";
-    data.LoadPacketFiles(nullptr, {box.path("out.xml")}, progress);
+    data.loadPacketFiles(nullptr, {box.path("out.xml")}, progress);
     EXPECT_EQ(tableRows(data.tbDataExport()), harvested) << "XML";
-    data.ResetBrowseTable(nullptr);
+    data.resetBrowseTable(nullptr);
 
     // In the protected CSV every formula start is text for a spreadsheet.
     const std::string safe = readWholeFile(box.path("safe.csv"));
@@ -270,8 +270,8 @@ TEST(HostileInputE2ETest, AnExportDiskThatFillsUpStopsTheRunAndTheResumeLosesNoR
         server.reply(path, html(body + "</html>"));
         sites += server.url(path) + "\r\n";
     }
-    const int id = storeSiteListResearch(
-        box, sites, "full", [](EntResearch& r) { r.setCaptureList("email\r\ntitulo"); });
+    const int id = storeSiteListResearch(box, sites, "full",
+                                         [](Research& r) { r.setCaptureList("email\r\ntitulo"); });
 
     // Whole rows only, each row's e-mail counted.
     const auto rowsOnDisk = [&] {
@@ -288,7 +288,8 @@ TEST(HostileInputE2ETest, AnExportDiskThatFillsUpStopsTheRunAndTheResumeLosesNoR
                     EXPECT_NE(line.find(longTitle), std::string::npos) << "a row lost its title";
                     const size_t at = line.find("@full.test");
                     if (at != std::string::npos)
-                        ++emails[line.substr(line.rfind('"', at) + 1, at - line.rfind('"', at) - 1)];
+                        ++emails[line.substr(line.rfind('"', at) + 1,
+                                             at - line.rfind('"', at) - 1)];
                     start = end == std::string::npos ? text.size() : end + 2;
                 }
             }
@@ -300,7 +301,8 @@ TEST(HostileInputE2ETest, AnExportDiskThatFillsUpStopsTheRunAndTheResumeLosesNoR
         m.start(box, {QString::number(id)});
         ASSERT_TRUE(m.waitForError("varnel: error:", 60)) << m.err();
         EXPECT_NE(m.err().find(std::strerror(ENOSPC)), std::string::npos) << m.err();
-        EXPECT_NE(m.err().find(disk.path("full/")), std::string::npos) << "the error names the file: " << m.err();
+        EXPECT_NE(m.err().find(disk.path("full/")), std::string::npos)
+            << "the error names the file: " << m.err();
         ASSERT_TRUE(m.waitForError("varnel: information:", 60)) << m.err();
         EXPECT_EQ(m.err().find("Research finished"), std::string::npos) << m.err();
         ASSERT_TRUE(m.terminate());
@@ -308,7 +310,7 @@ TEST(HostileInputE2ETest, AnExportDiskThatFillsUpStopsTheRunAndTheResumeLosesNoR
     const auto before = rowsOnDisk();
     EXPECT_GT(before.size(), 100u) << "the disk took rows before it was full";
     EXPECT_LT(before.size(), 1200u) << "not every row fits";
-    EXPECT_EQ(storedStep(box, id), EntResearch::InProgress) << "the research is to be resumed";
+    EXPECT_EQ(storedStep(box, id), Research::InProgress) << "the research is to be resumed";
 
     ASSERT_TRUE(disk.resize(16 * 1024 * 1024));
     {
@@ -321,7 +323,7 @@ TEST(HostileInputE2ETest, AnExportDiskThatFillsUpStopsTheRunAndTheResumeLosesNoR
     EXPECT_EQ(after.size(), 1200u) << "every row is stored once there is room";
     for (const auto& [email, count] : before)
         EXPECT_TRUE(after.count(email)) << email;
-    EXPECT_EQ(storedStep(box, id), EntResearch::Finished);
+    EXPECT_EQ(storedStep(box, id), Research::Finished);
 }
 
 } // namespace

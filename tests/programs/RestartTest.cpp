@@ -3,7 +3,7 @@
 #include "base/IniFile.h"
 #include "base/ProgramIdentities.h"
 #include "base/WindowPresence.h"
-#include "core/research/EntResearch.h"
+#include "core/research/Research.h"
 #include "support/MernixProcess.h"
 #include "support/Sandbox.h"
 #include "support/StoredResearch.h"
@@ -57,7 +57,7 @@ public:
                                          std::string(kPagePadding, 'x') + " --></html>"});
         }
         server.reply("/index.html", {200, index + "</html>"});
-        const auto adjust = [](EntResearch& r) {
+        const auto adjust = [](Research& r) {
             r.setCaptureList("email\r\ntitulo");
             r.setFollowIndoorLinks(2);
         };
@@ -115,19 +115,23 @@ public:
     // The research goes on in a Mernix that the helper started: waits until it
     // has finished, closes that Mernix as a person would and checks what the
     // run left behind against what was there before the first program ended.
-    void expectResumedToTheEnd(const std::set<std::string>& before, const std::map<std::string, int>& hitsBefore) {
-        ASSERT_TRUE(waitFor([&] { return restarted().size() == 1; }, 10s)) << "the helper started no Mernix";
+    void expectResumedToTheEnd(const std::set<std::string>& before,
+                               const std::map<std::string, int>& hitsBefore) {
+        ASSERT_TRUE(waitFor([&] { return restarted().size() == 1; }, 10s))
+            << "the helper started no Mernix";
         const pid_t again = restarted().front();
         // The resumed run arms the restart again with a new helper.
         ASSERT_TRUE(waitFor([&] { return mainExists() && helperExists(); }, 30s));
         EXPECT_EQ(box.read("research.txt"), std::to_string(id) + "\n");
         // A finished research has no frontier file left.
-        ASSERT_TRUE(waitFor([&] { return !box.exists(frontierFile()); }, 120s)) << "the resumed research never ended";
+        ASSERT_TRUE(waitFor([&] { return !box.exists(frontierFile()); }, 120s))
+            << "the resumed research never ended";
         EXPECT_EQ(restarted(), std::vector<pid_t>{again}) << "exactly one Mernix was started";
 
         ::kill(again, SIGTERM);
         ASSERT_TRUE(waitFor([&] { return restarted().empty(); }, 30s));
-        ASSERT_TRUE(waitFor([&] { return helpers().empty(); }, 3s)) << "the closed Mernix left its helper waiting";
+        ASSERT_TRUE(waitFor([&] { return helpers().empty(); }, 3s))
+            << "the closed Mernix left its helper waiting";
         EXPECT_FALSE(box.exists("research.txt"));
         // Nothing brought the frontier back after the finish.
         EXPECT_FALSE(box.exists(frontierFile()));
@@ -145,7 +149,7 @@ public:
         }
         EXPECT_LE(fetchedAgain, 2) << "fetched again beyond the pages in flight";
         EXPECT_EQ(after.size(), size_t(kPages)) << "a page's rows are missing";
-        EXPECT_EQ(storedStep(), EntResearch::Finished);
+        EXPECT_EQ(storedStep(), Research::Finished);
     }
 
     Sandbox box;
@@ -158,7 +162,8 @@ TEST(RestartTest, HelperStartedWithoutMainProgramEndsAtOnce) {
     rig.box.write("research.txt", std::to_string(rig.id) + "\n");
     QProcess helper;
     rig.startHelperByHand(helper);
-    ASSERT_TRUE(helper.waitForFinished(5000)) << "the helper waits for a main program that does not exist";
+    ASSERT_TRUE(helper.waitForFinished(5000))
+        << "the helper waits for a main program that does not exist";
     EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(helper.exitCode(), 0);
     EXPECT_TRUE(rig.restarted().empty()) << "nothing is restarted";
@@ -204,7 +209,8 @@ TEST(RestartTest, MarkerWithAnIdNoResearchHasStartsTheProgramOnceAndArmsNothing)
     ASSERT_TRUE(waitFor([&] { return rig.helperExists(); }, 10s));
     mainWindow.withdraw();
     ASSERT_TRUE(helper.waitForFinished(10000));
-    ASSERT_TRUE(waitFor([&] { return rig.restarted().size() == 1; }, 10s)) << "the helper started no Mernix";
+    ASSERT_TRUE(waitFor([&] { return rig.restarted().size() == 1; }, 10s))
+        << "the helper started no Mernix";
     const pid_t started = rig.restarted().front();
     ASSERT_TRUE(waitFor([&] { return rig.mainExists(); }, 30s));
     waitFor([] { return false; }, 4000ms); // the resume has long run by now
@@ -244,7 +250,8 @@ TEST(RestartTest, KilledMainProgramIsStartedAgainAndTheResearchFinishes) {
     first.process.kill();
     ASSERT_TRUE(first.process.waitForFinished(5000));
     const auto before = rig.emails();
-    ASSERT_LT(before.size(), size_t(RestartRig::kPages - 10)) << "the kill came too late to test a resume";
+    ASSERT_LT(before.size(), size_t(RestartRig::kPages - 10))
+        << "the kill came too late to test a resume";
     rig.expectResumedToTheEnd(before, rig.hits());
 }
 
@@ -263,15 +270,18 @@ TEST(RestartTest, MainProgramRestartsItselfWhenTheReceivedBytesPassTheLimit) {
     ASSERT_TRUE(waitFor([&] { return rig.helperExists(); }, 30s)) << first.err();
     ASSERT_TRUE(waitFor([&] { return !rig.emails().empty(); }, 60s)) << first.err();
     ASSERT_TRUE(first.process.waitForFinished(30000)) << "the program did not end for the restart";
-    EXPECT_EQ(first.process.exitStatus(), QProcess::NormalExit) << "the restart ends the program cleanly";
+    EXPECT_EQ(first.process.exitStatus(), QProcess::NormalExit)
+        << "the restart ends the program cleanly";
     EXPECT_EQ(first.process.exitCode(), 0);
     // The resumed program must be able to finish.
     config.writeString("SYS CONFIG", "Refresh_Memory", "600");
     const auto before = rig.emails();
     const auto hitsBefore = rig.hits();
-    EXPECT_EQ(first.err().find("question"), std::string::npos) << "a restart asks nothing: " << first.err();
+    EXPECT_EQ(first.err().find("question"), std::string::npos)
+        << "a restart asks nothing: " << first.err();
     ASSERT_TRUE(rig.box.exists(rig.frontierFile())) << "the frontier was saved for the resume";
-    ASSERT_LT(before.size(), size_t(RestartRig::kPages - 10)) << "the restart came too late to test a resume";
+    ASSERT_LT(before.size(), size_t(RestartRig::kPages - 10))
+        << "the restart came too late to test a resume";
     rig.expectResumedToTheEnd(before, hitsBefore);
 }
 
@@ -296,7 +306,7 @@ TEST(RestartTest, WithoutAnAnsweringHelperTheProgramGoesOnAndSaysWhy) {
     ASSERT_TRUE(m.terminate(30));
     EXPECT_EQ(m.process.exitCode(), 0);
     // Saved as finished by the end of the run at the latest.
-    EXPECT_EQ(rig.storedStep(), EntResearch::Finished);
+    EXPECT_EQ(rig.storedStep(), Research::Finished);
 }
 
 TEST(RestartTest, ClosingTheMainProgramDuringAResearchEndsTheHelperWithoutRestarting) {
@@ -306,7 +316,8 @@ TEST(RestartTest, ClosingTheMainProgramDuringAResearchEndsTheHelperWithoutRestar
     ASSERT_TRUE(waitFor([&] { return rig.helperExists(); }, 30s)) << m.err();
     ASSERT_TRUE(waitFor([&] { return !rig.emails().empty(); }, 60s)) << m.err();
     ::kill(static_cast<pid_t>(m.process.processId()), SIGTERM);
-    ASSERT_TRUE(m.process.waitForFinished(30000)) << "a confirmed close ends the program: " << m.err();
+    ASSERT_TRUE(m.process.waitForFinished(30000))
+        << "a confirmed close ends the program: " << m.err();
     EXPECT_EQ(m.process.exitCode(), 0);
     QElapsedTimer clock;
     clock.start();

@@ -16,7 +16,7 @@ public:
     int resumes = 0;
     bool suspended = false;
 
-    void bindTable(CLTable&) override {}
+    void bindTable(Table&) override {}
     void setFieldVisible(int, bool) override {}
     void setColumn(int, const std::string&, int) override {}
     void suspendUpdates() override {

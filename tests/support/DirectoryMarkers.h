@@ -1,5 +1,5 @@
 #pragma once
-#include "core/directory/EntEngenho.h"
+#include "core/directory/DirectoryDefinition.h"
 
 #include <string>
 #include <utility>
@@ -10,47 +10,47 @@ namespace varnel::test {
 // category links between <!--cats--> (first page) or <!--subs--> (category
 // pages), the sites between <!--sites--> as <li><a href="...">name</a> -
 // description</li>.
-inline EntEngenho directoryMarkers(const std::string& name, const std::string& firstPage) {
-    EntEngenho d;
-    d.nomeEngenho = name;
-    d.urlEngenho = firstPage;
-    d.primeiraPaginaInicio = "<!--cats-->";
-    d.primeiraPaginaFim = "<!--/cats-->";
-    d.primeiraPaginaLinkInicio = "<a href=\"";
-    d.primeiraPaginaLinkFim = "\">";
-    d.outraPaginaInicio = "<!--subs-->";
-    d.outraPaginaFim = "<!--/subs-->";
-    d.outraPaginaLinkInicio = "<a href=\"";
-    d.outraPaginaLinkFim = "\">";
-    d.linkConteudoInicio = "<!--sites-->";
-    d.linkConteudoFim = "<!--/sites-->";
-    d.linkInicio = "<li><a href=\"";
-    d.linkFim = "\">";
-    d.descricaoInicio = "</a> - ";
-    d.descricaoFim = "</li>";
+inline DirectoryDefinition directoryMarkers(const std::string& name, const std::string& firstPage) {
+    DirectoryDefinition d;
+    d.directoryName = name;
+    d.directoryUrl = firstPage;
+    d.firstPageStart = "<!--cats-->";
+    d.firstPageEnd = "<!--/cats-->";
+    d.firstPageLinkStart = "<a href=\"";
+    d.firstPageLinkEnd = "\">";
+    d.otherPageStart = "<!--subs-->";
+    d.otherPageEnd = "<!--/subs-->";
+    d.otherPageLinkStart = "<a href=\"";
+    d.otherPageLinkEnd = "\">";
+    d.linkContentStart = "<!--sites-->";
+    d.linkContentEnd = "<!--/sites-->";
+    d.linkStart = "<li><a href=\"";
+    d.linkEnd = "\">";
+    d.descriptionStart = "</a> - ";
+    d.descriptionEnd = "</li>";
     return d;
 }
 
 // A definition as a section of config/directories.ini, every value quoted so
 // that blanks at either end stay.
-inline std::string directoryIniSection(const EntEngenho& d) {
-    std::string out = "[" + d.nomeEngenho + "]\n";
+inline std::string directoryIniSection(const DirectoryDefinition& d) {
+    std::string out = "[" + d.directoryName + "]\n";
     const std::pair<const char*, const std::string*> keys[] = {
-        {"url_engenho", &d.urlEngenho},
-        {"primeira_pagina_inicio", &d.primeiraPaginaInicio},
-        {"primeira_pagina_fim", &d.primeiraPaginaFim},
-        {"primeira_pagina_link_inicio", &d.primeiraPaginaLinkInicio},
-        {"primeira_pagina_link_fim", &d.primeiraPaginaLinkFim},
-        {"outra_pagina_inicio", &d.outraPaginaInicio},
-        {"outra_pagina_fim", &d.outraPaginaFim},
-        {"outra_pagina_link_inicio", &d.outraPaginaLinkInicio},
-        {"outra_pagina_link_fim", &d.outraPaginaLinkFim},
-        {"link_conteudo_inicio", &d.linkConteudoInicio},
-        {"link_conteudo_fim", &d.linkConteudoFim},
-        {"link_inicio", &d.linkInicio},
-        {"link_fim", &d.linkFim},
-        {"descricao_inicio", &d.descricaoInicio},
-        {"descricao_fim", &d.descricaoFim},
+        {"url_engenho", &d.directoryUrl},
+        {"primeira_pagina_inicio", &d.firstPageStart},
+        {"primeira_pagina_fim", &d.firstPageEnd},
+        {"primeira_pagina_link_inicio", &d.firstPageLinkStart},
+        {"primeira_pagina_link_fim", &d.firstPageLinkEnd},
+        {"outra_pagina_inicio", &d.otherPageStart},
+        {"outra_pagina_fim", &d.otherPageEnd},
+        {"outra_pagina_link_inicio", &d.otherPageLinkStart},
+        {"outra_pagina_link_fim", &d.otherPageLinkEnd},
+        {"link_conteudo_inicio", &d.linkContentStart},
+        {"link_conteudo_fim", &d.linkContentEnd},
+        {"link_inicio", &d.linkStart},
+        {"link_fim", &d.linkEnd},
+        {"descricao_inicio", &d.descriptionStart},
+        {"descricao_fim", &d.descriptionEnd},
     };
     for (const auto& [key, value] : keys)
         out += std::string(key) + "=\"" + *value + "\"\n";

@@ -1,12 +1,12 @@
 #pragma once
 #include "base/AppPaths.h"
-#include "base/CLLang.h"
+#include "base/Language.h"
 #include "base/ProgressReporter.h"
 #include "base/StrUtil.h"
-#include "core/harvest/NegData.h"
-#include "core/harvest/RepData.h"
-#include "core/research/CLTable.h"
-#include "core/research/TableRecord.h"
+#include "core/harvest/HarvestStore.h"
+#include "core/harvest/HarvestedData.h"
+#include "core/store/Table.h"
+#include "core/store/TableRecord.h"
 #include "support/ProgramFixture.h"
 
 #include <gtest/gtest.h>
@@ -77,22 +77,22 @@ private:
 
 // One row of the browsing table by its seven line columns.
 struct Row {
-    std::string url, email, title, description, keywords, fone, fax;
+    std::string url, email, title, description, keywords, phone, fax;
 };
 
 struct ExportFixture : ProgramFixture {
-    RepData rep;
-    std::unique_ptr<NegData> data;
+    HarvestStore rep;
+    std::unique_ptr<HarvestedData> data;
     ScriptedProgress progress;
 
     ExportFixture() : ProgramFixture(kLanguageOnly) {}
     void SetUp() override {
         ProgramFixture::SetUp();
-        data = std::make_unique<NegData>(rep, *lang);
-        data->ResetBrowseTable(nullptr);
+        data = std::make_unique<HarvestedData>(rep, *lang);
+        data->resetBrowseTable(nullptr);
     }
 
-    CLTable& table() { return data->tbDataExport(); }
+    Table& table() { return data->tbDataExport(); }
 
     void add(const Row& r) {
         table().append(TableRecord()
@@ -101,17 +101,17 @@ struct ExportFixture : ProgramFixture {
                            .set("title", r.title)
                            .set("meta_tag_description", r.description)
                            .set("meta_tag_keywords", r.keywords)
-                           .set("fone", r.fone)
+                           .set("fone", r.phone)
                            .set("fax", r.fax));
     }
     // Rows numbered 1..n: url "http://site/<i>", e-mail "e<i>@x.com".
     void addNumbered(int n) {
         for (int i = 1; i <= n; ++i)
-            add({"http://site/" + std::to_string(i), "e" + std::to_string(i) + "@x.com", "", "", "", "",
-                 ""});
+            add({"http://site/" + std::to_string(i), "e" + std::to_string(i) + "@x.com", "", "", "",
+                 "", ""});
     }
     Row rowAt(int row) {
-        CLTable& t = table();
+        Table& t = table();
         return {t.asString(row, "url"),
                 t.asString(row, "email"),
                 t.asString(row, "title"),
@@ -152,13 +152,13 @@ struct ExportFixture : ProgramFixture {
 
 inline bool operator==(const Row& a, const Row& b) {
     return a.url == b.url && a.email == b.email && a.title == b.title &&
-           a.description == b.description && a.keywords == b.keywords && a.fone == b.fone &&
+           a.description == b.description && a.keywords == b.keywords && a.phone == b.phone &&
            a.fax == b.fax;
 }
 
 inline std::ostream& operator<<(std::ostream& os, const Row& r) {
     return os << "{" << r.url << "|" << r.email << "|" << r.title << "|" << r.description << "|"
-              << r.keywords << "|" << r.fone << "|" << r.fax << "}";
+              << r.keywords << "|" << r.phone << "|" << r.fax << "}";
 }
 
 } // namespace varnel::test

@@ -1,7 +1,7 @@
 #include "support/ProgramFixture.h"
 
 #include "base/IniFile.h"
-#include "core/engines/NegSearchEngine.h"
+#include "core/engines/SearchEngines.h"
 #include "support/TestHttpServer.h"
 
 #include <stdexcept>
@@ -14,11 +14,11 @@ void ProgramFixture::SetUp() {
     // The program sets up its HTTP library once at start, before any window can fetch.
     initCurlOnce();
     if (parts.language)
-        lang = std::make_unique<CLLang>(box.dir(), prompt);
+        lang = std::make_unique<Language>(box.dir(), prompt);
     if (parts.tables) {
         if (!lang)
             throw std::logic_error("the table store needs the language texts");
-        tables = std::make_unique<TdtmInitialTables>(box.dir(), *lang);
+        tables = std::make_unique<TableStore>(box.dir(), *lang);
         // Thrown, not asserted: a derived SetUp goes no further than a failed one here.
         if (!tables->openStore())
             throw std::runtime_error("cannot open the table store of " + box.dir());
@@ -26,12 +26,12 @@ void ProgramFixture::SetUp() {
             tables->createStore();
     }
     if (parts.controller)
-        controller = std::make_unique<TdtmPrincipal>(box.dir(), prompt, "", TdtmPrincipal::Hooks{},
-                                                     tables.get());
+        controller = std::make_unique<MainController>(box.dir(), prompt, "",
+                                                      MainController::Hooks{}, tables.get());
 }
 
-std::unique_ptr<NegSearchEngine> ProgramFixture::searchEngines() const {
-    return std::make_unique<NegSearchEngine>(std::make_unique<RepSearchEngine>(
+std::unique_ptr<SearchEngines> ProgramFixture::searchEngines() const {
+    return std::make_unique<SearchEngines>(std::make_unique<SearchEngineStore>(
         tables->tbSearchEngines(), tables->tbSearchQuery(), *lang));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "app/TdtmPrincipal.h"
-#include "base/CLLang.h"
-#include "core/research/TdtmInitialTables.h"
+#include "app/MainController.h"
+#include "base/Language.h"
+#include "core/store/TableStore.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 
@@ -11,7 +11,7 @@
 #include <string>
 
 namespace varnel {
-class NegSearchEngine;
+class SearchEngines;
 }
 
 namespace varnel::test {
@@ -51,14 +51,14 @@ protected:
     // Writes one [SYS CONFIG] value of the folder's config.ini.
     void setting(const std::string& key, const std::string& value) const;
     // The search engine registry over the open tables, built as the facade builds it.
-    std::unique_ptr<NegSearchEngine> searchEngines() const;
+    std::unique_ptr<SearchEngines> searchEngines() const;
 
     const ProgramParts parts;
     Sandbox box;
     RecordingPrompt prompt;
-    std::unique_ptr<CLLang> lang;
-    std::unique_ptr<TdtmInitialTables> tables;
-    std::unique_ptr<TdtmPrincipal> controller;
+    std::unique_ptr<Language> lang;
+    std::unique_ptr<TableStore> tables;
+    std::unique_ptr<MainController> controller;
 };
 
 } // namespace varnel::test

@@ -1,8 +1,8 @@
 #pragma once
-#include "core/capture/CLLogEnvio.h"
-#include "core/engines/NegSearchEngine.h"
+#include "core/engines/SearchEngines.h"
 #include "core/research/FrontierEvents.h"
-#include "core/research/NegResearch.h"
+#include "core/run/ResearchRun.h"
+#include "core/store/JournalWriter.h"
 #include "support/ProgramFixture.h"
 #include "support/RecordingProgress.h"
 
@@ -31,26 +31,26 @@ public:
 // A program folder with an empty store and the research objects over it.
 class ResearchFixture : public ProgramFixture {
 protected:
-    CLLogEnvio frontierLog;
-    CLLogEnvio processedLog;
+    JournalWriter frontierLog;
+    JournalWriter processedLog;
     RecordingProgress progress;
     RecordingFrontierEvents events;
-    std::unique_ptr<NegSearchEngine> engines;
-    std::unique_ptr<NegResearch> research;
+    std::unique_ptr<SearchEngines> engines;
+    std::unique_ptr<ResearchRun> research;
 
     // The delivered tables are not wanted here.
     ResearchFixture() : ProgramFixture(kEmptyStore) {}
     void SetUp() override {
         ProgramFixture::SetUp();
         engines = searchEngines();
-        research = std::make_unique<NegResearch>(box.dir(), *lang, *tables, *engines, frontierLog,
+        research = std::make_unique<ResearchRun>(box.dir(), *lang, *tables, *engines, frontierLog,
                                                  processedLog, &progress);
         research->setFrontierEvents(&events);
     }
 
     // A research record with the given id, name and step.
-    static EntResearch make(int id, const std::string& name, int step = EntResearch::New) {
-        EntResearch r;
+    static Research make(int id, const std::string& name, int step = Research::New) {
+        Research r;
         r.setIdResearch(id);
         r.setShortName(name);
         r.setResearchStep(static_cast<int16_t>(step));
@@ -58,11 +58,11 @@ protected:
     }
 
     // The addresses of a frontier list, in order.
-    static std::vector<std::string> addresses(const EntResearch& r) {
+    static std::vector<std::string> addresses(const Research& r) {
         std::vector<std::string> out;
         if (r.hasLackSites())
-            for (const auto& item : r.lackSites().items())
-                out.push_back(item.second.lackSites());
+            for (const auto& item : r.address().items())
+                out.push_back(item.second.address());
         return out;
     }
 };

@@ -1,9 +1,9 @@
 #include "support/StoredResearch.h"
 
-#include "app/CLFacade.h"
-#include "base/CLLang.h"
-#include "core/research/NegResearch.h"
-#include "core/research/TdtmInitialTables.h"
+#include "app/Facade.h"
+#include "base/Language.h"
+#include "core/run/ResearchRun.h"
+#include "core/store/TableStore.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 
@@ -17,25 +17,24 @@ namespace varnel::test {
 namespace {
 
 // Runs f with the research object of a facade over the folder's tables.
-template <typename F>
-auto withResearch(const Sandbox& box, F f) {
+template <typename F> auto withResearch(const Sandbox& box, F f) {
     RecordingPrompt prompt;
-    CLLang lang(box.dir(), prompt);
-    TdtmInitialTables tables(box.dir(), lang);
+    Language lang(box.dir(), prompt);
+    TableStore tables(box.dir(), lang);
     if (!tables.openStore())
         throw std::runtime_error("cannot open the table store of " + box.dir());
-    CLFacade facade(box.dir(), prompt, &tables);
+    Facade facade(box.dir(), prompt, &tables);
     return f(*facade.research());
 }
 
 } // namespace
 
-bool storeResearch(const Sandbox& box, const EntResearch& research) {
-    return withResearch(box, [&](NegResearch& r) { return r.insertResearch(research); });
+bool storeResearch(const Sandbox& box, const Research& research) {
+    return withResearch(box, [&](ResearchRun& r) { return r.insertResearch(research); });
 }
 
-std::unique_ptr<EntResearch> readResearch(const Sandbox& box, int id) {
-    return withResearch(box, [&](NegResearch& r) { return r.getResearch(id); });
+std::unique_ptr<Research> readResearch(const Sandbox& box, int id) {
+    return withResearch(box, [&](ResearchRun& r) { return r.getResearch(id); });
 }
 
 int storedStep(const Sandbox& box, int id) {
@@ -44,16 +43,16 @@ int storedStep(const Sandbox& box, int id) {
 }
 
 int storeSiteListResearch(const Sandbox& box, const std::string& sites, const std::string& name,
-                          const std::function<void(EntResearch&)>& adjust) {
-    EntResearch r;
+                          const std::function<void(Research&)>& adjust) {
+    Research r;
     r.setIdResearch(100);
-    r.setResearchType(EntResearch::SiteList);
+    r.setResearchType(Research::SiteList);
     r.setSearchSiteList(sites);
     r.setShortName(name);
     r.setCaptureList("email\r\ntitulo\r\nmetatags");
     r.setFollowIndoorLinks(0);
     r.setFollowExternalLinks(0);
-    r.setQtdQuebra(1000);
+    r.setSplitCount(1000);
     r.setCreationDate(QDateTime::currentDateTime());
     if (adjust)
         adjust(r);

@@ -2,7 +2,7 @@
 // The research table of a sandbox program folder, reached the way the
 // program reaches it (its own facade over the folder's tables), for tests
 // and benchmarks that run the real programs on a stored research.
-#include "core/research/EntResearch.h"
+#include "core/research/Research.h"
 
 #include <filesystem>
 #include <functional>
@@ -15,9 +15,9 @@ namespace varnel::test {
 class Sandbox;
 
 // Stores the research under its own id; false when it could not be stored.
-bool storeResearch(const Sandbox& box, const EntResearch& research);
+bool storeResearch(const Sandbox& box, const Research& research);
 // The research as stored; nullptr when there is none.
-std::unique_ptr<EntResearch> readResearch(const Sandbox& box, int id);
+std::unique_ptr<Research> readResearch(const Sandbox& box, int id);
 // The stored research_step of the research; -1 when there is none.
 int storedStep(const Sandbox& box, int id);
 
@@ -28,7 +28,7 @@ int storedStep(const Sandbox& box, int id);
 // record is stored in the sandbox's table files. Returns the research id;
 // throws when it cannot be stored.
 int storeSiteListResearch(const Sandbox& box, const std::string& sites, const std::string& name,
-                          const std::function<void(EntResearch&)>& adjust = {});
+                          const std::function<void(Research&)>& adjust = {});
 
 // The research data files (.csv) in the sandbox's export/<name>, sorted by name.
 std::vector<std::filesystem::path> researchDataFiles(const Sandbox& box, const std::string& name);

@@ -1,11 +1,11 @@
 #include "windows/harvest/BrowseTableModel.h"
 
-#include "core/research/CLTable.h"
-#include "core/research/TableRecord.h"
+#include "core/store/Table.h"
+#include "core/store/TableRecord.h"
 
 namespace varnel {
 
-void BrowseTableModel::setTable(CLTable* table) {
+void BrowseTableModel::setTable(Table* table) {
     beginResetModel();
     table_ = table;
     endResetModel();

@@ -8,9 +8,9 @@
 
 namespace varnel {
 
-class CLTable;
+class Table;
 
-// An editable table model over a CLTable: one row per row of the table's view
+// An editable table model over a Table: one row per row of the table's view
 // (filter and index applied), one column per field that is not hidden. An
 // edit is posted to the table at once; a value the table refuses goes to the
 // error callback and the cell keeps its old value. While suspended the model
@@ -20,8 +20,8 @@ class BrowseTableModel : public QAbstractTableModel {
 public:
     explicit BrowseTableModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
-    void setTable(CLTable* table);
-    CLTable* table() const { return table_; }
+    void setTable(Table* table);
+    Table* table() const { return table_; }
     void setFieldVisible(int field, bool visible);
     void setTitle(int column, const std::string& title);
     void setErrorHandler(std::function<void(const std::string&)> onError) {
@@ -46,7 +46,7 @@ public:
 private:
     bool readable() const;
 
-    CLTable* table_ = nullptr;
+    Table* table_ = nullptr;
     std::set<int> hidden_;
     std::map<int, std::string> titles_;
     std::function<void(const std::string&)> onError_;

@@ -1,15 +1,15 @@
 #include "windows/processing/ProcessingLauncher.h"
 
-#include "app/TdtmPrincipal.h"
-#include "base/CLLang.h"
+#include "app/MainController.h"
+#include "base/Language.h"
 #include "base/Texts.h"
-#include "core/capture/CLLogEnvio.h"
-#include "core/harvest/NegData.h"
-#include "core/research/EntResearch.h"
-#include "core/research/NegResearch.h"
-#include "windows/main/unUtilWindows.h"
-#include "windows/processing/TfrmProcessResearch.h"
-#include "windows/processing/TfrmProgress.h"
+#include "core/harvest/HarvestedData.h"
+#include "core/research/Research.h"
+#include "core/run/ResearchRun.h"
+#include "core/store/JournalWriter.h"
+#include "windows/common/ProgressWindow.h"
+#include "windows/common/WidgetHelpers.h"
+#include "windows/processing/ProcessingWindow.h"
 
 #include <QCoreApplication>
 
@@ -19,12 +19,12 @@ namespace {
 
 enum class Origin { List, NewResearch };
 
-void launch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int id,
+void launch(MainController& controller, Language& lang, ProgressWindow& progress, int id,
             ProcessingWindowHooks hooks, Origin origin) {
-    CLFacade* facade = controller.facade();
+    Facade* facade = controller.facade();
     if (!facade || !facade->research() || !facade->data())
         return;
-    NegResearch& research = *facade->research();
+    ResearchRun& research = *facade->research();
     // A run in progress keeps its flags: the open window only comes to the front.
     if (activateOpenWindow("frmProcessResearch"))
         return;
@@ -35,7 +35,7 @@ void launch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int
     } else {
         research.run().setStopRequested(false);
     }
-    TfrmProcessResearch* window = nullptr;
+    ProcessingWindow* window = nullptr;
     try {
         hooks.closed = [&research, closed = std::move(hooks.closed)] {
             // The window is going: nothing of the run may reach it any more.
@@ -47,10 +47,10 @@ void launch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int
             if (closed)
                 closed();
         };
-        window = new TfrmProcessResearch(controller, lang, progress, std::move(hooks));
+        window = new ProcessingWindow(controller, lang, progress, std::move(hooks));
         if (origin == Origin::NewResearch)
             QCoreApplication::processEvents();
-        std::unique_ptr<EntResearch> r = research.getResearch(id);
+        std::unique_ptr<Research> r = research.getResearch(id);
         if (!r) {
             // Typically a resume for a research deleted meanwhile: said once,
             // and no restart is armed, so nothing starts again.
@@ -61,7 +61,7 @@ void launch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int
             return;
         }
         auto refuseFinished = [&] {
-            if (r->researchStep() != EntResearch::Finished)
+            if (r->researchStep() != Research::Finished)
                 return false;
             lang.showError(lang.getText(texts::processing::kResearchIsFinished));
             window->markEnded();
@@ -72,15 +72,16 @@ void launch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int
         // A new research is refused before anything is made for it.
         if (origin == Origin::NewResearch && refuseFinished())
             return;
-        NegData& data = *facade->data();
+        HarvestedData& data = *facade->data();
         // Without its folder and data file a run would harvest into nothing:
         // it does not start, and the research stays as it was.
         std::string failure;
-        if (!data.CreateResearchFolder(r->shortName(), r->researchDescription(), r->idResearch())) {
-            failure = data.FolderError();
+        if (!data.createResearchFolder(r->shortName(), r->researchDescription(), r->idResearch())) {
+            failure = data.folderError();
         } else {
             try {
-                if (!facade->dataLog().open(NegData::NextDataFileName(data.DataFileBase(r->shortName()), "csv")))
+                if (!facade->dataLog().open(
+                        HarvestedData::nextDataFileName(data.dataFileBase(r->shortName()), "csv")))
                     failure = facade->dataLog().lastError();
             } catch (const std::exception& e) {
                 failure = e.what();
@@ -96,7 +97,7 @@ void launch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int
         window->dataFileOpened();
         if (refuseFinished())
             return;
-        window->setResearch(id, r->shortName(), r->qtdQuebra());
+        window->setResearch(id, r->shortName(), r->splitCount());
         ResearchRunServices services;
         services.window = window;
         services.sink = window;
@@ -117,13 +118,13 @@ void launch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int
 
 } // namespace
 
-void processResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int id,
+void processResearch(MainController& controller, Language& lang, ProgressWindow& progress, int id,
                      ProcessingWindowHooks hooks) {
     launch(controller, lang, progress, id, std::move(hooks), Origin::List);
 }
 
-void processNewResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int id,
-                        ProcessingWindowHooks hooks) {
+void processNewResearch(MainController& controller, Language& lang, ProgressWindow& progress,
+                        int id, ProcessingWindowHooks hooks) {
     launch(controller, lang, progress, id, std::move(hooks), Origin::NewResearch);
 }
 

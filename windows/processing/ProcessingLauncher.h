@@ -3,9 +3,9 @@
 
 namespace varnel {
 
-class CLLang;
-class TdtmPrincipal;
-class TfrmProgress;
+class Language;
+class MainController;
+class ProgressWindow;
 
 // The other windows as the processing window may reach them, handed in by
 // the program's start-up code; each may be empty.
@@ -27,14 +27,14 @@ struct ProcessingWindowHooks {
 // data folder and first data file, refuses a finished research with
 // texts::processing::kResearchIsFinished, and starts the run. The window reaches the other windows
 // through hooks only, and calls hooks.closed when it closes. Errors end the command quietly.
-void processResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int id,
+void processResearch(MainController& controller, Language& lang, ProgressWindow& progress, int id,
                      ProcessingWindowHooks hooks);
 
 // Processes a research the editor has just stored (the question after a new
 // research): as above, but only the stop request is cleared, no progress
 // window is shown, a finished research is refused before its folder is made,
 // and the frontier journals are opened afresh whatever its state.
-void processNewResearch(TdtmPrincipal& controller, CLLang& lang, TfrmProgress& progress, int id,
-                        ProcessingWindowHooks hooks);
+void processNewResearch(MainController& controller, Language& lang, ProgressWindow& progress,
+                        int id, ProcessingWindowHooks hooks);
 
 } // namespace varnel

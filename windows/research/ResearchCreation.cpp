@@ -1,16 +1,16 @@
 #include "windows/research/ResearchCreation.h"
 
-#include "app/CLFacade.h"
-#include "app/TdtmPrincipal.h"
+#include "app/Facade.h"
+#include "app/MainController.h"
 #include "base/AppPaths.h"
-#include "base/CLLang.h"
 #include "base/Error.h"
+#include "base/Language.h"
 #include "base/Texts.h"
-#include "core/research/EntResearch.h"
-#include "core/research/NegGenerator.h"
-#include "core/research/NegResearch.h"
+#include "core/research/Research.h"
 #include "core/research/ResearchEditorRules.h"
-#include "windows/research/TfrmCadastroPesquisa.h"
+#include "core/run/ResearchRun.h"
+#include "core/store/IdGenerator.h"
+#include "windows/research/ResearchEditorDialog.h"
 
 #include <QDateTime>
 #include <QTabWidget>
@@ -22,33 +22,35 @@ namespace {
 // Raises the permission to write a research in progress for one update.
 class SavingPermission {
 public:
-    explicit SavingPermission(NegResearch& research)
+    explicit SavingPermission(ResearchRun& research)
         : research_(research), was_(research.saving()) {
         research_.setSaving(true);
     }
     ~SavingPermission() { research_.setSaving(was_); }
 
 private:
-    NegResearch& research_;
+    ResearchRun& research_;
     bool was_;
 };
 
 } // namespace
 
-ResearchCreation::ResearchCreation(TdtmPrincipal& controller, CLLang& lang, Hooks hooks)
+ResearchCreation::ResearchCreation(MainController& controller, Language& lang, Hooks hooks)
     : controller_(controller), lang_(lang), hooks_(std::move(hooks)) {}
 
-CLFacade& ResearchCreation::facade() {
-    CLFacade* f = controller_.facade();
+Facade& ResearchCreation::facade() {
+    Facade* f = controller_.facade();
     if (!f || !f->research() || !f->generator())
         throw Error("The research store is not open.");
     return *f;
 }
 
-std::unique_ptr<TfrmCadastroPesquisa> ResearchCreation::openEditor(const std::string& title, QWidget* over) {
-    CLFacade& f = facade();
-    auto editor = std::make_unique<TfrmCadastroPesquisa>(
-        lang_, f.engine(), [&f](const std::string& name) { return f.research()->researchNameExists(name); },
+std::unique_ptr<ResearchEditorDialog> ResearchCreation::openEditor(const std::string& title,
+                                                                   QWidget* over) {
+    Facade& f = facade();
+    auto editor = std::make_unique<ResearchEditorDialog>(
+        lang_, f.engine(),
+        [&f](const std::string& name) { return f.research()->researchNameExists(name); },
         over ? over : hooks_.parent);
     const std::string folder = languageFolder(lang_.textPath());
     editor->setPhoneKeywords(readWholeFile(folder + "phones.txt"));
@@ -58,19 +60,19 @@ std::unique_ptr<TfrmCadastroPesquisa> ResearchCreation::openEditor(const std::st
     return editor;
 }
 
-void ResearchCreation::fillNew(TfrmCadastroPesquisa& editor) {
+void ResearchCreation::fillNew(ResearchEditorDialog& editor) {
     ConfigFile& config = lang_.config();
     const std::string binaries = readWholeFile(config.readText("DATA LOCATION", "BINARIES", ""));
     const std::string domains = readWholeFile(config.readText("DATA LOCATION", "DOMAINS", ""));
     editor.setValues(newResearchValues(binaries, domains));
 }
 
-bool ResearchCreation::showEditor(TfrmCadastroPesquisa& editor) {
+bool ResearchCreation::showEditor(ResearchEditorDialog& editor) {
     return editor.exec() == QDialog::Accepted;
 }
 
-int ResearchCreation::saveNew(TfrmCadastroPesquisa& editor, EntResearch research, Way way) {
-    CLFacade& f = facade();
+int ResearchCreation::saveNew(ResearchEditorDialog& editor, Research research, Way way) {
+    Facade& f = facade();
     const int id = f.generator()->nextId();
     if (id < 0) {
         lang_.showError(lang_.getText(texts::research::kNotSaved));
@@ -78,7 +80,7 @@ int ResearchCreation::saveNew(TfrmCadastroPesquisa& editor, EntResearch research
     }
     research.setIdResearch(id);
     applyValuesToResearch(editor.values(), research);
-    research.setResearchStep(EntResearch::New);
+    research.setResearchStep(Research::New);
     research.setCreationDate(QDateTime::currentDateTime());
     if (way == Way::WithSites || way == Way::Wizard)
         editor.writePhoneAndFaxLists();
@@ -98,58 +100,58 @@ int ResearchCreation::saveNew(TfrmCadastroPesquisa& editor, EntResearch research
 }
 
 int ResearchCreation::newResearch() {
-    const std::unique_ptr<TfrmCadastroPesquisa> owned =
+    const std::unique_ptr<ResearchEditorDialog> owned =
         openEditor(lang_.getText(texts::researchEditor::kNewResearchTitle));
-    TfrmCadastroPesquisa& editor = *owned;
+    ResearchEditorDialog& editor = *owned;
     fillNew(editor);
     if (!showEditor(editor))
         return -1;
-    return saveNew(editor, EntResearch{}, Way::New);
+    return saveNew(editor, Research{}, Way::New);
 }
 
 int ResearchCreation::newResearchWithSites(const std::string& sites, QWidget* over) {
-    const std::unique_ptr<TfrmCadastroPesquisa> owned =
+    const std::unique_ptr<ResearchEditorDialog> owned =
         openEditor(lang_.getText(texts::researchEditor::kNewResearchTitle), over);
-    TfrmCadastroPesquisa& editor = *owned;
+    ResearchEditorDialog& editor = *owned;
     fillNew(editor);
     ResearchEditorValues values = editor.values();
     values.splitEvery = std::string(1, '0'); // no split preset: the field keeps its "none"
-    values.researchType = EntResearch::SiteList;
+    values.researchType = Research::SiteList;
     values.siteList = sites;
     editor.setValues(values);
-    editor.pcCadastro->setCurrentWidget(editor.tsConfig);
+    editor.pcEditor->setCurrentWidget(editor.tsConfig);
     if (!showEditor(editor))
         return -1;
-    return saveNew(editor, EntResearch{}, Way::WithSites);
+    return saveNew(editor, Research{}, Way::WithSites);
 }
 
 int ResearchCreation::newResearchFromWizard(const std::vector<std::string>& lines) {
-    const std::unique_ptr<TfrmCadastroPesquisa> owned =
+    const std::unique_ptr<ResearchEditorDialog> owned =
         openEditor(lang_.getText(texts::researchEditor::kNewResearchTitle));
-    TfrmCadastroPesquisa& editor = *owned;
+    ResearchEditorDialog& editor = *owned;
     fillNew(editor);
     ResearchEditorValues values = editor.values();
     applyWizardLines(values, lines);
     editor.setValues(values);
-    if (values.researchType == EntResearch::SiteList)
-        editor.pcDefinicao->setCurrentWidget(editor.tsListaURL);
+    if (values.researchType == Research::SiteList)
+        editor.pcDefinition->setCurrentWidget(editor.tsUrlList);
     if (!showEditor(editor))
         return -1;
-    return saveNew(editor, EntResearch{}, Way::Wizard);
+    return saveNew(editor, Research{}, Way::Wizard);
 }
 
 int ResearchCreation::newResearchFromSelected(int id) {
-    CLFacade& f = facade();
-    std::unique_ptr<EntResearch> selected = f.research()->getResearch(id);
+    Facade& f = facade();
+    std::unique_ptr<Research> selected = f.research()->getResearch(id);
     if (!selected) {
         // Gone meanwhile, or the table cannot be read: nothing can be copied.
         lang_.showError(lang_.getText(texts::research::kNotSaved));
         return -1;
     }
     // A copy is a new research: titled as such, not as an edit of the original.
-    const std::unique_ptr<TfrmCadastroPesquisa> owned =
+    const std::unique_ptr<ResearchEditorDialog> owned =
         openEditor(lang_.getText(texts::researchEditor::kCopyResearchTitle));
-    TfrmCadastroPesquisa& editor = *owned;
+    ResearchEditorDialog& editor = *owned;
     ResearchEditorValues values = valuesFromResearch(*selected);
     values.shortName += " copy";
     editor.setValues(values);
@@ -160,15 +162,15 @@ int ResearchCreation::newResearchFromSelected(int id) {
 }
 
 bool ResearchCreation::changeResearch(int id) {
-    CLFacade& f = facade();
-    std::unique_ptr<EntResearch> research = f.research()->getResearch(id);
+    Facade& f = facade();
+    std::unique_ptr<Research> research = f.research()->getResearch(id);
     if (!research) {
         lang_.showError(lang_.getText(texts::researchEditor::kNotChanged));
         return false;
     }
-    const std::unique_ptr<TfrmCadastroPesquisa> owned =
+    const std::unique_ptr<ResearchEditorDialog> owned =
         openEditor(lang_.getText(texts::researchEditor::kEditResearchTitle));
-    TfrmCadastroPesquisa& editor = *owned;
+    ResearchEditorDialog& editor = *owned;
     editor.setValues(valuesFromResearch(*research));
     editor.setEditing(true);
     editor.setCreationDate(research->creationDate());

@@ -8,11 +8,11 @@ class QWidget;
 
 namespace varnel {
 
-class CLFacade;
-class CLLang;
-class EntResearch;
-class TfrmCadastroPesquisa;
-class TdtmPrincipal;
+class Facade;
+class Language;
+class Research;
+class ResearchEditorDialog;
+class MainController;
 
 // The ways the research editor is opened, and what is stored when it ends
 // with OK. Every way first reads the phone and fax label lists beside the
@@ -30,7 +30,7 @@ public:
     };
 
     // controller (its facade) and lang must outlive this object.
-    ResearchCreation(TdtmPrincipal& controller, CLLang& lang, Hooks hooks);
+    ResearchCreation(MainController& controller, Language& lang, Hooks hooks);
 
     // Each returns the id of the research stored, or -1 when nothing was
     // (cancelled, or an error that was shown).
@@ -49,16 +49,17 @@ public:
 
 private:
     enum class Way { New, WithSites, Wizard, FromSelected };
-    CLFacade& facade();
+    Facade& facade();
     // The editor with its title, help and the phone and fax lists; throws
     // when a list cannot be read (the editor is then never shown).
-    std::unique_ptr<TfrmCadastroPesquisa> openEditor(const std::string& title, QWidget* over = nullptr);
-    void fillNew(TfrmCadastroPesquisa& editor);
-    bool showEditor(TfrmCadastroPesquisa& editor);
-    int saveNew(TfrmCadastroPesquisa& editor, EntResearch research, Way way);
+    std::unique_ptr<ResearchEditorDialog> openEditor(const std::string& title,
+                                                     QWidget* over = nullptr);
+    void fillNew(ResearchEditorDialog& editor);
+    bool showEditor(ResearchEditorDialog& editor);
+    int saveNew(ResearchEditorDialog& editor, Research research, Way way);
 
-    TdtmPrincipal& controller_;
-    CLLang& lang_;
+    MainController& controller_;
+    Language& lang_;
     Hooks hooks_;
 };
 

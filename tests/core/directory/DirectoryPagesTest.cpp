@@ -15,15 +15,15 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-EntEngenho markers() {
-    EntEngenho d = test::directoryMarkers("Fixture", "");
-    d.primeiraPaginaLinkInicio = " <a href=\" "; // blanks around a marker do not count
-    d.urlsInvalidas = "advert\r\n\r\nlogin.";
+DirectoryDefinition markers() {
+    DirectoryDefinition d = test::directoryMarkers("Fixture", "");
+    d.firstPageLinkStart = " <a href=\" "; // blanks around a marker do not count
+    d.invalidUrls = "advert\r\n\r\nlogin.";
     return d;
 }
 
 TEST(DirectoryPagesTest, CategoryLinksAreCutFromTheMarkedPart) {
-    const EntEngenho d = markers();
+    const DirectoryDefinition d = markers();
     struct Case {
         const char* name;
         std::string page;
@@ -31,37 +31,49 @@ TEST(DirectoryPagesTest, CategoryLinksAreCutFromTheMarkedPart) {
     };
     const std::string longTail(95, 'y');
     const std::array<Case, 8> cases{{
-        {"only the marked part", "<a href=\"before/\">b</a><!--cats--><a href=\"Arts/\">A</a><!--/cats--><a href=\"after/\">",
+        {"only the marked part",
+         "<a href=\"before/\">b</a><!--cats--><a href=\"Arts/\">A</a><!--/cats--><a "
+         "href=\"after/\">",
          {"Arts/"}},
-        {"missing part-begin: the whole page", "<a href=\"one/\">1</a> <a href=\"two/\">2</a>", {"one/", "two/"}},
+        {"missing part-begin: the whole page",
+         "<a href=\"one/\">1</a> <a href=\"two/\">2</a>",
+         {"one/", "two/"}},
         {"part ends one character after its end marker",
-         "<!--cats--><a href=\"in/\">x<!--/cats-->X<a href=\"out/\">", {"in/"}},
+         "<!--cats--><a href=\"in/\">x<!--/cats-->X<a href=\"out/\">",
+         {"in/"}},
         {"line breaks inside a link are removed", "<!--cats--><a href=\"Ar\r\nts/\">", {"Arts/"}},
-        {"a candidate is cut at its first http://", "<!--cats--><a href=\"junk http://h.test/c/\">", {"http://h.test/c/"}},
+        {"a candidate is cut at its first http://",
+         "<!--cats--><a href=\"junk http://h.test/c/\">",
+         {"http://h.test/c/"}},
         {"invalid entries, stars and long candidates are skipped",
-         "<!--cats--><a href=\"/advert/\"><a href=\"/login.php\"><a href=\"/a*b/\"><a href=\"http://h.test/" +
+         "<!--cats--><a href=\"/advert/\"><a href=\"/login.php\"><a href=\"/a*b/\"><a "
+         "href=\"http://h.test/" +
              longTail + "\"><a href=\"ok/\">",
          {"ok/"}},
-        {"blank candidates are dropped", "<!--cats--><a href=\"\"><a href=\"  \"><a href=\"x/\">", {"x/"}},
+        {"blank candidates are dropped",
+         "<!--cats--><a href=\"\"><a href=\"  \"><a href=\"x/\">",
+         {"x/"}},
         {"no link end: nothing is taken", "<!--cats--><a href=\"x/", {}},
     }};
     for (const Case& c : cases) {
-        const ParsedDirectoryPage parsed = parseDirectoryPage(c.page, DirectoryPageKind::Categories, d);
+        const ParsedDirectoryPage parsed =
+            parseDirectoryPage(c.page, DirectoryPageKind::Categories, d);
         EXPECT_EQ(parsed.links, c.links) << c.name;
         EXPECT_THAT(parsed.descriptions, IsEmpty()) << c.name;
     }
 }
 
 TEST(DirectoryPagesTest, ACandidateOfExactlyOneHundredCharactersIsTaken) {
-    const EntEngenho d = markers();
+    const DirectoryDefinition d = markers();
     const std::string hundred = "http://h.test/" + std::string(100 - 14, 'z');
     ASSERT_EQ(hundred.size(), 100u);
     const std::string page = "<!--cats--><a href=\"" + hundred + "\"><a href=\"" + hundred + "z\">";
-    EXPECT_THAT(parseDirectoryPage(page, DirectoryPageKind::Categories, d).links, ElementsAre(hundred));
+    EXPECT_THAT(parseDirectoryPage(page, DirectoryPageKind::Categories, d).links,
+                ElementsAre(hundred));
 }
 
 TEST(DirectoryPagesTest, SitesNeedHttpAndKeepTheirDescriptionsInStep) {
-    const EntEngenho d = markers();
+    const DirectoryDefinition d = markers();
     const std::string page =
         "<!--subs--><a href=\"sub/\">s</a><!--/subs-->"
         "<!--sites--><ul>"
@@ -72,18 +84,20 @@ TEST(DirectoryPagesTest, SitesNeedHttpAndKeepTheirDescriptionsInStep) {
         "<li><a href=\"http://three.test/\">Three</a> - Third</li>"
         "</ul><!--/sites-->";
     const ParsedDirectoryPage sites = parseDirectoryPage(page, DirectoryPageKind::Sites, d);
-    EXPECT_THAT(sites.links, ElementsAre("HTTP://One.test/", "http%3A//two.test/x", "http://three.test/"));
+    EXPECT_THAT(sites.links,
+                ElementsAre("HTTP://One.test/", "http%3A//two.test/x", "http://three.test/"));
     // The second site has no "</a> - ": it gets no description, not the next site's.
     ASSERT_EQ(sites.descriptions.size(), 3u);
     EXPECT_EQ(sites.descriptions[0], "First, \"quoted\" & 'single'");
     EXPECT_EQ(sites.descriptions[1], "");
     EXPECT_EQ(sites.descriptions[2], "Third");
 
-    EXPECT_THAT(parseDirectoryPage(page, DirectoryPageKind::SubCategories, d).links, ElementsAre("sub/"));
+    EXPECT_THAT(parseDirectoryPage(page, DirectoryPageKind::SubCategories, d).links,
+                ElementsAre("sub/"));
 }
 
 TEST(DirectoryPagesTest, OneHugeDescriptionAfterManyLinksIsNeitherCopiedNorKeptWhole) {
-    const EntEngenho d = markers();
+    const DirectoryDefinition d = markers();
     std::string page = "<!--sites-->";
     for (int i = 0; i < 2000; ++i)
         page += "<li><a href=\"http://s" + std::to_string(i) + ".test/\">x</a>";
@@ -99,16 +113,18 @@ TEST(DirectoryPagesTest, OneHugeDescriptionAfterManyLinksIsNeitherCopiedNorKeptW
 }
 
 TEST(DirectoryPagesTest, AnEmptyPartBeginMarkerYieldsNothingOfThatKind) {
-    EntEngenho d = markers();
-    const std::string page = "<!--subs--><a href=\"sub/\"><!--sites--><li><a href=\"http://a.test/\">";
-    d.outraPaginaInicio.clear();
+    DirectoryDefinition d = markers();
+    const std::string page =
+        "<!--subs--><a href=\"sub/\"><!--sites--><li><a href=\"http://a.test/\">";
+    d.otherPageStart.clear();
     EXPECT_THAT(parseDirectoryPage(page, DirectoryPageKind::SubCategories, d).links, IsEmpty());
-    EXPECT_THAT(parseDirectoryPage(page, DirectoryPageKind::Sites, d).links, ElementsAre("http://a.test/"));
-    d.linkConteudoInicio.clear();
+    EXPECT_THAT(parseDirectoryPage(page, DirectoryPageKind::Sites, d).links,
+                ElementsAre("http://a.test/"));
+    d.linkContentStart.clear();
     EXPECT_THAT(parseDirectoryPage(page, DirectoryPageKind::Sites, d).links, IsEmpty());
     // A blank link marker finds nothing either.
     d = markers();
-    d.outraPaginaLinkInicio = "   ";
+    d.otherPageLinkStart = "   ";
     EXPECT_THAT(parseDirectoryPage(page, DirectoryPageKind::SubCategories, d).links, IsEmpty());
 }
 
@@ -133,18 +149,45 @@ TEST(DirectoryPagesTest, CategoryLinksAreMadeAbsoluteAndKeptUnderTheCurrentCateg
         std::vector<std::string> expected;
     };
     const std::array<Case, 8> cases{{
-        {"slash: the site root without a doubled slash", "/dir/Arts/", "http://h.test:81/dir/index.html",
-         "root", {"http://h.test:81/dir/Arts/"}},
-        {"no slash: the page's folder", "Arts/", "http://h.test/dir/", "root", {"http://h.test/dir/Arts/"}},
-        {"a last segment with a dot is no folder", "Arts/", "http://h.test/dir/index.html", "root",
+        {"slash: the site root without a doubled slash",
+         "/dir/Arts/",
+         "http://h.test:81/dir/index.html",
+         "root",
+         {"http://h.test:81/dir/Arts/"}},
+        {"no slash: the page's folder",
+         "Arts/",
+         "http://h.test/dir/",
+         "root",
          {"http://h.test/dir/Arts/"}},
-        {"a folder without its slash", "Arts/", "http://h.test/dir", "root", {"http://h.test/dir/Arts/"}},
-        {"absolute links stay", "HTTP://Other.test/x/", "http://h.test/dir/", "root", {"HTTP://Other.test/x/"}},
-        {"under the current category", "/dir/Arts/Music/", "http://h.test/dir/Arts/",
-         "http://h.test/dir/Arts/", {"http://h.test/dir/Arts/Music/"}},
-        {"outside the current category", "/dir/Science/", "http://h.test/dir/Arts/",
-         "http://h.test/dir/Arts/", {}},
-        {"the root restricts nothing", "http://other.test/", "http://h.test/dir/Arts/", "root",
+        {"a last segment with a dot is no folder",
+         "Arts/",
+         "http://h.test/dir/index.html",
+         "root",
+         {"http://h.test/dir/Arts/"}},
+        {"a folder without its slash",
+         "Arts/",
+         "http://h.test/dir",
+         "root",
+         {"http://h.test/dir/Arts/"}},
+        {"absolute links stay",
+         "HTTP://Other.test/x/",
+         "http://h.test/dir/",
+         "root",
+         {"HTTP://Other.test/x/"}},
+        {"under the current category",
+         "/dir/Arts/Music/",
+         "http://h.test/dir/Arts/",
+         "http://h.test/dir/Arts/",
+         {"http://h.test/dir/Arts/Music/"}},
+        {"outside the current category",
+         "/dir/Science/",
+         "http://h.test/dir/Arts/",
+         "http://h.test/dir/Arts/",
+         {}},
+        {"the root restricts nothing",
+         "http://other.test/",
+         "http://h.test/dir/Arts/",
+         "root",
          {"http://other.test/"}},
     }};
     for (const Case& c : cases)
@@ -157,11 +200,14 @@ TEST(DirectoryPagesTest, CategoryLinksAreMadeAbsoluteAndKeptUnderTheCurrentCateg
 }
 
 TEST(DirectoryPagesTest, MovedDocumentAddress) {
-    EXPECT_EQ(movedDocumentAddress("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\"><BODY>"
-                                   "The document has moved <A HREF=\"http://h.test/new/\">here</A>."),
-              "http://h.test/new/");
-    EXPECT_EQ(movedDocumentAddress("The document has moved <a href=\"http://h.test/\">"), std::nullopt);
-    EXPECT_EQ(movedDocumentAddress("The document has moved <A HREF=\"http://h.test/"), std::nullopt);
+    EXPECT_EQ(
+        movedDocumentAddress("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\"><BODY>"
+                             "The document has moved <A HREF=\"http://h.test/new/\">here</A>."),
+        "http://h.test/new/");
+    EXPECT_EQ(movedDocumentAddress("The document has moved <a href=\"http://h.test/\">"),
+              std::nullopt);
+    EXPECT_EQ(movedDocumentAddress("The document has moved <A HREF=\"http://h.test/"),
+              std::nullopt);
     EXPECT_EQ(movedDocumentAddress("<html>nothing</html>"), std::nullopt);
 }
 

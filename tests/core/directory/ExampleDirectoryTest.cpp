@@ -1,13 +1,13 @@
 // The example directory delivered in the program folder, crawled with its
 // delivered definition the way the help page tells a new user to.
 #include "base/AppPaths.h"
-#include "base/CLLang.h"
-#include "core/capture/CLFilter.h"
-#include "core/capture/LoggedAddresses.h"
+#include "base/Language.h"
+#include "core/directory/DirectoryCrawler.h"
+#include "core/directory/DirectoryDatabase.h"
 #include "core/directory/DirectoryDefinitions.h"
 #include "core/directory/DirectoryFetcher.h"
-#include "core/directory/NegDirectory.h"
-#include "core/directory/RepDirectory.h"
+#include "core/extract/LoggedAddresses.h"
+#include "core/extract/ResearchFilter.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 #include "support/TestHttpServer.h"
@@ -34,7 +34,8 @@ const std::string kDelivered = VARNEL_DELIVERED_DIR;
 const std::string kExample = kDelivered + "/examples/directory";
 // Where the documented command serves the example.
 const std::string kServed = "http://127.0.0.1:8765/";
-const std::string kServeCommand = "python3 -m http.server 8765 --bind 127.0.0.1 --directory examples/directory";
+const std::string kServeCommand =
+    "python3 -m http.server 8765 --bind 127.0.0.1 --directory examples/directory";
 
 // Serves a folder as a static web server does: "/x/" is "x/index.html".
 void serveFolder(TestHttpServer& server, const std::string& folder) {
@@ -61,30 +62,30 @@ std::string exampleFile(const std::string& address) {
 }
 
 TEST(ExampleDirectoryTest, TheDeliveredDefinitionCrawlsTheExampleDirectory) {
-    const std::vector<EntEngenho> defined =
+    const std::vector<DirectoryDefinition> defined =
         readDirectoryDefinitions(kDelivered + "/config/directories.ini");
     ASSERT_EQ(defined.size(), 1u);
-    EXPECT_EQ(defined[0].nomeEngenho, "Example directory");
-    EXPECT_EQ(defined[0].urlEngenho, kServed);
+    EXPECT_EQ(defined[0].directoryName, "Example directory");
+    EXPECT_EQ(defined[0].directoryUrl, kServed);
 
     Sandbox box;
     RecordingPrompt prompt;
-    CLLang lang(box.dir(), prompt);
+    Language lang(box.dir(), prompt);
     TestHttpServer server;
     serveFolder(server, kExample);
-    RepDirectory rep(RepDirectory::defaultPath(box.dir()));
-    EntEngenho example = defined[0];
-    example.urlEngenho = server.url("/");
-    const int id = rep.insertEngenho(example);
+    DirectoryDatabase rep(DirectoryDatabase::defaultPath(box.dir()));
+    DirectoryDefinition example = defined[0];
+    example.directoryUrl = server.url("/");
+    const int id = rep.insertDirectory(example);
     CurlDirectoryFetcher fetcher{DirectoryFetchSettings{}};
     // A research made from the sites has the delivered lists of valid
     // domains and of binary endings: the example's addresses must pass them.
     LoggedAddresses logged;
-    CLFilter filter(lang, logged, nullptr);
+    ResearchFilter filter(lang, logged, nullptr);
     filter.setResearch({.domains = readWholeFile(kDelivered + "/config/domains.txt"),
                         .binaryFiles = readWholeFile(kDelivered + "/config/binaries.txt"),
-                        .exigirValidDomains = true});
-    NegDirectory crawler(lang, rep, fetcher, box.dir());
+                        .requireValidDomains = true});
+    DirectoryCrawler crawler(lang, rep, fetcher, box.dir());
     ASSERT_FALSE(crawler.chooseDirectory(id));
     crawler.loadDirectory();
     crawler.expandAll();
@@ -118,15 +119,17 @@ TEST(ExampleDirectoryTest, TheDeliveredDefinitionCrawlsTheExampleDirectory) {
         std::vector<std::string> shown;
         for (const EntLink& link : crawler.linksOfSelected()) {
             shown.push_back(link.cUrl);
-            EXPECT_TRUE(filter.FilterUrl(link.cUrl)) << link.cUrl;
-            EXPECT_FALSE(link.cDescricao.empty()) << link.cUrl;
-            EXPECT_EQ(link.cDescricao.find('<'), std::string::npos) << link.cDescricao;
+            EXPECT_TRUE(filter.filterUrl(link.cUrl)) << link.cUrl;
+            EXPECT_FALSE(link.cDescription.empty()) << link.cUrl;
+            EXPECT_EQ(link.cDescription.find('<'), std::string::npos) << link.cDescription;
             // Each listed site is there to be harvested: it has an e-mail on
             // its page or on the contact page it links to.
             const std::string page = readWholeFile(exampleFile(link.cUrl));
-            const std::string contact = fs::path(exampleFile(link.cUrl)).replace_filename("contact.html");
+            const std::string contact =
+                fs::path(exampleFile(link.cUrl)).replace_filename("contact.html");
             const bool mail = page.find("mailto:") != std::string::npos ||
-                              (fs::exists(contact) && readWholeFile(contact).find("mailto:") != std::string::npos);
+                              (fs::exists(contact) &&
+                               readWholeFile(contact).find("mailto:") != std::string::npos);
             EXPECT_TRUE(mail) << link.cUrl;
         }
         std::vector<std::string> expected;
@@ -139,7 +142,8 @@ TEST(ExampleDirectoryTest, TheDeliveredDefinitionCrawlsTheExampleDirectory) {
 TEST(ExampleDirectoryTest, TheServeCommandIsTheSameWhereverItIsDocumented) {
     for (const std::string file :
          {kDelivered + "/config/directories.ini", kDelivered + "/help/Navigation_module.html",
-          kDelivered + "/help/Modulo_de_Navegacao_em_Diretorios.html", std::string(VARNEL_SOURCE_DIR) + "/README.md"}) {
+          kDelivered + "/help/Modulo_de_Navegacao_em_Diretorios.html",
+          std::string(VARNEL_SOURCE_DIR) + "/README.md"}) {
         SCOPED_TRACE(file);
         EXPECT_THAT(readWholeFile(file), HasSubstr(kServeCommand));
     }

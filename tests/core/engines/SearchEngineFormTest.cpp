@@ -2,8 +2,8 @@
 // with their messages, the memo form of the marker texts, the placeholder
 // check, the format examples, the enabling of the query buttons and the
 // mapping between the editor and an engine.
-#include "base/CLLang.h"
 #include "core/engines/SearchEngineForm.h"
+#include "base/Language.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 
@@ -34,7 +34,7 @@ class SearchEngineFormTest : public ::testing::Test {
 protected:
     Sandbox box;
     RecordingPrompt prompt;
-    CLLang lang{box.dir(), prompt};
+    Language lang{box.dir(), prompt};
 
     std::string refusal(EngineEditorField field) {
         return "(" + lang.getText(300, engineEditorLabelKey(field).key) + ") " +
@@ -182,7 +182,7 @@ TEST_F(SearchEngineFormTest, QueryButtonsAreOfferedWhenTheEditsDiffer) {
 
 TEST_F(SearchEngineFormTest, EditorValuesMapToAnEngineAndBack) {
     const SearchEngineEditorValues v = validValues();
-    const EntSearchEngine engine = engineFromEditor(v, 77);
+    const SearchEngine engine = engineFromEditor(v, 77);
     EXPECT_EQ(engine.idSearchEngines(), 77);
     ASSERT_TRUE(engine.hasQueries());
     EXPECT_TRUE(engine.queries().empty());
@@ -199,8 +199,8 @@ TEST_F(SearchEngineFormTest, EditorValuesMapToAnEngineAndBack) {
 
     EXPECT_EQ(engineRowCells(engine),
               (std::array<std::string, 6>{"Finder", "+", "%22", "<ol>\r\n", "</ol>\r\n", "77"}));
-    const EntSearchQuery query = newQuery(9, 77, "Web", "http://finder.example/?q=[keyword]");
-    EXPECT_TRUE(query.ativo());
+    const SearchQuery query = newQuery(9, 77, "Web", "http://finder.example/?q=[keyword]");
+    EXPECT_TRUE(query.active());
     EXPECT_EQ(query.idSearchEngines(), 77);
     EXPECT_EQ(queryRowCells(query),
               (std::array<std::string, 4>{"Web", "http://finder.example/?q=[keyword]", "9", "1"}));

@@ -16,14 +16,14 @@ protected:
         text.writeString("5000", "94", "Query not found.");
     }
 
-    static EntSearchEngine engine(int id, const std::string& name, const std::string& ident,
-                                  std::vector<EntSearchQuery> queries = {}) {
-        EntSearchEngine e(id, "ads\r\nlogin", "HREF", ident, "</ol>", "<ol>", "%22", "+", name, 1);
+    static SearchEngine engine(int id, const std::string& name, const std::string& ident,
+                               std::vector<SearchQuery> queries = {}) {
+        SearchEngine e(id, "ads\r\nlogin", "HREF", ident, "</ol>", "<ol>", "%22", "+", name, 1);
         e.setQueries(std::move(queries));
         return e;
     }
-    static EntSearchQuery query(int id, int engineId, const std::string& tmpl, bool active = true) {
-        return EntSearchQuery(id, active, "q" + std::to_string(id), tmpl, engineId);
+    static SearchQuery query(int id, int engineId, const std::string& tmpl, bool active = true) {
+        return SearchQuery(id, active, "q" + std::to_string(id), tmpl, engineId);
     }
 
     std::vector<int> engineIds() {
@@ -38,7 +38,8 @@ TEST_F(EngineTest, AnEngineIsReadBackWithItsQueriesInTableOrder) {
     engines->insertEngine(engine(1, "Alpha", "alpha.example",
                                  {query(11, 0, "https://alpha.example/?q=[keyword]"),
                                   query(12, 0, "https://alpha.example/?q=[keyword]&p=2", false)}));
-    engines->insertEngine(engine(2, "Beta", "beta.example", {query(21, 0, "https://beta.example/s/[keyword]")}));
+    engines->insertEngine(
+        engine(2, "Beta", "beta.example", {query(21, 0, "https://beta.example/s/[keyword]")}));
 
     auto e = engines->getEngine(1);
     ASSERT_TRUE(e);
@@ -48,8 +49,8 @@ TEST_F(EngineTest, AnEngineIsReadBackWithItsQueriesInTableOrder) {
     EXPECT_EQ(e->beginSearchText(), "<ol>");
     EXPECT_EQ(e->endSearchText(), "</ol>");
     EXPECT_EQ(e->mustNotHave(), "ads\r\nlogin");
-    EXPECT_EQ(e->tagBuscaLink(), "HREF");
-    EXPECT_EQ(e->tipoKeywordFormat(), 1);
+    EXPECT_EQ(e->linkTag(), "HREF");
+    EXPECT_EQ(e->keywordFormat(), 1);
     ASSERT_TRUE(e->hasQueries());
     ASSERT_EQ(e->queries().size(), 2u);
     // Queries take the engine's id whatever they held.
@@ -71,18 +72,20 @@ TEST_F(EngineTest, FindingByIdentification) {
         const char* address;
         int id; // -1: none matches
     };
-    const std::array<Case, 5> cases{{{"https://DEEP.Search.Example/?q=x", 2}, // earlier in the table wins
-                                     {"https://search.example/", 2},
-                                     {"https://other.example/", -1},
-                                     {"", -1}, // an empty identification never matches
-                                     {"https://deep.search.exampl", -1}}};
+    const std::array<Case, 5> cases{
+        {{"https://DEEP.Search.Example/?q=x", 2}, // earlier in the table wins
+         {"https://search.example/", 2},
+         {"https://other.example/", -1},
+         {"", -1}, // an empty identification never matches
+         {"https://deep.search.exampl", -1}}};
     for (const Case& c : cases) {
         if (c.id < 0) {
             try {
                 engines->findEngineByIdentification(c.address);
                 ADD_FAILURE() << c.address;
             } catch (const Error& e) {
-                EXPECT_EQ(std::string(e.what()), std::string("No search engine for [") + c.address + "].");
+                EXPECT_EQ(std::string(e.what()),
+                          std::string("No search engine for [") + c.address + "].");
             }
             continue;
         }
@@ -107,7 +110,7 @@ TEST_F(EngineTest, ListingTakesAPositionAndACount) {
 TEST_F(EngineTest, SaveMovesTheEngineToTheEndWithItsNewQueries) {
     engines->insertEngine(engine(1, "One", "one", {query(11, 1, "a"), query(12, 1, "b")}));
     engines->insertEngine(engine(2, "Two", "two"));
-    EntSearchEngine changed = engine(1, "One again", "one", {query(13, 1, "c")});
+    SearchEngine changed = engine(1, "One again", "one", {query(13, 1, "c")});
     engines->saveEngine(changed);
     EXPECT_EQ(engineIds(), (std::vector<int>{2, 1}));
     auto e = engines->getEngine(1);
@@ -120,9 +123,9 @@ TEST_F(EngineTest, SaveMovesTheEngineToTheEndWithItsNewQueries) {
 TEST_F(EngineTest, UpdateRewritesTheRowInPlaceAndCutsWidths) {
     engines->insertEngine(engine(1, "One", "one", {query(11, 1, "a")}));
     engines->insertEngine(engine(2, "Two", "two"));
-    EntSearchEngine e = engine(1, std::string(70, 'n'), "one");
+    SearchEngine e = engine(1, std::string(70, 'n'), "one");
     e.setUnionStatement("0123456789"); // 10 characters into a column of 8
-    e.setQueries(std::vector<EntSearchQuery>{});
+    e.setQueries(std::vector<SearchQuery>{});
     EXPECT_TRUE(engines->updateEngine(e));
     EXPECT_EQ(engineIds(), (std::vector<int>{1, 2}));
     auto back = engines->getEngine(1);
@@ -175,10 +178,11 @@ TEST_F(EngineTest, SetQueryActiveModes) {
         int mode;
         bool active;
     };
-    const std::array<Step, 6> steps{{{-1, false}, {-1, true}, {0, false}, {5, true}, {1, true}, {0, false}}};
+    const std::array<Step, 6> steps{
+        {{-1, false}, {-1, true}, {0, false}, {5, true}, {1, true}, {0, false}}};
     for (const Step& s : steps) {
         EXPECT_TRUE(engines->setQueryActive(11, s.mode));
-        EXPECT_EQ(engines->getQuery(11).ativo(), s.active) << s.mode;
+        EXPECT_EQ(engines->getQuery(11).active(), s.active) << s.mode;
     }
     EXPECT_FALSE(engines->setQueryActive(77, 1));
 }

@@ -1,12 +1,12 @@
 // The custom filter's comparisons and evaluation, the conversion of its
 // conditions between the stored and the shown form, and the filter state on
 // the browsing table (quick filters, custom filter, both, none).
-#include "base/CLLang.h"
 #include "core/harvest/BrowseFilter.h"
-#include "core/harvest/NegData.h"
-#include "core/harvest/RepData.h"
-#include "core/research/CLTable.h"
-#include "core/research/TableRecord.h"
+#include "base/Language.h"
+#include "core/harvest/HarvestStore.h"
+#include "core/harvest/HarvestedData.h"
+#include "core/store/Table.h"
+#include "core/store/TableRecord.h"
 #include "support/ProgramFixture.h"
 
 #include <gtest/gtest.h>
@@ -142,17 +142,17 @@ TEST(FilterConditionsList, AddNeedsAFieldRemoveIgnoresNonConditionsLineQuotesThe
 }
 
 struct BrowseTableTest : ProgramFixture {
-    RepData rep;
-    std::unique_ptr<NegData> data;
+    HarvestStore rep;
+    std::unique_ptr<HarvestedData> data;
     BrowseTableTest() : ProgramFixture(kLanguageOnly) {}
     void SetUp() override {
         ProgramFixture::SetUp();
-        data = std::make_unique<NegData>(rep, *lang);
-        data->ResetBrowseTable(nullptr);
+        data = std::make_unique<HarvestedData>(rep, *lang);
+        data->resetBrowseTable(nullptr);
     }
-    CLTable& table() { return data->tbDataExport(); }
+    Table& table() { return data->tbDataExport(); }
     void add(const std::string& url, const std::string& email, const std::string& title,
-             const std::string& fax = "", const std::string& fone = "",
+             const std::string& fax = "", const std::string& phone = "",
              const std::string& description = "", const std::string& keywords = "") {
         table().append(TableRecord()
                            .set("url", url)
@@ -160,7 +160,7 @@ struct BrowseTableTest : ProgramFixture {
                            .set("title", title)
                            .set("meta_tag_description", description)
                            .set("meta_tag_keywords", keywords)
-                           .set("fone", fone)
+                           .set("fone", phone)
                            .set("fax", fax));
     }
     std::vector<std::string> urls() {
@@ -295,7 +295,7 @@ TEST_F(BrowseTableTest, TheFilterStaysWhenTheTableIsReset) {
     add("a", "x@a.com", "", "1");
     BrowseFilter f;
     f.applyCustom(table(), conditions({{"", "email", "like", "keep"}}));
-    data->ResetBrowseTable(nullptr);
+    data->resetBrowseTable(nullptr);
     add("kept", "keep@a.com", "");
     add("hidden", "other@a.com", "");
     EXPECT_EQ(urls(), (std::vector<std::string>{"kept"}));

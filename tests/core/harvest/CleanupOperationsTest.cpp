@@ -23,7 +23,7 @@ struct CleanupOperations : test::CleanupFixture {
     // The browser's custom filter: rows whose URL holds the text.
     void customFilterUrl(const std::string& part) {
         table().setRecordFilter(
-            [part](const CLTable&, const std::vector<std::optional<std::string>>& v) {
+            [part](const Table&, const std::vector<std::optional<std::string>>& v) {
                 return v[0] && v[0]->find(part) != std::string::npos;
             });
     }
@@ -415,7 +415,7 @@ TEST_F(CleanupOperations, ReplaceTextEveryOrFirstOccurrence) {
         {true, {"a@z.net", "b@z.net.x.com", "c@y.com"}},
     };
     for (const Case& c : cases) {
-        data->ResetBrowseTable(nullptr);
+        data->resetBrowseTable(nullptr);
         prompt.clear();
         add2("1", "a@x.com");
         add2("2", "b@x.com.x.com");
@@ -825,7 +825,7 @@ struct Interrupted : CleanupOperations {
     }
 
     void load(const Case& c) {
-        data->ResetBrowseTable(nullptr);
+        data->resetBrowseTable(nullptr);
         prompt.clear();
         progress.onTotalStep = nullptr;
         progress.onPartialText = nullptr;

@@ -1,5 +1,5 @@
-#include "base/CLLang.h"
 #include "base/IniFile.h"
+#include "base/Language.h"
 #include "core/harvest/DataCleanup.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
@@ -175,7 +175,7 @@ TEST(DataColumns, TheSevenDataColumnsUnderTheGridsTitles) {
     ASSERT_EQ(dataColumns().size(), fields.size());
     test::Sandbox box;
     test::RecordingPrompt prompt;
-    CLLang lang(box.dir(), prompt);
+    Language lang(box.dir(), prompt);
     for (size_t i = 0; i < fields.size(); ++i) {
         const DataColumn& c = dataColumns()[i];
         EXPECT_STREQ(c.field, fields[i]);

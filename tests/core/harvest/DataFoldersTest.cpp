@@ -1,8 +1,8 @@
 // The browser's research list from the info.ini files under the export
 // folder, its sort comparison, and the file list's rows and load kinds.
-#include "base/IniFile.h"
-#include "core/harvest/CLFileFind.h"
 #include "core/harvest/DataFolders.h"
+#include "base/IniFile.h"
+#include "core/harvest/FileFinder.h"
 #include "support/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +84,8 @@ TEST_F(DataFoldersTest, AResearchFilterShowsOnlyThatResearchAndNeverAFolderWitho
     for (const auto& c : cases)
         EXPECT_EQ(names(listResearchFolders(exportPath(), c.filter)), c.names) << c.filter;
     const auto all = listResearchFolders(exportPath(), 0);
-    const auto noId = std::find_if(all.begin(), all.end(), [](const auto& r) { return r.name == "no id"; });
+    const auto noId =
+        std::find_if(all.begin(), all.end(), [](const auto& r) { return r.name == "no id"; });
     ASSERT_NE(noId, all.end());
     EXPECT_EQ(noId->id, -1);
 }
@@ -193,9 +194,9 @@ TEST(DataFileRows, SizesInKilobytesWithTwoDecimals) {
 TEST(DataFileRows, TheRowOfTheFileJustFound) {
     Sandbox box{false};
     box.write("shops.CSV", std::string(2048, 'x'));
-    CLFileFind f;
+    FileFinder f;
     std::vector<DataFileRow> rows;
-    f.setCallback([&](CLFileFind& self) { rows.push_back(dataFileRow(self)); });
+    f.setCallback([&](FileFinder& self) { rows.push_back(dataFileRow(self)); });
     f.find(box.dir());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].name, "shops.CSV");

@@ -2,7 +2,7 @@
 #include "support/JsonValueCases.h"
 
 #include "base/Charset.h"
-#include "core/harvest/EntExportData.h"
+#include "core/harvest/ExportColumns.h"
 #include "support/TmpfsMount.h"
 
 #include <gmock/gmock.h>
@@ -15,14 +15,14 @@ namespace {
 using test::ExportFixture;
 using test::Row;
 
-EntExportData allColumns() {
-    EntExportData o;
+ExportColumns allColumns() {
+    ExportColumns o;
     o.setExportUrl(true);
     o.setExportEmail(true);
     o.setExportTitle(true);
     o.setExportDescription(true);
     o.setExportKeywords(true);
-    o.setExportFone(true);
+    o.setExportPhone(true);
     o.setExportFax(true);
     return o;
 }
@@ -60,12 +60,12 @@ struct ExportFilesTest : ExportFixture {
     std::vector<SplitFormat> splitFormats() {
         return {{".csv",
                  [this](const std::string& f, int n) {
-                     return data->ExportCsv(table(), f, n, allColumns(), progress);
+                     return data->exportCsv(table(), f, n, allColumns(), progress);
                  },
                  csvOf, linesOf},
                 {".jsonl",
                  [this](const std::string& f, int n) {
-                     return data->ExportJsonLines(table(), f, n, allColumns(), progress);
+                     return data->exportJsonLines(table(), f, n, allColumns(), progress);
                  },
                  jsonOf, jsonLinesOf}};
     }
@@ -102,17 +102,17 @@ TEST_F(ExportFilesTest, ACountOfZeroOrAboveTheRecordsMakesOneFile) {
     for (int count : {0, 30, 31, 5000, -4}) {
         std::filesystem::remove_all(out());
         std::filesystem::create_directory(out());
-        ASSERT_TRUE(data->ExportCsv(table(), out() + "one.csv", count, allColumns(), progress));
+        ASSERT_TRUE(data->exportCsv(table(), out() + "one.csv", count, allColumns(), progress));
         EXPECT_THAT(filesIn(out()), ::testing::ElementsAre("one.csv")) << count;
         expectRange("one.csv", 1, 30);
     }
 }
 
 TEST_F(ExportFilesTest, AnEmptyTableWritesNoFile) {
-    EntExportData o = allColumns();
-    EXPECT_TRUE(data->ExportCsv(table(), out() + "none.csv", 0, o, progress));
-    EXPECT_TRUE(data->ExportText(table(), out() + "none.txt", 10, o, "TAB", progress));
-    EXPECT_TRUE(data->ExportJsonLines(table(), out() + "none.jsonl", 0, o, progress));
+    ExportColumns o = allColumns();
+    EXPECT_TRUE(data->exportCsv(table(), out() + "none.csv", 0, o, progress));
+    EXPECT_TRUE(data->exportText(table(), out() + "none.txt", 10, o, "TAB", progress));
+    EXPECT_TRUE(data->exportJsonLines(table(), out() + "none.jsonl", 0, o, progress));
     EXPECT_TRUE(filesIn(out()).empty());
 }
 
@@ -141,19 +141,19 @@ TEST_F(ExportFilesTest, TextWithTabAndOnlyTheEmailWritesTheEmailsAlone) {
     add({"http://a/", "a@a.com", "A", "", "", "", ""});
     add({"http://b/", "", "B", "d", "k", "1", "2"});
     add({"http://c/", " c@c.com ", "", "", "", "", ""});
-    EntExportData o;
+    ExportColumns o;
     o.setExportEmail(true);
-    ASSERT_TRUE(data->ExportText(table(), out() + "mails.txt", 0, o, "TAB", progress));
+    ASSERT_TRUE(data->exportText(table(), out() + "mails.txt", 0, o, "TAB", progress));
     EXPECT_THAT(linesOf(out() + "mails.txt"), ::testing::ElementsAre("a@a.com", "c@c.com"));
 }
 
 TEST_F(ExportFilesTest, TextWithSemicolonAndEmailAndFax) {
     add({"http://a/", "a@a.com", "A", "", "", "1", "55 1234"});
     add({"http://b/", "b@b.com", "B", "", "", "", ""});
-    EntExportData o;
+    ExportColumns o;
     o.setExportEmail(true);
     o.setExportFax(true);
-    ASSERT_TRUE(data->ExportText(table(), out() + "mf.txt", 0, o, ";", progress));
+    ASSERT_TRUE(data->exportText(table(), out() + "mf.txt", 0, o, ";", progress));
     EXPECT_THAT(linesOf(out() + "mf.txt"),
                 ::testing::ElementsAre("\"a@a.com\";\"55 1234\"", "\"b@b.com\";\"\""));
 }
@@ -164,20 +164,20 @@ TEST_F(ExportFilesTest, WritersFollowTheTableOrderAndFilter) {
     add({"http://a/", "a@a.com", "", "", "", "", ""});
     table().setIndexName("url_desc");
     table().setFilter(TableFilter().where("email", TableFilter::Op::NotEqual, std::string()));
-    EntExportData o;
+    ExportColumns o;
     o.setExportUrl(true);
-    ASSERT_TRUE(data->ExportText(table(), out() + "o.txt", 0, o, "TAB", progress));
+    ASSERT_TRUE(data->exportText(table(), out() + "o.txt", 0, o, "TAB", progress));
     EXPECT_THAT(linesOf(out() + "o.txt"), ::testing::ElementsAre("http://b/", "http://a/"));
 }
 
 TEST_F(ExportFilesTest, AFileThatCannotBeCreatedFailsTheWriter) {
     addNumbered(3);
     const std::string missing = box.path("no-such-folder/");
-    EXPECT_FALSE(data->ExportCsv(table(), missing + "x.csv", 0, allColumns(), progress));
-    EXPECT_FALSE(data->ExportText(table(), missing + "x.txt", 0, allColumns(), ";", progress));
-    EXPECT_FALSE(data->ExportPacket(table(), missing + "x.xml", allColumns(), progress));
-    EXPECT_FALSE(data->ExportJsonLines(table(), missing + "x.jsonl", 0, allColumns(), progress));
-    EXPECT_THAT(data->ExportError(), ::testing::HasSubstr(missing + "x.jsonl"));
+    EXPECT_FALSE(data->exportCsv(table(), missing + "x.csv", 0, allColumns(), progress));
+    EXPECT_FALSE(data->exportText(table(), missing + "x.txt", 0, allColumns(), ";", progress));
+    EXPECT_FALSE(data->exportPacket(table(), missing + "x.xml", allColumns(), progress));
+    EXPECT_FALSE(data->exportJsonLines(table(), missing + "x.jsonl", 0, allColumns(), progress));
+    EXPECT_THAT(data->exportError(), ::testing::HasSubstr(missing + "x.jsonl"));
     EXPECT_FALSE(progress.visible);
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
@@ -202,54 +202,54 @@ TEST_F(ExportFilesTest, AFullOrReadOnlyDiskFailsTheWriterWithTheReasonAndKeepsTh
     const std::vector<Case> writers = {
         {"big.csv",
          [&](const std::string& f) {
-             return data->ExportCsv(table(), f, 0, allColumns(), progress);
+             return data->exportCsv(table(), f, 0, allColumns(), progress);
          }},
         {"big.txt",
          [&](const std::string& f) {
-             return data->ExportText(table(), f, 0, allColumns(), "TAB", progress);
+             return data->exportText(table(), f, 0, allColumns(), "TAB", progress);
          }},
         {"big.xml",
          [&](const std::string& f) {
-             return data->ExportPacket(table(), f, allColumns(), progress);
+             return data->exportPacket(table(), f, allColumns(), progress);
          }},
         {"big.jsonl",
          [&](const std::string& f) {
-             return data->ExportJsonLines(table(), f, 0, allColumns(), progress);
+             return data->exportJsonLines(table(), f, 0, allColumns(), progress);
          }},
     };
     for (const Case& c : writers) {
         EXPECT_FALSE(c.write(disk.path(c.name))) << c.name;
-        EXPECT_THAT(data->ExportError(), ::testing::HasSubstr(disk.path(c.name))) << c.name;
-        EXPECT_THAT(data->ExportError(), ::testing::HasSubstr(std::strerror(ENOSPC))) << c.name;
+        EXPECT_THAT(data->exportError(), ::testing::HasSubstr(disk.path(c.name))) << c.name;
+        EXPECT_THAT(data->exportError(), ::testing::HasSubstr(std::strerror(ENOSPC))) << c.name;
         EXPECT_EQ(readWholeFile(disk.path(c.name)), "the export of yesterday\r\n") << c.name;
         EXPECT_FALSE(progress.visible) << c.name;
     }
     ASSERT_TRUE(disk.remount(test::TmpfsMount::Mode::ReadOnly));
     for (const Case& c : writers) {
         EXPECT_FALSE(c.write(disk.path(c.name))) << c.name;
-        EXPECT_THAT(data->ExportError(), ::testing::HasSubstr(std::strerror(EROFS))) << c.name;
+        EXPECT_THAT(data->exportError(), ::testing::HasSubstr(std::strerror(EROFS))) << c.name;
     }
     // Nothing is left behind: only the old files.
     EXPECT_THAT(filesIn(disk.dir()),
                 ::testing::ElementsAre("big.csv", "big.jsonl", "big.txt", "big.xml"));
     // A success clears the reason.
-    EXPECT_TRUE(data->ExportCsv(table(), out() + "ok.csv", 0, allColumns(), progress));
-    EXPECT_EQ(data->ExportError(), "");
+    EXPECT_TRUE(data->exportCsv(table(), out() + "ok.csv", 0, allColumns(), progress));
+    EXPECT_EQ(data->exportError(), "");
 }
 
 TEST_F(ExportFilesTest, EveryWriterPutsEachValueOnOneLine) {
     // Values with line breaks reach the table from packets and edits; a
     // line break written out would split the record for every reader.
     add({"http://a/\r\nx", "a@x.com", "Title\nsecond", "d\r\ne", "k\tl", "1\r2", "f"});
-    ASSERT_TRUE(data->ExportCsv(table(), out() + "o.csv", 0, allColumns(), progress));
+    ASSERT_TRUE(data->exportCsv(table(), out() + "o.csv", 0, allColumns(), progress));
     EXPECT_EQ(linesOf(out() + "o.csv"),
               std::vector<std::string>{
                   "\"http://a/ x\";\"a@x.com\";\"Title second\";\"d e\";\"k l\";\"1 2\";\"f\""});
-    ASSERT_TRUE(data->ExportText(table(), out() + "o.txt", 0, allColumns(), "TAB", progress));
+    ASSERT_TRUE(data->exportText(table(), out() + "o.txt", 0, allColumns(), "TAB", progress));
     EXPECT_EQ(linesOf(out() + "o.txt"),
               std::vector<std::string>{"http://a/ x\ta@x.com\tTitle second\td e\tk l\t1 2\tf"});
-    ASSERT_TRUE(data->ExportPacket(table(), out() + "o.xml", allColumns(), progress));
-    CLTable back;
+    ASSERT_TRUE(data->exportPacket(table(), out() + "o.xml", allColumns(), progress));
+    Table back;
     back.setFileName(out() + "o.xml");
     back.open();
     EXPECT_EQ(back.asString(0, "title"), "Title second");
@@ -265,7 +265,7 @@ TEST_F(ExportFilesTest, JsonLinesKeepEveryValueAndLoadBack) {
         const std::string& v = cases[i].held;
         add({"http://site/" + std::to_string(i), v, v, v, v, v, v});
     }
-    ASSERT_TRUE(data->ExportJsonLines(table(), out() + "all.jsonl", 0, allColumns(), progress));
+    ASSERT_TRUE(data->exportJsonLines(table(), out() + "all.jsonl", 0, allColumns(), progress));
     EXPECT_TRUE(isValidUtf8(readWholeFile(out() + "all.jsonl")));
     const std::vector<std::string> lines = jsonLinesOf(out() + "all.jsonl");
     ASSERT_EQ(lines.size(), cases.size());
@@ -277,8 +277,8 @@ TEST_F(ExportFilesTest, JsonLinesKeepEveryValueAndLoadBack) {
             EXPECT_EQ(test::utf8Of(o, key), cases[i].read) << cases[i].name << " " << key;
     }
 
-    data->LoadJsonLinesFiles(nullptr, {out() + "all.jsonl"}, progress);
-    EXPECT_EQ(data->LoadWarning(), "");
+    data->loadJsonLinesFiles(nullptr, {out() + "all.jsonl"}, progress);
+    EXPECT_EQ(data->loadWarning(), "");
     ASSERT_EQ(table().recordCount(), int(cases.size()));
     for (size_t i = 0; i < cases.size(); ++i) {
         const std::string& v = cases[i].read;
@@ -291,8 +291,8 @@ TEST_F(ExportFilesTest, PacketHoldsEveryRowAndFieldWhateverTheFilter) {
     add({"http://a/", "a@a.com", "T\xc3\xadtulo <&> \"q\"; r", "d\r\ne", "k", "1", "2"});
     add({"http://b/", "", "", "", "", "", ""});
     table().setFilter(TableFilter().where("email", TableFilter::Op::NotEqual, std::string()));
-    ASSERT_TRUE(data->ExportPacket(table(), out() + "all.xml", EntExportData(), progress));
-    CLTable back;
+    ASSERT_TRUE(data->exportPacket(table(), out() + "all.xml", ExportColumns(), progress));
+    Table back;
     back.setFileName(out() + "all.xml");
     back.open();
     ASSERT_EQ(back.recordCount(), 2);

@@ -1,6 +1,6 @@
+#include "core/harvest/ExportColumns.h"
+#include "core/harvest/HarvestStore.h"
 #include "support/JsonValueCases.h"
-#include "core/harvest/EntExportData.h"
-#include "core/harvest/RepData.h"
 
 #include <gtest/gtest.h>
 
@@ -11,27 +11,28 @@ namespace varnel {
 namespace {
 
 // Which of the seven columns are chosen, in line order.
-EntExportData chosen(const std::string& mask) {
-    EntExportData o;
+ExportColumns chosen(const std::string& mask) {
+    ExportColumns o;
     o.setExportUrl(mask[0] == '1');
     o.setExportEmail(mask[1] == '1');
     o.setExportTitle(mask[2] == '1');
     o.setExportDescription(mask[3] == '1');
     o.setExportKeywords(mask[4] == '1');
-    o.setExportFone(mask[5] == '1');
+    o.setExportPhone(mask[5] == '1');
     o.setExportFax(mask[6] == '1');
     return o;
 }
 
-const RepData::LineValues kFull = {"http://a.com/", "x@a.com", "Caf\xc3\xa9 \"Bom\"; Dia",
-                                   "one\r\ntwo\tthree", "k1;k2", "11 5555\r\n11 6666", "11 7777"};
-const RepData::LineValues kNoEmail = {"http://a.com/", "", "T", "", "", "", ""};
-const RepData::LineValues kSpaced = {" http://a.com/ ", " x@a.com ", "", "", "", "", ""};
+const HarvestStore::LineValues kFull = {
+    "http://a.com/",      "x@a.com", "Caf\xc3\xa9 \"Bom\"; Dia", "one\r\ntwo\tthree", "k1;k2",
+    "11 5555\r\n11 6666", "11 7777"};
+const HarvestStore::LineValues kNoEmail = {"http://a.com/", "", "T", "", "", "", ""};
+const HarvestStore::LineValues kSpaced = {" http://a.com/ ", " x@a.com ", "", "", "", "", ""};
 
 TEST(ExportLineTest, CsvLineQuotesEveryColumnAndEmptiesUnchosenOnes) {
     struct Case {
         const char* name;
-        const RepData::LineValues& values;
+        const HarvestStore::LineValues& values;
         const char* mask;
         std::string line;
     };
@@ -43,16 +44,17 @@ TEST(ExportLineTest, CsvLineQuotesEveryColumnAndEmptiesUnchosenOnes) {
         {"e-mail only", kFull, "0100000", "\"\";\"x@a.com\";\"\";\"\";\"\";\"\";\"\""},
         {"nothing chosen", kFull, "0000000", "\"\";\"\";\"\";\"\";\"\";\"\";\"\""},
         // CSV values are not cut.
-        {"blanks kept", kSpaced, "1100000", "\" http://a.com/ \";\" x@a.com \";\"\";\"\";\"\";\"\";\"\""},
+        {"blanks kept", kSpaced, "1100000",
+         "\" http://a.com/ \";\" x@a.com \";\"\";\"\";\"\";\"\";\"\""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RepData::CsvLine(c.values, chosen(c.mask)), c.line) << c.name;
+        EXPECT_EQ(HarvestStore::csvLine(c.values, chosen(c.mask)), c.line) << c.name;
 }
 
 TEST(ExportLineTest, TextLineDropsEmptyValuesAndSeparatorsAtTheEnds) {
     struct Case {
         const char* name;
-        const RepData::LineValues& values;
+        const HarvestStore::LineValues& values;
         const char* mask;
         const char* separator;
         std::string line;
@@ -74,15 +76,15 @@ TEST(ExportLineTest, TextLineDropsEmptyValuesAndSeparatorsAtTheEnds) {
         {"|| e-mail only", kFull, "0100000", "||", "\"x@a.com\"||\"\""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RepData::TextLine(c.values, chosen(c.mask), c.separator), c.line) << c.name;
+        EXPECT_EQ(HarvestStore::textLine(c.values, chosen(c.mask), c.separator), c.line) << c.name;
 }
 
 // Each value alone in the title column: written escaped, read back by a JSON
 // reader as it was held (invalid UTF-8 as U+FFFD).
 TEST(ExportLineTest, JsonLineEscapesEveryValueSoThatAJsonReaderGetsItBack) {
     for (const test::JsonValueCase& c : test::jsonValueCases()) {
-        const RepData::LineValues values = {"", "", c.held, "", "", "", ""};
-        const std::string line = RepData::JsonLine(values, chosen("0010000"));
+        const HarvestStore::LineValues values = {"", "", c.held, "", "", "", ""};
+        const std::string line = HarvestStore::jsonLine(values, chosen("0010000"));
         EXPECT_EQ(line, "{\"title\":\"" + c.written + "\"}") << c.name;
         EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << c.name;
         const QJsonObject o = test::parsedObject(line);
@@ -109,9 +111,9 @@ TEST(ExportLineTest, JsonLineHoldsTheChosenColumnsByNameInLineOrder) {
         {"nothing chosen", "0000000", "{}"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RepData::JsonLine(kFull, chosen(c.mask)), c.line) << c.name;
+        EXPECT_EQ(HarvestStore::jsonLine(kFull, chosen(c.mask)), c.line) << c.name;
     // Blanks and empty values are kept as they are: the reader decides.
-    EXPECT_EQ(RepData::JsonLine(kSpaced, chosen("1110000")),
+    EXPECT_EQ(HarvestStore::jsonLine(kSpaced, chosen("1110000")),
               "{\"url\":\" http://a.com/ \",\"email\":\" x@a.com \",\"title\":\"\"}");
 }
 
@@ -124,7 +126,7 @@ TEST(ExportLineTest, SplitFileNameInsertsTheCountBeforeTheExtension) {
         {"/d/out.jsonl", 2, "/d/out_0000002.jsonl"},
     };
     for (const auto& [name, done, expected] : cases)
-        EXPECT_EQ(RepData::SplitFileName(name, done), expected);
+        EXPECT_EQ(HarvestStore::splitFileName(name, done), expected);
 }
 
 TEST(ExportLineTest, SplitValuesCutsAtEverySeparatorAndDropsQuotes) {
@@ -145,7 +147,7 @@ TEST(ExportLineTest, SplitValuesCutsAtEverySeparatorAndDropsQuotes) {
         {"", ";", {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RepData::SplitValues(c.line, c.separator), c.values) << c.line;
+        EXPECT_EQ(HarvestStore::splitValues(c.line, c.separator), c.values) << c.line;
 }
 
 } // namespace

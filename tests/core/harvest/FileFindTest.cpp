@@ -1,7 +1,7 @@
 // The recursive file finder: what it lists, in which form, what it skips, and
 // how it ends on stop, on folders it cannot read and on link loops.
 #include "base/StrUtil.h"
-#include "core/harvest/CLFileFind.h"
+#include "core/harvest/FileFinder.h"
 #include "support/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ struct FileFindTest : ::testing::Test {
         fs::create_directories(fs::path(box.path(relative)).parent_path());
         box.write(relative, bytes);
     }
-    std::set<std::string> found(CLFileFind& f) { return {f.files().begin(), f.files().end()}; }
+    std::set<std::string> found(FileFinder& f) { return {f.files().begin(), f.files().end()}; }
 };
 
 TEST_F(FileFindTest, ListsEveryFileBelowTheFolderDepthFirstAndSkipsDotEntries) {
@@ -36,9 +36,9 @@ TEST_F(FileFindTest, ListsEveryFileBelowTheFolderDepthFirstAndSkipsDotEntries) {
     file("root/.git/config", "g");
     fs::create_directories(box.path("root/empty"));
 
-    CLFileFind f;
+    FileFinder f;
     std::vector<std::string> reported;
-    f.setCallback([&](CLFileFind& self) {
+    f.setCallback([&](FileFinder& self) {
         reported.push_back(self.currentPath());
         // The current values belong to the file being reported.
         EXPECT_EQ(self.currentSize(), std::to_string(fs::file_size(self.currentPath())));
@@ -46,9 +46,9 @@ TEST_F(FileFindTest, ListsEveryFileBelowTheFolderDepthFirstAndSkipsDotEntries) {
     });
     f.find(box.path("root")); // without the final "/": one is added
 
-    const std::set<std::string> want = {box.path("root/a.csv"), box.path("root/sub/b.txt"),
-                                        box.path("root/sub/deeper/c.xml"), box.path("root/other/e.txt"),
-                                        box.path("root/other/deep/f.csv")};
+    const std::set<std::string> want = {
+        box.path("root/a.csv"), box.path("root/sub/b.txt"), box.path("root/sub/deeper/c.xml"),
+        box.path("root/other/e.txt"), box.path("root/other/deep/f.csv")};
     EXPECT_EQ(found(f), want);
     EXPECT_EQ(reported, f.files());
     // Each sub-folder's files come right after each other (searched at once,
@@ -70,7 +70,7 @@ TEST_F(FileFindTest, ListsEveryFileBelowTheFolderDepthFirstAndSkipsDotEntries) {
 TEST_F(FileFindTest, FindStartsAfreshAndClearEmptiesTheLists) {
     file("one/a.csv");
     file("two/b.csv");
-    CLFileFind f;
+    FileFinder f;
     f.find(box.path("one/"));
     f.find(box.path("two/"));
     EXPECT_EQ(f.files(), std::vector<std::string>{box.path("two/b.csv")});
@@ -83,9 +83,9 @@ TEST_F(FileFindTest, FindStartsAfreshAndClearEmptiesTheLists) {
 TEST_F(FileFindTest, StopEndsTheWholeSearchAfterTheCurrentEntry) {
     for (int i = 0; i < 5; ++i)
         file("root/sub" + std::to_string(i) + "/f.csv");
-    CLFileFind f;
+    FileFinder f;
     int calls = 0;
-    f.setCallback([&](CLFileFind& self) {
+    f.setCallback([&](FileFinder& self) {
         if (++calls == 2)
             self.stop = true;
     });
@@ -107,9 +107,9 @@ TEST_F(FileFindTest, FoldersThatCannotBeSearchedYieldNothingAndNoError) {
         {"empty path", ""},
     };
     for (const auto& c : cases) {
-        CLFileFind f;
+        FileFinder f;
         int calls = 0;
-        f.setCallback([&](CLFileFind&) { ++calls; });
+        f.setCallback([&](FileFinder&) { ++calls; });
         EXPECT_NO_THROW(f.find(c.folder)) << c.name;
         EXPECT_TRUE(f.files().empty()) << c.name;
         EXPECT_EQ(calls, 0) << c.name;
@@ -122,7 +122,7 @@ TEST_F(FileFindTest, AnUnreadableSubFolderIsPassedOverAndTheRestIsListed) {
     file("root/a.csv");
     file("root/locked/b.csv");
     fs::permissions(box.path("root/locked"), fs::perms::none);
-    CLFileFind f;
+    FileFinder f;
     f.find(box.path("root"));
     fs::permissions(box.path("root/locked"), fs::perms::owner_all);
     EXPECT_EQ(f.files(), std::vector<std::string>{box.path("root/a.csv")});
@@ -132,7 +132,7 @@ TEST_F(FileFindTest, ALinkBackToAnOuterFolderIsNotWalkedAgain) {
     file("root/a.csv");
     file("root/sub/b.csv");
     fs::create_directory_symlink(box.path("root"), box.path("root/sub/up"));
-    CLFileFind f;
+    FileFinder f;
     f.find(box.path("root"));
     EXPECT_EQ(found(f),
               (std::set<std::string>{box.path("root/a.csv"), box.path("root/sub/b.csv")}));
@@ -143,7 +143,7 @@ TEST_F(FileFindTest, ALinkedFolderIsSearchedAndABrokenLinkIsNoFile) {
     file("root/a.csv");
     fs::create_directory_symlink(box.path("elsewhere"), box.path("root/linked"));
     fs::create_symlink(box.path("gone.csv"), box.path("root/broken.csv"));
-    CLFileFind f;
+    FileFinder f;
     f.find(box.path("root"));
     EXPECT_EQ(found(f),
               (std::set<std::string>{box.path("root/a.csv"), box.path("root/linked/c.csv")}));

@@ -2,7 +2,7 @@
 
 #include "base/Error.h"
 #include "core/harvest/BrowseGrid.h"
-#include "core/harvest/EntExportData.h"
+#include "core/harvest/ExportColumns.h"
 
 #include <gmock/gmock.h>
 
@@ -14,7 +14,7 @@ using test::Row;
 
 // Records what the loaders asked of the grid.
 struct RecordingGrid : BrowseGrid {
-    CLTable* table = nullptr;
+    Table* table = nullptr;
     std::vector<int> hidden;
     std::vector<std::pair<std::string, int>> columns = std::vector<std::pair<std::string, int>>(7);
     int suspended = 0;
@@ -22,7 +22,7 @@ struct RecordingGrid : BrowseGrid {
     bool suspendedNow = false;
     int rowsSeenOnResume = -1;
 
-    void bindTable(CLTable& t) override { table = &t; }
+    void bindTable(Table& t) override { table = &t; }
     void setFieldVisible(int field, bool visible) override {
         if (!visible)
             hidden.push_back(field);
@@ -55,7 +55,7 @@ struct LoadersTest : ExportFixture {
         box.write(name, bytes);
     }
     int rowsOfPacket(const std::string& path) {
-        CLTable t;
+        Table t;
         t.setFileName(path);
         t.open();
         return t.recordCount();
@@ -71,10 +71,10 @@ TEST_F(LoadersTest, AResearchDataFileLoadsBackColumnForColumn) {
     std::string bytes;
     for (const Row& r : rows)
         bytes += "\"" + r.url + "\";\"" + r.email + "\";\"" + r.title + "\";\"" + r.description +
-                 "\";\"" + r.keywords + "\";\"" + r.fone + "\";\"" + r.fax + "\"\r\n";
+                 "\";\"" + r.keywords + "\";\"" + r.phone + "\";\"" + r.fax + "\"\r\n";
     box.write("data.csv", bytes);
 
-    data->LoadCsvFiles(nullptr, {in("data.csv")}, progress);
+    data->loadCsvFiles(nullptr, {in("data.csv")}, progress);
     ASSERT_EQ(table().recordCount(), 3);
     EXPECT_EQ(rowAt(0), rows[0]);
     EXPECT_EQ(rowAt(1), rows[1]);
@@ -95,7 +95,10 @@ TEST_F(LoadersTest, LinesSplitOnEverySeparatorIntoTheFieldsByPosition) {
         {"csv semicolon", "\"u\";\"a;b\";\"t\"\r\n", nullptr, {"u", "a", "b", "t", "", "", ""}},
         {"text semicolon", "\"u\";\"a;b\";\"t\"\r\n", ";", {"u", "a", "b", "t", "", "", ""}},
         // Empty quoted values were removed on export: later values move left.
-        {"text without empties", "\"x@a.com\";\"55 1\"\r\n", ";", {"x@a.com", "55 1", "", "", "", "", ""}},
+        {"text without empties",
+         "\"x@a.com\";\"55 1\"\r\n",
+         ";",
+         {"x@a.com", "55 1", "", "", "", "", ""}},
         {"text TAB", "u\t\tt\r\n", "TAB", {"u", "", "t", "", "", "", ""}},
         // A file from a Windows-1252 system is read as such.
         {"csv latin-1", "\"Caf\xe9\"\r\n", nullptr, {"Caf\xc3\xa9", "", "", "", "", "", ""}},
@@ -103,9 +106,9 @@ TEST_F(LoadersTest, LinesSplitOnEverySeparatorIntoTheFieldsByPosition) {
     for (const Case& c : cases) {
         box.write("one.txt", c.line);
         if (c.separator)
-            data->LoadTextFiles(nullptr, {in("one.txt")}, c.separator, progress);
+            data->loadTextFiles(nullptr, {in("one.txt")}, c.separator, progress);
         else
-            data->LoadCsvFiles(nullptr, {in("one.txt")}, progress);
+            data->loadCsvFiles(nullptr, {in("one.txt")}, progress);
         ASSERT_EQ(table().recordCount(), 1) << c.name;
         EXPECT_EQ(rowAt(0), c.row) << c.name;
     }
@@ -127,9 +130,9 @@ TEST_F(LoadersTest, AnOldFileWithLineBreaksInsideValuesLoadsWithoutShiftingField
     for (const char* separator : {"", ";"}) {
         box.write("old.csv", old);
         if (*separator)
-            data->LoadTextFiles(nullptr, {in("old.csv")}, separator, progress);
+            data->loadTextFiles(nullptr, {in("old.csv")}, separator, progress);
         else
-            data->LoadCsvFiles(nullptr, {in("old.csv")}, progress);
+            data->loadCsvFiles(nullptr, {in("old.csv")}, progress);
         ASSERT_EQ(table().recordCount(), 3) << separator;
         for (int r = 0; r < 3; ++r)
             EXPECT_EQ(rowAt(r), rows[size_t(r)]) << separator << " row " << r;
@@ -144,7 +147,7 @@ TEST_F(LoadersTest, AStrayQuoteDoesNotSwallowTheLinesAfterIt) {
         bytes += "\"u" + std::to_string(i) + "\";\"e\"\r\n";
     bytes += "\"u151\";\"odd\r\n";
     box.write("stray.csv", bytes);
-    data->LoadCsvFiles(nullptr, {in("stray.csv")}, progress);
+    data->loadCsvFiles(nullptr, {in("stray.csv")}, progress);
     ASSERT_EQ(table().recordCount(), 151);
     EXPECT_EQ(rowAt(0).url, "u1");
     EXPECT_EQ(rowAt(1).url, "u2");
@@ -153,9 +156,10 @@ TEST_F(LoadersTest, AStrayQuoteDoesNotSwallowTheLinesAfterIt) {
 
 TEST_F(LoadersTest, AValueAFieldCannotTakeIsSkipped) {
     // Ten values and one more: the hidden integer fields take numbers only.
-    box.write("wide.csv", "\"u\";\"e\";\"t\";\"d\";\"k\";\"f\";\"x\";\"abc\";\"base\";\"42\";\"extra\"\r\n"
-                          "\"u2\";\"\";\"\";\"\";\"\";\"\";\"\";\"7\"\r\n");
-    data->LoadCsvFiles(nullptr, {in("wide.csv")}, progress);
+    box.write("wide.csv",
+              "\"u\";\"e\";\"t\";\"d\";\"k\";\"f\";\"x\";\"abc\";\"base\";\"42\";\"extra\"\r\n"
+              "\"u2\";\"\";\"\";\"\";\"\";\"\";\"\";\"7\"\r\n");
+    data->loadCsvFiles(nullptr, {in("wide.csv")}, progress);
     ASSERT_EQ(table().recordCount(), 2);
     EXPECT_TRUE(table().isNull(0, "id_data_export"));
     EXPECT_EQ(table().asString(0, "url_base"), "base");
@@ -166,16 +170,16 @@ TEST_F(LoadersTest, AValueAFieldCannotTakeIsSkipped) {
 
 TEST_F(LoadersTest, TheLoadIsBoundToTheCheckpointWhichGetsLaterChanges) {
     writeDataFile("d.csv", 5);
-    data->LoadCsvFiles(nullptr, {in("d.csv")}, progress);
+    data->loadCsvFiles(nullptr, {in("d.csv")}, progress);
     ASSERT_EQ(table().recordCount(), 5);
     EXPECT_EQ(table().fileName(), checkpoint());
     // The checkpoint was taken after the first line.
     EXPECT_EQ(rowsOfPacket(checkpoint()), 1);
     table().edit(0, TableRecord().set("title", "edited"));
-    data->ResetBrowseTable(nullptr);
+    data->resetBrowseTable(nullptr);
     EXPECT_EQ(table().fileName(), "");
     EXPECT_EQ(table().recordCount(), 0);
-    CLTable saved;
+    Table saved;
     saved.setFileName(checkpoint());
     saved.open();
     ASSERT_EQ(saved.recordCount(), 5);
@@ -197,21 +201,21 @@ TEST_F(LoadersTest, StopEndsTheLoadWithinAFile) {
             progress.stop();
         }
     };
-    data->LoadCsvFiles(nullptr, {in("a.csv"), in("b.csv")}, progress);
+    data->loadCsvFiles(nullptr, {in("a.csv"), in("b.csv")}, progress);
     ASSERT_EQ(table().recordCount(), 100);
     EXPECT_EQ(rowAt(99).url, "http://s/100");
     EXPECT_FALSE(rep.stopRequested());
     EXPECT_FALSE(progress.visible);
 
     pressed = false;
-    data->LoadTextFiles(nullptr, {in("c.txt"), in("a.csv")}, ";", progress);
+    data->loadTextFiles(nullptr, {in("c.txt"), in("a.csv")}, ";", progress);
     ASSERT_EQ(table().recordCount(), 100);
     EXPECT_EQ(rowAt(99).url, "http://s/2100");
 
     // A stop that comes after a load has ended is not the next load's.
     progress.onPartialText = {};
     rep.requestStop();
-    data->LoadCsvFiles(nullptr, {in("a.csv")}, progress);
+    data->loadCsvFiles(nullptr, {in("a.csv")}, progress);
     EXPECT_EQ(table().recordCount(), 300);
 }
 
@@ -220,9 +224,9 @@ TEST_F(LoadersTest, ExportedPacketLoadsBackExactly) {
     add({"http://b/", "", "", "", "", "", ""});
     table().edit(1, TableRecord().set("id_research", 9).set("url_base", "http://b/"));
     const Row a = rowAt(0), b = rowAt(1);
-    ASSERT_TRUE(data->ExportPacket(table(), box.path("p.xml"), EntExportData(), progress));
+    ASSERT_TRUE(data->exportPacket(table(), box.path("p.xml"), ExportColumns(), progress));
 
-    data->LoadPacketFiles(nullptr, {"  " + box.path("p.xml") + " "}, progress);
+    data->loadPacketFiles(nullptr, {"  " + box.path("p.xml") + " "}, progress);
     ASSERT_EQ(table().recordCount(), 2);
     EXPECT_EQ(rowAt(0), a);
     EXPECT_EQ(rowAt(1), b);
@@ -231,7 +235,7 @@ TEST_F(LoadersTest, ExportedPacketLoadsBackExactly) {
     EXPECT_EQ(table().fileName(), box.path("p.xml"));
 
     // Several packets: their rows one after the other, in a table bound to no file.
-    data->LoadPacketFiles(nullptr, {box.path("p.xml"), box.path("p.xml")}, progress);
+    data->loadPacketFiles(nullptr, {box.path("p.xml"), box.path("p.xml")}, progress);
     ASSERT_EQ(table().recordCount(), 4);
     EXPECT_EQ(rowAt(2), a);
     EXPECT_EQ(table().asInt(3, "id_research"), 9);
@@ -240,14 +244,14 @@ TEST_F(LoadersTest, ExportedPacketLoadsBackExactly) {
 
 TEST_F(LoadersTest, AnEditOfALoadedPacketIsWrittenIntoItWhenOtherFilesAreLoaded) {
     addNumbered(3);
-    ASSERT_TRUE(data->ExportPacket(table(), box.path("p.xml"), EntExportData(), progress));
-    data->LoadPacketFiles(nullptr, {box.path("p.xml")}, progress);
+    ASSERT_TRUE(data->exportPacket(table(), box.path("p.xml"), ExportColumns(), progress));
+    data->loadPacketFiles(nullptr, {box.path("p.xml")}, progress);
     table().edit(1, TableRecord().set("email", "changed@x.com"));
     writeDataFile("other.csv", 2);
-    data->LoadCsvFiles(nullptr, {in("other.csv")}, progress);
+    data->loadCsvFiles(nullptr, {in("other.csv")}, progress);
     EXPECT_EQ(table().recordCount(), 2);
 
-    CLTable packet;
+    Table packet;
     packet.setFileName(box.path("p.xml"));
     packet.open();
     ASSERT_EQ(packet.recordCount(), 3);
@@ -258,20 +262,20 @@ TEST_F(LoadersTest, AnEditOfALoadedPacketIsWrittenIntoItWhenOtherFilesAreLoaded)
 TEST_F(LoadersTest, TheGridIsSetUpAndResumedEvenWhenAFileIsMissing) {
     RecordingGrid grid;
     writeDataFile("d.csv", 2);
-    EXPECT_THROW(data->LoadCsvFiles(&grid, {in("d.csv"), in("missing.csv")}, progress), Error);
+    EXPECT_THROW(data->loadCsvFiles(&grid, {in("d.csv"), in("missing.csv")}, progress), Error);
     EXPECT_EQ(grid.table, &table());
     EXPECT_THAT(grid.hidden, ::testing::ElementsAre(7, 8, 9));
     using C = std::pair<std::string, int>;
-    EXPECT_THAT(grid.columns, ::testing::ElementsAre(C{"URL", 200}, C{"E-mail", 200}, C{"Title", 200},
-                                                     C{"Meta description", 200},
-                                                     C{"Meta keywords", 200}, C{"Phone", 200},
-                                                     C{"Fax", 200}));
+    EXPECT_THAT(grid.columns,
+                ::testing::ElementsAre(C{"URL", 200}, C{"E-mail", 200}, C{"Title", 200},
+                                       C{"Meta description", 200}, C{"Meta keywords", 200},
+                                       C{"Phone", 200}, C{"Fax", 200}));
     EXPECT_FALSE(grid.suspendedNow);
     EXPECT_EQ(grid.suspended, grid.resumed);
     EXPECT_EQ(grid.rowsSeenOnResume, 2);
     EXPECT_FALSE(progress.visible);
 
-    EXPECT_THROW(data->LoadPacketFiles(&grid, {in("d.csv")}, progress), Error);
+    EXPECT_THROW(data->loadPacketFiles(&grid, {in("d.csv")}, progress), Error);
     EXPECT_FALSE(grid.suspendedNow);
     EXPECT_FALSE(progress.visible);
 }
@@ -312,7 +316,7 @@ TEST_F(LoadersTest, JsonLinesLoadTheGoodLinesAndNameTheDamagedOnes) {
         bytes += lines[i].text + (i + 1 < lines.size() ? "\n" : "");
     box.write("damaged.jsonl", bytes);
 
-    data->LoadJsonLinesFiles(nullptr, {in("damaged.jsonl")}, progress);
+    data->loadJsonLinesFiles(nullptr, {in("damaged.jsonl")}, progress);
     const std::vector<Row> rows = {
         {"http://a/", "a@a.com", "Caf\xc3\xa9 \"x\"\n2", "", "", "", ""},
         {"http://d/", "", "", "", "true", "5511999", ""},
@@ -325,7 +329,7 @@ TEST_F(LoadersTest, JsonLinesLoadTheGoodLinesAndNameTheDamagedOnes) {
     ASSERT_EQ(table().recordCount(), int(rows.size()));
     for (size_t r = 0; r < rows.size(); ++r)
         EXPECT_EQ(rowAt(int(r)), rows[r]) << "row " << r;
-    EXPECT_EQ(data->LoadWarning(), in("damaged.jsonl") + ": line 2, 4, 5, 7, 9, 13");
+    EXPECT_EQ(data->loadWarning(), in("damaged.jsonl") + ": line 2, 4, 5, 7, 9, 13");
     EXPECT_FALSE(progress.visible);
 
     // Many damaged lines in two files: ten numbers each, then how many more;
@@ -335,24 +339,24 @@ TEST_F(LoadersTest, JsonLinesLoadTheGoodLinesAndNameTheDamagedOnes) {
         many += "{\"url\":" + std::to_string(i) + "}\n{broken\n";
     box.write("many.jsonl", many);
     box.write("good.jsonl", "{\"url\":\"http://good/\"}\n");
-    data->LoadJsonLinesFiles(nullptr, {in("many.jsonl"), in("good.jsonl"), in("damaged.jsonl")},
+    data->loadJsonLinesFiles(nullptr, {in("many.jsonl"), in("good.jsonl"), in("damaged.jsonl")},
                              progress);
     EXPECT_EQ(table().recordCount(), 13 + 1 + int(rows.size()));
     EXPECT_EQ(rowAt(12).url, "13");
-    EXPECT_EQ(data->LoadWarning(), in("many.jsonl") +
+    EXPECT_EQ(data->loadWarning(), in("many.jsonl") +
                                        ": line 2, 4, 6, 8, 10, 12, 14, 16, 18, 20 (+3)\n" +
                                        in("damaged.jsonl") + ": line 2, 4, 5, 7, 9, 13");
 
     // The next load that is clean says nothing.
-    data->LoadJsonLinesFiles(nullptr, {in("good.jsonl")}, progress);
-    EXPECT_EQ(data->LoadWarning(), "");
+    data->loadJsonLinesFiles(nullptr, {in("good.jsonl")}, progress);
+    EXPECT_EQ(data->loadWarning(), "");
     EXPECT_EQ(table().recordCount(), 1);
 }
 
 TEST_F(LoadersTest, ASortedTableLoadsInItsOrder) {
     table().setIndexName("url_desc");
     writeDataFile("d.csv", 3);
-    data->LoadCsvFiles(nullptr, {in("d.csv")}, progress);
+    data->loadCsvFiles(nullptr, {in("d.csv")}, progress);
     EXPECT_EQ(table().indexName(), "url_desc");
     EXPECT_EQ(rowAt(0).url, "http://s/3");
     EXPECT_EQ(rowAt(2).url, "http://s/1");

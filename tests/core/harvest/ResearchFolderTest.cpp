@@ -1,10 +1,10 @@
-#include "base/CLLang.h"
 #include "base/Error.h"
 #include "base/IniFile.h"
-#include "core/capture/CLLogEnvio.h"
-#include "core/harvest/NegData.h"
-#include "core/harvest/RepData.h"
+#include "base/Language.h"
+#include "core/harvest/HarvestStore.h"
+#include "core/harvest/HarvestedData.h"
 #include "core/harvest/RowIntake.h"
+#include "core/store/JournalWriter.h"
 #include "support/ProgramFixture.h"
 
 #include <QDate>
@@ -32,23 +32,23 @@ std::string today() {
 }
 
 struct ResearchFolderTest : ProgramFixture {
-    RepData rep;
-    std::unique_ptr<NegData> data;
+    HarvestStore rep;
+    std::unique_ptr<HarvestedData> data;
 
     ResearchFolderTest() : ProgramFixture(kLanguageOnly) {}
     void SetUp() override {
         ProgramFixture::SetUp();
-        data = std::make_unique<NegData>(rep, *lang);
+        data = std::make_unique<HarvestedData>(rep, *lang);
     }
     std::string exportDir() const { return box.path("export/"); }
 };
 
 TEST_F(ResearchFolderTest, FolderIsExportPathAndShortNameWithInfoIni) {
     fs::create_directory(exportDir());
-    EXPECT_EQ(data->ResearchFolderPath("shops"), exportDir() + "shops");
+    EXPECT_EQ(data->researchFolderPath("shops"), exportDir() + "shops");
 
     const std::string description = "Lojas de caf\xc3\xa9\r\nsecond line";
-    data->CreateResearchFolder("shops", description, 42);
+    data->createResearchFolder("shops", description, 42);
     ASSERT_TRUE(fs::is_directory(exportDir() + "shops"));
     IniFile::clearCache();
     IniFile info(exportDir() + "shops/info.ini");
@@ -66,7 +66,7 @@ TEST_F(ResearchFolderTest, FolderIsExportPathAndShortNameWithInfoIni) {
     EXPECT_EQ(box.read("export/shops/info.ini").substr(0, 3), "[IN"); // no byte-order mark
 
     // A new start rewrites the keys in place.
-    data->CreateResearchFolder("shops", "other", 43);
+    data->createResearchFolder("shops", "other", 43);
     IniFile::clearCache();
     EXPECT_EQ(info.value("INFO", "RESEARCH_ID"), "43");
     EXPECT_EQ(info.value("INFO", "DESCRI\xc3\x87\xc3\x83O"), "other");
@@ -76,16 +76,16 @@ TEST_F(ResearchFolderTest, FolderIsExportPathAndShortNameWithInfoIni) {
 // Regression: a fresh installation has no export folder, and the research's
 // rows must still find a folder to go to.
 TEST_F(ResearchFolderTest, MissingExportFolderIsCreatedWithTheResearchFolder) {
-    data->CreateResearchFolder("shops", "d", 1);
+    data->createResearchFolder("shops", "d", 1);
     EXPECT_TRUE(fs::exists(exportDir()));
-    EXPECT_TRUE(fs::exists(data->ResearchFolderPath("shops") + "/info.ini"));
+    EXPECT_TRUE(fs::exists(data->researchFolderPath("shops") + "/info.ini"));
     EXPECT_TRUE(prompt.boxes().empty());
 }
 
 TEST_F(ResearchFolderTest, ExportPathIsAPlainPrefix) {
     IniFile(box.path("config.ini")).writeString("SYS CONFIG", "Export_Path", "<APP_PATH>/out-");
     IniFile::clearCache();
-    EXPECT_EQ(data->ResearchFolderPath("shops"), box.path("out-shops"));
+    EXPECT_EQ(data->researchFolderPath("shops"), box.path("out-shops"));
 }
 
 // Regression: an empty Export_Path wrote the research folders into whatever
@@ -101,8 +101,8 @@ TEST_F(ResearchFolderTest, AnEmptyOrRelativeExportPathStaysInTheProgramFolder) {
     for (const auto& [setting, folder] : cases) {
         IniFile(box.path("config.ini")).writeString("SYS CONFIG", "Export_Path", setting);
         IniFile::clearCache();
-        EXPECT_EQ(data->ExportFolder(), folder) << "\"" << setting << "\"";
-        EXPECT_EQ(data->ResearchFolderPath("shops"), folder + "shops") << "\"" << setting << "\"";
+        EXPECT_EQ(data->exportFolder(), folder) << "\"" << setting << "\"";
+        EXPECT_EQ(data->researchFolderPath("shops"), folder + "shops") << "\"" << setting << "\"";
     }
     EXPECT_EQ(resolveExportPath("", "/prog"), "/prog/export/");
     // The key missing altogether reads as "not found text".
@@ -115,7 +115,7 @@ TEST_F(ResearchFolderTest, AnEmptyOrRelativeExportPathStaysInTheProgramFolder) {
     fs::current_path(box.path(""));
     fs::create_directory(box.path("elsewhere"));
     fs::current_path(box.path("elsewhere"));
-    EXPECT_TRUE(data->CreateResearchFolder("shops", "", 1));
+    EXPECT_TRUE(data->createResearchFolder("shops", "", 1));
     fs::current_path(before);
     EXPECT_TRUE(fs::exists(box.path("export/shops/info.ini")));
     EXPECT_TRUE(fs::is_empty(box.path("elsewhere"))) << "nothing in the working folder";
@@ -135,7 +135,7 @@ TEST_F(ResearchFolderTest, TheFileBaseIsCutByCharactersNeverInsideOne) {
         {"short", "short"},
     };
     for (const auto& [name, cut] : cases) {
-        const std::string base = data->DataFileBase(name);
+        const std::string base = data->dataFileBase(name);
         EXPECT_EQ(base, exportDir() + name + "/" + cut);
         EXPECT_TRUE(QString::fromStdString(base).toStdString() == base) << "valid UTF-8: " << base;
     }
@@ -144,19 +144,19 @@ TEST_F(ResearchFolderTest, TheFileBaseIsCutByCharactersNeverInsideOne) {
 TEST_F(ResearchFolderTest, DataFileNamesCountUpPerDay) {
     fs::create_directory(exportDir());
     const std::string name20 = "abcdefghijklmnopqrst";
-    data->CreateResearchFolder(name20, "", 7);
-    const std::string base = data->DataFileBase(name20);
+    data->createResearchFolder(name20, "", 7);
+    const std::string base = data->dataFileBase(name20);
     EXPECT_EQ(base, exportDir() + name20 + "/abcdefghijklmno");
 
     const std::string prefix = base + ".[" + today() + "].[file ";
-    EXPECT_EQ(NegData::NextDataFileName(base, "csv"), prefix + "000].csv");
+    EXPECT_EQ(HarvestedData::nextDataFileName(base, "csv"), prefix + "000].csv");
     for (int i = 0; i < 10; ++i)
         box.write("export/" + name20 + "/abcdefghijklmno.[" + today() + "].[file " + "00" +
                       std::to_string(i) + "].csv",
                   "x");
-    EXPECT_EQ(NegData::NextDataFileName(base, "csv"), prefix + "010].csv");
+    EXPECT_EQ(HarvestedData::nextDataFileName(base, "csv"), prefix + "010].csv");
     // Another extension or another day's files do not count.
-    EXPECT_EQ(NegData::NextDataFileName(base, "txt"), prefix + "000].txt");
+    EXPECT_EQ(HarvestedData::nextDataFileName(base, "txt"), prefix + "000].txt");
 }
 
 TEST_F(ResearchFolderTest, IndexPassesThreeDigitsWhenNeeded) {
@@ -167,7 +167,7 @@ TEST_F(ResearchFolderTest, IndexPassesThreeDigitsWhenNeeded) {
         std::snprintf(idx, sizeof idx, "%03d", i);
         std::ofstream(folder + "r.[" + today() + "].[file " + idx + "].csv");
     }
-    EXPECT_EQ(NegData::NextDataFileName(folder + "r", "csv"),
+    EXPECT_EQ(HarvestedData::nextDataFileName(folder + "r", "csv"),
               folder + "r.[" + today() + "].[file 1000].csv");
 }
 
@@ -175,16 +175,18 @@ TEST_F(ResearchFolderTest, ThreeRunsOfADayAndARunThatStoredNothing) {
     // The start of processing as the processing commands do it, a row stored
     // through the intake, and the end of the run closing the data file.
     fs::create_directory(exportDir());
-    CLLogEnvio dataLog;
+    JournalWriter dataLog;
     auto run = [&](bool storeARow) {
-        data->CreateResearchFolder("shops", "", 3);
-        const std::string file = NegData::NextDataFileName(data->DataFileBase("shops"), "csv");
+        data->createResearchFolder("shops", "", 3);
+        const std::string file =
+            HarvestedData::nextDataFileName(data->dataFileBase("shops"), "csv");
         EXPECT_TRUE(dataLog.open(file));
         RowIntake intake{
             RowIntake::Callbacks{{}, [&](const std::string& line) { dataLog.append(line); }, {}}};
         if (storeARow)
             intake.storeRows(
-                {EntData(0, 0, "", "", "a@x.test", "T", "", "", "http://s.test/", "", "")}, true);
+                {HarvestedRow(0, 0, "", "", "a@x.test", "T", "", "", "http://s.test/", "", "")},
+                true);
         dataLog.finish();
         return file;
     };

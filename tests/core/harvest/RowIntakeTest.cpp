@@ -1,7 +1,7 @@
-#include "base/StrUtil.h"
-#include "core/capture/EntPageData.h"
-#include "core/harvest/RecentEmails.h"
 #include "core/harvest/RowIntake.h"
+#include "base/StrUtil.h"
+#include "core/extract/PageData.h"
+#include "core/harvest/RecentEmails.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -50,8 +50,8 @@ struct IntakeFixture : ::testing::Test {
                                           },
                                           [this] { ++pumps; }}};
 
-    static EntData mail(const std::string& email, const std::string& title = "T") {
-        return EntData(0, 0, "", "", email, title, "", "", "http://s.test/", "", "");
+    static HarvestedRow mail(const std::string& email, const std::string& title = "T") {
+        return HarvestedRow(0, 0, "", "", email, title, "", "", "http://s.test/", "", "");
     }
     std::vector<std::string> storedEmails() const {
         std::vector<std::string> out;
@@ -142,7 +142,7 @@ TEST_F(IntakeFixture, TheStoredListForgetsAfterFiveHundred) {
 }
 
 TEST_F(IntakeFixture, PageWithoutEMailsInAnEMailResearchStoresNothing) {
-    EntPageData page;
+    PageData page;
     page.setUrl("http://s.test/");
     page.setTitle("Title");
     page.setExternalLinks({"http://o.test/"});
@@ -156,7 +156,7 @@ TEST_F(IntakeFixture, PageWithoutEMailsInAnEMailResearchStoresNothing) {
     EXPECT_EQ(lines[0], "\"http://s.test/\";\"\";\"Title\";\"\";\"\";\"\";\"\"");
 
     // A bare address with links: every row has nothing but an address.
-    EntPageData bare;
+    PageData bare;
     bare.setUrl("http://s.test/bare");
     bare.setExternalLinks({"http://o.test/", "http://p.test/"});
     EXPECT_EQ(intake.storePage(bare, false), 3);
@@ -166,7 +166,7 @@ TEST_F(IntakeFixture, PageWithoutEMailsInAnEMailResearchStoresNothing) {
 }
 
 TEST_F(IntakeFixture, RowWithoutEMailStopsThePageInAnEMailResearch) {
-    const std::vector<EntData> rows = {mail("a@x.test"), mail(""), mail("b@x.test")};
+    const std::vector<HarvestedRow> rows = {mail("a@x.test"), mail(""), mail("b@x.test")};
     EXPECT_EQ(intake.storeRows(rows, true), 1);
     EXPECT_EQ(storedEmails(), std::vector<std::string>{"a@x.test"});
     EXPECT_EQ(pumps, 1);
@@ -177,7 +177,7 @@ TEST_F(IntakeFixture, WhatMakesARowWorthStoring) {
     // with it, a row without e-mail ends the page.
     struct Case {
         const char* name;
-        EntData row;
+        HarvestedRow row;
         bool capturesEmail;
         int handled;
         bool stored;
@@ -185,13 +185,13 @@ TEST_F(IntakeFixture, WhatMakesARowWorthStoring) {
     const std::vector<Case> cases = {
         {"e-mail", mail("a@x.test", ""), true, 1, true},
         {"no e-mail capture, only a description",
-         EntData(0, 0, "", "", "", "", "desc", "", "", "", ""), false, 1, true},
+         HarvestedRow(0, 0, "", "", "", "", "desc", "", "", "", ""), false, 1, true},
         {"e-mail capture, no e-mail, a title", mail("", "Title"), true, 0, false},
         {"e-mail capture, e-mail made only of quotes", mail("\"\"", "Title"), true, 0, false},
         {"e-mail capture, nothing but a description",
-         EntData(0, 0, "", "", "", "", "desc", "", "http://s.test/", "", ""), true, 1, false},
-        {"e-mail capture, a fax only", EntData(0, 0, "", "", "", "", "", "", "", "", "555"), true,
-         0, false},
+         HarvestedRow(0, 0, "", "", "", "", "desc", "", "http://s.test/", "", ""), true, 1, false},
+        {"e-mail capture, a fax only", HarvestedRow(0, 0, "", "", "", "", "", "", "", "", "555"),
+         true, 0, false},
     };
     for (const Case& c : cases) {
         grid.clear();

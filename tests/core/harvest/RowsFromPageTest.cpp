@@ -1,5 +1,5 @@
-#include "core/capture/EntPageData.h"
-#include "core/harvest/NegData.h"
+#include "core/extract/PageData.h"
+#include "core/harvest/HarvestedData.h"
 #include "core/harvest/RowIntake.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@ struct Page {
     std::vector<std::string> emails, phones, faxes, externalLinks;
 };
 
-EntPageData pageRecord(const Page& p) {
-    EntPageData page;
+PageData pageRecord(const Page& p) {
+    PageData page;
     page.setUrl(p.url);
     page.setTitle(p.title);
     page.setDescription(p.description);
@@ -29,11 +29,11 @@ EntPageData pageRecord(const Page& p) {
     return page;
 }
 
-// url, email, title, description, keywords, fone, fax
+// url, email, title, description, keywords, phone, fax
 using Row = std::array<std::string, 7>;
 
-Row rowOf(const EntData& d) {
-    return {d.url, d.email, d.title, d.meta_tag_description, d.meta_tag_keywords, d.fone, d.fax};
+Row rowOf(const HarvestedRow& d) {
+    return {d.url, d.email, d.title, d.meta_tag_description, d.meta_tag_keywords, d.phone, d.fax};
 }
 
 TEST(RowsFromPageTest, RowsFollowTheEMailsOrThePageAndItsLinks) {
@@ -73,7 +73,7 @@ TEST(RowsFromPageTest, RowsFollowTheEMailsOrThePageAndItsLinks) {
     };
     for (const Case& c : cases) {
         std::vector<Row> got;
-        for (const EntData& d : NegData::RowsFromPage(pageRecord(c.page))) {
+        for (const HarvestedRow& d : HarvestedData::rowsFromPage(pageRecord(c.page))) {
             EXPECT_EQ(d.id_data, 0) << c.name;
             EXPECT_EQ(d.id_research, 0) << c.name;
             got.push_back(rowOf(d));
@@ -102,8 +102,8 @@ TEST(DataLineTest, ValuesAreCleanedQuotedAndJoined) {
     for (const Case& c : cases)
         EXPECT_EQ(cleanDataValue(c.raw), c.cleaned) << c.name;
 
-    EntData row(0, 0, "", "", " \tA@X.test\r\n", "My \"Shop\"; home", "d;1", "k",
-                "http://s.test/?a=1;b=2", "555\r\n556", "");
+    HarvestedRow row(0, 0, "", "", " \tA@X.test\r\n", "My \"Shop\"; home", "d;1", "k",
+                     "http://s.test/?a=1;b=2", "555\r\n556", "");
     const DataRowValues values = dataRowValues(row);
     EXPECT_EQ(
         dataLine(values),

@@ -27,8 +27,8 @@ TEST(FrontierLine, Parsing) {
         {"0#%1x#%2-1#%32", true, 0, -1, 2, "x"},
         {"5#%1#%20#%30", true, 5, 0, 0, ""},
         {"0#%1http://a.example/#%1x#%20#%30", true, 0, 0, 0, "http://a.example/#%1x"},
-        {"0#%1http://a.example/#%20", false, 0, 0, 0, ""},   // no "#%3"
-        {"0http://a.example/#%20#%30", false, 0, 0, 0, ""},  // no "#%1"
+        {"0#%1http://a.example/#%20", false, 0, 0, 0, ""},     // no "#%3"
+        {"0http://a.example/#%20#%30", false, 0, 0, 0, ""},    // no "#%1"
         {"0#%1http://a.example/#%30#%20", false, 0, 0, 0, ""}, // markers out of order
         {"x#%1http://a.example/#%20#%30", false, 0, 0, 0, ""},
         {"0#%1http://a.example/#%2one#%30", false, 0, 0, 0, ""},
@@ -40,41 +40,46 @@ TEST(FrontierLine, Parsing) {
         ASSERT_EQ(e.has_value(), c.ok) << c.line;
         if (!c.ok)
             continue;
-        EXPECT_EQ(e->idLackSites(), c.id) << c.line;
-        EXPECT_EQ(e->lackSites(), c.address) << c.line;
-        EXPECT_EQ(e->nivel(), c.level) << c.line;
-        EXPECT_EQ(e->tipoLackSite(), c.type) << c.line;
+        EXPECT_EQ(e->entryId(), c.id) << c.line;
+        EXPECT_EQ(e->address(), c.address) << c.line;
+        EXPECT_EQ(e->level(), c.level) << c.line;
+        EXPECT_EQ(e->entryType(), c.type) << c.line;
         EXPECT_EQ(e->idResearch(), 42);
         EXPECT_EQ(FrontierFiles::formatLine(*e), c.line);
     }
 }
 
 TEST(StrikeOut, ExactRule) {
-    const std::string visited = "http://shop.example.com/catalog/item?id=77\r\n"
-                                "http://redirect.example/go?u=http://target.example.org/deep/page\r\n"
-                                "http://sixt.ch/xyz\r\n";
+    const std::string visited =
+        "http://shop.example.com/catalog/item?id=77\r\n"
+        "http://redirect.example/go?u=http://target.example.org/deep/page\r\n"
+        "http://sixt.ch/xyz\r\n";
     struct Case {
         const char* line;
         bool struck;
     };
     const std::array<Case, 10> cases{{
-        {"0#%1http://shop.example.com/catalog/item?id=77#%21#%30", true},   // the same address
-        {"0#%1http://shop.example.com/catalog/#%21#%30", true},             // the start of a visited one
-        {"0#%1http://target.example.org/deep/page#%21#%31", true},          // a piece in the middle
-        {"0#%1http://shop.example.com/catalog/item?id=777#%21#%30", false}, // longer than any visited one
-        {"0#%1http://sixt.ch/x#%21#%30", false},                            // 16 characters: never
-        {"0#%1http://sixt.ch/xy#%21#%30", true},                            // 17 characters
-        {"0#%1HTTP://SHOP.EXAMPLE.COM/catalog/#%21#%30", false},             // case counts
-        {"0#%1http://shop.example.com/catalog/item?id=77#frag#%21#%30", true}, // cut at the first "#"
-        {"0#%1shop.example.com/catalog/item?id=77#%21#%30", false},         // no "http": the whole line, cut at "#"
-        {"garbage without markers http://redirect.example/go?u=", true},    // examined as any line
+        {"0#%1http://shop.example.com/catalog/item?id=77#%21#%30", true}, // the same address
+        {"0#%1http://shop.example.com/catalog/#%21#%30", true},    // the start of a visited one
+        {"0#%1http://target.example.org/deep/page#%21#%31", true}, // a piece in the middle
+        {"0#%1http://shop.example.com/catalog/item?id=777#%21#%30",
+         false},                                                 // longer than any visited one
+        {"0#%1http://sixt.ch/x#%21#%30", false},                 // 16 characters: never
+        {"0#%1http://sixt.ch/xy#%21#%30", true},                 // 17 characters
+        {"0#%1HTTP://SHOP.EXAMPLE.COM/catalog/#%21#%30", false}, // case counts
+        {"0#%1http://shop.example.com/catalog/item?id=77#frag#%21#%30",
+         true}, // cut at the first "#"
+        {"0#%1shop.example.com/catalog/item?id=77#%21#%30",
+         false}, // no "http": the whole line, cut at "#"
+        {"garbage without markers http://redirect.example/go?u=", true}, // examined as any line
     }};
     std::vector<std::string> lines;
     for (const Case& c : cases)
         lines.push_back(c.line);
     std::vector<size_t> counts;
     std::vector<std::string> kept = lines;
-    const size_t removed = FrontierFiles::strikeOut(kept, visited, [&](size_t n) { counts.push_back(n); });
+    const size_t removed =
+        FrontierFiles::strikeOut(kept, visited, [&](size_t n) { counts.push_back(n); });
     std::vector<std::string> expected;
     size_t struck = 0;
     for (const Case& c : cases) {
@@ -106,7 +111,8 @@ TEST(StrikeOut, MatcherAgreesWithThePlainSearch) {
         std::vector<std::string> patterns;
         std::vector<int> keys;
         for (int i = 0; i < 60; ++i) {
-            std::string p = (i % 3 == 0) ? text.substr(rng() % 390, 1 + rng() % 10) : random(1 + rng() % 6);
+            std::string p =
+                (i % 3 == 0) ? text.substr(rng() % 390, 1 + rng() % 10) : random(1 + rng() % 6);
             keys.push_back(m.add(p));
             patterns.push_back(p);
         }
@@ -153,14 +159,14 @@ TEST(StrikeOut, AnchoredMatcherAgreesWithThePlainSearch) {
 }
 
 TEST_F(ResearchFixture, TakingIsNewestFirstWithResultPagesBeforeAll) {
-    EntResearch r = make(3, "r", EntResearch::InProgress);
+    Research r = make(3, "r", Research::InProgress);
     research->addSiteList(r, "http://a.example/\r\nhttp://b.example/\r\nhttp://c.example/\r\n");
     research->addQueryPage(r, "https://search.example/?q=x");
     research->movePendingPages(r);
     EXPECT_EQ(research->remaining(r), 4);
     std::vector<std::string> taken;
     for (int i = 0; i < 5; ++i)
-        taken.push_back(research->takeNextEntry(r).lackSites());
+        taken.push_back(research->takeNextEntry(r).address());
     EXPECT_EQ(taken, (std::vector<std::string>{"https://search.example/?q=x", "http://c.example/",
                                                "http://b.example/", "http://a.example/", ""}));
     EXPECT_EQ(events.remaining, (std::vector<int>{3, 2, 1, 0, 0}));
@@ -172,25 +178,29 @@ TEST_F(ResearchFixture, TakingIsNewestFirstWithResultPagesBeforeAll) {
 // A listed site enters the frontier once, however often the list names it.
 TEST_F(ResearchFixture, SiteListEntriesAreJournaledOnce) {
     ASSERT_TRUE(frontierLog.open(box.path("d3-lack.dat")));
-    EntResearch r = make(3, "r");
-    research->addSiteList(r, " http://a.example/ \r\n\r\nhttp://A.example/\r\nhttp://b.example/\r\n");
+    Research r = make(3, "r");
+    research->addSiteList(r,
+                          " http://a.example/ \r\n\r\nhttp://A.example/\r\nhttp://b.example/\r\n");
     ASSERT_EQ(addresses(r), (std::vector<std::string>{" http://a.example/ ", "http://b.example/"}));
-    EXPECT_EQ(r.lackSites().items()[0].second, EntLackSites(3, " http://a.example/ ", 0, 0));
-    EXPECT_EQ(box.read("d3-lack.dat"), "0#%1http://a.example/#%20#%30\r\n0#%1http://b.example/#%20#%30\r\n");
+    EXPECT_EQ(r.address().items()[0].second, FrontierEntry(3, " http://a.example/ ", 0, 0));
+    EXPECT_EQ(box.read("d3-lack.dat"),
+              "0#%1http://a.example/#%20#%30\r\n0#%1http://b.example/#%20#%30\r\n");
 }
 
 TEST_F(ResearchFixture, QueryPagesAreAddedOnce) {
-    EntResearch r = make(3, "r");
+    Research r = make(3, "r");
     research->addQueryPage(r, "https://Search.example/?q=A");
     research->addQueryPage(r, "https://search.example/?q=a"); // same address in another case
     research->addQueryPage(r, "https://search.example/?q=b");
-    EXPECT_EQ(addresses(r), (std::vector<std::string>{"https://Search.example/?q=A", "https://search.example/?q=b"}));
-    EXPECT_EQ(r.lackSites().items()[0].second, EntLackSites(3, "https://Search.example/?q=A", -1, 2));
+    EXPECT_EQ(addresses(r), (std::vector<std::string>{"https://Search.example/?q=A",
+                                                      "https://search.example/?q=b"}));
+    EXPECT_EQ(r.address().items()[0].second,
+              FrontierEntry(3, "https://Search.example/?q=A", -1, 2));
 }
 
 TEST_F(ResearchFixture, FoundLinksFollowTheLevelsAndTheKnownSet) {
     ASSERT_TRUE(frontierLog.open(box.path("d3-lack.dat")));
-    EntResearch r = make(3, "r", EntResearch::InProgress);
+    Research r = make(3, "r", Research::InProgress);
     r.setFollowIndoorLinks(2);
     r.setFollowExternalLinks(1);
     struct Case {
@@ -200,56 +210,68 @@ TEST_F(ResearchFixture, FoundLinksFollowTheLevelsAndTheKnownSet) {
     };
     const std::vector<Case> cases = {
         // A result page (level -1): its result links at level 0.
-        {-1, {"http://a.example/", "http://b.example/"}, {"http://x.example/"}, {"http://a.example/ 0 0", "http://b.example/ 0 0", "http://x.example/ 0 1"}},
+        {-1,
+         {"http://a.example/", "http://b.example/"},
+         {"http://x.example/"},
+         {"http://a.example/ 0 0", "http://b.example/ 0 0", "http://x.example/ 0 1"}},
         // Level 0: both kinds; already seen links and blanks are skipped.
-        {0, {"http://A.example/", " ", "http://c.example/"}, {"http://x.example/", "http://y.example/"}, {"http://c.example/ 1 0", "http://y.example/ 1 1"}},
+        {0,
+         {"http://A.example/", " ", "http://c.example/"},
+         {"http://x.example/", "http://y.example/"},
+         {"http://c.example/ 1 0", "http://y.example/ 1 1"}},
         // Level 1: inside links only (external depth 1 reached); an address
         // known as a link to another site is known as an inside link too.
-        {1, {"http://d.example/", "http://y.example/"}, {"http://z.example/"}, {"http://d.example/ 2 0"}},
+        {1,
+         {"http://d.example/", "http://y.example/"},
+         {"http://z.example/"},
+         {"http://d.example/ 2 0"}},
         // Level 2: nothing.
         {2, {"http://e.example/"}, {"http://w.example/"}, {}},
     };
     for (const Case& c : cases) {
-        const size_t before = r.hasLackSites() ? r.lackSites().size() : 0;
-        const auto errors = research->recordFoundLinks(r, EntLackSites(3, "page", c.level, 0), c.internal, c.external);
+        const size_t before = r.hasLackSites() ? r.address().size() : 0;
+        const auto errors = research->recordFoundLinks(r, FrontierEntry(3, "page", c.level, 0),
+                                                       c.internal, c.external);
         EXPECT_TRUE(errors.empty());
         std::vector<std::string> got;
-        for (size_t i = before; i < r.lackSites().size(); ++i) {
-            const auto& e = r.lackSites().items()[i].second;
-            got.push_back(e.lackSites() + " " + std::to_string(e.nivel()) + " " + std::to_string(e.tipoLackSite()));
+        for (size_t i = before; i < r.address().size(); ++i) {
+            const auto& e = r.address().items()[i].second;
+            got.push_back(e.address() + " " + std::to_string(e.level()) + " " +
+                          std::to_string(e.entryType()));
         }
         EXPECT_EQ(got, c.recorded) << "level " << c.level;
     }
-    EXPECT_EQ(box.read("d3-lack.dat"),
-              "0#%1http://a.example/#%20#%30\r\n0#%1http://b.example/#%20#%30\r\n0#%1http://x.example/#%20#%31\r\n"
-              "0#%1http://c.example/#%21#%30\r\n0#%1http://y.example/#%21#%31\r\n0#%1http://d.example/#%22#%30\r\n");
+    EXPECT_EQ(box.read("d3-lack.dat"), "0#%1http://a.example/#%20#%30\r\n0#%1http://b.example/"
+                                       "#%20#%30\r\n0#%1http://x.example/#%20#%31\r\n"
+                                       "0#%1http://c.example/#%21#%30\r\n0#%1http://y.example/"
+                                       "#%21#%31\r\n0#%1http://d.example/#%22#%30\r\n");
 }
 
 // The known set never forgets: far more addresses than any recent-list could
 // hold, met again in another case, with blanks around or as the other kind,
 // add nothing; a new research starts with an empty set.
 TEST_F(ResearchFixture, AnAddressEntersTheFrontierOnceInTheResearchsLife) {
-    EntResearch r = make(3, "r", EntResearch::InProgress);
+    Research r = make(3, "r", Research::InProgress);
     r.setFollowIndoorLinks(9);
     r.setFollowExternalLinks(9);
     std::vector<std::string> links;
     for (int i = 0; i < 20000; ++i)
         links.push_back("http://s.example/page" + std::to_string(i) + ".html");
-    research->recordFoundLinks(r, EntLackSites(3, "p", 0, 0), links, {});
+    research->recordFoundLinks(r, FrontierEntry(3, "p", 0, 0), links, {});
     ASSERT_EQ(research->remaining(r), 20000);
-    while (!research->takeNextEntry(r).lackSites().empty()) {
+    while (!research->takeNextEntry(r).address().empty()) {
     }
     std::vector<std::string> again;
     for (int i = 0; i < 20000; i += 7)
         again.push_back(i % 2 ? " HTTP://S.EXAMPLE/page" + std::to_string(i) + ".html " : links[i]);
-    research->recordFoundLinks(r, EntLackSites(3, "p", 3, 0), again, again);
+    research->recordFoundLinks(r, FrontierEntry(3, "p", 3, 0), again, again);
     research->addSiteList(r, links[5]);
     research->addQueryPage(r, links[6]);
     EXPECT_EQ(research->remaining(r), 0);
     EXPECT_EQ(research->frontier().knownCount(), 20000u);
     EXPECT_TRUE(research->frontier().isKnown(r, "http://S.example/page19999.html"));
 
-    EntResearch other = make(4, "other", EntResearch::InProgress);
+    Research other = make(4, "other", Research::InProgress);
     research->addSiteList(other, links[0]);
     EXPECT_EQ(research->remaining(other), 1) << "another research has a set of its own";
 }
@@ -257,7 +279,7 @@ TEST_F(ResearchFixture, AnAddressEntersTheFrontierOnceInTheResearchsLife) {
 // Result pages wait apart from the other entries; every whole write keeps
 // them, once each, however often it is made.
 TEST_F(ResearchFixture, PendingPagesMoveAndAreWrittenWithTheFrontier) {
-    EntResearch r = make(3, "r", EntResearch::InProgress);
+    Research r = make(3, "r", Research::InProgress);
     research->addQueryPage(r, " https://search.example/?q=a ");
     research->addSiteList(r, "http://a.example/");
     research->addQueryPage(r, "https://search.example/?q=b");
@@ -266,7 +288,7 @@ TEST_F(ResearchFixture, PendingPagesMoveAndAreWrittenWithTheFrontier) {
     auto pending = research->pendingPages();
     ASSERT_EQ(pending.size(), 2u);
     EXPECT_EQ(pending[0].first, "https://search.example/?q=a"); // under the trimmed address
-    EXPECT_EQ(pending[0].second.lackSites(), " https://search.example/?q=a ");
+    EXPECT_EQ(pending[0].second.address(), " https://search.example/?q=a ");
 
     EXPECT_EQ(research->remaining(r), 3);
 
@@ -280,10 +302,10 @@ TEST_F(ResearchFixture, PendingPagesMoveAndAreWrittenWithTheFrontier) {
 }
 
 TEST_F(ResearchFixture, SaveThenLoadGivesTheFrontierBack) {
-    EntResearch r = make(4, "r", EntResearch::InProgress);
+    Research r = make(4, "r", Research::InProgress);
     research->addSiteList(r, "http://a.example/one.html\r\nhttp://b.example/");
     research->addQueryPage(r, "https://search.example/?q=x");
-    research->recordFoundLinks(r, EntLackSites(4, "p", 0, 0), {}, {});
+    research->recordFoundLinks(r, FrontierEntry(4, "p", 0, 0), {}, {});
     box.write("d4-lack_p.dat", "");
     ASSERT_TRUE(research->saveFrontier(r));
     EXPECT_EQ(box.read("d4-lack.dat"),
@@ -291,41 +313,42 @@ TEST_F(ResearchFixture, SaveThenLoadGivesTheFrontierBack) {
               "0#%1https://search.example/?q=x#%2-1#%32\r\n");
     EXPECT_FALSE(box.exists("d4-lack_p.dat"));
 
-    EntResearch back = make(4, "r", EntResearch::InProgress);
+    Research back = make(4, "r", Research::InProgress);
     research->loadFrontier(back);
     ASSERT_TRUE(back.hasLackSites());
-    ASSERT_EQ(back.lackSites().size(), 3u);
+    ASSERT_EQ(back.address().size(), 3u);
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(back.lackSites().items()[i].second, r.lackSites().items()[i].second);
-    EXPECT_EQ(back.researchStep(), EntResearch::InProgress);
+        EXPECT_EQ(back.address().items()[i].second, r.address().items()[i].second);
+    EXPECT_EQ(back.researchStep(), Research::InProgress);
 }
 
 TEST_F(ResearchFixture, AResumeStrikesOutWhatWasVisited) {
-    ASSERT_TRUE(research->insertResearch(make(7, "resume", EntResearch::InProgress)));
+    ASSERT_TRUE(research->insertResearch(make(7, "resume", Research::InProgress)));
     box.write("d7-lack.dat",
               "0#%1http://site.example/a.html#%20#%30\r\n"
-              "0#%1http://site.example/b.html#%21#%30\r\n"          // visited
-              "0#%1http://site.example/c.html#%21#%30\r\n"          // visited, right after another
+              "0#%1http://site.example/b.html#%21#%30\r\n" // visited
+              "0#%1http://site.example/c.html#%21#%30\r\n" // visited, right after another
               "damaged line\r\n"
               "0#%1http://other.example/#%21#%31\r\n"
-              "0#%1http://site.example/d#%21#%30\r\n"               // start of a visited address
-              "0#%1http://x.ex/#%21#%30\r\n"                        // short: kept though visited
+              "0#%1http://site.example/d#%21#%30\r\n" // start of a visited address
+              "0#%1http://x.ex/#%21#%30\r\n"          // short: kept though visited
               "0#%1https://search.example/?q=s%C3%A3o+paulo#%2-1#%32\r\n"
-              "0#%1http://site.example/e.html#%2x#%30\r\n"          // bad level
-              "0#%1http://site.example/f.html#%22#%30");            // last line without a break
+              "0#%1http://site.example/e.html#%2x#%30\r\n" // bad level
+              "0#%1http://site.example/f.html#%22#%30");   // last line without a break
     box.write("d7-lack_p.dat", "http://site.example/b.html\r\nhttp://site.example/c.html\r\n"
                                "http://site.example/deep/page.html\r\nhttp://x.ex/\r\n");
     auto r = research->getResearchWithFrontier(7);
     ASSERT_TRUE(r);
-    EXPECT_EQ(addresses(*r), (std::vector<std::string>{"http://site.example/a.html", "http://other.example/",
-                                                       "http://x.ex/", "https://search.example/?q=s%C3%A3o+paulo",
-                                                       "http://site.example/f.html"}));
-    const auto& items = r->lackSites().items();
-    EXPECT_EQ(items[1].second, EntLackSites(7, "http://other.example/", 1, 1));
-    EXPECT_EQ(items[3].second, EntLackSites(7, "https://search.example/?q=s%C3%A3o+paulo", -1, 2));
-    EXPECT_EQ(items[4].second, EntLackSites(7, "http://site.example/f.html", 2, 0));
+    EXPECT_EQ(addresses(*r),
+              (std::vector<std::string>{"http://site.example/a.html", "http://other.example/",
+                                        "http://x.ex/", "https://search.example/?q=s%C3%A3o+paulo",
+                                        "http://site.example/f.html"}));
+    const auto& items = r->address().items();
+    EXPECT_EQ(items[1].second, FrontierEntry(7, "http://other.example/", 1, 1));
+    EXPECT_EQ(items[3].second, FrontierEntry(7, "https://search.example/?q=s%C3%A3o+paulo", -1, 2));
+    EXPECT_EQ(items[4].second, FrontierEntry(7, "http://site.example/f.html", 2, 0));
     // Newest first on resume as well.
-    EXPECT_EQ(research->takeNextEntry(*r).lackSites(), "http://site.example/f.html");
+    EXPECT_EQ(research->takeNextEntry(*r).address(), "http://site.example/f.html");
 
     // Loading changes no file: the visited file goes only once the frontier
     // is written whole, when the run opens its files.
@@ -349,24 +372,26 @@ TEST_F(ResearchFixture, AResumeStrikesOutWhatWasVisited) {
     EXPECT_EQ(events.paused, 1);
     EXPECT_EQ(events.resumed, 1);
     EXPECT_EQ(progress.totalMax, 4);
-    EXPECT_EQ(progress.texts, (std::vector<std::string>{"Processando...", "Identificando links processados...(1)",
-                                                        "Identificando links processados...(2)",
-                                                        "Identificando links processados...(3)"}));
+    EXPECT_EQ(progress.texts,
+              (std::vector<std::string>{"Processando...", "Identificando links processados...(1)",
+                                        "Identificando links processados...(2)",
+                                        "Identificando links processados...(3)"}));
     EXPECT_FALSE(progress.visible);
 }
 
 TEST_F(ResearchFixture, AMissingFrontierFileMarksTheResearchFinished) {
-    ASSERT_TRUE(research->insertResearch(make(8, "r", EntResearch::InProgress)));
+    ASSERT_TRUE(research->insertResearch(make(8, "r", Research::InProgress)));
     auto r = research->getResearchWithFrontier(8);
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->researchStep(), EntResearch::Finished);
+    EXPECT_EQ(r->researchStep(), Research::Finished);
     EXPECT_FALSE(r->hasLackSites());
 }
 
 TEST_F(ResearchFixture, AnUnreadableVisitedFileLeavesTheFrontierAsRead) {
     box.write("d9-lack.dat", "0#%1http://site.example/a.html#%20#%30\r\n");
-    std::filesystem::create_directory(box.path("d9-lack_p.dat")); // exists, cannot be read as a file
-    EntResearch r = make(9, "r", EntResearch::InProgress);
+    std::filesystem::create_directory(
+        box.path("d9-lack_p.dat")); // exists, cannot be read as a file
+    Research r = make(9, "r", Research::InProgress);
     research->loadFrontier(r);
     EXPECT_EQ(addresses(r), std::vector<std::string>{"http://site.example/a.html"});
     EXPECT_EQ(events.resumed, 1);
@@ -381,29 +406,31 @@ TEST_F(ResearchFixture, DamagedFrontierFilesLoadTheirGoodLines) {
     bytes += "0#%1http://" + std::string(70000, 'l') + "#%20#%30\r\n"; // an address no page has
     bytes += "0#%1http://good.example/3#%20#%30\r";
     box.write("d5-lack.dat", bytes);
-    EntResearch r = make(5, "r", EntResearch::InProgress);
+    Research r = make(5, "r", Research::InProgress);
     research->loadFrontier(r);
-    EXPECT_EQ(addresses(r), (std::vector<std::string>{"http://good.example/1", "http://good.example/2",
-                                                      "http://good.example/3"}));
+    EXPECT_EQ(addresses(r),
+              (std::vector<std::string>{"http://good.example/1", "http://good.example/2",
+                                        "http://good.example/3"}));
 }
 
 // Closing writes what is left: entries done are gone, an entry taken and not
 // done (its fetch cut short) is kept.
 TEST_F(ResearchFixture, ClosingTheFilesWritesTheWholeFrontier) {
-    EntResearch r = make(6, "r", EntResearch::InProgress);
+    Research r = make(6, "r", Research::InProgress);
     research->addSiteList(r, "http://a.example/\r\nhttp://b.example/\r\nhttp://c.example/");
     research->openFrontierFiles(r);
     research->entryDone(research->takeNextEntry(r));
     EXPECT_EQ(box.read("d6-lack_p.dat"), "http://c.example/\r\n");
-    EXPECT_EQ(research->takeNextEntry(r).lackSites(), "http://b.example/");
+    EXPECT_EQ(research->takeNextEntry(r).address(), "http://b.example/");
     EXPECT_TRUE(research->closeFrontierFiles(r));
     EXPECT_FALSE(frontierLog.isOpen());
     EXPECT_FALSE(processedLog.isOpen());
-    EXPECT_EQ(box.read("d6-lack.dat"), "0#%1http://a.example/#%20#%30\r\n0#%1http://b.example/#%20#%30\r\n");
+    EXPECT_EQ(box.read("d6-lack.dat"),
+              "0#%1http://a.example/#%20#%30\r\n0#%1http://b.example/#%20#%30\r\n");
     EXPECT_FALSE(box.exists("d6-lack_p.dat"));
     EXPECT_TRUE(box.exists("d6-known.dat"));
 
-    r.setResearchStep(EntResearch::Finished);
+    r.setResearchStep(Research::Finished);
     research->openFrontierFiles(r);
     EXPECT_TRUE(research->closeFrontierFiles(r));
     for (const char* file : {"d6-lack.dat", "d6-lack_p.dat", "d6-known.dat"})
@@ -413,10 +440,11 @@ TEST_F(ResearchFixture, ClosingTheFilesWritesTheWholeFrontier) {
 // What a second process finds after the first was killed: the files as the
 // journals left them.
 struct Restarted {
-    CLLogEnvio frontierLog, processedLog;
-    std::unique_ptr<NegResearch> research;
-    Restarted(const test::Sandbox& box, CLLang& lang, TdtmInitialTables& tables, NegSearchEngine& engines)
-        : research(std::make_unique<NegResearch>(box.dir(), lang, tables, engines, frontierLog, processedLog)) {}
+    JournalWriter frontierLog, processedLog;
+    std::unique_ptr<ResearchRun> research;
+    Restarted(const test::Sandbox& box, Language& lang, TableStore& tables, SearchEngines& engines)
+        : research(std::make_unique<ResearchRun>(box.dir(), lang, tables, engines, frontierLog,
+                                                 processedLog)) {}
 };
 
 // A run killed at any moment loses nothing but the work of the entries being
@@ -424,45 +452,46 @@ struct Restarted {
 // after a whole write in the middle of the run) and entries taken but not
 // done are there, and every address met stays known.
 TEST_F(ResearchFixture, AKilledRunGivesBackEverythingNotDone) {
-    EntResearch r = make(11, "killed", EntResearch::InProgress);
+    Research r = make(11, "killed", Research::InProgress);
     r.setFollowIndoorLinks(5);
     ASSERT_TRUE(research->insertResearch(r));
     research->addSiteList(r, "http://k.example/1\r\nhttp://k.example/2\r\nhttp://k.example/3");
     research->openFrontierFiles(r);
-    const EntLackSites third = research->takeNextEntry(r);
+    const FrontierEntry third = research->takeNextEntry(r);
     research->recordFoundLinks(r, third, {"http://k.example/3/a", "http://k.example/3/b"}, {});
     research->entryDone(third);
     ASSERT_TRUE(research->saveFrontier(r)); // a whole write while the journals run
-    const EntLackSites b = research->takeNextEntry(r);
+    const FrontierEntry b = research->takeNextEntry(r);
     research->recordFoundLinks(r, b, {"http://k.example/3/b/x", "http://k.example/1"}, {});
     research->entryDone(b);
-    const EntLackSites inFlight = research->takeNextEntry(r); // killed while this one is fetched
-    ASSERT_EQ(inFlight.lackSites(), "http://k.example/3/b/x");
+    const FrontierEntry inFlight = research->takeNextEntry(r); // killed while this one is fetched
+    ASSERT_EQ(inFlight.address(), "http://k.example/3/b/x");
 
     auto after = std::make_unique<Restarted>(box, *lang, *tables, *engines);
     auto back = after->research->loadWithFrontier(11);
     ASSERT_TRUE(back);
     std::vector<std::string> left = addresses(*back);
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"http://k.example/1", "http://k.example/2", "http://k.example/3/a",
-                                              "http://k.example/3/b/x"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"http://k.example/1", "http://k.example/2",
+                                              "http://k.example/3/a", "http://k.example/3/b/x"}));
     for (const char* a : {"http://k.example/3", "http://k.example/3/b", "http://k.example/3/b/x"})
         EXPECT_TRUE(after->research->frontier().isKnown(*back, a)) << a;
     // Killed again before the resumed run wrote anything: still the same.
     after->research->openFrontierFiles(*back);
-    after->research->recordFoundLinks(*back, EntLackSites(11, "p", 0, 0),
+    after->research->recordFoundLinks(*back, FrontierEntry(11, "p", 0, 0),
                                       {"http://k.example/3/b", "http://k.example/new"}, {});
     auto again = std::make_unique<Restarted>(box, *lang, *tables, *engines);
     auto third_run = again->research->loadWithFrontier(11);
     ASSERT_TRUE(third_run);
-    EXPECT_EQ(third_run->lackSites().size(), 5u) << "the resumed run's find is journaled too";
+    EXPECT_EQ(third_run->address().size(), 5u) << "the resumed run's find is journaled too";
 }
 
 // A frontier file that cannot be read, or of which no line is an entry, is
 // reported and stays as it is; it is never taken for an empty frontier.
 TEST_F(ResearchFixture, AnUnreadableFrontierIsReportedAndKept) {
-    ASSERT_TRUE(research->insertResearch(make(12, "damaged", EntResearch::InProgress)));
-    const std::string garbage = std::string("\x00\x01garbage with no marker\r\n", 27) + "more of it\r\n";
+    ASSERT_TRUE(research->insertResearch(make(12, "damaged", Research::InProgress)));
+    const std::string garbage =
+        std::string("\x00\x01garbage with no marker\r\n", 27) + "more of it\r\n";
     box.write("d12-lack.dat", garbage);
     try {
         research->loadWithFrontier(12);
@@ -482,11 +511,13 @@ TEST_F(ResearchFixture, AnUnreadableFrontierIsReportedAndKept) {
 // The known file keeps its whole lines: one cut by a crash, or damaged, is
 // skipped and the rest load.
 TEST_F(ResearchFixture, AKnownFileCutByACrashKeepsItsWholeLines) {
-    const std::string a = FrontierFiles::formatKnownLine(KnownAddresses::hashOf("http://x.example/a"));
-    const std::string b = FrontierFiles::formatKnownLine(KnownAddresses::hashOf("http://x.example/b"));
+    const std::string a =
+        FrontierFiles::formatKnownLine(KnownAddresses::hashOf("http://x.example/a"));
+    const std::string b =
+        FrontierFiles::formatKnownLine(KnownAddresses::hashOf("http://x.example/b"));
     box.write("d13-known.dat", a + "zz" + b.substr(2) + b + b.substr(0, 9));
     box.write("d13-lack.dat", "");
-    EntResearch r = make(13, "r", EntResearch::InProgress);
+    Research r = make(13, "r", Research::InProgress);
     research->loadFrontier(r);
     EXPECT_EQ(research->frontier().knownCount(), 2u);
     EXPECT_TRUE(research->frontier().isKnown(r, "http://X.example/a"));
@@ -494,17 +525,21 @@ TEST_F(ResearchFixture, AKnownFileCutByACrashKeepsItsWholeLines) {
 }
 
 TEST_F(ResearchFixture, RemovingEntriesByAddress) {
-    EntResearch r = make(3, "r");
-    research->addSiteList(r, "http://e.example/shop/a\r\nhttp://e.example/about\r\nhttp://e.example/shop/b");
-    EXPECT_EQ(research->removeLackSites(r, [](const EntLackSites& e) {
-        return e.lackSites().find("http://e.example/shop/") != std::string::npos;
-    }), 2u);
+    Research r = make(3, "r");
+    research->addSiteList(
+        r, "http://e.example/shop/a\r\nhttp://e.example/about\r\nhttp://e.example/shop/b");
+    EXPECT_EQ(research->removeLackSites(r,
+                                        [](const FrontierEntry& e) {
+                                            return e.address().find("http://e.example/shop/") !=
+                                                   std::string::npos;
+                                        }),
+              2u);
     EXPECT_EQ(addresses(r), std::vector<std::string>{"http://e.example/about"});
 }
 
 // Capture threads take and record at once; every entry is taken exactly once.
 TEST_F(ResearchFixture, ConcurrentTakesAndRecordsLoseNothing) {
-    EntResearch r = make(3, "r", EntResearch::InProgress);
+    Research r = make(3, "r", Research::InProgress);
     r.setFollowIndoorLinks(5);
     std::string sites;
     for (int i = 0; i < 2000; ++i)
@@ -516,12 +551,12 @@ TEST_F(ResearchFixture, ConcurrentTakesAndRecordsLoseNothing) {
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&, t] {
             for (;;) {
-                EntLackSites e = research->takeNextEntry(r);
-                if (e.lackSites().empty())
+                FrontierEntry e = research->takeNextEntry(r);
+                if (e.address().empty())
                     return;
-                taken[t].push_back(e.lackSites());
-                if (e.nivel() == 0)
-                    research->recordFoundLinks(r, e, {e.lackSites() + "/child"}, {});
+                taken[t].push_back(e.address());
+                if (e.level() == 0)
+                    research->recordFoundLinks(r, e, {e.address() + "/child"}, {});
             }
         });
     for (auto& th : threads)

@@ -1,9 +1,9 @@
 // The research editor's rules without widgets: the capture list, the checks
 // and their order, the limits shown on loading, the mapping between a
 // research and the editor, the engine pre-choice and the address generation.
-#include "base/CLLang.h"
-#include "core/research/EntResearch.h"
 #include "core/research/ResearchEditorRules.h"
+#include "base/Language.h"
+#include "core/research/Research.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 
@@ -92,7 +92,7 @@ class EditorChecksTest : public ::testing::Test {
 protected:
     Sandbox box;
     RecordingPrompt prompt;
-    CLLang lang{box.dir(), prompt};
+    Language lang{box.dir(), prompt};
 
     std::string text(int section, int key) { return lang.getText(section, key); }
     std::string rangeMessage(int label, long long low, long long high) {
@@ -102,7 +102,7 @@ protected:
     // A research that passes every check.
     static ResearchEditorValues valid() {
         ResearchEditorValues v;
-        v.researchType = EntResearch::Keywords;
+        v.researchType = Research::Keywords;
         v.shortName = "shops";
         v.keywords = {"shoes"};
         v.internalLinks = "2";
@@ -156,7 +156,7 @@ TEST_F(EditorChecksTest, FirstFailingCheckGivesItsMessageAndField) {
         {"no keyword on a site list",
          [](auto& v) {
              v.keywords.clear();
-             v.researchType = EntResearch::SiteList;
+             v.researchType = Research::SiteList;
          },
          false, "", EditorField::None},
         {"no keyword and a taken name",
@@ -259,10 +259,10 @@ TEST(SiteListCheckTest, AWebAddressAnywhereInTheListPasses) {
 
 // ---- Mapping ----
 
-EntResearch fullResearch() {
-    EntResearch r;
+Research fullResearch() {
+    Research r;
     r.setIdResearch(41);
-    r.setResearchType(EntResearch::Keywords);
+    r.setResearchType(Research::Keywords);
     r.setSearchSiteList("2\r\n0\r\n");
     r.setKeywords("shoes\r\nred boots\r\n");
     r.setCaptureList("email\rtelefone\rEndereço\rmissao\r");
@@ -279,23 +279,23 @@ EntResearch fullResearch() {
     r.setCreationDate(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
     r.setShortName("shops");
     r.setResearchDescription("shoe shops");
-    r.setResearchStep(EntResearch::InProgress);
+    r.setResearchStep(Research::InProgress);
     r.setResearchListSites("visited");
     r.setBeginDate(QDateTime(QDate(2024, 5, 7), QTime(1, 2, 3)));
     r.setEndDate(QDateTime(QDate(2024, 5, 8), QTime(4, 5, 6)));
     r.setResearchSummary("summary");
-    r.setQtdQuebra(5000);
-    r.setTipoArquivo("XML");
-    r.setExigirValidDomains(true);
-    r.setPararEmail(true);
-    r.setMaximoLinks(30);
+    r.setSplitCount(5000);
+    r.setFileType("XML");
+    r.setRequireValidDomains(true);
+    r.setStopAtEmail(true);
+    r.setMaxLinks(30);
     r.setRevealHiddenEmails(true);
     return r;
 }
 
 TEST(EditorMappingTest, EveryFieldOfAResearchReachesTheEditor) {
     const ResearchEditorValues v = valuesFromResearch(fullResearch());
-    EXPECT_EQ(v.researchType, EntResearch::Keywords);
+    EXPECT_EQ(v.researchType, Research::Keywords);
     EXPECT_EQ(v.engineList, "2\r\n0\r\n");
     EXPECT_EQ(v.siteList, "");
     EXPECT_EQ(v.keywords, (std::vector<std::string>{"shoes", "red boots"}));
@@ -324,27 +324,27 @@ TEST(EditorMappingTest, EveryFieldOfAResearchReachesTheEditor) {
 }
 
 TEST(EditorMappingTest, TheListOfSitesKindLoadsTheListIntoTheMemoAndNoEngines) {
-    EntResearch r = fullResearch();
-    r.setResearchType(EntResearch::SiteList);
+    Research r = fullResearch();
+    r.setResearchType(Research::SiteList);
     r.setSearchSiteList("http://a.example/\r\nhttp://b.example/");
     const ResearchEditorValues v = valuesFromResearch(r);
     EXPECT_EQ(v.siteList, "http://a.example/\r\nhttp://b.example/");
     EXPECT_EQ(v.engineList, "");
 
-    EntResearch back;
+    Research back;
     applyValuesToResearch(v, back);
-    EXPECT_EQ(back.researchType(), EntResearch::SiteList);
+    EXPECT_EQ(back.researchType(), Research::SiteList);
     EXPECT_EQ(back.searchSiteList(), "http://a.example/\r\nhttp://b.example/");
 }
 
 TEST(EditorMappingTest, WritingBackKeepsWhatTheEditorDoesNotShow) {
-    const EntResearch original = fullResearch();
+    const Research original = fullResearch();
     ResearchEditorValues v = valuesFromResearch(original);
     v.keywords = {"a", "b"};
     v.capture[CaptureTitle] = true;
     v.internalLinks = "7";
     v.shortName = "renamed";
-    EntResearch r = original;
+    Research r = original;
     const ApplyOutcome outcome = applyValuesToResearch(v, r);
     EXPECT_TRUE(outcome.notices.empty());
     EXPECT_FALSE(outcome.splitInvalid);
@@ -355,16 +355,16 @@ TEST(EditorMappingTest, WritingBackKeepsWhatTheEditorDoesNotShow) {
     EXPECT_EQ(r.shortName(), "renamed");
     EXPECT_EQ(r.searchSiteList(), original.searchSiteList());
     EXPECT_EQ(r.followExternalLinks(), original.followExternalLinks());
-    EXPECT_EQ(r.maximoLinks(), original.maximoLinks());
-    EXPECT_EQ(r.qtdQuebra(), original.qtdQuebra());
-    EXPECT_EQ(r.tipoArquivo(), original.tipoArquivo());
+    EXPECT_EQ(r.maxLinks(), original.maxLinks());
+    EXPECT_EQ(r.splitCount(), original.splitCount());
+    EXPECT_EQ(r.fileType(), original.fileType());
     EXPECT_EQ(r.domains(), original.domains());
     EXPECT_EQ(r.binaryFiles(), original.binaryFiles());
     EXPECT_EQ(r.urlMustHave(), original.urlMustHave());
     EXPECT_EQ(r.siteMustNotHave(), original.siteMustNotHave());
     EXPECT_EQ(r.researchDescription(), original.researchDescription());
-    EXPECT_EQ(r.pararEmail(), original.pararEmail());
-    EXPECT_EQ(r.exigirValidDomains(), original.exigirValidDomains());
+    EXPECT_EQ(r.stopAtEmail(), original.stopAtEmail());
+    EXPECT_EQ(r.requireValidDomains(), original.requireValidDomains());
     EXPECT_EQ(r.revealHiddenEmails(), original.revealHiddenEmails());
     EXPECT_EQ(r.dropFalseEmails(), original.dropFalseEmails());
     // Not shown, not touched.
@@ -400,18 +400,18 @@ TEST(EditorMappingTest, NumbersThatAreNotWholeAreStoredAsZeroOrRefuseTheSplit) {
         v.externalLinks = c.external;
         v.linksPerPage = c.links;
         v.splitEvery = c.split;
-        EntResearch r;
+        Research r;
         const ApplyOutcome outcome = applyValuesToResearch(v, r);
         EXPECT_EQ(outcome.notices, c.notices);
         EXPECT_EQ(outcome.splitInvalid, c.splitInvalid);
         EXPECT_EQ(r.followIndoorLinks(), c.storedInternal);
         EXPECT_EQ(r.followExternalLinks(), c.storedExternal);
-        EXPECT_EQ(r.maximoLinks(), c.storedLinks);
+        EXPECT_EQ(r.maxLinks(), c.storedLinks);
     }
     // A level too large for its column is kept at the column's limit, not wrapped.
     ResearchEditorValues v;
     v.internalLinks = "70000";
-    EntResearch r;
+    Research r;
     applyValuesToResearch(v, r);
     EXPECT_EQ(r.followIndoorLinks(), 32767);
 }
@@ -430,11 +430,11 @@ TEST(EditorMappingTest, NewResearchAndWizardPresets) {
     // A new research reveals hidden addresses and leaves out false ones.
     EXPECT_TRUE(v.revealHiddenEmails);
     EXPECT_TRUE(v.dropFalseEmails);
-    EntResearch stored;
+    Research stored;
     applyValuesToResearch(v, stored);
     EXPECT_TRUE(stored.revealHiddenEmails());
     EXPECT_TRUE(stored.dropFalseEmails());
-    EXPECT_EQ(v.researchType, EntResearch::Keywords);
+    EXPECT_EQ(v.researchType, Research::Keywords);
     EXPECT_EQ(v.engineList, "");
     EXPECT_EQ(encodeCaptureList(v.capture), "email\rtitulo\rurl\rmetatags\r");
 
@@ -445,22 +445,16 @@ TEST(EditorMappingTest, NewResearchAndWizardPresets) {
         int16_t type;
     };
     const std::array<Case, 4> cases{{
-        {{"wiz", "3", "1", "50", "TRUE", "TRUE"},
-         "wiz",
-         "3",
-         "1",
-         "50",
-         true,
-         EntResearch::SiteList},
+        {{"wiz", "3", "1", "50", "TRUE", "TRUE"}, "wiz", "3", "1", "50", true, Research::SiteList},
         {{"wiz", "3", "1", "50", " TRUE ", "FALSE"},
          "wiz",
          "3",
          "1",
          "50",
          true,
-         EntResearch::Keywords},
-        {{"wiz", "0", "0", "0", "true", "yes"}, "wiz", "0", "0", "0", false, EntResearch::Keywords},
-        {{"short"}, "short", "", "", "", false, EntResearch::Keywords},
+         Research::Keywords},
+        {{"wiz", "0", "0", "0", "true", "yes"}, "wiz", "0", "0", "0", false, Research::Keywords},
+        {{"short"}, "short", "", "", "", false, Research::Keywords},
     }};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines.size());

@@ -1,16 +1,16 @@
-#include "app/TdtmPrincipal.h"
+#include "windows/directory/DirectoryBrowserWindow.h"
+#include "app/MainController.h"
 #include "base/AppPaths.h"
-#include "base/CLLang.h"
 #include "base/IniFile.h"
+#include "base/Language.h"
+#include "core/directory/DirectoryCrawler.h"
+#include "core/directory/DirectoryDatabase.h"
 #include "core/directory/DirectoryFetcher.h"
-#include "core/directory/NegDirectory.h"
-#include "core/directory/RepDirectory.h"
-#include "core/research/TdtmInitialTables.h"
+#include "core/store/TableStore.h"
 #include "support/DirectoryMarkers.h"
 #include "support/ProgramFixture.h"
 #include "support/TestHttpServer.h"
-#include "windows/directory/TfrmEngenhosIndex.h"
-#include "windows/processing/TfrmProgress.h"
+#include "windows/common/ProgressWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,8 +18,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -41,13 +41,13 @@ namespace {
 using test::ProgramFixture;
 using test::Reply;
 using test::TestHttpServer;
-using Command = TfrmEngenhosIndex::Command;
+using Command = DirectoryBrowserWindow::Command;
 
 class DirectoryBrowserWindowTest : public ProgramFixture {
 protected:
     TestHttpServer server;
-    std::unique_ptr<TfrmProgress> progress;
-    QPointer<TfrmEngenhosIndex> window;
+    std::unique_ptr<ProgressWindow> progress;
+    QPointer<DirectoryBrowserWindow> window;
     std::vector<std::string> researchesAskedFor;
     std::optional<std::string> saveName;
     std::optional<std::string> openName;
@@ -55,14 +55,15 @@ protected:
 
     void SetUp() override {
         ProgramFixture::SetUp();
-        progress = std::make_unique<TfrmProgress>(*lang);
+        progress = std::make_unique<ProgressWindow>(*lang);
         serveSite();
         defineDirectories({"Fixture"});
         prompt.clear();
     }
 
     // config/directories.ini with these directories, all on the fixture site.
-    void defineDirectories(const std::vector<std::string>& names, const std::string& firstPage = "/dir/") {
+    void defineDirectories(const std::vector<std::string>& names,
+                           const std::string& firstPage = "/dir/") {
         std::string ini = "; directories of the test\n";
         for (const std::string& name : names)
             ini += test::directoryIniSection(test::directoryMarkers(name, server.url(firstPage)));
@@ -77,7 +78,8 @@ protected:
         progress.reset();
     }
 
-    void page(const std::string& path, const std::string& body, std::chrono::milliseconds delay = {}) {
+    void page(const std::string& path, const std::string& body,
+              std::chrono::milliseconds delay = {}) {
         Reply r;
         r.body = body;
         r.delay = delay;
@@ -85,17 +87,20 @@ protected:
     }
 
     void serveSite() {
-        page("/dir/", "<!--cats--><a href=\"/dir/Arts/\">Arts</a><a href=\"/dir/Science/\">Science</a><!--/cats-->");
+        page("/dir/", "<!--cats--><a href=\"/dir/Arts/\">Arts</a><a "
+                      "href=\"/dir/Science/\">Science</a><!--/cats-->");
         page("/dir/Arts/", "<!--subs--><a href=\"/dir/Arts/Music/\">Music</a><!--/subs-->"
                            "<!--sites--><li><a href=\"http://one.test/\">One</a> - First</li>"
                            "<li><a href=\"http://two.test/\">Two</a> - Second</li><!--/sites-->");
-        page("/dir/Arts/Music/", "<!--subs--><!--/subs--><!--sites--><li><a href=\"http://two.test/\">Two</a> - "
-                                 "Again</li><li><a href=\"http://music.test/\">M</a> - Music</li><!--/sites-->");
-        page("/dir/Science/", "<!--subs--><!--/subs--><!--sites--><!--/sites-->", std::chrono::milliseconds(400));
+        page("/dir/Arts/Music/",
+             "<!--subs--><!--/subs--><!--sites--><li><a href=\"http://two.test/\">Two</a> - "
+             "Again</li><li><a href=\"http://music.test/\">M</a> - Music</li><!--/sites-->");
+        page("/dir/Science/", "<!--subs--><!--/subs--><!--sites--><!--/sites-->",
+             std::chrono::milliseconds(400));
     }
 
     void open() {
-        TfrmEngenhosIndex::Hooks hooks;
+        DirectoryBrowserWindow::Hooks hooks;
         hooks.createResearch = [this](const std::string& sites, QWidget* over) {
             EXPECT_EQ(over, window.data()) << "the editor opens over the directory window";
             researchesAskedFor.push_back(sites);
@@ -103,8 +108,9 @@ protected:
         hooks.chooseSaveFile = [this] { return saveName; };
         hooks.chooseOpenFile = [this] { return openName; };
         hooks.openAddress = [this](const std::string& address) { opened.push_back(address); };
-        window = new TfrmEngenhosIndex(*controller, *lang, *progress, hooks,
-                                       std::make_unique<CurlDirectoryFetcher>(DirectoryFetchSettings{}));
+        window = new DirectoryBrowserWindow(
+            *controller, *lang, *progress, hooks,
+            std::make_unique<CurlDirectoryFetcher>(DirectoryFetchSettings{}));
         window->show();
     }
 
@@ -127,7 +133,7 @@ protected:
 
     std::vector<std::string> topTexts() {
         std::vector<std::string> out;
-        QTreeWidgetItem* root = window->tvCategorias->topLevelItem(0);
+        QTreeWidgetItem* root = window->tvCategories->topLevelItem(0);
         for (int i = 0; root && i < root->childCount(); ++i)
             out.push_back(root->child(i)->text(0).toStdString());
         return out;
@@ -138,23 +144,24 @@ protected:
 
 TEST_F(DirectoryBrowserWindowTest, ADirectoryWithoutTreeFileAsksAndNoLeavesTheTreeEmpty) {
     open();
-    ASSERT_EQ(window->cmbEngenhos->count(), 1);
-    EXPECT_TRUE(window->cmbEngenhos->isEnabled());
+    ASSERT_EQ(window->cmbSearchEngines->count(), 1);
+    EXPECT_TRUE(window->cmbSearchEngines->isEnabled());
     prompt.answer = false;
     window->chooseDirectory(0);
     EXPECT_EQ(prompt.texts("question"), std::vector<std::string>{text(5000, 107)});
-    EXPECT_EQ(window->tvCategorias->topLevelItemCount(), 0);
+    EXPECT_EQ(window->tvCategories->topLevelItemCount(), 0);
     EXPECT_FALSE(fileExists(window->crawler().treeFilePath()));
-    EXPECT_TRUE(window->cmbEngenhos->isEnabled()) << "still nothing to work on";
+    EXPECT_TRUE(window->cmbSearchEngines->isEnabled()) << "still nothing to work on";
 }
 
 TEST_F(DirectoryBrowserWindowTest, YesLoadsTheDirectoryWritesItsTreeAndASecondWindowReadsIt) {
     open();
     window->chooseDirectory(0);
     EXPECT_EQ(topTexts(), (std::vector<std::string>{"Arts", "Science"}));
-    EXPECT_TRUE(window->tvCategorias->topLevelItem(0)->isExpanded());
-    EXPECT_EQ(window->lbDiretorio->text().toStdString(), text(6000, 164) + " Fixture");
-    EXPECT_TRUE(window->cmbEngenhos->isEnabled()) << "another directory can be chosen while a tree is shown";
+    EXPECT_TRUE(window->tvCategories->topLevelItem(0)->isExpanded());
+    EXPECT_EQ(window->lbDirectory->text().toStdString(), text(6000, 164) + " Fixture");
+    EXPECT_TRUE(window->cmbSearchEngines->isEnabled())
+        << "another directory can be chosen while a tree is shown";
     const std::string treeFile = window->crawler().treeFilePath();
     ASSERT_TRUE(fileExists(treeFile));
     window->close();
@@ -171,26 +178,28 @@ TEST_F(DirectoryBrowserWindowTest, YesLoadsTheDirectoryWritesItsTreeAndASecondWi
 TEST_F(DirectoryBrowserWindowTest, DownloadShowsSitesAndAddingTwiceAddsNothingNew) {
     openWithArtsDownloaded();
     EXPECT_EQ(gridAddresses(), (std::vector<std::string>{"http://one.test/", "http://two.test/"}));
-    EXPECT_EQ(window->pcLinks->currentWidget(), window->tsCategoria);
+    EXPECT_EQ(window->pcLinks->currentWidget(), window->tsCategory);
     EXPECT_EQ(window->lbTotalLinks->text().toStdString(), text(6000, 171) + " 2");
     EXPECT_TRUE(window->enabledCommands().addLinks);
     EXPECT_TRUE(window->enabledCommands().deleteCategory);
-    EXPECT_TRUE(readWholeFile(window->crawler().treeFilePath()).find("\t\tMusic") != std::string::npos)
+    EXPECT_TRUE(readWholeFile(window->crawler().treeFilePath()).find("\t\tMusic") !=
+                std::string::npos)
         << "the grown tree is written back";
 
     window->run(Command::AddLinks);
-    EXPECT_EQ(window->pcLinks->currentWidget(), window->tsSelecionados);
-    EXPECT_EQ(window->selection(), (std::vector<std::string>{"http://one.test/", "http://two.test/"}));
+    EXPECT_EQ(window->pcLinks->currentWidget(), window->tsSelected);
+    EXPECT_EQ(window->selection(),
+              (std::vector<std::string>{"http://one.test/", "http://two.test/"}));
     window->run(Command::AddLinks);
     EXPECT_EQ(window->selection().size(), 2u) << "the same category's sites twice add nothing";
-    EXPECT_EQ(window->lbTotalSelecionados->text().toStdString(), text(6000, 167) + " 2");
+    EXPECT_EQ(window->lbTotalSelected->text().toStdString(), text(6000, 167) + " 2");
 
     ASSERT_TRUE(window->selectNodePath({"Arts", "Music"}));
     window->run(Command::DownloadCategory);
     ASSERT_TRUE(window->selectNodePath({"Arts"}));
     window->run(Command::AddLinksWithSubItems);
-    EXPECT_EQ(window->selection(),
-              (std::vector<std::string>{"http://one.test/", "http://two.test/", "http://music.test/"}))
+    EXPECT_EQ(window->selection(), (std::vector<std::string>{"http://one.test/", "http://two.test/",
+                                                             "http://music.test/"}))
         << "the sub-category's new site only, in tree order";
 }
 
@@ -203,7 +212,7 @@ TEST_F(DirectoryBrowserWindowTest, TheCurrentSiteOpensByItsButton) {
     EXPECT_TRUE(button->isEnabled());
     button->click();
     EXPECT_EQ(opened, std::vector<std::string>{"http://two.test/"});
-    EXPECT_EQ(window->lbLinkAtual->text().toStdString(), text(6000, 172) + " 2");
+    EXPECT_EQ(window->lbCurrentLink->text().toStdString(), text(6000, 172) + " 2");
 
     // A category without sites has nothing to open.
     ASSERT_TRUE(window->selectNodePath({"Science"}));
@@ -217,12 +226,12 @@ TEST_F(DirectoryBrowserWindowTest, RefusalsOfTheRootAndOfEmptyLists) {
     prompt.clear();
     window->run(Command::CreateResearch);
     window->run(Command::ExportList);
-    EXPECT_EQ(window->pcLinks->currentWidget(), window->tsSelecionados) << "both show the selection";
+    EXPECT_EQ(window->pcLinks->currentWidget(), window->tsSelected) << "both show the selection";
     window->run(Command::DeleteSelectedLines);
     ASSERT_TRUE(window->selectNodePath({}));
     window->run(Command::DeleteCategory);
-    EXPECT_EQ(prompt.texts("error"),
-              (std::vector<std::string>{text(5000, 115), text(5000, 118), text(5000, 109), text(5000, 111)}));
+    EXPECT_EQ(prompt.texts("error"), (std::vector<std::string>{text(5000, 115), text(5000, 118),
+                                                               text(5000, 109), text(5000, 111)}));
     EXPECT_TRUE(prompt.texts("question").empty());
     EXPECT_TRUE(researchesAskedFor.empty());
 }
@@ -241,11 +250,12 @@ TEST_F(DirectoryBrowserWindowTest, ExportLoadAndDeleteLinesOfTheSelection) {
     box.write("other.txt", "http://x.test/\nhttp://y.test/\nhttp://z.test/");
     openName = box.path("other.txt");
     window->run(Command::LoadSelection);
-    EXPECT_EQ(window->selection(), (std::vector<std::string>{"http://x.test/", "http://y.test/", "http://z.test/"}));
+    EXPECT_EQ(window->selection(),
+              (std::vector<std::string>{"http://x.test/", "http://y.test/", "http://z.test/"}));
 
     prompt.clear();
-    window->lbxSelecionados->item(0)->setSelected(true);
-    window->lbxSelecionados->item(2)->setSelected(true);
+    window->lbxSelected->item(0)->setSelected(true);
+    window->lbxSelected->item(2)->setSelected(true);
     window->run(Command::DeleteSelectedLines);
     EXPECT_EQ(prompt.texts("question"), std::vector<std::string>{text(5000, 110)});
     EXPECT_EQ(window->selection(), std::vector<std::string>{"http://y.test/"});
@@ -261,11 +271,12 @@ TEST_F(DirectoryBrowserWindowTest, ExportLoadAndDeleteLinesOfTheSelection) {
 TEST_F(DirectoryBrowserWindowTest, CreateResearchHandsEveryLineOnAndClosesTheWindow) {
     openWithArtsDownloaded();
     window->run(Command::AddLinks);
-    window->lbxSelecionados->item(1)->setSelected(true);
+    window->lbxSelected->item(1)->setSelected(true);
     prompt.clear();
     window->run(Command::CreateResearch);
     EXPECT_EQ(prompt.texts("question"), std::vector<std::string>{text(5000, 114)});
-    EXPECT_EQ(researchesAskedFor, std::vector<std::string>{"http://one.test/\r\nhttp://two.test/\r\n"})
+    EXPECT_EQ(researchesAskedFor,
+              std::vector<std::string>{"http://one.test/\r\nhttp://two.test/\r\n"})
         << "highlighted or not, every line";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
@@ -299,11 +310,11 @@ TEST_F(DirectoryBrowserWindowTest, DuringALongCommandOnlyStopCanBeUsedAndACloseW
 TEST_F(DirectoryBrowserWindowTest, WithoutAnyDirectoryTheWindowSaysWhereDirectoriesComeFrom) {
     defineDirectories({});
     open();
-    EXPECT_EQ(window->cmbEngenhos->count(), 0);
-    EXPECT_FALSE(window->cmbEngenhos->isEnabled());
-    EXPECT_TRUE(window->lbSemDiretorios->isVisible());
-    EXPECT_FALSE(window->lbDica->isVisible()) << "there is nothing to select";
-    const std::string shown = window->lbSemDiretorios->text().toStdString();
+    EXPECT_EQ(window->cmbSearchEngines->count(), 0);
+    EXPECT_FALSE(window->cmbSearchEngines->isEnabled());
+    EXPECT_TRUE(window->lbNoDirectories->isVisible());
+    EXPECT_FALSE(window->lbHint->isVisible()) << "there is nothing to select";
+    const std::string shown = window->lbNoDirectories->text().toStdString();
     EXPECT_EQ(shown, text(2400, 48));
     EXPECT_THAT(shown, ::testing::HasSubstr("config/directories.ini"));
     EXPECT_THAT(shown, ::testing::HasSubstr("help"));
@@ -315,8 +326,8 @@ TEST_F(DirectoryBrowserWindowTest, WithoutAnyDirectoryTheWindowSaysWhereDirector
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     defineDirectories({"Fixture"});
     open();
-    EXPECT_FALSE(window->lbSemDiretorios->isVisible());
-    EXPECT_TRUE(window->cmbEngenhos->isEnabled());
+    EXPECT_FALSE(window->lbNoDirectories->isVisible());
+    EXPECT_TRUE(window->cmbSearchEngines->isEnabled());
 }
 
 // Regression: after every long command the tree had lost the focus, and the
@@ -325,12 +336,12 @@ TEST_F(DirectoryBrowserWindowTest, CommandsFollowTheSelectionAfterALongCommand) 
     open();
     window->chooseDirectory(0);
     QApplication::setActiveWindow(window);
-    window->tvCategorias->setFocus();
+    window->tvCategories->setFocus();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(window->tvCategorias->hasFocus());
+    ASSERT_TRUE(window->tvCategories->hasFocus());
     ASSERT_TRUE(window->selectNodePath({"Arts"}));
     window->actions(Command::DownloadCategory).front()->trigger();
-    ASSERT_EQ(window->tvCategorias->currentItem()->childCount(), 1) << "Music was downloaded";
+    ASSERT_EQ(window->tvCategories->currentItem()->childCount(), 1) << "Music was downloaded";
 
     const auto commandOn = [&](Command c) {
         bool all = !window->actions(c).empty();
@@ -343,23 +354,29 @@ TEST_F(DirectoryBrowserWindowTest, CommandsFollowTheSelectionAfterALongCommand) 
         bool on;
     };
     const Expect onArts[] = {
-        {Command::DownloadCategory, true}, {Command::FirstLevel, true},       {Command::AllSubItems, true},
-        {Command::RefreshCategory, true},  {Command::DeleteCategory, true},   {Command::AddLinks, true},
-        {Command::AddLinksWithSubItems, true}, {Command::RefreshDirectory, true}, {Command::Stop, false},
+        {Command::DownloadCategory, true},
+        {Command::FirstLevel, true},
+        {Command::AllSubItems, true},
+        {Command::RefreshCategory, true},
+        {Command::DeleteCategory, true},
+        {Command::AddLinks, true},
+        {Command::AddLinksWithSubItems, true},
+        {Command::RefreshDirectory, true},
+        {Command::Stop, false},
     };
     for (const Expect& e : onArts)
         EXPECT_EQ(commandOn(e.command), e.on) << "command " << static_cast<int>(e.command);
     // The progress window took the activation; the tree has the focus once
     // this window is active again.
-    EXPECT_EQ(window->focusWidget(), window->tvCategorias) << "the keyboard gets the tree back";
+    EXPECT_EQ(window->focusWidget(), window->tvCategories) << "the keyboard gets the tree back";
 
     // The focus elsewhere changes nothing: the selection decides.
-    window->lbxSelecionados->setFocus();
+    window->lbxSelected->setFocus();
     QCoreApplication::processEvents();
     window->run(Command::FirstLevel);
     EXPECT_TRUE(commandOn(Command::DownloadCategory));
     EXPECT_TRUE(commandOn(Command::DeleteCategory));
-    EXPECT_TRUE(window->cmbEngenhos->isEnabled());
+    EXPECT_TRUE(window->cmbSearchEngines->isEnabled());
     // On the directory node the category commands rest.
     ASSERT_TRUE(window->selectNodePath({}));
     EXPECT_FALSE(commandOn(Command::DownloadCategory));
@@ -391,7 +408,7 @@ TEST_F(DirectoryBrowserWindowTest, EveryCommandShowsItsHintInTheStatusBar) {
     for (int i = 0; i <= static_cast<int>(Command::DeleteSelectedLines); ++i)
         distinct.insert(window->hint(static_cast<Command>(i)));
     EXPECT_EQ(distinct.size(), static_cast<size_t>(Command::DeleteSelectedLines) + 1);
-    EXPECT_EQ(window->cmbEngenhos->statusTip().toStdString(), text(2400, 66));
+    EXPECT_EQ(window->cmbSearchEngines->statusTip().toStdString(), text(2400, 66));
     // The tabs, too, speak the language file's language.
     EXPECT_EQ(window->pcLinks->tabText(0).toStdString(), text(2400, 43));
     EXPECT_EQ(window->pcLinks->tabText(1).toStdString(), text(2400, 44));
@@ -423,16 +440,17 @@ TEST_F(DirectoryBrowserWindowTest, ARemovedDefinitionIsNoLongerOfferedAndComesBa
 
     defineDirectories({"Other"});
     open();
-    ASSERT_EQ(window->cmbEngenhos->count(), 1);
-    EXPECT_EQ(window->cmbEngenhos->itemText(0).toStdString(), "Other");
+    ASSERT_EQ(window->cmbSearchEngines->count(), 1);
+    EXPECT_EQ(window->cmbSearchEngines->itemText(0).toStdString(), "Other");
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     defineDirectories({"Other", "Fixture"});
     prompt.clear();
     open();
-    ASSERT_EQ(window->cmbEngenhos->count(), 2);
-    EXPECT_EQ(window->cmbEngenhos->itemText(0).toStdString(), "Fixture") << "it keeps its place and id";
+    ASSERT_EQ(window->cmbSearchEngines->count(), 2);
+    EXPECT_EQ(window->cmbSearchEngines->itemText(0).toStdString(), "Fixture")
+        << "it keeps its place and id";
     window->chooseDirectory(0);
     EXPECT_TRUE(prompt.texts("question").empty()) << "its tree file is still there";
     ASSERT_TRUE(window->selectNodePath({"Arts"}));
@@ -444,27 +462,32 @@ TEST_F(DirectoryBrowserWindowTest, AChangedDefinitionIsUsedInPlace) {
     openWithArtsDownloaded();
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const int id = RepDirectory(RepDirectory::defaultPath(box.dir())).engenhos().at(0).idEngenhos;
+    const int id = DirectoryDatabase(DirectoryDatabase::defaultPath(box.dir()))
+                       .directories()
+                       .at(0)
+                       .directoryId;
 
     // The sites of Music that hold "music." are no longer taken.
-    EntEngenho changed = test::directoryMarkers("Fixture", server.url("/dir/"));
-    box.write("config/directories.ini", test::directoryIniSection(changed) + "urls_invalidas=music.\n");
+    DirectoryDefinition changed = test::directoryMarkers("Fixture", server.url("/dir/"));
+    box.write("config/directories.ini",
+              test::directoryIniSection(changed) + "urls_invalidas=music.\n");
     IniFile::clearCache();
     prompt.clear();
     open();
-    ASSERT_EQ(window->cmbEngenhos->count(), 1);
+    ASSERT_EQ(window->cmbSearchEngines->count(), 1);
     window->chooseDirectory(0);
     EXPECT_TRUE(prompt.texts("question").empty()) << "same directory, same tree file";
     ASSERT_TRUE(window->selectNodePath({"Arts"}));
     EXPECT_EQ(gridAddresses().size(), 2u) << "its sites stay";
     ASSERT_TRUE(window->selectNodePath({"Arts", "Music"}));
     window->run(Command::DownloadCategory);
-    EXPECT_EQ(gridAddresses(), std::vector<std::string>{"http://two.test/"}) << "the new marker is used";
+    EXPECT_EQ(gridAddresses(), std::vector<std::string>{"http://two.test/"})
+        << "the new marker is used";
 
-    RepDirectory db(RepDirectory::defaultPath(box.dir()));
-    ASSERT_EQ(db.engenhos().size(), 1u);
-    EXPECT_EQ(db.engenhos()[0].idEngenhos, id);
-    EXPECT_EQ(db.engenhos()[0].urlsInvalidas, "music.");
+    DirectoryDatabase db(DirectoryDatabase::defaultPath(box.dir()));
+    ASSERT_EQ(db.directories().size(), 1u);
+    EXPECT_EQ(db.directories()[0].directoryId, id);
+    EXPECT_EQ(db.directories()[0].invalidUrls, "music.");
 }
 
 } // namespace

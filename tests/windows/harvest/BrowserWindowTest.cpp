@@ -2,24 +2,24 @@
 // research list and its sorting, the file list window, loading the chosen
 // files (and what happens with bad ones), the grid's sorting, deleting and
 // filters, the export button and the operations' entries.
-#include "app/CLFacade.h"
-#include "app/TdtmPrincipal.h"
-#include "base/CLLang.h"
+#include "app/Facade.h"
+#include "app/MainController.h"
 #include "base/IniFile.h"
+#include "base/Language.h"
 #include "base/ProgressReporter.h"
-#include "core/harvest/NegData.h"
-#include "core/research/CLTable.h"
-#include "core/research/TableRecord.h"
-#include "core/research/TdtmInitialTables.h"
+#include "core/harvest/HarvestedData.h"
+#include "core/store/Table.h"
+#include "core/store/TableRecord.h"
+#include "core/store/TableStore.h"
 #include "support/DialogWatch.h"
 #include "support/ProgramFixture.h"
 #include "support/TestHttpServer.h"
 #include "windows/harvest/CleanupCommands.h"
-#include "windows/harvest/TfrmDadosExportados.h"
-#include "windows/harvest/TfrmDadosExportadosArquivos.h"
-#include "windows/harvest/TfrmDadosExportadosFiltro.h"
-#include "windows/harvest/TfrmExport.h"
-#include "windows/harvest/TfrmSeparadorTXT.h"
+#include "windows/harvest/ExportDialog.h"
+#include "windows/harvest/HarvestBrowserWindow.h"
+#include "windows/harvest/HarvestFilesWindow.h"
+#include "windows/harvest/HarvestFilterDialog.h"
+#include "windows/harvest/TextSeparatorDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,15 +59,15 @@ std::string csvLine(const std::string& url, const std::string& email, const std:
 class BrowserWindowTest : public ProgramFixture {
 protected:
     NullProgress progress;
-    std::unique_ptr<TfrmDadosExportadosArquivos> files;
-    QPointer<TfrmDadosExportados> browser;
-    TfrmDadosExportados::Hooks hooks;
+    std::unique_ptr<HarvestFilesWindow> files;
+    QPointer<HarvestBrowserWindow> browser;
+    HarvestBrowserWindow::Hooks hooks;
     std::vector<std::string> exportFolders; // folders the export's save dialog was opened in
 
     void SetUp() override {
         setting("Export_Path", box.path("export/"));
         ProgramFixture::SetUp();
-        files = std::make_unique<TfrmDadosExportadosArquivos>(*lang);
+        files = std::make_unique<HarvestFilesWindow>(*lang);
         hooks.exportChooser = [this](const std::string& folder) -> std::optional<std::string> {
             exportFolders.push_back(folder);
             return box.path("exported");
@@ -105,10 +105,10 @@ protected:
     }
 
     void open(int filter = 0) {
-        browser = openDadosExportados(*controller, *lang, progress, *files, hooks, filter);
+        browser = openHarvestBrowser(*controller, *lang, progress, *files, hooks, filter);
         ASSERT_TRUE(browser);
     }
-    CLTable& table() { return controller->facade()->data()->tbDataExport(); }
+    Table& table() { return controller->facade()->data()->tbDataExport(); }
     QTreeWidget* researches() { return browser->lstResearch; }
     std::vector<std::string> researchColumn(int c) {
         std::vector<std::string> out;
@@ -139,13 +139,13 @@ protected:
     // Lists the research's files and loads the named ones through the file list's View.
     void load(const std::string& researchName, const std::set<std::string>& names) {
         selectResearch(researchName);
-        browser->ToolButton4->trigger();
+        browser->actViewFiles->trigger();
         selectFiles(names);
-        files->ToolButton4->trigger();
+        files->actLoad->trigger();
     }
     std::vector<std::string> gridColumn(int c) {
         std::vector<std::string> out;
-        QAbstractItemModel* m = browser->DBGrid1->model();
+        QAbstractItemModel* m = browser->grid->model();
         for (int r = 0; r < m->rowCount(); ++r)
             out.push_back(m->index(r, c).data().toString().toStdString());
         return out;
@@ -153,8 +153,8 @@ protected:
     std::string status(int panel) { return browser->statusPanel[panel]->text().toStdString(); }
     std::vector<std::string> errors() { return prompt.texts("error"); }
     void fillRows(const std::vector<std::string>& urls) {
-        controller->facade()->data()->ResetBrowseTable(browser.data());
-        CLTable& t = table();
+        controller->facade()->data()->resetBrowseTable(browser.data());
+        Table& t = table();
         for (const std::string& u : urls)
             t.append(TableRecord().set("url", u).set("email", u + "@x.com"));
         browser->refreshGrid();
@@ -187,8 +187,8 @@ TEST_F(BrowserWindowTest, ListsTheResearchesWithDataFoldersAndTheirColumns) {
     EXPECT_EQ(shops->text(3).toStdString(), box.path("export/shops/"));
     EXPECT_EQ(shops->text(5).toStdString(), "3");
     // The grid is empty, so its buttons are off.
-    for (QToolButton* b : {browser->tlbVisualizar, browser->tlbSalvar, browser->tlbListar,
-                           browser->tlbOperacoes, browser->tlbExcluir})
+    for (QToolButton* b : {browser->tlbView, browser->tlbSave, browser->tlbList,
+                           browser->tlbOperations, browser->tlbDelete})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_EQ(status(0), lang->getText(6000, 83) + " 0");
 }
@@ -257,8 +257,8 @@ TEST_F(BrowserWindowTest,
     standardFolders();
     open(7);
     EXPECT_EQ(researchColumn(0), std::vector<std::string>{"hotels"});
-    TfrmDadosExportados* again =
-        openDadosExportados(*controller, *lang, progress, *files, hooks, 0);
+    HarvestBrowserWindow* again =
+        openHarvestBrowser(*controller, *lang, progress, *files, hooks, 0);
     EXPECT_EQ(again, browser.data());
     EXPECT_EQ(researchColumn(0), std::vector<std::string>{"hotels"})
         << "an open browser keeps the research it shows";
@@ -271,9 +271,9 @@ TEST_F(BrowserWindowTest, BroughtForwardForAResearchItListsItAgainAndSelectsIt) 
     open();
     ASSERT_EQ(researches()->topLevelItemCount(), 2);
     research("fresh", 9, "fresh");
-    EXPECT_EQ(openDadosExportados(*controller, *lang, progress, *files, hooks, 9,
-                                  BrowserOpening::ToFront),
-              browser.data());
+    EXPECT_EQ(
+        openHarvestBrowser(*controller, *lang, progress, *files, hooks, 9, BrowserOpening::ToFront),
+        browser.data());
     std::vector<std::string> names = researchColumn(0);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"fresh", "hotels", "shops"}))
@@ -286,7 +286,7 @@ TEST_F(BrowserWindowTest, BroughtForwardForAResearchItListsItAgainAndSelectsIt) 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     open(7);
     research("later", 11, "later");
-    openDadosExportados(*controller, *lang, progress, *files, hooks, 11, BrowserOpening::ToFront);
+    openHarvestBrowser(*controller, *lang, progress, *files, hooks, 11, BrowserOpening::ToFront);
     EXPECT_EQ(researchColumn(0), std::vector<std::string>{"later"});
 }
 
@@ -297,7 +297,7 @@ TEST_F(BrowserWindowTest, BroughtForwardForAResearchItListsItAgainAndSelectsIt) 
 TEST_F(BrowserWindowTest, EveryListedFileLoadsWhateverBytesItsNameHolds) {
     const std::string name = "Cl\xc3\xadnicas de S\xc3\xa3o Paulo";
     research(name, 5, name);
-    const std::string base = controller->facade()->data()->DataFileBase(name);
+    const std::string base = controller->facade()->data()->dataFileBase(name);
     EXPECT_EQ(base, box.path("export/" + name + "/Cl\xc3\xadnicas de S\xc3\xa3o"));
     file("export/" + name + "/" + fs::path(base).filename().string() +
              ".[2026-12-01].[file 000].csv",
@@ -341,12 +341,12 @@ TEST_F(BrowserWindowTest, ViewNeedsAResearchAndListsItsDataFilesInTheFileWindow)
     standardFolders();
     file("export/shops/readme.doc", "x");
     open();
-    browser->ToolButton4->trigger();
+    browser->actViewFiles->trigger();
     EXPECT_EQ(errors(), std::vector<std::string>{lang->getText(5000, 42)});
     EXPECT_FALSE(files->isVisible());
 
     selectResearch("shops");
-    browser->ToolButton4->trigger();
+    browser->actViewFiles->trigger();
     EXPECT_TRUE(files->isVisible());
     EXPECT_TRUE(files->windowFlags() & Qt::WindowStaysOnTopHint);
     std::vector<std::string> names = fileNames();
@@ -355,7 +355,7 @@ TEST_F(BrowserWindowTest, ViewNeedsAResearchAndListsItsDataFilesInTheFileWindow)
     for (int i = 0; i < files->lstFiles->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = files->lstFiles->topLevelItem(i);
         const std::string ext = item->text(1).toStdString();
-        const int image = item->data(0, TfrmDadosExportadosArquivos::kKindRole).toInt();
+        const int image = item->data(0, HarvestFilesWindow::kKindRole).toInt();
         EXPECT_EQ(image, ext == ".txt" ? 1 : ext == ".csv" ? 2 : 3) << ext;
         EXPECT_TRUE(item->text(2).endsWith(QStringLiteral(" kb")));
     }
@@ -363,7 +363,7 @@ TEST_F(BrowserWindowTest, ViewNeedsAResearchAndListsItsDataFilesInTheFileWindow)
     // View in the file window without a selected file: 5000/42 again, no load.
     prompt.clear();
     files->lstFiles->clearSelection();
-    files->ToolButton4->trigger();
+    files->actLoad->trigger();
     EXPECT_EQ(errors(), std::vector<std::string>{lang->getText(5000, 42)});
     EXPECT_TRUE(files->isVisible());
 
@@ -372,7 +372,7 @@ TEST_F(BrowserWindowTest, ViewNeedsAResearchAndListsItsDataFilesInTheFileWindow)
     EXPECT_FALSE(files->isVisible());
 
     // The file list goes with the browser it loads into.
-    browser->ToolButton4->trigger();
+    browser->actViewFiles->trigger();
     ASSERT_TRUE(files->isVisible());
     browser->close();
     EXPECT_FALSE(files->isVisible());
@@ -385,20 +385,20 @@ TEST_F(BrowserWindowTest, TheChosenCsvFilesAreLoadedIntoTheGrid) {
     EXPECT_TRUE(errors().empty()) << errors().front();
     EXPECT_FALSE(files->isVisible());
     EXPECT_EQ(gridColumn(0), (std::vector<std::string>{"http://a/", "http://b/", "http://c/"}));
-    EXPECT_EQ(browser->DBGrid1->model()->columnCount(), 7) << "the hidden fields stay hidden";
+    EXPECT_EQ(browser->grid->model()->columnCount(), 7) << "the hidden fields stay hidden";
     for (int c = 0; c < 7; ++c)
-        EXPECT_EQ(browser->DBGrid1->model()->headerData(c, Qt::Horizontal).toString().toStdString(),
+        EXPECT_EQ(browser->grid->model()->headerData(c, Qt::Horizontal).toString().toStdString(),
                   lang->getText(6000, 146 + c));
     EXPECT_EQ(status(0), lang->getText(6000, 83) + " 3");
-    for (QToolButton* b : {browser->tlbVisualizar, browser->tlbSalvar, browser->tlbExcluir})
+    for (QToolButton* b : {browser->tlbView, browser->tlbSave, browser->tlbDelete})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
 }
 
 TEST_F(BrowserWindowTest, TextFilesAskForTheSeparatorAndACancelLeavesTheOtherKindsLoaded) {
     standardFolders();
     open();
-    test::whenDialogShown<TfrmSeparadorTXT>([](TfrmSeparadorTXT& d) {
-        EXPECT_EQ(d.cmbSeparador->currentText(), "TAB");
+    test::whenDialogShown<TextSeparatorDialog>([](TextSeparatorDialog& d) {
+        EXPECT_EQ(d.cmbSeparator->currentText(), "TAB");
         d.btnOK->click();
     });
     load("shops", {"c.txt"});
@@ -406,7 +406,8 @@ TEST_F(BrowserWindowTest, TextFilesAskForTheSeparatorAndACancelLeavesTheOtherKin
     EXPECT_EQ(gridColumn(1), std::vector<std::string>{"t@t.com"});
 
     // CSV and text chosen together, the separator cancelled: the CSV load stays, 5000/31 is shown.
-    test::whenDialogShown<TfrmSeparadorTXT>([](TfrmSeparadorTXT& d) { d.btnCancelar->click(); });
+    test::whenDialogShown<TextSeparatorDialog>(
+        [](TextSeparatorDialog& d) { d.btnCancel->click(); });
     load("shops", {"a.csv", "c.txt"});
     EXPECT_EQ(errors(), std::vector<std::string>{lang->getText(5000, 31)});
     // Each loader reads every chosen file: the CSV loader reads the text file's line as one value.
@@ -423,22 +424,22 @@ TEST_F(BrowserWindowTest, BadFilesReportTheLoadersErrorAndLeaveTheGridUsable) {
     EXPECT_NE(errors()[0].find(lang->getText(5000, 32)), std::string::npos) << errors()[0];
     EXPECT_NE(errors()[0].find("damaged.xml"), std::string::npos) << errors()[0];
     EXPECT_FALSE(files->isVisible());
-    EXPECT_EQ(browser->DBGrid1->model()->rowCount(), 0);
-    EXPECT_FALSE(browser->tlbSalvar->isEnabled());
+    EXPECT_EQ(browser->grid->model()->rowCount(), 0);
+    EXPECT_FALSE(browser->tlbSave->isEnabled());
 
     prompt.clear();
     load("bad", {"empty.csv"});
     EXPECT_TRUE(errors().empty());
     EXPECT_EQ(table().recordCount(), 0);
     EXPECT_EQ(status(0), lang->getText(6000, 83) + " 0");
-    EXPECT_FALSE(browser->tlbExcluir->isEnabled());
+    EXPECT_FALSE(browser->tlbDelete->isEnabled());
 
     // The file disappears between listing and loading.
     selectResearch("bad");
-    browser->ToolButton4->trigger();
+    browser->actViewFiles->trigger();
     fs::remove(box.path("export/bad/empty.csv"));
     selectFiles({"empty.csv"});
-    files->ToolButton4->trigger();
+    files->actLoad->trigger();
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_NE(errors()[0].find(lang->getText(5000, 32)), std::string::npos);
 }
@@ -454,7 +455,7 @@ TEST_F(BrowserWindowTest, JsonLinesFilesLoadAndDamagedLinesAreNamed) {
     file("export/shops/e.jsonl", "{\"url\":\"http://j3/\"}\n");
     open();
     selectResearch("shops");
-    browser->ToolButton4->trigger();
+    browser->actViewFiles->trigger();
     EXPECT_EQ(fileNames().size(), 5u) << "the JSON Lines files are listed with the others";
     load("shops", {"d.jsonl", "e.jsonl"});
     // The files load in the order the list gives them.
@@ -482,7 +483,7 @@ TEST_F(BrowserWindowTest, AResearchFolderThatIsGoneListsNoFiles) {
     open();
     fs::remove_all(box.path("export/hotels"));
     selectResearch("hotels");
-    browser->ToolButton4->trigger();
+    browser->actViewFiles->trigger();
     EXPECT_TRUE(errors().empty());
     EXPECT_TRUE(fileNames().empty());
 }
@@ -496,19 +497,19 @@ TEST_F(BrowserWindowTest, AnotherFolderIsListedUnlessThePickerIsCancelled) {
         return answer;
     };
     open();
-    browser->ToolButton2->trigger();
+    browser->actOtherFolder->trigger();
     EXPECT_FALSE(files->isVisible());
     EXPECT_TRUE(browser->otherFolder().empty());
 
     answer = box.path("elsewhere");
-    browser->ToolButton2->trigger();
+    browser->actOtherFolder->trigger();
     EXPECT_TRUE(files->isVisible());
     EXPECT_EQ(browser->otherFolder(), box.path("elsewhere"));
     std::vector<std::string> names = fileNames();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"x.xml", "y.csv"}));
     selectFiles({"y.csv"});
-    files->ToolButton4->trigger();
+    files->actLoad->trigger();
     EXPECT_EQ(gridColumn(0), std::vector<std::string>{"http://y/"});
     EXPECT_TRUE(browser->otherFolder().empty()) << "forgotten after the load";
 }
@@ -516,7 +517,7 @@ TEST_F(BrowserWindowTest, AnotherFolderIsListedUnlessThePickerIsCancelled) {
 TEST_F(BrowserWindowTest, AColumnTitleClickTogglesBetweenAscendingAndDescending) {
     open();
     fillRows({"b", "c", "a"});
-    QHeaderView* header = browser->DBGrid1->horizontalHeader();
+    QHeaderView* header = browser->grid->horizontalHeader();
     Q_EMIT header->sectionClicked(0);
     EXPECT_EQ(table().indexName(), "url");
     EXPECT_EQ(gridColumn(0), (std::vector<std::string>{"a", "b", "c"}));
@@ -532,7 +533,7 @@ TEST_F(BrowserWindowTest, AColumnTitleClickTogglesBetweenAscendingAndDescending)
 TEST_F(BrowserWindowTest, DelAsksBeforeDeletingTheSelectedRowsAndF6DeletesAtOnce) {
     open();
     fillRows({"r0", "r1", "r2", "r3", "r4"});
-    QTableView* grid = browser->DBGrid1;
+    QTableView* grid = browser->grid;
     grid->selectRow(1);
     grid->selectionModel()->select(grid->model()->index(3, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -556,7 +557,7 @@ TEST_F(BrowserWindowTest, DelAsksBeforeDeletingTheSelectedRowsAndF6DeletesAtOnce
     // The delete button asks as Del does.
     grid->clearSelection();
     grid->setCurrentIndex(grid->model()->index(1, 0));
-    browser->tlbExcluir->click();
+    browser->tlbDelete->click();
     EXPECT_EQ(prompt.texts("question").size(), 1u);
     EXPECT_EQ(gridColumn(0), std::vector<std::string>{"r2"});
 
@@ -567,13 +568,13 @@ TEST_F(BrowserWindowTest, DelAsksBeforeDeletingTheSelectedRowsAndF6DeletesAtOnce
     grid->setCurrentIndex(grid->model()->index(0, 0));
     QTest::keyClick(grid, Qt::Key_F6);
     EXPECT_EQ(table().recordCount(), 0);
-    EXPECT_FALSE(browser->tlbExcluir->isEnabled());
+    EXPECT_FALSE(browser->tlbDelete->isEnabled());
 }
 
 TEST_F(BrowserWindowTest, ACellEditGoesIntoTheTable) {
     open();
     fillRows({"a", "b"});
-    QAbstractItemModel* m = browser->DBGrid1->model();
+    QAbstractItemModel* m = browser->grid->model();
     EXPECT_TRUE(m->setData(m->index(1, 2), QStringLiteral("New title"), Qt::EditRole));
     EXPECT_EQ(table().asString(1, "title"), "New title");
     EXPECT_EQ(gridColumn(2), (std::vector<std::string>{"", "New title"}));
@@ -596,57 +597,56 @@ TEST_F(BrowserWindowTest, TheCustomFilterDialogBuildsConditionsThatFilterTheGrid
     open();
     load("shops", {"a.csv", "b.CSV"});
     // e-mail contains shop, or title begins with casa.
-    test::whenDialogShown<TfrmDadosExportadosFiltro>([&](TfrmDadosExportadosFiltro& d) {
+    test::whenDialogShown<HarvestFilterDialog>([&](HarvestFilterDialog& d) {
         EXPECT_EQ(d.windowTitle().toStdString(), lang->getText(1400, 1));
         for (QWidget* w :
-             std::initializer_list<QWidget*>{d.lbConector, d.lbCampo, d.lbComparacao, d.lbValor,
-                                             d.btnAdicionar, d.btnOK, d.btnCancelar}) {
+             std::initializer_list<QWidget*>{d.lbConnector, d.lbField, d.lbComparison, d.lbValue,
+                                             d.btnAdd, d.btnOK, d.btnCancel}) {
             const QString text = w->property("text").toString();
             EXPECT_FALSE(text.isEmpty() || text == QStringLiteral("not found text"))
                 << text.toStdString();
         }
-        EXPECT_EQ(d.cmbCampo->count(), 7);
-        EXPECT_EQ(d.cmbConector->count(), 3);
-        EXPECT_EQ(d.cmbComparacao->count(), 9);
-        d.cmbCampo->setCurrentText(QStringLiteral("E-mail"));
-        d.cmbComparacao->setCurrentIndex(1); // contains
-        d.edtValor->setText(QStringLiteral("SHOP"));
-        d.btnAdicionar->click();
-        EXPECT_EQ(d.lstCondicoes->count(), 1);
-        EXPECT_TRUE(d.edtValor->text().isEmpty());
-        EXPECT_EQ(d.cmbCampo->currentIndex(), -1);
+        EXPECT_EQ(d.cmbField->count(), 7);
+        EXPECT_EQ(d.cmbConnector->count(), 3);
+        EXPECT_EQ(d.cmbComparison->count(), 9);
+        d.cmbField->setCurrentText(QStringLiteral("E-mail"));
+        d.cmbComparison->setCurrentIndex(1); // contains
+        d.edtValue->setText(QStringLiteral("SHOP"));
+        d.btnAdd->click();
+        EXPECT_EQ(d.lstConditions->count(), 1);
+        EXPECT_TRUE(d.edtValue->text().isEmpty());
+        EXPECT_EQ(d.cmbField->currentIndex(), -1);
         // Left in the inputs: OK adds it.
-        d.cmbConector->setCurrentIndex(2); // or
-        d.cmbCampo->setCurrentText(QStringLiteral("Title"));
-        d.cmbComparacao->setCurrentIndex(5); // begins with
-        d.edtValor->setText(QStringLiteral("casa"));
+        d.cmbConnector->setCurrentIndex(2); // or
+        d.cmbField->setCurrentText(QStringLiteral("Title"));
+        d.cmbComparison->setCurrentIndex(5); // begins with
+        d.edtValue->setText(QStringLiteral("casa"));
         d.btnOK->click();
     });
-    browser->tlbVisualizar->click();
+    browser->tlbView->click();
     EXPECT_EQ(gridColumn(0), (std::vector<std::string>{"http://a/", "http://c/"}));
     EXPECT_EQ(browser->conditions().operators, (std::vector<std::string>{"like", "begin with"}));
     EXPECT_EQ(browser->conditions().fields, (std::vector<std::string>{"email", "title"}));
 
     // The dialog shows them again; removing one and cancelling changes no filter.
-    test::whenDialogShown<TfrmDadosExportadosFiltro>([&](TfrmDadosExportadosFiltro& d) {
-        ASSERT_EQ(d.lstCondicoes->count(), 2);
-        EXPECT_EQ(d.lstCondicoes->item(1)->text().toStdString(), "or TITLE begins with \"casa\"");
-        d.lstCondicoes->setCurrentRow(1);
-        d.lstCondicoesClick(1);
-        EXPECT_EQ(d.edtValor->text(), "casa");
-        EXPECT_EQ(d.cmbComparacao->currentIndex(), 5);
-        EXPECT_EQ(d.cmbConector->currentIndex(), 2);
-        d.btnRemover->click();
-        EXPECT_EQ(d.lstCondicoes->count(), 1);
-        d.btnCancelar->click();
+    test::whenDialogShown<HarvestFilterDialog>([&](HarvestFilterDialog& d) {
+        ASSERT_EQ(d.lstConditions->count(), 2);
+        EXPECT_EQ(d.lstConditions->item(1)->text().toStdString(), "or TITLE begins with \"casa\"");
+        d.lstConditions->setCurrentRow(1);
+        d.editCondition(1);
+        EXPECT_EQ(d.edtValue->text(), "casa");
+        EXPECT_EQ(d.cmbComparison->currentIndex(), 5);
+        EXPECT_EQ(d.cmbConnector->currentIndex(), 2);
+        d.btnRemove->click();
+        EXPECT_EQ(d.lstConditions->count(), 1);
+        d.btnCancel->click();
     });
     browser->action("Personalizado1")->trigger();
     EXPECT_EQ(gridColumn(0), (std::vector<std::string>{"http://a/", "http://c/"}));
 
     // OK with the one condition left: e-mail contains shop.
-    test::whenDialogShown<TfrmDadosExportadosFiltro>(
-        [&](TfrmDadosExportadosFiltro& d) { d.btnOK->click(); });
-    browser->tlbVisualizar->click();
+    test::whenDialogShown<HarvestFilterDialog>([&](HarvestFilterDialog& d) { d.btnOK->click(); });
+    browser->tlbView->click();
     EXPECT_EQ(gridColumn(0), std::vector<std::string>{"http://a/"});
 
     // A quick filter holds together with it; removing the filter shows all and empties the
@@ -664,19 +664,19 @@ TEST_F(BrowserWindowTest, SaveRunsTheExportInTheSelectedResearchsFolderAndNothin
     load("shops", {"a.csv"});
     researches()->clearSelection();
     int dialogs = 0;
-    QPointer<QTimer> watch = test::whenDialogShown<TfrmExport>([&](TfrmExport&) { ++dialogs; });
-    browser->tlbSalvar->click();
+    QPointer<QTimer> watch = test::whenDialogShown<ExportDialog>([&](ExportDialog&) { ++dialogs; });
+    browser->tlbSave->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(dialogs, 0);
     EXPECT_TRUE(exportFolders.empty());
     delete watch.data();
 
     selectResearch("shops");
-    test::whenDialogShown<TfrmExport>([](TfrmExport& d) {
+    test::whenDialogShown<ExportDialog>([](ExportDialog& d) {
         d.rdbCSV->click();
         d.btnOK->click();
     });
-    browser->tlbSalvar->click();
+    browser->tlbSave->click();
     EXPECT_EQ(exportFolders, std::vector<std::string>{box.path("export/shops/")});
     EXPECT_TRUE(fs::exists(box.path("exported.csv")));
     EXPECT_EQ(prompt.texts("information"), std::vector<std::string>{lang->getText(6000, 134)});
@@ -688,12 +688,12 @@ TEST_F(BrowserWindowTest, OperationEntriesFollowTheirHooks) {
     for (const char* name :
          {"RemoverEmailsrepetidos1", "Substituirtexto1", "Removertodososemailsqueexistamem1"})
         EXPECT_FALSE(browser->action(name)->isEnabled()) << name;
-    EXPECT_FALSE(browser->tlbOperacoes->isEnabled());
-    EXPECT_FALSE(browser->tlbListar->isEnabled());
+    EXPECT_FALSE(browser->tlbOperations->isEnabled());
+    EXPECT_FALSE(browser->tlbList->isEnabled());
 
     std::vector<std::string> ran;
-    TfrmDadosExportados::Operations ops;
-    ops.removeRepeated = [&](TfrmDadosExportados& b) {
+    HarvestBrowserWindow::Operations ops;
+    ops.removeRepeated = [&](HarvestBrowserWindow& b) {
         ran.push_back("repeated");
         // The operation reaches the table, the stop flag and the progress window.
         EXPECT_EQ(&b.table(), &table());
@@ -702,20 +702,19 @@ TEST_F(BrowserWindowTest, OperationEntriesFollowTheirHooks) {
         b.resetStop();
         b.table().remove(0);
     };
-    ops.listEmails = [&](TfrmDadosExportados&) { ran.push_back("list"); };
+    ops.listEmails = [&](HarvestBrowserWindow&) { ran.push_back("list"); };
     browser->setOperations(ops);
     EXPECT_TRUE(browser->action("RemoverEmailsrepetidos1")->isEnabled());
     EXPECT_FALSE(browser->action("Substituirtexto1")->isEnabled());
-    EXPECT_TRUE(browser->tlbOperacoes->isEnabled());
-    EXPECT_TRUE(browser->tlbListar->isEnabled());
-    EXPECT_EQ(browser->tlbOperacoes->menu(), browser->popOperacoes);
+    EXPECT_TRUE(browser->tlbOperations->isEnabled());
+    EXPECT_TRUE(browser->tlbList->isEnabled());
+    EXPECT_EQ(browser->tlbOperations->menu(), browser->popOperations);
 
-    browser->tlbListar->click();
+    browser->tlbList->click();
     browser->action("RemoverEmailsrepetidos1")->trigger();
     EXPECT_EQ(ran, (std::vector<std::string>{"list", "repeated"}));
-    EXPECT_EQ(browser->DBGrid1->model()->rowCount(), 0)
-        << "the grid follows what the operation did";
-    EXPECT_FALSE(browser->tlbOperacoes->isEnabled());
+    EXPECT_EQ(browser->grid->model()->rowCount(), 0) << "the grid follows what the operation did";
+    EXPECT_FALSE(browser->tlbOperations->isEnabled());
 
     // The stop callback given to the progress window sets the flag.
     std::function<void()> stop = browser->stopCallback();
@@ -779,23 +778,23 @@ TEST_F(BrowserWindowTest, EntriesAreTranslatedAndTheFilterMenuHangsOnTheFilterBu
     for (const auto& e : entries)
         EXPECT_EQ(browser->action(e.name)->text().toStdString(), lang->getText(800, e.key))
             << e.name;
-    EXPECT_EQ(browser->tlbExcluir->text().toStdString(), lang->getText(800, 18));
-    EXPECT_EQ(browser->lbDescricaoJanela->text().toStdString(), lang->getText(800, 7));
-    EXPECT_EQ(browser->tlbVisualizar->menu(), browser->popFiltro);
-    EXPECT_EQ(browser->popFiltro->actions().size(), 8);
+    EXPECT_EQ(browser->tlbDelete->text().toStdString(), lang->getText(800, 18));
+    EXPECT_EQ(browser->lbWindowDescription->text().toStdString(), lang->getText(800, 7));
+    EXPECT_EQ(browser->tlbView->menu(), browser->popFilter);
+    EXPECT_EQ(browser->popFilter->actions().size(), 8);
     // Ten operations and the separators after the fourth and the sixth.
-    const auto ops = browser->popOperacoes->actions();
+    const auto ops = browser->popOperations->actions();
     ASSERT_EQ(ops.size(), 12);
     EXPECT_TRUE(ops[4]->isSeparator());
     EXPECT_TRUE(ops[7]->isSeparator());
-    browser->ToolButton1->trigger();
+    browser->actHelp->trigger();
     EXPECT_EQ(topics, std::vector<std::string>{"Working_with_captured_data"});
 }
 
 TEST_F(BrowserWindowTest, TheBrowserClosesTheResearchListWhenShown) {
-    auto* list = new TfrmMatrizChild(*lang, 500);
+    auto* list = new ChildWindow(*lang, 500);
     list->setObjectName(QStringLiteral("frmResearchMain"));
-    QPointer<TfrmMatrizChild> watch(list);
+    QPointer<ChildWindow> watch(list);
     list->show();
     open();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -805,7 +804,7 @@ TEST_F(BrowserWindowTest, TheBrowserClosesTheResearchListWhenShown) {
 TEST_F(BrowserWindowTest, TheStatusBarFollowsTheCurrentRecord) {
     open();
     fillRows({"a", "b", "c"});
-    QTableView* grid = browser->DBGrid1;
+    QTableView* grid = browser->grid;
     EXPECT_EQ(status(1), lang->getText(6000, 84) + " 1");
     grid->setCurrentIndex(grid->model()->index(2, 0));
     Q_EMIT grid->clicked(grid->currentIndex());
@@ -823,7 +822,7 @@ TEST_F(BrowserWindowTest, TheFileListSortsByAColumnTogglingTheDirection) {
     file("export/r/mid.txt", std::string(5000, 'x'));
     open();
     selectResearch("r");
-    browser->ToolButton4->trigger();
+    browser->actViewFiles->trigger();
     Q_EMIT files->lstFiles->header()->sectionClicked(2);
     EXPECT_EQ(fileNames(), (std::vector<std::string>{"big.csv", "mid.txt", "small.csv"}));
     Q_EMIT files->lstFiles->header()->sectionClicked(2);
@@ -845,7 +844,7 @@ TEST_F(BrowserWindowTest, ClosingTakesTheWindowsFilterOffTheTable) {
     fillRows({"a", "b"});
     browser->quickFilter("fax");
     EXPECT_EQ(table().recordCount(), 0);
-    EXPECT_TRUE(browser->tlbVisualizar->isEnabled()) << "the filter menu, the way back, stays usable";
+    EXPECT_TRUE(browser->tlbView->isEnabled()) << "the filter menu, the way back, stays usable";
     browser->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(browser);

@@ -1,10 +1,10 @@
 #include "support/CleanupFixture.h"
 
 #include "support/DialogWatch.h"
-#include "windows/harvest/TfrmCampoValor.h"
-#include "windows/harvest/TfrmEmails.h"
-#include "windows/harvest/TfrmMaximoEmails.h"
-#include "windows/harvest/TfrmTrocaColunas.h"
+#include "windows/harvest/EmailLimitDialog.h"
+#include "windows/harvest/EmailListWindow.h"
+#include "windows/harvest/ReplaceTextDialog.h"
+#include "windows/harvest/SwapColumnsDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,9 +27,9 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 struct CleanupDialogs : test::CleanupFixture {
-    void add2(const std::string& url, const std::string& email, const std::string& fone = "",
+    void add2(const std::string& url, const std::string& email, const std::string& phone = "",
               const std::string& fax = "") {
-        add({url, email, "", "", "", fone, fax});
+        add({url, email, "", "", "", phone, fax});
     }
     static std::vector<std::string> items(QComboBox* box) {
         std::vector<std::string> out;
@@ -43,16 +43,16 @@ TEST_F(CleanupDialogs, ReplaceTextDialogRunsOnOk) {
     add2("1", "a@x.com");
     add2("2", "b@y.com");
     std::string title;
-    test::whenDialogShown<TfrmCampoValor>([&](TfrmCampoValor& d) {
-        title = d.lbTituloCadastro->text().toStdString();
+    test::whenDialogShown<ReplaceTextDialog>([&](ReplaceTextDialog& d) {
+        title = d.lbEditorTitle->text().toStdString();
         EXPECT_EQ(d.windowTitle(), "Replace text");
-        EXPECT_EQ(d.lbCampo->text(), "Field");
+        EXPECT_EQ(d.lbField->text(), "Field");
         // The grid's column titles, from the language file.
-        EXPECT_THAT(items(d.cmbCampo), ElementsAre("URL", "E-mail", "Title", "Meta description",
+        EXPECT_THAT(items(d.cmbField), ElementsAre("URL", "E-mail", "Title", "Meta description",
                                                    "Meta keywords", "Phone", "Fax"));
-        d.cmbCampo->setCurrentIndex(1);
-        d.edtValor->setText(QStringLiteral("x.com"));
-        d.edtSubstituir->setText(QStringLiteral("q.org"));
+        d.cmbField->setCurrentIndex(1);
+        d.edtValue->setText(QStringLiteral("x.com"));
+        d.edtReplace->setText(QStringLiteral("q.org"));
         d.btnOK->click();
     });
     const CleanupResult r = runReplaceTextCommand(table(), *deps);
@@ -63,14 +63,14 @@ TEST_F(CleanupDialogs, ReplaceTextDialogRunsOnOk) {
 
 TEST_F(CleanupDialogs, ReplaceTextCancelledOrWithoutFieldChangesNothing) {
     add2("1", "a@x.com");
-    test::whenDialogShown<TfrmCampoValor>([](TfrmCampoValor& d) {
-        d.cmbCampo->setCurrentIndex(1);
-        d.edtValor->setText(QStringLiteral("x"));
-        d.btnCancelar->click();
+    test::whenDialogShown<ReplaceTextDialog>([](ReplaceTextDialog& d) {
+        d.cmbField->setCurrentIndex(1);
+        d.edtValue->setText(QStringLiteral("x"));
+        d.btnCancel->click();
     });
     EXPECT_FALSE(runReplaceTextCommand(table(), *deps).ran);
-    test::whenDialogShown<TfrmCampoValor>([](TfrmCampoValor& d) {
-        d.edtValor->setText(QStringLiteral("x"));
+    test::whenDialogShown<ReplaceTextDialog>([](ReplaceTextDialog& d) {
+        d.edtValue->setText(QStringLiteral("x"));
         d.btnOK->click();
     });
     EXPECT_FALSE(runReplaceTextCommand(table(), *deps).ran);
@@ -80,33 +80,33 @@ TEST_F(CleanupDialogs, ReplaceTextCancelledOrWithoutFieldChangesNothing) {
 
 TEST_F(CleanupDialogs, SwapColumnsDialog) {
     add2("1", "a@x.com", "111", "222");
-    test::whenDialogShown<TfrmTrocaColunas>([](TfrmTrocaColunas& d) {
+    test::whenDialogShown<SwapColumnsDialog>([](SwapColumnsDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Swap columns");
-        EXPECT_EQ(d.lbCampo2->text(), "Second column");
-        d.cmbCampo1->setCurrentText(QStringLiteral("Phone"));
-        d.cmbCampo2->setCurrentText(QStringLiteral("Fax"));
+        EXPECT_EQ(d.lbField2->text(), "Second column");
+        d.cmbField1->setCurrentText(QStringLiteral("Phone"));
+        d.cmbField2->setCurrentText(QStringLiteral("Fax"));
         d.btnOK->click();
     });
     EXPECT_TRUE(runSwapColumnsCommand(table(), *deps).ran);
     EXPECT_THAT(column("fone"), ElementsAre("222"));
     EXPECT_THAT(column("fax"), ElementsAre("111"));
 
-    test::whenDialogShown<TfrmTrocaColunas>([](TfrmTrocaColunas& d) {
-        d.cmbCampo1->setCurrentText(QStringLiteral("Phone"));
-        d.cmbCampo2->setCurrentText(QStringLiteral("Fax"));
-        d.btnCancelar->click();
+    test::whenDialogShown<SwapColumnsDialog>([](SwapColumnsDialog& d) {
+        d.cmbField1->setCurrentText(QStringLiteral("Phone"));
+        d.cmbField2->setCurrentText(QStringLiteral("Fax"));
+        d.btnCancel->click();
     });
     EXPECT_FALSE(runSwapColumnsCommand(table(), *deps).ran);
     EXPECT_THAT(column("fone"), ElementsAre("222"));
 }
 
 TEST_F(CleanupDialogs, LimitDialogListAndMandatoryMaximum) {
-    TfrmMaximoEmails d(*lang);
+    EmailLimitDialog d(*lang);
     d.show();
-    EXPECT_EQ(d.edtQtd->text(), "1");
+    EXPECT_EQ(d.edtCount->text(), "1");
     d.edtEmails->setText(QStringLiteral("vendas"));
-    d.BitBtn1Click();
-    d.BitBtn1Click(); // an empty input adds nothing
+    d.addPreferredText();
+    d.addPreferredText(); // an empty input adds nothing
     EXPECT_TRUE(d.edtEmails->text().isEmpty());
     d.edtEmails->setText(QStringLiteral("sales"));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -115,20 +115,20 @@ TEST_F(CleanupDialogs, LimitDialogListAndMandatoryMaximum) {
     ASSERT_EQ(d.lstEmails->count(), 2);
     EXPECT_EQ(d.lstEmails->item(1)->text(), "sales");
 
-    d.ckbObrigatorio->click();
-    EXPECT_EQ(d.edtQtd->text(), "2");
-    EXPECT_FALSE(d.edtQtd->isEnabled());
+    d.ckbRequired->click();
+    EXPECT_EQ(d.edtCount->text(), "2");
+    EXPECT_FALSE(d.edtCount->isEnabled());
     d.lstEmails->setCurrentRow(1);
-    d.BitBtn2Click();
+    d.removeSelectedText();
     EXPECT_EQ(d.lstEmails->count(), 1);
-    EXPECT_EQ(d.edtQtd->text(), "1");
+    EXPECT_EQ(d.edtCount->text(), "1");
     const EmailLimit l = d.limit();
     EXPECT_EQ(l.maximum, "1");
     EXPECT_THAT(l.preferred, ElementsAre("vendas"));
     EXPECT_TRUE(l.mandatory);
 
-    d.ckbObrigatorio->click();
-    EXPECT_TRUE(d.edtQtd->isEnabled());
+    d.ckbRequired->click();
+    EXPECT_TRUE(d.edtCount->isEnabled());
     EXPECT_FALSE(d.limit().mandatory);
 }
 
@@ -136,16 +136,16 @@ TEST_F(CleanupDialogs, LimitCommandRunsWithTheDialogsAnswers) {
     add2("http://a.com/1", "info@a.com");
     add2("http://a.com/2", "vendas@a.com");
     add2("http://b.com/1", "info@b.com");
-    test::whenDialogShown<TfrmMaximoEmails>([](TfrmMaximoEmails& d) {
+    test::whenDialogShown<EmailLimitDialog>([](EmailLimitDialog& d) {
         d.edtEmails->setText(QStringLiteral("vendas"));
-        d.BitBtn1Click();
-        d.ckbObrigatorio->click();
+        d.addPreferredText();
+        d.ckbRequired->click();
         d.btnOK->click();
     });
     EXPECT_TRUE(runLimitEmailsCommand(table(), *deps).ran);
     EXPECT_THAT(emails(), ElementsAre("vendas@a.com"));
 
-    test::whenDialogShown<TfrmMaximoEmails>([](TfrmMaximoEmails& d) { d.btnCancelar->click(); });
+    test::whenDialogShown<EmailLimitDialog>([](EmailLimitDialog& d) { d.btnCancel->click(); });
     EXPECT_FALSE(runLimitEmailsCommand(table(), *deps).ran);
 }
 
@@ -153,16 +153,16 @@ TEST_F(CleanupDialogs, EmailListWindowSeparatorAndClipboard) {
     add2("1", "a@x.com");
     add2("2", "");
     add2("3", "b@y.com");
-    QPointer<TfrmEmails> w = showEmailList(table(), *deps);
+    QPointer<EmailListWindow> w = showEmailList(table(), *deps);
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->text(), "a@x.com; b@y.com");
-    EXPECT_EQ(w->StatusBar1->text().toStdString(), text(6000, 178) + " 2");
-    EXPECT_FALSE(w->btnCancelar->isEnabled());
+    EXPECT_EQ(w->statusLine->text().toStdString(), text(6000, 178) + " 2");
+    EXPECT_FALSE(w->btnCancel->isEnabled());
     EXPECT_EQ(w->windowTitle(), "E-mail list");
 
     // The non-interactive answers are the proposed ";" and ",".
-    w->BitBtn1Click();
+    w->changeSeparator();
     EXPECT_EQ(w->text(), "a@x.com, b@y.com");
     auto inputs = prompt.boxes();
     std::vector<std::string> asked;
@@ -171,7 +171,7 @@ TEST_F(CleanupDialogs, EmailListWindowSeparatorAndClipboard) {
             asked.push_back(b.text);
     EXPECT_THAT(asked, ElementsAre(text(6000, 180), text(6000, 181)));
 
-    w->BitBtn2Click();
+    w->copyToClipboard();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "a@x.com, b@y.com");
     EXPECT_THAT(informations(), ElementsAre(text(5000, 119)));
 

@@ -1,9 +1,9 @@
 #include "support/ExportFixture.h"
 #include "support/JsonValueCases.h"
 
-#include "core/harvest/EntExportData.h"
+#include "core/harvest/ExportColumns.h"
 #include "support/DialogWatch.h"
-#include "windows/harvest/TfrmExport.h"
+#include "windows/harvest/ExportDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,8 +20,9 @@ namespace {
 
 using test::ExportFixture;
 
-std::vector<QCheckBox*> columnBoxes(TfrmExport& d) {
-    return {d.ckbURL, d.ckbEmail, d.ckbTitulo, d.ckbDescription, d.ckbKeywords, d.ckbFone, d.ckbFax};
+std::vector<QCheckBox*> columnBoxes(ExportDialog& d) {
+    return {d.ckbURL,      d.ckbEmail, d.ckbTitle, d.ckbDescription,
+            d.ckbKeywords, d.ckbPhone, d.ckbFax};
 }
 
 struct ExportDialogTest : ExportFixture {
@@ -37,9 +38,9 @@ struct ExportDialogTest : ExportFixture {
             return box.path("out/") + *name;
         };
     }
-    bool run(std::function<void(TfrmExport&)> fill, std::optional<std::string> name = "export") {
+    bool run(std::function<void(ExportDialog&)> fill, std::optional<std::string> name = "export") {
         std::filesystem::create_directories(box.path("out"));
-        test::whenDialogShown<TfrmExport>([fill](TfrmExport& d) {
+        test::whenDialogShown<ExportDialog>([fill](ExportDialog& d) {
             fill(d);
             d.btnOK->click();
         });
@@ -49,30 +50,30 @@ struct ExportDialogTest : ExportFixture {
 };
 
 TEST_F(ExportDialogTest, ShownWithTranslatedTextsAllColumnsAndOneFile) {
-    TfrmExport d(*lang);
+    ExportDialog d(*lang);
     d.show();
     EXPECT_EQ(d.windowTitle(), "Export");
-    EXPECT_EQ(d.ckbFone->text(), "Phone");
-    EXPECT_EQ(d.GroupBox2->title(), " File format ");
+    EXPECT_EQ(d.ckbPhone->text(), "Phone");
+    EXPECT_EQ(d.gbFormat->title(), " File format ");
     EXPECT_EQ(d.rdbJSONL->text(), "JSON Lines (.jsonl)");
     EXPECT_FALSE(d.rdbJSONL->isChecked());
     for (QCheckBox* c : columnBoxes(d))
         EXPECT_TRUE(c->isChecked() && c->isEnabled()) << c->objectName().toStdString();
     // Regression: no format was chosen, so OK silently exported nothing.
-    EXPECT_EQ(d.format(), TfrmExport::Format::Csv);
-    EXPECT_EQ(d.cmbSeparador->currentText(), "TAB");
-    EXPECT_EQ(d.cmbSeparador->count(), 2);
+    EXPECT_EQ(d.format(), ExportDialog::Format::Csv);
+    EXPECT_EQ(d.cmbSeparator->currentText(), "TAB");
+    EXPECT_EQ(d.cmbSeparator->count(), 2);
     // The count reads 0, so the switch is ticked and the count locked.
-    EXPECT_TRUE(d.ckbQuebrar->isChecked());
-    EXPECT_FALSE(d.edtQuebra->isEnabled());
-    EXPECT_FALSE(d.lbQuebrar->isEnabled());
-    EXPECT_EQ(d.edtQuebra->text(), "0");
+    EXPECT_TRUE(d.ckbSplit->isChecked());
+    EXPECT_FALSE(d.edtSplit->isEnabled());
+    EXPECT_FALSE(d.lbSplit->isEnabled());
+    EXPECT_EQ(d.edtSplit->text(), "0");
 }
 
 // Regression: choosing text or CSV enabled "Split file every" while "Do not
 // split" stayed ticked.
 TEST_F(ExportDialogTest, TheCountIsOfferedOnlyWhileSplittingIsAskedFor) {
-    TfrmExport d(*lang);
+    ExportDialog d(*lang);
     d.show();
     struct Step {
         const char* what;
@@ -83,91 +84,91 @@ TEST_F(ExportDialogTest, TheCountIsOfferedOnlyWhileSplittingIsAskedFor) {
     const std::vector<Step> steps = {
         {"text with do not split", [&] { d.rdbTXT->click(); }, false, true},
         {"CSV with do not split", [&] { d.rdbCSV->click(); }, false, true},
-        {"splitting asked for", [&] { d.ckbQuebrar->click(); }, true, true},
+        {"splitting asked for", [&] { d.ckbSplit->click(); }, true, true},
         {"text while splitting", [&] { d.rdbTXT->click(); }, true, true},
         {"JSON Lines while splitting", [&] { d.rdbJSONL->click(); }, true, true},
         {"XML", [&] { d.rdbXML->click(); }, false, false},
         {"back to CSV", [&] { d.rdbCSV->click(); }, true, true},
-        {"do not split again", [&] { d.ckbQuebrar->click(); }, false, true},
+        {"do not split again", [&] { d.ckbSplit->click(); }, false, true},
         {"JSON Lines with do not split", [&] { d.rdbJSONL->click(); }, false, true},
     };
     for (const Step& s : steps) {
         s.act();
-        EXPECT_EQ(d.edtQuebra->isEnabled(), s.countEnabled) << s.what;
-        EXPECT_EQ(d.lbQuebrar->isEnabled(), s.countEnabled) << s.what;
-        EXPECT_EQ(d.lbRegistros->isEnabled(), s.countEnabled) << s.what;
-        EXPECT_EQ(d.ckbQuebrar->isEnabled(), s.switchEnabled) << s.what;
-        EXPECT_EQ(d.ckbQuebrar->isChecked(), !s.countEnabled && s.switchEnabled) << s.what;
-        EXPECT_EQ(d.cmbSeparador->isEnabled(), d.rdbTXT->isChecked()) << s.what;
+        EXPECT_EQ(d.edtSplit->isEnabled(), s.countEnabled) << s.what;
+        EXPECT_EQ(d.lbSplit->isEnabled(), s.countEnabled) << s.what;
+        EXPECT_EQ(d.lbRecords->isEnabled(), s.countEnabled) << s.what;
+        EXPECT_EQ(d.ckbSplit->isEnabled(), s.switchEnabled) << s.what;
+        EXPECT_EQ(d.ckbSplit->isChecked(), !s.countEnabled && s.switchEnabled) << s.what;
+        EXPECT_EQ(d.cmbSeparator->isEnabled(), d.rdbTXT->isChecked()) << s.what;
     }
 }
 
 TEST_F(ExportDialogTest, TheSplitSwitchResetsTheCountAndTogglesIt) {
-    TfrmExport d(*lang);
+    ExportDialog d(*lang);
     d.show();
-    d.ckbQuebrar->click();
-    EXPECT_TRUE(d.edtQuebra->isEnabled());
-    d.edtQuebra->setText("250");
+    d.ckbSplit->click();
+    EXPECT_TRUE(d.edtSplit->isEnabled());
+    d.edtSplit->setText("250");
     EXPECT_EQ(d.recordsPerFile(), 250);
-    d.ckbQuebrar->click();
-    EXPECT_FALSE(d.edtQuebra->isEnabled());
-    EXPECT_EQ(d.edtQuebra->text(), "0");
+    d.ckbSplit->click();
+    EXPECT_FALSE(d.edtSplit->isEnabled());
+    EXPECT_EQ(d.edtSplit->text(), "0");
 }
 
 TEST_F(ExportDialogTest, XmlLocksEveryColumnTickedAndTheCountAtZero) {
-    TfrmExport d(*lang);
+    ExportDialog d(*lang);
     d.show();
-    d.ckbQuebrar->click();
-    d.edtQuebra->setText("100");
+    d.ckbSplit->click();
+    d.edtSplit->setText("100");
     d.ckbEmail->setChecked(false);
     d.ckbFax->setChecked(false);
     d.rdbXML->click();
-    EXPECT_EQ(d.format(), TfrmExport::Format::Xml);
+    EXPECT_EQ(d.format(), ExportDialog::Format::Xml);
     for (QCheckBox* c : columnBoxes(d))
         EXPECT_TRUE(c->isChecked() && !c->isEnabled()) << c->objectName().toStdString();
-    EXPECT_EQ(d.edtQuebra->text(), "0");
-    EXPECT_FALSE(d.edtQuebra->isEnabled());
+    EXPECT_EQ(d.edtSplit->text(), "0");
+    EXPECT_FALSE(d.edtSplit->isEnabled());
 
     d.rdbCSV->click();
-    EXPECT_EQ(d.format(), TfrmExport::Format::Csv);
+    EXPECT_EQ(d.format(), ExportDialog::Format::Csv);
     for (QCheckBox* c : columnBoxes(d))
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
-    EXPECT_TRUE(d.edtQuebra->isEnabled());
+    EXPECT_TRUE(d.edtSplit->isEnabled());
 
     // JSON Lines, like CSV, has its columns chosen again after XML.
     d.rdbXML->click();
     d.rdbJSONL->click();
-    EXPECT_EQ(d.format(), TfrmExport::Format::JsonLines);
+    EXPECT_EQ(d.format(), ExportDialog::Format::JsonLines);
     for (QCheckBox* c : columnBoxes(d))
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
-    EXPECT_TRUE(d.ckbQuebrar->isEnabled());
+    EXPECT_TRUE(d.ckbSplit->isEnabled());
 }
 
 TEST_F(ExportDialogTest, OptionsCarryEachBoxToItsColumn) {
-    TfrmExport d(*lang);
+    ExportDialog d(*lang);
     for (QCheckBox* c : columnBoxes(d))
         c->setChecked(false);
-    d.ckbTitulo->setChecked(true);
+    d.ckbTitle->setChecked(true);
     d.ckbFax->setChecked(true);
-    const EntExportData o = d.options();
+    const ExportColumns o = d.options();
     EXPECT_TRUE(o.exportTitle);
     EXPECT_TRUE(o.exportFax);
     EXPECT_FALSE(o.exportUrl || o.exportEmail || o.exportDescription || o.exportKeywords ||
-                 o.exportFone);
+                 o.exportPhone);
 }
 
 TEST_F(ExportDialogTest, CommandWithoutAFormatOrACountAsksNothingAndWritesNothing) {
     addNumbered(3);
-    const std::vector<std::pair<const char*, std::function<void(TfrmExport&)>>> cases = {
+    const std::vector<std::pair<const char*, std::function<void(ExportDialog&)>>> cases = {
         {"no format",
-         [](TfrmExport& d) {
+         [](ExportDialog& d) {
              d.rdbCSV->setAutoExclusive(false);
              d.rdbCSV->setChecked(false);
          }},
         {"count not a number",
-         [](TfrmExport& d) {
+         [](ExportDialog& d) {
              d.rdbCSV->click();
-             d.edtQuebra->setText("ten");
+             d.edtSplit->setText("ten");
          }},
     };
     for (const auto& [name, fill] : cases) {
@@ -180,14 +181,14 @@ TEST_F(ExportDialogTest, CommandWithoutAFormatOrACountAsksNothingAndWritesNothin
 
 TEST_F(ExportDialogTest, CancelOrNoFileNameWritesNothing) {
     addNumbered(3);
-    test::whenDialogShown<TfrmExport>([](TfrmExport& d) {
+    test::whenDialogShown<ExportDialog>([](ExportDialog& d) {
         d.rdbCSV->click();
-        d.btnCancelar->click();
+        d.btnCancel->click();
     });
     EXPECT_FALSE(runExportCommand(*data, *lang, progress, box.path("out/"), nullptr, answer("x")));
     EXPECT_EQ(chooserCalls, 0);
 
-    EXPECT_FALSE(run([](TfrmExport& d) { d.rdbCSV->click(); }, std::nullopt));
+    EXPECT_FALSE(run([](ExportDialog& d) { d.rdbCSV->click(); }, std::nullopt));
     EXPECT_EQ(chooserCalls, 1);
     EXPECT_TRUE(filesIn(box.path("out")).empty());
     EXPECT_TRUE(prompt.boxes().empty());
@@ -195,13 +196,14 @@ TEST_F(ExportDialogTest, CancelOrNoFileNameWritesNothing) {
 
 TEST_F(ExportDialogTest, CsvWithACountSplitsAndTellsItIsDone) {
     addNumbered(3);
-    ASSERT_TRUE(run([](TfrmExport& d) {
+    ASSERT_TRUE(run([](ExportDialog& d) {
         d.rdbCSV->click();
-        d.edtQuebra->setText("2");
-        d.ckbTitulo->setChecked(false);
+        d.edtSplit->setText("2");
+        d.ckbTitle->setChecked(false);
     }));
     EXPECT_EQ(chosenFolder, box.path("out/"));
-    EXPECT_THAT(filesIn(box.path("out")), ::testing::ElementsAre("export.csv", "export_0000002.csv"));
+    EXPECT_THAT(filesIn(box.path("out")),
+                ::testing::ElementsAre("export.csv", "export_0000002.csv"));
     EXPECT_EQ(linesOf(box.path("out/export_0000002.csv")),
               std::vector<std::string>{"\"http://site/3\";\"e3@x.com\";\"\";\"\";\"\";\"\";\"\""});
     ASSERT_EQ(prompt.boxes().size(), 1u);
@@ -213,9 +215,9 @@ TEST_F(ExportDialogTest, CsvWithACountSplitsAndTellsItIsDone) {
 TEST_F(ExportDialogTest, TextAndXmlGetTheirExtension) {
     addNumbered(2);
     ASSERT_TRUE(run(
-        [](TfrmExport& d) {
+        [](ExportDialog& d) {
             d.rdbTXT->click();
-            d.cmbSeparador->setEditText(";");
+            d.cmbSeparator->setEditText(";");
             for (QCheckBox* c : columnBoxes(d))
                 c->setChecked(false);
             d.ckbEmail->setChecked(true);
@@ -226,21 +228,21 @@ TEST_F(ExportDialogTest, TextAndXmlGetTheirExtension) {
         << "the separator text, the ticked column only; the last empty value has no separator to "
            "go with";
 
-    ASSERT_TRUE(run([](TfrmExport& d) { d.rdbXML->click(); }, "all"));
+    ASSERT_TRUE(run([](ExportDialog& d) { d.rdbXML->click(); }, "all"));
     EXPECT_TRUE(fileExists(box.path("out/all.xml")));
 }
 
 TEST_F(ExportDialogTest, JsonLinesWithChosenColumnsAndACountSplitsIntoJsonlFiles) {
     addNumbered(2);
     add({"http://site/3", "e3@x.com", "T\xc3\xadtulo \"3\"\r\nnext", "", "", "", "11\t22"});
-    ASSERT_TRUE(run([](TfrmExport& d) {
+    ASSERT_TRUE(run([](ExportDialog& d) {
         d.rdbJSONL->click();
-        d.ckbQuebrar->click();
-        d.edtQuebra->setText("2");
+        d.ckbSplit->click();
+        d.edtSplit->setText("2");
         for (QCheckBox* c : columnBoxes(d))
             c->setChecked(false);
         d.ckbURL->setChecked(true);
-        d.ckbTitulo->setChecked(true);
+        d.ckbTitle->setChecked(true);
         d.ckbFax->setChecked(true);
     }));
     EXPECT_THAT(filesIn(box.path("out")),
@@ -270,10 +272,10 @@ TEST_F(ExportDialogTest, TheExtensionIsAddedOnlyToANameWithoutOne) {
         EXPECT_EQ(withExtension(name, extension), expected) << name;
 
     addNumbered(2);
-    ASSERT_TRUE(run([](TfrmExport& d) { d.rdbCSV->click(); }, "named.csv"));
+    ASSERT_TRUE(run([](ExportDialog& d) { d.rdbCSV->click(); }, "named.csv"));
     EXPECT_THAT(filesIn(box.path("out")), ::testing::ElementsAre("named.csv"));
-    ASSERT_TRUE(run([](TfrmExport& d) { d.rdbJSONL->click(); }, "named.jsonl"));
-    ASSERT_TRUE(run([](TfrmExport& d) { d.rdbJSONL->click(); }, "plain"));
+    ASSERT_TRUE(run([](ExportDialog& d) { d.rdbJSONL->click(); }, "named.jsonl"));
+    ASSERT_TRUE(run([](ExportDialog& d) { d.rdbJSONL->click(); }, "plain"));
     EXPECT_THAT(filesIn(box.path("out")),
                 ::testing::ElementsAre("named.csv", "named.jsonl", "plain.jsonl"));
 }
@@ -281,9 +283,9 @@ TEST_F(ExportDialogTest, TheExtensionIsAddedOnlyToANameWithoutOne) {
 // Regression: a writer that failed was followed by "Export finished.".
 TEST_F(ExportDialogTest, AFailedWriterShowsTheReasonAndNoFinishedMessage) {
     addNumbered(2);
-    const std::vector<std::pair<std::string, std::function<void(TfrmExport&)>>> formats = {
-        {".csv", [](TfrmExport& d) { d.rdbCSV->click(); }},
-        {".jsonl", [](TfrmExport& d) { d.rdbJSONL->click(); }},
+    const std::vector<std::pair<std::string, std::function<void(ExportDialog&)>>> formats = {
+        {".csv", [](ExportDialog& d) { d.rdbCSV->click(); }},
+        {".jsonl", [](ExportDialog& d) { d.rdbJSONL->click(); }},
     };
     for (const auto& [extension, choose] : formats) {
         prompt.clear();
@@ -303,9 +305,9 @@ TEST_F(ExportDialogTest, AnExistingFileIsReplacedOnlyAfterAQuestion) {
     addNumbered(3);
     std::filesystem::create_directories(box.path("out"));
     box.write("out/export_0000002.csv", "kept\r\n");
-    auto csvByTwo = [](TfrmExport& d) {
+    auto csvByTwo = [](ExportDialog& d) {
         d.rdbCSV->click();
-        d.edtQuebra->setText("2");
+        d.edtSplit->setText("2");
     };
     prompt.answer = false;
     EXPECT_FALSE(run(csvByTwo));
@@ -327,15 +329,15 @@ TEST_F(ExportDialogTest, AnExistingFileIsReplacedOnlyAfterAQuestion) {
 
     // A name that is free asks nothing.
     prompt.clear();
-    ASSERT_TRUE(run([](TfrmExport& d) { d.rdbXML->click(); }, "fresh"));
+    ASSERT_TRUE(run([](ExportDialog& d) { d.rdbXML->click(); }, "fresh"));
     EXPECT_TRUE(prompt.texts("question").empty());
 
     // JSON Lines asks about the files it would write, with its extension.
     box.write("out/export_0000002.jsonl", "kept\n");
-    auto jsonlByTwo = [](TfrmExport& d) {
+    auto jsonlByTwo = [](ExportDialog& d) {
         d.rdbJSONL->click();
-        d.ckbQuebrar->click();
-        d.edtQuebra->setText("2");
+        d.ckbSplit->click();
+        d.edtSplit->setText("2");
     };
     prompt.clear();
     prompt.answer = false;
@@ -355,7 +357,7 @@ TEST_F(ExportDialogTest, AnExistingFileIsReplacedOnlyAfterAQuestion) {
 TEST_F(ExportDialogTest, CsvProtectsAgainstFormulasUnlessSwitchedOff) {
     {
         // Gone before the exports below, whose watcher must find their own dialog.
-        TfrmExport d(*lang);
+        ExportDialog d(*lang);
         d.show();
         EXPECT_TRUE(d.ckbFormulas->isChecked()) << "on by default";
         EXPECT_TRUE(d.options().neutraliseFormulas);
@@ -365,7 +367,7 @@ TEST_F(ExportDialogTest, CsvProtectsAgainstFormulasUnlessSwitchedOff) {
         EXPECT_FALSE(d.ckbFormulas->isEnabled());
         d.rdbJSONL->click();
         EXPECT_FALSE(d.ckbFormulas->isEnabled()) << "JSON values are data, not formulas";
-        EXPECT_FALSE(d.cmbSeparador->isEnabled());
+        EXPECT_FALSE(d.cmbSeparator->isEnabled());
         d.rdbCSV->click();
         EXPECT_TRUE(d.ckbFormulas->isEnabled());
         d.ckbFormulas->setChecked(false);
@@ -373,13 +375,13 @@ TEST_F(ExportDialogTest, CsvProtectsAgainstFormulasUnlessSwitchedOff) {
     }
 
     add({"http://a/", "a@x.com", "=HYPERLINK(\"http://evil.test\")", "+1", "-2", "@SUM(A1)", ""});
-    ASSERT_TRUE(run([](TfrmExport& dialog) { dialog.rdbCSV->click(); }, "safe"));
+    ASSERT_TRUE(run([](ExportDialog& dialog) { dialog.rdbCSV->click(); }, "safe"));
     EXPECT_EQ(
         linesOf(box.path("out/safe.csv")),
         std::vector<std::string>{"\"http://a/\";\"a@x.com\";\"'=HYPERLINK(http://evil.test)\";"
                                  "\"'+1\";\"'-2\";\"'@SUM(A1)\";\"\""});
     ASSERT_TRUE(run(
-        [](TfrmExport& dialog) {
+        [](ExportDialog& dialog) {
             dialog.rdbCSV->click();
             dialog.ckbFormulas->setChecked(false);
         },

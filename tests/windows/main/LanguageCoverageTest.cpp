@@ -3,42 +3,42 @@
 // shown over it, and every caption, label, button, tab, column title, list
 // entry, menu entry and hint it shows must hold a «: a text typed into the code
 // (a Portuguese design caption left untagged, an English literal) never does.
-#include "app/CLFacade.h"
-#include "app/TdtmPrincipal.h"
-#include "base/CLLang.h"
+#include "app/Facade.h"
+#include "app/MainController.h"
+#include "base/Language.h"
 #include "core/harvest/BrowseFilter.h"
-#include "core/harvest/NegData.h"
+#include "core/harvest/HarvestedData.h"
 #include "core/research/ResearchWizard.h"
-#include "core/research/TdtmConsultas.h"
-#include "core/research/TdtmInitialTables.h"
+#include "core/store/TableStore.h"
+#include "core/store/TableViews.h"
 #include "support/ProgramFixture.h"
-#include "windows/directory/TfrmEngenhosIndex.h"
-#include "windows/engines/TfrmCadastroSearchEngine.h"
-#include "windows/engines/TfrmSearchEngine.h"
-#include "windows/harvest/TfrmCampoValor.h"
-#include "windows/harvest/TfrmDadosExportados.h"
-#include "windows/harvest/TfrmDadosExportadosArquivos.h"
-#include "windows/harvest/TfrmDadosExportadosFiltro.h"
-#include "windows/harvest/TfrmEmails.h"
-#include "windows/harvest/TfrmExport.h"
-#include "windows/harvest/TfrmMaximoEmails.h"
-#include "windows/harvest/TfrmSeparadorTXT.h"
-#include "windows/harvest/TfrmTrocaColunas.h"
-#include "windows/main/TfrmMain.h"
-#include "windows/processing/TfrmProcessResearch.h"
-#include "windows/processing/TfrmProgress.h"
-#include "windows/processing/TfrmProgressType2.h"
-#include "windows/research/TfrmCadastroPesquisa.h"
-#include "windows/research/TfrmListaKeywords.h"
-#include "windows/research/TfrmResearchLackSites.h"
-#include "windows/research/TfrmResearchMain.h"
-#include "windows/settings/TfrmConfigLog.h"
-#include "windows/settings/TfrmConfigTextos.h"
-#include "windows/settings/TfrmSelFolder.h"
-#include "windows/settings/TfrmSplash.h"
-#include "windows/settings/TfrmSysConfig.h"
-#include "windows/wizard/TfrmWizardCenter.h"
-#include "windows/wizard/TfrmWizardInformation.h"
+#include "windows/common/FolderPickerDialog.h"
+#include "windows/common/ProgressWindow.h"
+#include "windows/common/SimpleProgressWindow.h"
+#include "windows/directory/DirectoryBrowserWindow.h"
+#include "windows/engines/SearchEngineEditorDialog.h"
+#include "windows/engines/SearchEnginesWindow.h"
+#include "windows/harvest/EmailLimitDialog.h"
+#include "windows/harvest/EmailListWindow.h"
+#include "windows/harvest/ExportDialog.h"
+#include "windows/harvest/HarvestBrowserWindow.h"
+#include "windows/harvest/HarvestFilesWindow.h"
+#include "windows/harvest/HarvestFilterDialog.h"
+#include "windows/harvest/ReplaceTextDialog.h"
+#include "windows/harvest/SwapColumnsDialog.h"
+#include "windows/harvest/TextSeparatorDialog.h"
+#include "windows/main/MainWindow.h"
+#include "windows/processing/ProcessingWindow.h"
+#include "windows/research/FrontierViewerDialog.h"
+#include "windows/research/KeywordListDialog.h"
+#include "windows/research/ResearchEditorDialog.h"
+#include "windows/research/ResearchListWindow.h"
+#include "windows/settings/LogSettingsDialog.h"
+#include "windows/settings/SplashWindow.h"
+#include "windows/settings/SystemSettingsDialog.h"
+#include "windows/settings/TextsEditorWindow.h"
+#include "windows/wizard/WizardInformationDialog.h"
+#include "windows/wizard/WizardKindDialog.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -197,16 +197,16 @@ protected:
         box.write("config/text.ini", markedLanguageFile(box.read("config/text.ini")));
         ProgramFixture::SetUp();
         ASSERT_NE(controller->facade(), nullptr);
-        progress = std::make_unique<TfrmProgress>(*lang);
-        consultas = std::make_unique<TdtmConsultas>(box.dir(), *lang);
-        files = std::make_unique<TfrmDadosExportadosArquivos>(*lang);
+        progress = std::make_unique<ProgressWindow>(*lang);
+        queries = std::make_unique<TableViews>(box.dir(), *lang);
+        files = std::make_unique<HarvestFilesWindow>(*lang);
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets())
             w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         files.reset();
-        consultas.reset();
+        queries.reset();
         progress.reset();
     }
 
@@ -227,33 +227,33 @@ protected:
         EXPECT_EQ(lang->getText(5000, 3).find("not found text"), std::string::npos);
     }
 
-    std::unique_ptr<TfrmProgress> progress;
-    std::unique_ptr<TdtmConsultas> consultas;
-    std::unique_ptr<TfrmDadosExportadosArquivos> files;
+    std::unique_ptr<ProgressWindow> progress;
+    std::unique_ptr<TableViews> queries;
+    std::unique_ptr<HarvestFilesWindow> files;
 };
 
 TEST_F(LanguageCoverageTest, MainWindowAndShell) {
-    TfrmMain main(*lang);
+    MainWindow main(*lang);
     main.setController(controller.get());
     expectEveryTextFromTheLanguageFile("main window", &main);
-    TfrmSplash splash(*lang, {});
+    SplashWindow splash(*lang, {});
     expectEveryTextFromTheLanguageFile("splash", &splash);
-    TfrmProgressType2 second(*lang);
+    SimpleProgressWindow second(*lang);
     expectEveryTextFromTheLanguageFile("second progress window", &second);
     expectEveryTextFromTheLanguageFile("progress window", progress.get());
 }
 
 TEST_F(LanguageCoverageTest, ResearchWindows) {
-    CLFacade& f = *controller->facade();
-    TfrmResearchMain list(*controller, *lang, *f.research(), *progress, {});
+    Facade& f = *controller->facade();
+    ResearchListWindow list(*controller, *lang, *f.research(), *progress, {});
     expectEveryTextFromTheLanguageFile("research list", &list);
-    TfrmCadastroPesquisa editor(*lang, f.engine(), [](const std::string&) { return false; });
+    ResearchEditorDialog editor(*lang, f.engine(), [](const std::string&) { return false; });
     expectEveryTextFromTheLanguageFile("research editor", &editor);
-    TfrmListaKeywords keywords(*lang);
+    KeywordListDialog keywords(*lang);
     expectEveryTextFromTheLanguageFile("keyword list", &keywords);
-    TfrmResearchLackSites lackSites(*lang, consultas->tbLackSites());
-    expectEveryTextFromTheLanguageFile("frontier viewer", &lackSites);
-    TfrmProcessResearch processing(*controller, *lang, *progress, {});
+    FrontierViewerDialog address(*lang, queries->tbLackSites());
+    expectEveryTextFromTheLanguageFile("frontier viewer", &address);
+    ProcessingWindow processing(*controller, *lang, *progress, {});
     processing.setResearch(1,
                            "\xC2\xAB"
                            "research",
@@ -262,12 +262,12 @@ TEST_F(LanguageCoverageTest, ResearchWindows) {
 }
 
 TEST_F(LanguageCoverageTest, WizardWindows) {
-    TfrmWizardCenter center(*lang, controller->language());
+    WizardKindDialog center(*lang, controller->language());
     expectEveryTextFromTheLanguageFile("wizard", &center);
     for (WizardKind kind : {WizardKind::Keywords, WizardKind::Categories}) {
         center.choose(kind);
         expectEveryTextFromTheLanguageFile("wizard with a kind chosen", &center);
-        QPointer<TfrmWizardInformation> info = new TfrmWizardInformation(
+        QPointer<WizardInformationDialog> info = new WizardInformationDialog(
             *lang, kind, wizardInformation(kind, controller->language()), {});
         expectEveryTextFromTheLanguageFile("wizard information", info);
         info->close();
@@ -276,39 +276,39 @@ TEST_F(LanguageCoverageTest, WizardWindows) {
 
 TEST_F(LanguageCoverageTest, EnginesAndSettingsWindows) {
     expectEveryTextFromTheLanguageFile("search engine registry", openFrmSearchEngine(*controller));
-    TfrmCadastroSearchEngine engineEditor(*lang);
+    SearchEngineEditorDialog engineEditor(*lang);
     expectEveryTextFromTheLanguageFile("search engine editor", &engineEditor);
-    TfrmSysConfig settings(*lang, controller->language());
+    SystemSettingsDialog settings(*lang, controller->language());
     expectEveryTextFromTheLanguageFile("settings", &settings);
-    TfrmConfigLog logSettings(*lang);
+    LogSettingsDialog logSettings(*lang);
     expectEveryTextFromTheLanguageFile("log settings", &logSettings);
-    TfrmConfigTextos texts(*lang);
+    TextsEditorWindow texts(*lang);
     expectEveryTextFromTheLanguageFile("texts editor", &texts);
-    TfrmSelFolder folder(*lang, box.dir());
+    FolderPickerDialog folder(*lang, box.dir());
     expectEveryTextFromTheLanguageFile("folder picker", &folder);
 }
 
 TEST_F(LanguageCoverageTest, HarvestedDataWindows) {
-    TfrmDadosExportados::Hooks hooks;
+    HarvestBrowserWindow::Hooks hooks;
     expectEveryTextFromTheLanguageFile("browser",
-                                       openDadosExportados(*controller, *lang, *progress, *files,
-                                                           hooks, 0, BrowserOpening::ToFront));
+                                       openHarvestBrowser(*controller, *lang, *progress, *files,
+                                                          hooks, 0, BrowserOpening::ToFront));
     expectEveryTextFromTheLanguageFile("file list", files.get());
-    TfrmExport exportDialog(*lang);
+    ExportDialog exportDialog(*lang);
     expectEveryTextFromTheLanguageFile("export", &exportDialog);
-    CLTable& table = controller->facade()->data()->tbDataExport();
+    Table& table = controller->facade()->data()->tbDataExport();
     FilterConditions conditions;
-    TfrmDadosExportadosFiltro filter(*lang, conditions, FilterTexts::from(*lang, table));
+    HarvestFilterDialog filter(*lang, conditions, FilterTexts::from(*lang, table));
     expectEveryTextFromTheLanguageFile("custom filter", &filter);
-    TfrmCampoValor replace(*lang);
+    ReplaceTextDialog replace(*lang);
     expectEveryTextFromTheLanguageFile("replace text", &replace);
-    TfrmTrocaColunas swap(*lang);
+    SwapColumnsDialog swap(*lang);
     expectEveryTextFromTheLanguageFile("swap columns", &swap);
-    TfrmMaximoEmails limit(*lang);
+    EmailLimitDialog limit(*lang);
     expectEveryTextFromTheLanguageFile("limit e-mails", &limit);
-    TfrmSeparadorTXT separator(*lang);
+    TextSeparatorDialog separator(*lang);
     expectEveryTextFromTheLanguageFile("text separator", &separator);
-    TfrmEmails emails(*lang, prompt);
+    EmailListWindow emails(*lang, prompt);
     expectEveryTextFromTheLanguageFile("e-mail list", &emails);
 }
 

@@ -1,18 +1,18 @@
-#include "app/TdtmPrincipal.h"
-#include "base/CLLang.h"
+#include "windows/main/MainWindow.h"
+#include "app/MainController.h"
 #include "base/IniFile.h"
+#include "base/Language.h"
 #include "base/ProgramIdentities.h"
 #include "base/WindowPresence.h"
 #include "support/ProgramFixture.h"
-#include "windows/main/TfrmMain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QToolButton>
 #include <QStatusTipEvent>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace varnel;
@@ -22,15 +22,17 @@ namespace {
 
 // The main window over the delivered language file.
 struct MainWindowTest : ProgramFixture {
-    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<MainWindow> window;
     MainWindowTest() : ProgramFixture({.tables = false}) {}
     void SetUp() override {
         ProgramFixture::SetUp();
-        window = std::make_unique<TfrmMain>(*lang);
+        window = std::make_unique<MainWindow>(*lang);
         window->setController(controller.get());
         window->show();
     }
-    QString text(int section, int key) { return QString::fromStdString(lang->getText(section, key)); }
+    QString text(int section, int key) {
+        return QString::fromStdString(lang->getText(section, key));
+    }
 };
 
 TEST_F(MainWindowTest, MenusAndButtonsAreTranslatedWithTheirKeysAndShortcuts) {
@@ -41,12 +43,22 @@ TEST_F(MainWindowTest, MenusAndButtonsAreTranslatedWithTheirKeysAndShortcuts) {
         const char* shortcut;
     };
     const Entry entries[] = {
-        {"Diretriosdebusca1", 30, ""}, {"NovaPesquisa1", 3, "F2"},     {"VisualizarPesquisas1", 4, "F3"},
-        {"DadosExportados1", 5, "F5"}, {"FecharPrograma1", 6, "F4"},   {"EngenhosdeBusca1", 9, ""},
-        {"ConfiguraesdoSistema1", 10, ""}, {"extosdoSistema1", 11, ""}, {"LogdeProcessamento1", 12, ""},
-        {"Ajuda1", 28, "F1"},          {"VerificarUpdates1", 26, ""},  {"Sugestes1", 22, ""},
-        {"Bugs1", 23, ""},             {"Indiqueestesoftwareparaumamigo1", 24, ""},
-        {"Quobit1", 25, ""},           {"Sobre2", 20, ""},
+        {"Diretriosdebusca1", 30, ""},
+        {"NovaPesquisa1", 3, "F2"},
+        {"VisualizarPesquisas1", 4, "F3"},
+        {"DadosExportados1", 5, "F5"},
+        {"FecharPrograma1", 6, "F4"},
+        {"EngenhosdeBusca1", 9, ""},
+        {"ConfiguraesdoSistema1", 10, ""},
+        {"extosdoSistema1", 11, ""},
+        {"LogdeProcessamento1", 12, ""},
+        {"Ajuda1", 28, "F1"},
+        {"VerificarUpdates1", 26, ""},
+        {"Sugestes1", 22, ""},
+        {"Bugs1", 23, ""},
+        {"Indiqueestesoftwareparaumamigo1", 24, ""},
+        {"Quobit1", 25, ""},
+        {"Sobre2", 20, ""},
     };
     for (const auto& e : entries) {
         QAction* a = window->action(e.name);
@@ -62,7 +74,8 @@ TEST_F(MainWindowTest, MenusAndButtonsAreTranslatedWithTheirKeysAndShortcuts) {
     EXPECT_EQ(bar[2]->text(), text(100, 19));
     EXPECT_EQ(window->aboutButton()->text(), text(100, 27));
     // The six tool buttons take 6000/183..188 after the window's own texts.
-    const char* buttons[] = {"ToolButton6", "ToolButton4", "ToolButton7", "ToolButton1", "ToolButton3", "ToolButton2"};
+    const char* buttons[] = {"ToolButton6", "ToolButton4", "ToolButton7",
+                             "ToolButton1", "ToolButton3", "ToolButton2"};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(window->action(buttons[i])->text(), text(6000, 183 + i)) << buttons[i];
     EXPECT_FALSE(lang->getText(6000, 183).empty());
@@ -70,11 +83,13 @@ TEST_F(MainWindowTest, MenusAndButtonsAreTranslatedWithTheirKeysAndShortcuts) {
 }
 
 TEST_F(MainWindowTest, EntriesWithoutTheirWindowYetAreDisabledAndHiddenOnesStayHidden) {
-    for (const char* name : {"NovaPesquisa1", "VisualizarPesquisas1", "ToolButton6", "EngenhosdeBusca1"})
+    for (const char* name :
+         {"NovaPesquisa1", "VisualizarPesquisas1", "ToolButton6", "EngenhosdeBusca1"})
         EXPECT_FALSE(window->action(name)->isEnabled()) << name;
     for (const char* name : {"FecharPrograma1", "ToolButton2", "Ajuda1", "Sobre2", "Quobit1"})
         EXPECT_TRUE(window->action(name)->isEnabled()) << name;
-    for (const char* name : {"extosdoSistema1", "Sugestes1", "Bugs1", "Indiqueestesoftwareparaumamigo1"})
+    for (const char* name :
+         {"extosdoSistema1", "Sugestes1", "Bugs1", "Indiqueestesoftwareparaumamigo1"})
         EXPECT_FALSE(window->action(name)->isVisible()) << name;
 }
 
@@ -92,7 +107,7 @@ TEST_F(MainWindowTest, AnnouncesItsIdentityAndAnswerNoKeepsItOpen) {
     EXPECT_FALSE(box.exists("backup/tbResearch.xml"));
     prompt.answer = true;
     bool closed = false;
-    QObject::connect(window.get(), &TfrmMain::closedForGood, [&] { closed = true; });
+    QObject::connect(window.get(), &MainWindow::closedForGood, [&] { closed = true; });
     window->action("ToolButton2")->trigger();
     EXPECT_TRUE(closed);
     EXPECT_FALSE(window->isVisible());

@@ -2,34 +2,31 @@
 // sandbox program folder; its timer ticks are driven by hand. The rules the
 // ticks apply are tested on the supervisor (ProcessingSupervisorTest); here,
 // what the window does with them.
-#include "app/TdtmPrincipal.h"
+#include "windows/processing/ProcessingWindow.h"
+#include "app/MainController.h"
 #include "base/AppPaths.h"
-#include "base/CLLang.h"
 #include "base/IniFile.h"
+#include "base/Language.h"
 #include "base/ProgramIdentities.h"
 #include "base/WindowPresence.h"
-#include "core/capture/CLFilter.h"
-#include "core/capture/CLLogEnvio.h"
-#include "core/capture/ClVclThreadAccess.h"
-#include "core/capture/DeliveryBoard.h"
-#include "core/capture/EntPageData.h"
-#include "core/capture/LoggedAddresses.h"
-#include "core/capture/ProcessingLog.h"
-#include "core/harvest/NegData.h"
-#include "core/research/EntResearch.h"
-#include "core/research/NegResearch.h"
-#include "core/research/TdtmInitialTables.h"
-#include "windows/processing/ProcessingLauncher.h"
-#include "windows/processing/TfrLogProcessamento.h"
-#include "windows/processing/TfrmProcessResearch.h"
-#include "windows/processing/TfrmProgress.h"
+#include "core/extract/LoggedAddresses.h"
+#include "core/extract/PageData.h"
+#include "core/extract/ResearchFilter.h"
+#include "core/harvest/HarvestedData.h"
+#include "core/research/Research.h"
+#include "core/run/DeliveryBoard.h"
+#include "core/run/ProcessingLog.h"
+#include "core/run/ResearchRun.h"
+#include "core/run/WindowMessenger.h"
+#include "core/store/JournalWriter.h"
+#include "core/store/TableStore.h"
 #include "support/ProgramFixture.h"
 #include "support/TestHttpServer.h"
 #include "support/TmpfsMount.h"
+#include "windows/common/ProgressWindow.h"
 #include "windows/processing/ProcessingLauncher.h"
-#include "windows/processing/TfrLogProcessamento.h"
-#include "windows/processing/TfrmProcessResearch.h"
-#include "windows/processing/TfrmProgress.h"
+#include "windows/processing/ProcessingLogPanel.h"
+#include "windows/processing/ProcessingWindow.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -57,8 +54,8 @@ namespace {
 
 class ProcessingWindowTest : public ProgramFixture {
 protected:
-    std::unique_ptr<TfrmProgress> progress;
-    QPointer<TfrmProcessResearch> window;
+    std::unique_ptr<ProgressWindow> progress;
+    QPointer<ProcessingWindow> window;
     int closed = 0;
     int nextId = 700;
 
@@ -67,7 +64,7 @@ protected:
         setConfig("SimProcess_Capture", "3");
         setConfig("Refresh_Memory", "50");
         ProgramFixture::SetUp();
-        progress = std::make_unique<TfrmProgress>(*lang);
+        progress = std::make_unique<ProgressWindow>(*lang);
         prompt.clear();
     }
 
@@ -80,21 +77,22 @@ protected:
         IniFile(box.path("config.ini")).writeString("SYS CONFIG", key, value);
     }
 
-    NegResearch& research() { return *controller->facade()->research(); }
+    ResearchRun& research() { return *controller->facade()->research(); }
 
     // A site-list research. The default site keeps the run going: its thread
     // waits for the window thread, which a test serves only when it says so
     // (and the address refuses connections).
     static constexpr const char* kWaitingSite = "http://127.0.0.1:9/waiting.html";
-    int store(const std::string& sites = kWaitingSite, int step = EntResearch::New, int qtdQuebra = 1000) {
-        EntResearch r;
+    int store(const std::string& sites = kWaitingSite, int step = Research::New,
+              int splitCount = 1000) {
+        Research r;
         r.setIdResearch(++nextId);
         r.setShortName("window " + std::to_string(nextId));
-        r.setResearchType(EntResearch::SiteList);
+        r.setResearchType(Research::SiteList);
         r.setResearchStep(static_cast<int16_t>(step));
         r.setSearchSiteList(sites);
         r.setCaptureList("email\r\ntitulo");
-        r.setQtdQuebra(qtdQuebra);
+        r.setSplitCount(splitCount);
         r.setCreationDate(QDateTime::currentDateTime());
         EXPECT_TRUE(research().insertResearch(r));
         return r.idResearch();
@@ -102,7 +100,7 @@ protected:
 
     // The processing command on the research; the window it opened, if any.
     // newResearch: the command run after the editor stored a new research.
-    TfrmProcessResearch* open(int id, bool newResearch = false) {
+    ProcessingWindow* open(int id, bool newResearch = false) {
         ProcessingWindowHooks hooks;
         hooks.closed = [this] { ++closed; };
         if (newResearch)
@@ -111,7 +109,7 @@ protected:
             processResearch(*controller, *lang, *progress, id, hooks);
         window = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<TfrmProcessResearch*>(w); p && p->isVisible())
+            if (auto* p = qobject_cast<ProcessingWindow*>(w); p && p->isVisible())
                 window = p;
         return window.data();
     }
@@ -125,9 +123,8 @@ protected:
     }
 
     std::vector<QTimer*> runTimers() const {
-        return {window->tmProcess,          window->tmThreads, window->tmGarbage,
-                window->tmForcarParada,     window->tmRefresh, window->tmPesquisaAcabou,
-                window->tmQuantidadeThreads};
+        return {window->tmProcess, window->tmThreads,     window->tmGarbage,   window->tmForcedStop,
+                window->tmRefresh, window->tmResearchEnd, window->tmThreadPool};
     }
 
     bool lineEditShows(const QString& text) const {
@@ -144,14 +141,14 @@ protected:
 TEST_F(ProcessingWindowTest, EndCheckThatEndsTheRunLetsTheWindowClose) {
     ASSERT_TRUE(open(store()));
     window->setSitesRemaining(0);
-    window->tmPesquisaAcabouTimer();
+    window->checkResearchEnd();
     EXPECT_FALSE(window->closingAllowed()) << "one empty check is not the end";
-    window->tmPesquisaAcabouTimer();
+    window->checkResearchEnd();
     EXPECT_TRUE(window->closingAllowed());
-    EXPECT_TRUE(window->btnFechar->isEnabled());
+    EXPECT_TRUE(window->btnClose->isEnabled());
     for (QTimer* t : runTimers())
         EXPECT_FALSE(t->isActive());
-    EXPECT_TRUE(window->tmOcultaProgress->isActive());
+    EXPECT_TRUE(window->tmHideProgress->isActive());
     EXPECT_TRUE(research().run().cancelled());
     EXPECT_EQ(progress->lbTotal->text().toStdString(), lang->getText(6000, 90));
     EXPECT_TRUE(prompt.texts("question").empty()) << "the end asks nothing";
@@ -191,8 +188,8 @@ TEST_F(ProcessingWindowTest, MemoryRefreshStopsForARestartPastTheLimit) {
         research().run().setSkipStopQuestion(false);
         ASSERT_TRUE(open(store()));
         window->addBytesReceived(c.bytes);
-        window->tmRefreshTimer();
-        window->tmRefreshTimer();
+        window->checkMemory();
+        window->checkMemory();
         // Without a helper the run goes on and the log says why, once.
         const std::string why = lang->getText(5000, 1202);
         int logged = 0;
@@ -206,18 +203,19 @@ TEST_F(ProcessingWindowTest, MemoryRefreshStopsForARestartPastTheLimit) {
         EXPECT_EQ(window->tmRefresh->isActive(), !c.restart);
         EXPECT_EQ(research().run().skipStopQuestion(), c.restart);
         if (c.restart) {
-            EXPECT_TRUE(window->tmForcarParada->isActive());
-            EXPECT_EQ(window->tmForcarParada->interval(), 3 * 5000);
+            EXPECT_TRUE(window->tmForcedStop->isActive());
+            EXPECT_EQ(window->tmForcedStop->interval(), 3 * 5000);
         }
         EXPECT_TRUE(prompt.texts("question").empty()) << "a stop for a restart asks nothing";
         closeWindow();
-        EXPECT_FALSE(research().run().restartPending()) << "closing the window resets the run flags";
+        EXPECT_FALSE(research().run().restartPending())
+            << "closing the window resets the run flags";
     }
 }
 
 TEST_F(ProcessingWindowTest, ClosingBeforeTheEndIsRefused) {
     ASSERT_TRUE(open(store()));
-    EXPECT_FALSE(window->btnFechar->isEnabled());
+    EXPECT_FALSE(window->btnClose->isEnabled());
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(window.isNull());
@@ -225,8 +223,8 @@ TEST_F(ProcessingWindowTest, ClosingBeforeTheEndIsRefused) {
     EXPECT_EQ(closed, 0);
 
     window->markEnded();
-    EXPECT_TRUE(window->btnFechar->isEnabled());
-    window->btnFechar->click();
+    EXPECT_TRUE(window->btnClose->isEnabled());
+    window->btnClose->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(closed, 1);
@@ -265,7 +263,7 @@ TEST_F(ProcessingWindowTest, StatusRowsAreDroppedWhileAnotherPageShows) {
     ASSERT_EQ(window->lvStatus->topLevelItemCount(), 1);
     QTreeWidgetItem* row = window->lvStatus->topLevelItem(0);
     EXPECT_TRUE(row->text(0).endsWith(QStringLiteral("0004711")));
-    ClVclThreadAccess access(*window, {}, window->deliveryBoard());
+    WindowMessenger access(*window, {}, window->deliveryBoard());
     struct Case {
         int page;
         int progress;
@@ -305,7 +303,7 @@ TEST_F(ProcessingWindowTest, SplitBySizeAsksTheNextStoringThreadToEndThePass) {
     research().run().setCapturesEmail(true);
     struct Case {
         const char* name;
-        int qtdQuebra;
+        int splitCount;
         int rows;
         bool restartPending;
         bool passEnding;
@@ -321,11 +319,11 @@ TEST_F(ProcessingWindowTest, SplitBySizeAsksTheNextStoringThreadToEndThePass) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->setResearch(window->researchId(), "split", c.qtdQuebra);
+        window->setResearch(window->researchId(), "split", c.splitCount);
         window->dataFileOpened(); // empties the grid
         research().run().threadFlags().passEnding = false;
         research().run().setRestartPending(c.restartPending);
-        EntPageData page;
+        PageData page;
         page.setUrl("http://split.test/");
         std::vector<std::string> emails;
         for (int i = 0; i < c.rows; ++i)
@@ -351,7 +349,7 @@ TEST_F(ProcessingWindowTest, APageThatCannotBeStoredIsReportedWithTheFileAndTheR
     research().run().setCapturesEmail(true);
     const std::string file = controller->facade()->dataLog().path();
     ASSERT_EQ(file.rfind(disk.dir(), 0), 0u) << file;
-    EntPageData page;
+    PageData page;
     page.setUrl("http://full.test/");
     page.setTitle("Full");
     page.setEmails({"a@full.test", "b@full.test"});
@@ -382,9 +380,10 @@ TEST_F(ProcessingWindowTest, APageThatCannotBeStoredIsReportedWithTheFileAndTheR
     EXPECT_EQ(open(id), nullptr) << "no run starts without its data file";
     const auto errors = prompt.texts("error");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_THAT(errors[0], ::testing::StartsWith("Cannot create the folder " + disk.dir() + "window "));
+    EXPECT_THAT(errors[0],
+                ::testing::StartsWith("Cannot create the folder " + disk.dir() + "window "));
     EXPECT_THAT(errors[0], ::testing::HasSubstr(std::strerror(EROFS)));
-    EXPECT_EQ(research().getResearch(id)->researchStep(), EntResearch::New);
+    EXPECT_EQ(research().getResearch(id)->researchStep(), Research::New);
     EXPECT_FALSE(research().run().threadsStarted());
 }
 
@@ -393,7 +392,7 @@ TEST_F(ProcessingWindowTest, APageThatCannotBeStoredIsReportedWithTheFileAndTheR
 TEST_F(ProcessingWindowTest, GridShowsTheLatestRowsButCountsThemAll) {
     ASSERT_TRUE(open(store()));
     research().run().setCapturesEmail(true);
-    const int limit = TfrmProcessResearch::kShownRows;
+    const int limit = ProcessingWindow::kShownRows;
     const int total = limit + limit / 2;
     // Split past what the grid shows: the split still comes at its count.
     window->setResearch(window->researchId(), "many", total - 10);
@@ -402,7 +401,7 @@ TEST_F(ProcessingWindowTest, GridShowsTheLatestRowsButCountsThemAll) {
     // Stored in three pages; the first two wait for the display together,
     // more than the grid shows.
     for (int batch = 0; batch < 3; ++batch) {
-        EntPageData page;
+        PageData page;
         page.setUrl("http://many.test/");
         std::vector<std::string> emails;
         for (int i = batch * total / 3; i < (batch + 1) * total / 3; ++i)
@@ -410,15 +409,18 @@ TEST_F(ProcessingWindowTest, GridShowsTheLatestRowsButCountsThemAll) {
         page.setEmails(emails);
         window->storePage(page);
         window->siteProcessed();
-        EXPECT_EQ(research().run().threadFlags().passEnding.load(), batch == 2) << "after page " << batch;
+        EXPECT_EQ(research().run().threadFlags().passEnding.load(), batch == 2)
+            << "after page " << batch;
         if (batch == 2)
             window->drainDeliveries();
     }
     research().run().threadFlags().passEnding = false;
     EXPECT_EQ(window->gridRowCount(), total + 2);
     ASSERT_EQ(window->grid->rowCount(), limit);
-    EXPECT_EQ(window->grid->item(limit - 1, 1)->text().toStdString(), "r" + std::to_string(total - 1) + "@many.test");
-    EXPECT_EQ(window->grid->item(0, 1)->text().toStdString(), "r" + std::to_string(total - limit) + "@many.test");
+    EXPECT_EQ(window->grid->item(limit - 1, 1)->text().toStdString(),
+              "r" + std::to_string(total - 1) + "@many.test");
+    EXPECT_EQ(window->grid->item(0, 1)->text().toStdString(),
+              "r" + std::to_string(total - limit) + "@many.test");
     window->dataFileOpened();
     window->drainDeliveries();
     EXPECT_EQ(window->grid->rowCount(), 0);
@@ -449,12 +451,12 @@ TEST_F(ProcessingWindowTest, RunWhoseLastPageEndsAPassStillFinishes) {
     setConfig("SimProcess_Capture", "1");
     controller->loadSettings();
     const int id = store(server.url("/one.html") + "\r\n" + server.url("/two.html") + "\r\n",
-                         EntResearch::New, 1);
+                         Research::New, 1);
     ASSERT_TRUE(open(id));
     ASSERT_TRUE(
         waitFor([&] { return !prompt.texts("information").empty(); }, std::chrono::seconds(30)));
     EXPECT_EQ(prompt.texts("information")[0], lang->getText(5000, 48));
-    EXPECT_EQ(research().getResearch(id)->researchStep(), EntResearch::Finished);
+    EXPECT_EQ(research().getResearch(id)->researchStep(), Research::Finished);
     // Each page's row went to a data file of its own.
     std::vector<std::string> texts;
     for (const auto& f :
@@ -508,12 +510,12 @@ TEST_F(ProcessingWindowTest, ForbiddenAddressIsRefusedByTheFilter) {
     window->lvStatus->setCurrentItem(window->lvStatus->topLevelItem(0));
     window->btnUrlMustNotHave->click();
     LoggedAddresses logged;
-    CLFilter filter(*lang, logged, nullptr);
+    ResearchFilter filter(*lang, logged, nullptr);
     ResearchFilterFields fields;
     fields.urlMustNotHave = research().current()->urlMustNotHave();
     filter.setResearch(fields);
-    EXPECT_FALSE(filter.FilterUrl("http://forbid.test/x"));
-    EXPECT_TRUE(filter.FilterUrl("http://allowed.test/"));
+    EXPECT_FALSE(filter.filterUrl("http://forbid.test/x"));
+    EXPECT_TRUE(filter.filterUrl("http://allowed.test/"));
 }
 
 // A finished research is refused before its run starts, by both commands;
@@ -523,7 +525,7 @@ TEST_F(ProcessingWindowTest, FinishedResearchIsRefused) {
         SCOPED_TRACE(newResearch ? "new research" : "research list");
         prompt.clear();
         closed = 0;
-        const int id = store("http://never.test/\r\n", EntResearch::Finished);
+        const int id = store("http://never.test/\r\n", Research::Finished);
         EXPECT_EQ(open(id, newResearch), nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const auto errors = prompt.texts("error");
@@ -532,8 +534,8 @@ TEST_F(ProcessingWindowTest, FinishedResearchIsRefused) {
         EXPECT_EQ(research().current(), nullptr) << "the run was never started";
         EXPECT_EQ(closed, 1);
         for (QWidget* w : QApplication::topLevelWidgets())
-            EXPECT_EQ(qobject_cast<TfrmProcessResearch*>(w), nullptr);
-        EXPECT_EQ(research().getResearch(id)->researchStep(), EntResearch::Finished);
+            EXPECT_EQ(qobject_cast<ProcessingWindow*>(w), nullptr);
+        EXPECT_EQ(research().getResearch(id)->researchStep(), Research::Finished);
         EXPECT_FALSE(box.exists("d" + std::to_string(id) + "-lack.dat"));
         const std::string folder = "export/window " + std::to_string(id);
         EXPECT_EQ(box.exists(folder), !newResearch);
@@ -571,13 +573,13 @@ TEST_F(ProcessingWindowTest, NewResearchRunsAndASecondOneWaitsForTheOpenWindow) 
     EXPECT_EQ(research().current()->idResearch(), id);
     int windows = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
-        windows += qobject_cast<TfrmProcessResearch*>(w) != nullptr;
+        windows += qobject_cast<ProcessingWindow*>(w) != nullptr;
     EXPECT_EQ(windows, 1);
     ASSERT_TRUE(
         waitFor([&] { return !prompt.texts("information").empty(); }, std::chrono::seconds(30)));
     EXPECT_EQ(prompt.texts("information")[0], lang->getText(5000, 48));
-    EXPECT_EQ(research().getResearch(id)->researchStep(), EntResearch::Finished);
-    EXPECT_EQ(research().getResearch(second)->researchStep(), EntResearch::New);
+    EXPECT_EQ(research().getResearch(id)->researchStep(), Research::Finished);
+    EXPECT_EQ(research().getResearch(second)->researchStep(), Research::New);
     EXPECT_EQ(window->processedSites(), 1);
 }
 
@@ -586,17 +588,20 @@ TEST_F(ProcessingWindowTest, NewResearchRunsAndASecondOneWaitsForTheOpenWindow) 
 TEST_F(ProcessingWindowTest, AFinishedRunKeepsItsRowsInTheGridAndOneDataFile) {
     TestHttpServer server;
     for (const char* page : {"/a.html", "/b.html", "/c.html"})
-        server.reply(page, {200, std::string("<html><title>t</title>x") + (page + 1) + "@grid.test</html>"});
-    const int id =
-        store(server.url("/a.html") + "\r\n" + server.url("/b.html") + "\r\n" + server.url("/c.html") + "\r\n");
+        server.reply(
+            page, {200, std::string("<html><title>t</title>x") + (page + 1) + "@grid.test</html>"});
+    const int id = store(server.url("/a.html") + "\r\n" + server.url("/b.html") + "\r\n" +
+                         server.url("/c.html") + "\r\n");
     ASSERT_TRUE(open(id));
-    ASSERT_TRUE(waitFor([&] { return !prompt.texts("information").empty(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(
+        waitFor([&] { return !prompt.texts("information").empty(); }, std::chrono::seconds(30)));
     EXPECT_EQ(prompt.texts("information")[0], lang->getText(5000, 48));
     window->drainDeliveries();
     EXPECT_EQ(window->gridRowCount(), 3 + 2) << "three rows, counted as a grid counts them";
     EXPECT_GE(window->grid->rowCount(), 3);
     int files = 0;
-    for (const auto& f : std::filesystem::directory_iterator(box.path("export/window " + std::to_string(id))))
+    for (const auto& f :
+         std::filesystem::directory_iterator(box.path("export/window " + std::to_string(id))))
         files += f.path().extension() == ".csv";
     EXPECT_EQ(files, 1);
 }
@@ -613,7 +618,8 @@ TEST_F(ProcessingWindowTest, TheErrorLimitStopsAtTheFailureThatReachesIt) {
     for (int i = 0; i < 9; ++i)
         sites += "http://host" + std::to_string(i) + ".invalid/\r\n";
     ASSERT_TRUE(open(store(sites)));
-    ASSERT_TRUE(waitFor([&] { return !prompt.texts("information").empty(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(
+        waitFor([&] { return !prompt.texts("information").empty(); }, std::chrono::seconds(30)));
     EXPECT_EQ(prompt.texts("information")[0], lang->getText(5000, 46));
     int failures = 0;
     for (const auto& e : window->frLog->log().entries())
@@ -631,12 +637,12 @@ TEST_F(ProcessingWindowTest, StopEndsARunStuckOnASilentServer) {
     ASSERT_EQ(research().threadPoolSize(), 3u);
     ASSERT_TRUE(waitFor([&] { return silent.connections() >= 3; }, std::chrono::seconds(10)));
 
-    window->btnPararClick();
+    window->stopRun();
     ASSERT_EQ(prompt.texts("question").size(), 1u);
     EXPECT_EQ(prompt.texts("question")[0], lang->getText(5000, 16));
     EXPECT_TRUE(research().run().threadFlags().userStop);
-    EXPECT_TRUE(window->tmForcarParada->isActive());
-    EXPECT_EQ(window->tmForcarParada->interval(), 3 * 5000);
+    EXPECT_TRUE(window->tmForcedStop->isActive());
+    EXPECT_EQ(window->tmForcedStop->interval(), 3 * 5000);
 
     EXPECT_TRUE(
         waitFor([&] { return research().current()->threadCount() == 0; }, std::chrono::seconds(5)))
@@ -646,10 +652,10 @@ TEST_F(ProcessingWindowTest, StopEndsARunStuckOnASilentServer) {
         waitFor([&] { return !prompt.texts("information").empty(); }, std::chrono::seconds(10)));
     EXPECT_EQ(prompt.texts("information")[0], lang->getText(5000, 54));
     EXPECT_FALSE(research().hasThreadPool());
-    EXPECT_TRUE(window->btnFechar->isEnabled());
-    EXPECT_FALSE(window->tmForcarParada->isActive());
-    EXPECT_EQ(research().getResearch(id)->researchStep(), EntResearch::InProgress);
-    window->btnFechar->click();
+    EXPECT_TRUE(window->btnClose->isEnabled());
+    EXPECT_FALSE(window->tmForcedStop->isActive());
+    EXPECT_EQ(research().getResearch(id)->researchStep(), Research::InProgress);
+    window->btnClose->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
 }
@@ -661,15 +667,15 @@ TEST_F(ProcessingWindowTest, ForcedStopCancelsQuietlyAndTheRunStillEnds) {
     const int id = store(silent.url("/a") + "\r\n" + silent.url("/b") + "\r\n");
     ASSERT_TRUE(open(id));
     ASSERT_TRUE(waitFor([&] { return silent.connections() >= 2; }, std::chrono::seconds(10)));
-    window->btnPararClick();
+    window->stopRun();
     ASSERT_EQ(prompt.texts("question").size(), 1u);
 
-    window->tmForcarParadaTimer(); // due before the threads have left
+    window->forceStop(); // due before the threads have left
     EXPECT_EQ(prompt.texts("question").size(), 1u) << "the forced stop asks nothing";
     EXPECT_TRUE(research().run().cancelled());
     EXPECT_FALSE(research().hasThreadPool());
     EXPECT_EQ(window->lvStatus->topLevelItemCount(), 0);
-    EXPECT_FALSE(window->tmForcarParada->isActive());
+    EXPECT_FALSE(window->tmForcedStop->isActive());
     EXPECT_FALSE(research().run().skipStopQuestion());
 
     EXPECT_TRUE(
@@ -677,7 +683,7 @@ TEST_F(ProcessingWindowTest, ForcedStopCancelsQuietlyAndTheRunStillEnds) {
     ASSERT_TRUE(
         waitFor([&] { return !prompt.texts("information").empty(); }, std::chrono::seconds(10)));
     EXPECT_EQ(prompt.texts("information")[0], lang->getText(5000, 54));
-    EXPECT_TRUE(window->btnFechar->isEnabled());
+    EXPECT_TRUE(window->btnClose->isEnabled());
 }
 
 } // namespace

@@ -2,17 +2,17 @@
 // filtered to one research, the find with its wrap to the first row, the
 // status panels, deleting selected rows, opening an address, and the window
 // driven headless over a sandbox table file.
-#include "base/CLLang.h"
-#include "core/research/CLTable.h"
-#include "core/research/LackSitesView.h"
-#include "core/research/TableDefinitions.h"
-#include "core/research/TableRecord.h"
-#include "core/research/TdtmConsultas.h"
+#include "base/Language.h"
+#include "core/research/FrontierView.h"
+#include "core/store/Table.h"
+#include "core/store/TableDefinitions.h"
+#include "core/store/TableRecord.h"
+#include "core/store/TableViews.h"
 #include "support/DialogWatch.h"
 #include "support/ProgramFixture.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
-#include "windows/research/TfrmResearchLackSites.h"
+#include "windows/research/FrontierViewerDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,8 +21,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTimer>
 #include <QTableView>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -40,19 +40,19 @@ constexpr int kOther = 8;
 
 // The rows of research 7 in stored order; research 8 has one row between them.
 const std::vector<std::string> kAddresses = {
-    "http://alpha.example/a",      "http://Beta.example/shop", "http://gamma.example/",
+    "http://alpha.example/a",      "http://Beta.example/shop",   "http://gamma.example/",
     "http://beta.example/contact", "  http://delta.example/x  ",
 };
 const std::string kOtherAddress = "http://beta.example/other";
 
 struct FrontierViewerTest : ProgramFixture {
-    std::unique_ptr<TdtmConsultas> views;
+    std::unique_ptr<TableViews> views;
 
     FrontierViewerTest() : ProgramFixture(kLanguageOnly) {}
     void SetUp() override {
         ProgramFixture::SetUp();
         const TableDefinition& def = storedTable("tbLackSites");
-        CLTable table;
+        Table table;
         table.setFields(def.fields);
         table.setFileName(box.path(def.file));
         table.createDataSet();
@@ -72,15 +72,15 @@ struct FrontierViewerTest : ProgramFixture {
         }
         table.saveToFile();
         table.cancel();
-        views = std::make_unique<TdtmConsultas>(box.dir(), *lang);
+        views = std::make_unique<TableViews>(box.dir(), *lang);
     }
 
-    CLTable& view() { return views->tbLackSites(); }
+    Table& view() { return views->tbLackSites(); }
 
     // The addresses the table file holds for a research, in stored order.
     std::vector<std::string> stored(int research) {
-        CLTable& v = view();
-        openLackSitesView(v, research);
+        Table& v = view();
+        openFrontierView(v, research);
         std::vector<std::string> out;
         for (int r = 0; r < v.recordCount(); ++r)
             out.push_back(v.asString(r, "lack_sites"));
@@ -93,53 +93,53 @@ struct FrontierViewerTest : ProgramFixture {
 };
 
 TEST_F(FrontierViewerTest, TheViewHoldsOnlyTheRowsOfOneResearch) {
-    openLackSitesView(view(), kResearch);
+    openFrontierView(view(), kResearch);
     ASSERT_EQ(view().recordCount(), 5);
     EXPECT_EQ(view().asString(1, "calcURL"), kAddresses[1]);
     EXPECT_EQ(view().asString(1, "calcTipo"), lang->getText(6000, 58));
     EXPECT_EQ(view().asString(2, "calcTipo"), lang->getText(6000, 57));
     // Opening again for another research first closes the view.
-    openLackSitesView(view(), kOther);
+    openFrontierView(view(), kOther);
     ASSERT_EQ(view().recordCount(), 1);
     EXPECT_EQ(view().asString(0, "calcURL"), kOtherAddress);
-    closeLackSitesView(view());
+    closeFrontierView(view());
     EXPECT_FALSE(view().active());
 }
 
 TEST_F(FrontierViewerTest, FindWalksForwardAndWrapsToTheFirstRow) {
-    openLackSitesView(view(), kResearch);
+    openFrontierView(view(), kResearch);
     struct Case {
         int current;
         const char* text;
-        LackSiteFind expected;
+        FrontierFind expected;
     };
     const std::array<Case, 9> cases{{
-        {0, "beta", {1, true}},       // case ignored: "Beta"
-        {1, "BETA", {3, true}},       // find again moves on to the next hit
-        {3, "beta", {0, false}},      // no hit after it: first row, not found
-        {4, "delta", {0, false}},     // the current row itself is not looked at
-        {-1, "alpha", {0, true}},     // no current row: the walk starts at the top
-        {2, "ALPHA", {0, true}},      // a hit on the first row is found on the wrap
+        {0, "beta", {1, true}},   // case ignored: "Beta"
+        {1, "BETA", {3, true}},   // find again moves on to the next hit
+        {3, "beta", {0, false}},  // no hit after it: first row, not found
+        {4, "delta", {0, false}}, // the current row itself is not looked at
+        {-1, "alpha", {0, true}}, // no current row: the walk starts at the top
+        {2, "ALPHA", {0, true}},  // a hit on the first row is found on the wrap
         {0, "alpha", {0, true}},
         {2, "nowhere", {0, false}},
-        {1, "", {0, false}},          // an empty text matches nothing
+        {1, "", {0, false}}, // an empty text matches nothing
     }};
     for (const Case& c : cases) {
-        const LackSiteFind got = findLackSite(view(), c.current, c.text);
+        const FrontierFind got = findFrontierAddress(view(), c.current, c.text);
         EXPECT_EQ(got.row, c.expected.row) << c.current << " " << c.text;
         EXPECT_EQ(got.found, c.expected.found) << c.current << " " << c.text;
     }
     view().close();
 
-    openLackSitesView(view(), 12345);
-    const LackSiteFind none = findLackSite(view(), -1, "beta");
+    openFrontierView(view(), 12345);
+    const FrontierFind none = findFrontierAddress(view(), -1, "beta");
     EXPECT_EQ(none.row, -1);
     EXPECT_FALSE(none.found);
     view().close();
 }
 
 TEST_F(FrontierViewerTest, StatusPanelsCountRowsAndNumberTheCurrentOne) {
-    openLackSitesView(view(), kResearch);
+    openFrontierView(view(), kResearch);
     EXPECT_EQ(lackSitesCountPanel(*lang, view()), countPanel(5));
     EXPECT_EQ(lackSitesRowPanel(*lang, 2), rowPanel(3));
     EXPECT_EQ(lackSitesRowPanel(*lang, -1), rowPanel(0));
@@ -147,7 +147,7 @@ TEST_F(FrontierViewerTest, StatusPanelsCountRowsAndNumberTheCurrentOne) {
 }
 
 TEST_F(FrontierViewerTest, DeleteAsksAndRemovesOnlyTheGivenRowsOfTheResearch) {
-    openLackSitesView(view(), kResearch);
+    openFrontierView(view(), kResearch);
     prompt.answer = false;
     EXPECT_FALSE(deleteLackSites(*lang, view(), {1, 3}));
     EXPECT_EQ(view().recordCount(), 5);
@@ -157,9 +157,10 @@ TEST_F(FrontierViewerTest, DeleteAsksAndRemovesOnlyTheGivenRowsOfTheResearch) {
     EXPECT_EQ(view().recordCount(), 3);
     EXPECT_EQ(prompt.texts("question"),
               (std::vector<std::string>{lang->getText(5000, 34), lang->getText(5000, 34)}));
-    closeLackSitesView(view());
+    closeFrontierView(view());
 
-    EXPECT_EQ(stored(kResearch), (std::vector<std::string>{kAddresses[0], kAddresses[2], kAddresses[4]}));
+    EXPECT_EQ(stored(kResearch),
+              (std::vector<std::string>{kAddresses[0], kAddresses[2], kAddresses[4]}));
     EXPECT_EQ(stored(kOther), std::vector<std::string>{kOtherAddress});
 }
 
@@ -167,13 +168,13 @@ TEST_F(FrontierViewerTest, DeleteAsksAndRemovesOnlyTheGivenRowsOfTheResearch) {
 // The window.
 
 struct FrontierViewerWindowTest : FrontierViewerTest {
-    std::unique_ptr<TfrmResearchLackSites> window;
+    std::unique_ptr<FrontierViewerDialog> window;
     std::vector<std::string> opened;
 
     void SetUp() override {
         FrontierViewerTest::SetUp();
-        openLackSitesView(view(), kResearch);
-        window = std::make_unique<TfrmResearchLackSites>(*lang, view());
+        openFrontierView(view(), kResearch);
+        window = std::make_unique<FrontierViewerDialog>(*lang, view());
         window->setAddressOpener([this](const std::string& a) { opened.push_back(a); });
         window->show();
     }
@@ -194,7 +195,8 @@ TEST_F(FrontierViewerWindowTest, ShowSetsTheColumnTitlesAndTheStatusBar) {
     const QAbstractItemModel* model = window->dbgLackSites->model();
     ASSERT_EQ(model->columnCount(), 3);
     for (int c = 0; c < 3; ++c)
-        EXPECT_EQ(model->headerData(c, Qt::Horizontal).toString().toStdString(), lang->getText(6000, 34 + c));
+        EXPECT_EQ(model->headerData(c, Qt::Horizontal).toString().toStdString(),
+                  lang->getText(6000, 34 + c));
     EXPECT_EQ(model->rowCount(), 5);
     EXPECT_EQ(model->index(1, 0).data().toString().toStdString(), kAddresses[1]);
     EXPECT_EQ(model->index(1, 1).data().toString().toStdString(), "1");
@@ -211,9 +213,9 @@ TEST_F(FrontierViewerWindowTest, ShowSetsTheColumnTitlesAndTheStatusBar) {
 }
 
 TEST_F(FrontierViewerWindowTest, FindAgainMovesOnAndNoMatchReturnsToTheFirstRow) {
-    window->edtLocalizar->setText(QStringLiteral("beta"));
+    window->edtFind->setText(QStringLiteral("beta"));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(window->edtLocalizar, &enter);
+    QApplication::sendEvent(window->edtFind, &enter);
     EXPECT_EQ(window->currentRow(), 1);
     EXPECT_EQ(window->statusText(1), rowPanel(2));
 
@@ -243,7 +245,8 @@ TEST_F(FrontierViewerWindowTest, DeleteRemovesTheSelectedRowsOnceConfirmed) {
     // Closing writes the deletions into the table file.
     window->action("ToolButton6")->trigger();
     EXPECT_FALSE(view().active());
-    EXPECT_EQ(stored(kResearch), (std::vector<std::string>{kAddresses[0], kAddresses[2], kAddresses[4]}));
+    EXPECT_EQ(stored(kResearch),
+              (std::vector<std::string>{kAddresses[0], kAddresses[2], kAddresses[4]}));
     EXPECT_EQ(stored(kOther), std::vector<std::string>{kOtherAddress});
 }
 
@@ -256,10 +259,10 @@ TEST_F(FrontierViewerWindowTest, OpenSiteOpensTheCurrentAddressTrimmed) {
 TEST(FrontierViewerCommand, ShowsTheResearchModallyAndClosesTheViewAfterwards) {
     Sandbox box;
     RecordingPrompt prompt;
-    CLLang lang(box.dir(), prompt);
-    TdtmConsultas views(box.dir(), lang);
+    Language lang(box.dir(), prompt);
+    TableViews views(box.dir(), lang);
     {
-        CLTable& v = views.tbLackSites();
+        Table& v = views.tbLackSites();
         v.setFileName(box.path("tbLackSites.xml"));
         v.createDataSet();
         v.append(TableRecord().set("lack_sites", "http://one.example/").set("id_research", 3));
@@ -268,7 +271,7 @@ TEST(FrontierViewerCommand, ShowsTheResearchModallyAndClosesTheViewAfterwards) {
         v.cancel();
     }
     int rowsShown = -1;
-    test::whenDialogShown<TfrmResearchLackSites>([&](TfrmResearchLackSites& viewer) {
+    test::whenDialogShown<FrontierViewerDialog>([&](FrontierViewerDialog& viewer) {
         rowsShown = viewer.dbgLackSites->model()->rowCount();
         viewer.action("ToolButton6")->trigger();
     });
@@ -280,7 +283,8 @@ TEST(FrontierViewerCommand, ShowsTheResearchModallyAndClosesTheViewAfterwards) {
     // A table file that cannot be read is reported, and no viewer opens.
     box.remove("tbLackSites.xml");
     bool shownAgain = false;
-    QPointer<QTimer> watch = test::whenDialogShown<TfrmResearchLackSites>([&](TfrmResearchLackSites&) { shownAgain = true; });
+    QPointer<QTimer> watch = test::whenDialogShown<FrontierViewerDialog>(
+        [&](FrontierViewerDialog&) { shownAgain = true; });
     showResearchLackSites(lang, views.tbLackSites(), 4);
     delete watch.data();
     EXPECT_FALSE(shownAgain);

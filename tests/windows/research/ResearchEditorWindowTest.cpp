@@ -1,22 +1,22 @@
 // The research editor driven headless over a sandbox program folder: opened
 // the ways the program opens it, filled, confirmed or closed, and the
 // research found in tbResearch afterwards.
-#include "app/TdtmPrincipal.h"
-#include "base/CLLang.h"
+#include "app/MainController.h"
 #include "base/Error.h"
+#include "base/Language.h"
 #include "base/StrUtil.h"
-#include "core/engines/EntSearchEngine.h"
-#include "core/engines/NegSearchEngine.h"
-#include "core/research/EntResearch.h"
-#include "core/research/NegGenerator.h"
-#include "core/research/NegResearch.h"
+#include "core/engines/SearchEngine.h"
+#include "core/engines/SearchEngines.h"
+#include "core/research/Research.h"
 #include "core/research/ResearchEditorRules.h"
-#include "core/research/TdtmInitialTables.h"
+#include "core/run/ResearchRun.h"
+#include "core/store/IdGenerator.h"
+#include "core/store/TableStore.h"
 #include "support/DialogWatch.h"
 #include "support/ProgramFixture.h"
+#include "windows/research/KeywordListDialog.h"
 #include "windows/research/ResearchCreation.h"
-#include "windows/research/TfrmCadastroPesquisa.h"
-#include "windows/research/TfrmListaKeywords.h"
+#include "windows/research/ResearchEditorDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -64,23 +64,23 @@ void mouse(QWidget* w, QEvent::Type type, QPointF pos) {
 }
 
 // A release of the mouse over the engine list at x, on the given row.
-void releaseOnEngine(TfrmCadastroPesquisa& e, int row, int x) {
+void releaseOnEngine(ResearchEditorDialog& e, int row, int x) {
     QTreeWidgetItem* item = e.lstSearchEngines->topLevelItem(row);
     e.lstSearchEngines->setCurrentItem(item);
     const QRect r = e.lstSearchEngines->visualItemRect(item);
     mouse(e.lstSearchEngines->viewport(), QEvent::MouseButtonRelease, QPointF(x, r.center().y()));
 }
 
-std::vector<std::pair<std::string, bool>> engineRows(TfrmCadastroPesquisa& e) {
+std::vector<std::pair<std::string, bool>> engineRows(ResearchEditorDialog& e) {
     std::vector<std::pair<std::string, bool>> out;
     for (int i = 0; i < e.lstSearchEngines->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = e.lstSearchEngines->topLevelItem(i);
-        out.emplace_back(item->text(0).toStdString(), TfrmCadastroPesquisa::engineChosen(item));
+        out.emplace_back(item->text(0).toStdString(), ResearchEditorDialog::engineChosen(item));
     }
     return out;
 }
 
-std::vector<std::string> keywordItems(TfrmCadastroPesquisa& e) {
+std::vector<std::string> keywordItems(ResearchEditorDialog& e) {
     std::vector<std::string> out;
     for (int i = 0; i < e.mmoKeywords->count(); ++i)
         out.push_back(e.mmoKeywords->item(i)->text().toStdString());
@@ -106,19 +106,17 @@ protected:
         prompt.clear();
     }
 
-    void TearDown() override {
-        creation.reset();
-    }
+    void TearDown() override { creation.reset(); }
 
-    NegResearch& research() { return *controller->facade()->research(); }
+    ResearchRun& research() { return *controller->facade()->research(); }
     std::string text(int section, int key) { return lang->getText(section, key); }
     std::string config(const std::string& file) { return box.read("config/" + file); }
 
     // A stored research with every field set.
-    EntResearch stored(int id, int16_t step) {
-        EntResearch r;
+    Research stored(int id, int16_t step) {
+        Research r;
         r.setIdResearch(id);
-        r.setResearchType(EntResearch::Keywords);
+        r.setResearchType(Research::Keywords);
         r.setSearchSiteList("2\r\n");
         r.setKeywords("shoes\r\nboots\r\n");
         r.setCaptureList("email\rEndereço\rmissao\r");
@@ -140,16 +138,16 @@ protected:
         r.setBeginDate(QDateTime(QDate(2024, 5, 7), QTime(1, 2, 3)));
         r.setEndDate(QDateTime(QDate(2024, 5, 8), QTime(4, 5, 6)));
         r.setResearchSummary("the summary");
-        r.setQtdQuebra(5000);
-        r.setTipoArquivo("XML");
-        r.setExigirValidDomains(false);
-        r.setPararEmail(true);
-        r.setMaximoLinks(30);
+        r.setSplitCount(5000);
+        r.setFileType("XML");
+        r.setRequireValidDomains(false);
+        r.setStopAtEmail(true);
+        r.setMaxLinks(30);
         EXPECT_TRUE(research().insertResearch(r));
         return r;
     }
 
-    std::unique_ptr<EntResearch> load(int id) { return research().getResearch(id); }
+    std::unique_ptr<Research> load(int id) { return research().getResearch(id); }
 };
 
 bool createdBetween(const QDateTime& when, const QDateTime& before, const QDateTime& after) {
@@ -160,26 +158,26 @@ TEST_F(ResearchEditorWindowTest, NewResearchShowsTheDefaultsAndStoresEveryFieldA
     const std::string binaries = config("binaries.txt");
     const std::string domains = config("domains.txt");
     bool shown = false;
-    whenShown<TfrmCadastroPesquisa>([&](TfrmCadastroPesquisa& e) {
+    whenShown<ResearchEditorDialog>([&](ResearchEditorDialog& e) {
         shown = true;
-        EXPECT_EQ(e.lbTituloCadastro->text().toStdString(), text(6000, 2));
+        EXPECT_EQ(e.lbEditorTitle->text().toStdString(), text(6000, 2));
         EXPECT_EQ(e.windowTitle().toStdString(), text(400, 1));
-        EXPECT_TRUE(e.rdbEngenhosBusca->isChecked());
-        EXPECT_EQ(e.edtLinksInternos->text(), "2");
+        EXPECT_TRUE(e.rdbSearchEngines->isChecked());
+        EXPECT_EQ(e.edtInternalLinks->text(), "2");
         // The external levels are 0: the box is ticked and the edit locked.
-        EXPECT_EQ(e.edtLinksExternos->text(), "0");
-        EXPECT_TRUE(e.ckbLinksExternos->isChecked());
-        EXPECT_FALSE(e.edtLinksExternos->isEnabled());
-        EXPECT_EQ(e.edtMaximoLinks->text(), "20");
-        EXPECT_EQ(e.edtQuebra->text(), "1000");
-        EXPECT_EQ(e.cmbTipoArquivo->currentText(), "CSV");
-        EXPECT_TRUE(e.ckbPararEmail->isChecked());
+        EXPECT_EQ(e.edtExternalLinks->text(), "0");
+        EXPECT_TRUE(e.ckbExternalLinks->isChecked());
+        EXPECT_FALSE(e.edtExternalLinks->isEnabled());
+        EXPECT_EQ(e.edtMaxLinks->text(), "20");
+        EXPECT_EQ(e.edtSplit->text(), "1000");
+        EXPECT_EQ(e.cmbFileType->currentText(), "CSV");
+        EXPECT_TRUE(e.ckbStopAtEmail->isChecked());
         EXPECT_TRUE(e.ckbValidDomain->isChecked());
         EXPECT_TRUE(e.mmoDomains->isEnabled());
-        for (QCheckBox* c : {e.ckEmail, e.ckTitulo, e.ckURL, e.ckMetaTags})
+        for (QCheckBox* c : {e.ckEmail, e.ckTitle, e.ckURL, e.ckMetaTags})
             EXPECT_TRUE(c->isChecked()) << c->objectName().toStdString();
         EXPECT_FALSE(e.ckURL->isEnabled());
-        EXPECT_FALSE(e.ckTelefone->isChecked());
+        EXPECT_FALSE(e.ckPhone->isChecked());
         // The e-mail options, on for a new research, follow the e-mail box.
         EXPECT_EQ(e.ckHiddenEmails->text().toStdString(), text(400, 1500));
         EXPECT_EQ(e.ckFalseEmails->text().toStdString(), text(400, 1501));
@@ -193,7 +191,7 @@ TEST_F(ResearchEditorWindowTest, NewResearchShowsTheDefaultsAndStoresEveryFieldA
         e.ckFalseEmails->setChecked(false);
         EXPECT_EQ(plain(e.mmoBinaries), withLf(binaries));
         EXPECT_EQ(plain(e.mmoDomains), withLf(domains));
-        EXPECT_EQ(plain(e.mmoFoneKeywords), withLf(config("phones.txt")));
+        EXPECT_EQ(plain(e.mmoPhoneKeywords), withLf(config("phones.txt")));
         EXPECT_EQ(plain(e.mmoFaxKeyWords), withLf(config("fax.txt")));
         EXPECT_TRUE(e.edtShortName->isEnabled());
         // The delivered engines, sorted by name, all three chosen.
@@ -207,14 +205,14 @@ TEST_F(ResearchEditorWindowTest, NewResearchShowsTheDefaultsAndStoresEveryFieldA
         e.edtKeywords->setText("red boots");
         key(e.edtKeywords, Qt::Key_Return);
         releaseOnEngine(e, 2, 5); // Wiby left out
-        e.ckTelefone->setChecked(true);
+        e.ckPhone->setChecked(true);
         e.ckMetaTags->setChecked(false);
-        e.edtLinksInternos->setText("5");
-        e.ckbLinksExternos->click(); // unlocks the edit
-        e.edtLinksExternos->setText("2");
-        e.edtMaximoLinks->setText("40");
-        e.edtQuebra->setText("250");
-        e.ckbPararEmail->setChecked(false);
+        e.edtInternalLinks->setText("5");
+        e.ckbExternalLinks->click(); // unlocks the edit
+        e.edtExternalLinks->setText("2");
+        e.edtMaxLinks->setText("40");
+        e.edtSplit->setText("250");
+        e.ckbStopAtEmail->setChecked(false);
         e.mmoURLHave->setPlainText("shop\nstore");
         e.mmoURLNotHave->setPlainText("login");
         e.mmoEmailHave->setPlainText("@");
@@ -223,7 +221,7 @@ TEST_F(ResearchEditorWindowTest, NewResearchShowsTheDefaultsAndStoresEveryFieldA
         e.mmoSiteNotHave->setPlainText("casino");
         e.mmoDomains->setPlainText(".com\n.org");
         e.mmoBinaries->setPlainText(".pdf");
-        e.mmoFoneKeywords->setPlainText("Phone\nTel:");
+        e.mmoPhoneKeywords->setPlainText("Phone\nTel:");
         e.mmoFaxKeyWords->setPlainText("Fax");
         e.btnOK->click();
         EXPECT_FALSE(e.isVisible());
@@ -239,15 +237,15 @@ TEST_F(ResearchEditorWindowTest, NewResearchShowsTheDefaultsAndStoresEveryFieldA
 
     auto r = load(id);
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->researchType(), EntResearch::Keywords);
+    EXPECT_EQ(r->researchType(), Research::Keywords);
     EXPECT_EQ(r->searchSiteList(), "1\r\n0\r\n"); // display order: Marginalia Search, Mojeek
     EXPECT_EQ(r->keywords(), "shoes\r\nred boots\r\n");
     EXPECT_EQ(r->captureList(), "email\rtitulo\rurl\rtelefone\r");
     EXPECT_EQ(r->followIndoorLinks(), 5);
     EXPECT_EQ(r->followExternalLinks(), 2);
-    EXPECT_EQ(r->maximoLinks(), 40);
-    EXPECT_EQ(r->qtdQuebra(), 250);
-    EXPECT_FALSE(r->pararEmail());
+    EXPECT_EQ(r->maxLinks(), 40);
+    EXPECT_EQ(r->splitCount(), 250);
+    EXPECT_FALSE(r->stopAtEmail());
     EXPECT_EQ(r->urlMustHave(), "shop\r\nstore");
     EXPECT_EQ(r->urlMustNotHave(), "login");
     EXPECT_EQ(r->emailMustHave(), "@");
@@ -255,14 +253,14 @@ TEST_F(ResearchEditorWindowTest, NewResearchShowsTheDefaultsAndStoresEveryFieldA
     EXPECT_EQ(r->siteMustHave(), "price");
     EXPECT_EQ(r->siteMustNotHave(), "casino");
     EXPECT_EQ(r->domains(), ".com\r\n.org");
-    EXPECT_TRUE(r->exigirValidDomains());
+    EXPECT_TRUE(r->requireValidDomains());
     EXPECT_TRUE(r->revealHiddenEmails());
     EXPECT_FALSE(r->dropFalseEmails());
     EXPECT_EQ(r->binaryFiles(), ".pdf");
     EXPECT_EQ(r->shortName(), "shops");
     EXPECT_EQ(r->researchDescription(), "");
-    EXPECT_EQ(r->tipoArquivo(), "CSV");
-    EXPECT_EQ(r->researchStep(), EntResearch::New);
+    EXPECT_EQ(r->fileType(), "CSV");
+    EXPECT_EQ(r->researchStep(), Research::New);
     EXPECT_TRUE(createdBetween(r->creationDate(), before, after));
     EXPECT_NE(box.read("tbResearch.xml").find("short_name=\"shops\""), std::string::npos);
     // The label lists are written beside the language file.
@@ -272,11 +270,11 @@ TEST_F(ResearchEditorWindowTest, NewResearchShowsTheDefaultsAndStoresEveryFieldA
 
 TEST_F(ResearchEditorWindowTest, CancelStoresNothingAndUsesNoId) {
     const int before = controller->facade()->generator()->nextId();
-    whenShown<TfrmCadastroPesquisa>([](TfrmCadastroPesquisa& e) {
+    whenShown<ResearchEditorDialog>([](ResearchEditorDialog& e) {
         e.edtShortName->setText("never");
         e.edtKeywords->setText("k");
         e.btnAdd->click();
-        e.btnCancelar->click();
+        e.btnCancel->click();
     });
     EXPECT_EQ(creation->newResearch(), -1);
     EXPECT_EQ(controller->facade()->generator()->nextId(), before + 1);
@@ -287,7 +285,7 @@ TEST_F(ResearchEditorWindowTest, CancelStoresNothingAndUsesNoId) {
 
 TEST_F(ResearchEditorWindowTest, NoToTheProcessingQuestionLeavesTheResearchNew) {
     prompt.answers[text(5000, 89)] = false;
-    whenShown<TfrmCadastroPesquisa>([](TfrmCadastroPesquisa& e) {
+    whenShown<ResearchEditorDialog>([](ResearchEditorDialog& e) {
         e.edtShortName->setText("later");
         e.edtKeywords->setText("k");
         e.btnAdd->click();
@@ -298,15 +296,15 @@ TEST_F(ResearchEditorWindowTest, NoToTheProcessingQuestionLeavesTheResearchNew) 
     EXPECT_TRUE(processed.empty());
     auto r = load(id);
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->researchStep(), EntResearch::New);
+    EXPECT_EQ(r->researchStep(), Research::New);
     EXPECT_EQ(r->shortName(), "later");
 }
 
 TEST_F(ResearchEditorWindowTest, NewFromSelectedIsACopyInStateZeroThatKeepsTheHiddenFields) {
-    const EntResearch original = stored(7, EntResearch::InProgress);
-    whenShown<TfrmCadastroPesquisa>([&](TfrmCadastroPesquisa& e) {
+    const Research original = stored(7, Research::InProgress);
+    whenShown<ResearchEditorDialog>([&](ResearchEditorDialog& e) {
         // Regression: the copy was titled "Edit research".
-        EXPECT_EQ(e.lbTituloCadastro->text().toStdString(), text(6000, 1204));
+        EXPECT_EQ(e.lbEditorTitle->text().toStdString(), text(6000, 1204));
         EXPECT_NE(text(6000, 1204), text(6000, 6));
         EXPECT_EQ(e.edtShortName->text(), "shops copy");
         EXPECT_TRUE(e.edtShortName->isEnabled());
@@ -315,14 +313,14 @@ TEST_F(ResearchEditorWindowTest, NewFromSelectedIsACopyInStateZeroThatKeepsTheHi
         EXPECT_EQ(engineRows(e),
                   (std::vector<std::pair<std::string, bool>>{
                       {"Marginalia Search", false}, {"Mojeek", false}, {"Wiby", true}}));
-        EXPECT_EQ(e.edtLinksInternos->text(), "3");
+        EXPECT_EQ(e.edtInternalLinks->text(), "3");
         EXPECT_FALSE(e.ckbValidDomain->isChecked());
         EXPECT_FALSE(e.mmoDomains->isEnabled());
-        EXPECT_TRUE(e.ckEndereco->isChecked());
-        EXPECT_TRUE(e.ckMissao->isChecked());
-        EXPECT_FALSE(e.ckEndereco->isVisibleTo(&e));
+        EXPECT_TRUE(e.ckAddress->isChecked());
+        EXPECT_TRUE(e.ckMission->isChecked());
+        EXPECT_FALSE(e.ckAddress->isVisibleTo(&e));
         EXPECT_EQ(plain(e.mmoDescription), "shoe shops");
-        EXPECT_EQ(e.cmbTipoArquivo->currentText(), "XML");
+        EXPECT_EQ(e.cmbFileType->currentText(), "XML");
         e.btnOK->click();
     });
     const QDateTime before = QDateTime::currentDateTime();
@@ -335,7 +333,7 @@ TEST_F(ResearchEditorWindowTest, NewFromSelectedIsACopyInStateZeroThatKeepsTheHi
     auto copy = load(id);
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->shortName(), "shops copy");
-    EXPECT_EQ(copy->researchStep(), EntResearch::New);
+    EXPECT_EQ(copy->researchStep(), Research::New);
     EXPECT_TRUE(createdBetween(copy->creationDate(), before, after));
     EXPECT_EQ(copy->searchSiteList(), "2\r\n");
     EXPECT_EQ(copy->keywords(), original.keywords());
@@ -343,15 +341,15 @@ TEST_F(ResearchEditorWindowTest, NewFromSelectedIsACopyInStateZeroThatKeepsTheHi
     EXPECT_EQ(copy->binaryFiles(), original.binaryFiles());
     EXPECT_EQ(copy->followIndoorLinks(), 3);
     EXPECT_EQ(copy->followExternalLinks(), 1);
-    EXPECT_EQ(copy->maximoLinks(), 30);
-    EXPECT_EQ(copy->qtdQuebra(), 5000);
+    EXPECT_EQ(copy->maxLinks(), 30);
+    EXPECT_EQ(copy->splitCount(), 5000);
     EXPECT_EQ(copy->urlMustHave(), "shop");
     EXPECT_EQ(copy->siteMustNotHave(), "casino");
     EXPECT_EQ(copy->domains(), ".com");
-    EXPECT_FALSE(copy->exigirValidDomains());
-    EXPECT_TRUE(copy->pararEmail());
+    EXPECT_FALSE(copy->requireValidDomains());
+    EXPECT_TRUE(copy->stopAtEmail());
     EXPECT_EQ(copy->researchDescription(), "shoe shops");
-    EXPECT_EQ(copy->tipoArquivo(), "XML");
+    EXPECT_EQ(copy->fileType(), "XML");
     // Fields the editor does not show come from the selected research.
     EXPECT_EQ(copy->beginDate(), original.beginDate());
     EXPECT_EQ(copy->endDate(), original.endDate());
@@ -361,21 +359,21 @@ TEST_F(ResearchEditorWindowTest, NewFromSelectedIsACopyInStateZeroThatKeepsTheHi
     auto again = load(7);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->shortName(), "shops");
-    EXPECT_EQ(again->researchStep(), EntResearch::InProgress);
+    EXPECT_EQ(again->researchStep(), Research::InProgress);
     EXPECT_EQ(research().listResearches().size(), 2u);
 }
 
 TEST_F(ResearchEditorWindowTest, ChangeRewritesAResearchInProgressAndKeepsItsCreationDate) {
-    const EntResearch original = stored(8, EntResearch::InProgress);
-    whenShown<TfrmCadastroPesquisa>([&](TfrmCadastroPesquisa& e) {
-        EXPECT_EQ(e.lbTituloCadastro->text().toStdString(), text(6000, 6));
+    const Research original = stored(8, Research::InProgress);
+    whenShown<ResearchEditorDialog>([&](ResearchEditorDialog& e) {
+        EXPECT_EQ(e.lbEditorTitle->text().toStdString(), text(6000, 6));
         EXPECT_FALSE(e.edtShortName->isEnabled());
         EXPECT_TRUE(e.editing());
         // A research stored without the e-mail options shows them off.
         EXPECT_FALSE(e.ckHiddenEmails->isChecked());
         EXPECT_FALSE(e.ckFalseEmails->isChecked());
         e.ckFalseEmails->setChecked(true);
-        e.edtLinksInternos->setText("7");
+        e.edtInternalLinks->setText("7");
         e.edtKeywords->setText("sandals");
         e.btnAdd->click();
         e.btnOK->click();
@@ -389,7 +387,7 @@ TEST_F(ResearchEditorWindowTest, ChangeRewritesAResearchInProgressAndKeepsItsCre
     EXPECT_EQ(r->followIndoorLinks(), 7);
     EXPECT_EQ(r->keywords(), "shoes\r\nboots\r\nsandals\r\n");
     EXPECT_EQ(r->creationDate(), original.creationDate());
-    EXPECT_EQ(r->researchStep(), EntResearch::InProgress);
+    EXPECT_EQ(r->researchStep(), Research::InProgress);
     EXPECT_EQ(r->shortName(), "shops");
     EXPECT_EQ(r->researchSummary(), "the summary");
     EXPECT_FALSE(r->revealHiddenEmails());
@@ -417,14 +415,14 @@ TEST_F(ResearchEditorWindowTest, ClosingAChangeAsksWhetherToKeepIt) {
     int id = 20;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        stored(++id, EntResearch::New);
+        stored(++id, Research::New);
         prompt.clear();
         prompt.answers[text(5000, 88)] = c.keep;
-        whenShown<TfrmCadastroPesquisa>([&](TfrmCadastroPesquisa& e) {
-            e.edtLinksInternos->setText(QString::fromStdString(c.internal));
-            e.edtQuebra->setText(QString::fromStdString(c.split));
+        whenShown<ResearchEditorDialog>([&](ResearchEditorDialog& e) {
+            e.edtInternalLinks->setText(QString::fromStdString(c.internal));
+            e.edtSplit->setText(QString::fromStdString(c.split));
             e.mmoURLHave->setPlainText("edited");
-            e.btnCancelar->click();
+            e.btnCancel->click();
             EXPECT_FALSE(e.isVisible());
         });
         EXPECT_EQ(creation->changeResearch(id), c.changed);
@@ -441,9 +439,9 @@ TEST_F(ResearchEditorWindowTest, ClosingAChangeAsksWhetherToKeepIt) {
 }
 
 TEST_F(ResearchEditorWindowTest, AFailedCheckKeepsTheDialogOpenAlsoWhenThePointerComesOverOk) {
-    stored(30, EntResearch::New); // its name "shops" is taken
+    stored(30, Research::New); // its name "shops" is taken
     const std::string forbidden = text(5000, 40) + " / \\ : * \" ? < > |";
-    whenShown<TfrmCadastroPesquisa>([&](TfrmCadastroPesquisa& e) {
+    whenShown<ResearchEditorDialog>([&](ResearchEditorDialog& e) {
         e.edtKeywords->setText("k");
         e.btnAdd->click();
         struct Step {
@@ -459,7 +457,7 @@ TEST_F(ResearchEditorWindowTest, AFailedCheckKeepsTheDialogOpenAlsoWhenThePointe
         for (const Step& s : steps) {
             SCOPED_TRACE(s.name);
             e.edtShortName->setText(QString::fromStdString(s.name));
-            e.edtLinksInternos->setText("1001");
+            e.edtInternalLinks->setText("1001");
             prompt.clear();
             // The pointer over OK runs the checks once while it stays there.
             mouse(e.btnOK, QEvent::MouseMove, QPointF(3, 3));
@@ -475,7 +473,7 @@ TEST_F(ResearchEditorWindowTest, AFailedCheckKeepsTheDialogOpenAlsoWhenThePointe
             EXPECT_EQ(prompt.texts("error"), std::vector<std::string>{expected});
             EXPECT_TRUE(e.isVisible());
         }
-        e.edtLinksInternos->setText("0");
+        e.edtInternalLinks->setText("0");
         prompt.clear();
         e.btnOK->click();
         EXPECT_TRUE(prompt.texts("error").empty());
@@ -490,35 +488,35 @@ TEST_F(ResearchEditorWindowTest, AFailedCheckKeepsTheDialogOpenAlsoWhenThePointe
 }
 
 TEST_F(ResearchEditorWindowTest, LoadedValuesShowTheLimitsAndTheirZeroBoxes) {
-    EntResearch r = stored(40, EntResearch::Finished);
+    Research r = stored(40, Research::Finished);
     r.setFollowIndoorLinks(50);
     r.setFollowExternalLinks(8);
-    r.setMaximoLinks(0);
-    r.setQtdQuebra(0);
+    r.setMaxLinks(0);
+    r.setSplitCount(0);
     ASSERT_TRUE(research().updateResearch(r, false));
     // Confirmed untouched, the research keeps what the editor showed.
-    whenShown<TfrmCadastroPesquisa>([&](TfrmCadastroPesquisa& e) { e.btnOK->click(); });
+    whenShown<ResearchEditorDialog>([&](ResearchEditorDialog& e) { e.btnOK->click(); });
     EXPECT_TRUE(creation->changeResearch(40));
     auto shown = load(40);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->followIndoorLinks(), 20);
     EXPECT_EQ(shown->followExternalLinks(), 3);
-    EXPECT_EQ(shown->maximoLinks(), 0);
+    EXPECT_EQ(shown->maxLinks(), 0);
 
-    whenShown<TfrmCadastroPesquisa>([&](TfrmCadastroPesquisa& e) {
-        EXPECT_EQ(e.edtLinksInternos->text(), "20");
-        EXPECT_EQ(e.edtLinksExternos->text(), "3");
-        EXPECT_EQ(e.edtMaximoLinks->text(), "0");
-        EXPECT_EQ(e.edtQuebra->text(), "0");
+    whenShown<ResearchEditorDialog>([&](ResearchEditorDialog& e) {
+        EXPECT_EQ(e.edtInternalLinks->text(), "20");
+        EXPECT_EQ(e.edtExternalLinks->text(), "3");
+        EXPECT_EQ(e.edtMaxLinks->text(), "0");
+        EXPECT_EQ(e.edtSplit->text(), "0");
         struct Pair {
             QLineEdit* edit;
             QCheckBox* box;
             bool zero;
         };
-        const std::array<Pair, 4> pairs{{{e.edtLinksInternos, e.ckbLinksInternos, false},
-                                         {e.edtLinksExternos, e.ckbLinksExternos, false},
-                                         {e.edtMaximoLinks, e.ckbCapturar, true},
-                                         {e.edtQuebra, e.ckbDividir, true}}};
+        const std::array<Pair, 4> pairs{{{e.edtInternalLinks, e.ckbInternalLinks, false},
+                                         {e.edtExternalLinks, e.ckbExternalLinks, false},
+                                         {e.edtMaxLinks, e.ckbCapture, true},
+                                         {e.edtSplit, e.ckbSplit, true}}};
         for (const Pair& p : pairs) {
             SCOPED_TRACE(p.box->objectName().toStdString());
             EXPECT_EQ(p.box->isChecked(), p.zero);
@@ -532,12 +530,12 @@ TEST_F(ResearchEditorWindowTest, LoadedValuesShowTheLimitsAndTheirZeroBoxes) {
             EXPECT_EQ(p.edit->isEnabled(), enabled);
         }
         // Typing 0 as internal levels ticks its box, which locks the edit.
-        ASSERT_FALSE(e.ckbLinksInternos->isChecked());
-        e.edtLinksInternos->setText("");
-        key(e.edtLinksInternos, Qt::Key_0, QStringLiteral("0"));
-        EXPECT_EQ(e.edtLinksInternos->text(), "0");
-        EXPECT_TRUE(e.ckbLinksInternos->isChecked());
-        EXPECT_FALSE(e.edtLinksInternos->isEnabled());
+        ASSERT_FALSE(e.ckbInternalLinks->isChecked());
+        e.edtInternalLinks->setText("");
+        key(e.edtInternalLinks, Qt::Key_0, QStringLiteral("0"));
+        EXPECT_EQ(e.edtInternalLinks->text(), "0");
+        EXPECT_TRUE(e.ckbInternalLinks->isChecked());
+        EXPECT_FALSE(e.edtInternalLinks->isEnabled());
         e.btnOK->click();
     });
     EXPECT_TRUE(creation->changeResearch(40));
@@ -546,7 +544,7 @@ TEST_F(ResearchEditorWindowTest, LoadedValuesShowTheLimitsAndTheirZeroBoxes) {
     // Every box was clicked, and a click writes 0.
     EXPECT_EQ(back->followIndoorLinks(), 0);
     EXPECT_EQ(back->followExternalLinks(), 0);
-    EXPECT_EQ(back->maximoLinks(), 0);
+    EXPECT_EQ(back->maxLinks(), 0);
 }
 
 // The hidden file-type list chooses the item equal to the stored text, or
@@ -562,26 +560,26 @@ TEST_F(ResearchEditorWindowTest, TheFileTypeIsChosenOnlyWhenEqualToAnItem) {
     int id = 60;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        EntResearch r = stored(++id, EntResearch::New);
-        r.setTipoArquivo(c.stored);
+        Research r = stored(++id, Research::New);
+        r.setFileType(c.stored);
         ASSERT_TRUE(research().updateResearch(r, false));
         int shownIndex = -2;
-        whenShown<TfrmCadastroPesquisa>([&](TfrmCadastroPesquisa& e) {
-            shownIndex = e.cmbTipoArquivo->currentIndex();
-            EXPECT_FALSE(e.cmbTipoArquivo->isVisibleTo(&e));
+        whenShown<ResearchEditorDialog>([&](ResearchEditorDialog& e) {
+            shownIndex = e.cmbFileType->currentIndex();
+            EXPECT_FALSE(e.cmbFileType->isVisibleTo(&e));
             e.btnOK->click();
         });
         EXPECT_TRUE(creation->changeResearch(id));
         EXPECT_EQ(shownIndex, c.index);
-        EXPECT_EQ(load(id)->tipoArquivo(), c.written);
+        EXPECT_EQ(load(id)->fileType(), c.written);
     }
 }
 
 TEST_F(ResearchEditorWindowTest, EnginesArePreChosenInTableOrderAndFlippedByTheirCheckImage) {
     // Sorted first by name, but fourth in table order: not chosen.
     controller->facade()->engine()->insertEngine(
-        EntSearchEngine(90, "", "", "aaa.example", "", "", "", "+", "Aardvark", 0));
-    whenShown<TfrmCadastroPesquisa>([&](TfrmCadastroPesquisa& e) {
+        SearchEngine(90, "", "", "aaa.example", "", "", "", "+", "Aardvark", 0));
+    whenShown<ResearchEditorDialog>([&](ResearchEditorDialog& e) {
         EXPECT_EQ(engineRows(e),
                   (std::vector<std::pair<std::string, bool>>{{"Aardvark", false},
                                                              {"Marginalia Search", true},
@@ -598,22 +596,22 @@ TEST_F(ResearchEditorWindowTest, EnginesArePreChosenInTableOrderAndFlippedByThei
                                                              {"Mojeek", true},
                                                              {"Wiby", true}}));
         EXPECT_EQ(e.values().engineList, "90\r\n0\r\n2\r\n");
-        e.btnCancelar->click();
+        e.btnCancel->click();
     });
     EXPECT_EQ(creation->newResearch(), -1);
 }
 
 TEST_F(ResearchEditorWindowTest, TheKindOfResearchSwitchesTheTabsAndTheListOfSitesIsChecked) {
-    whenShown<TfrmCadastroPesquisa>([&](TfrmCadastroPesquisa& e) {
+    whenShown<ResearchEditorDialog>([&](ResearchEditorDialog& e) {
         const auto tabShown = [&](QWidget* page) {
-            return e.pcDefinicao->isTabVisible(e.pcDefinicao->indexOf(page));
+            return e.pcDefinition->isTabVisible(e.pcDefinition->indexOf(page));
         };
         EXPECT_TRUE(tabShown(e.tsEngines));
-        EXPECT_FALSE(tabShown(e.tsListaURL));
+        EXPECT_FALSE(tabShown(e.tsUrlList));
         EXPECT_TRUE(e.mmoKeywords->isEnabled());
-        e.rdbListaSites->click();
+        e.rdbSiteList->click();
         EXPECT_FALSE(tabShown(e.tsEngines));
-        EXPECT_TRUE(tabShown(e.tsListaURL));
+        EXPECT_TRUE(tabShown(e.tsUrlList));
         EXPECT_FALSE(e.mmoKeywords->isEnabled());
         EXPECT_FALSE(e.lbKeywords->isEnabled());
 
@@ -629,21 +627,21 @@ TEST_F(ResearchEditorWindowTest, TheKindOfResearchSwitchesTheTabsAndTheListOfSit
         for (const Case& c : cases) {
             SCOPED_TRACE(c.list);
             prompt.clear();
-            e.mmoListaURL->setPlainText(QString::fromUtf8(c.list));
+            e.mmoUrlList->setPlainText(QString::fromUtf8(c.list));
             QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-            QApplication::sendEvent(e.mmoListaURL, &out);
+            QApplication::sendEvent(e.mmoUrlList, &out);
             EXPECT_EQ(prompt.texts("error"), c.refused ? std::vector<std::string>{text(5000, 121)}
                                                        : std::vector<std::string>{});
         }
         // Another window taking the focus is no reason to check.
         prompt.clear();
-        e.mmoListaURL->setPlainText("www.a.example");
+        e.mmoUrlList->setPlainText("www.a.example");
         QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-        QApplication::sendEvent(e.mmoListaURL, &away);
+        QApplication::sendEvent(e.mmoUrlList, &away);
         EXPECT_TRUE(prompt.texts("error").empty());
 
         // A site list needs no keyword.
-        e.mmoListaURL->setPlainText("http://a.example/\nhttp://b.example/");
+        e.mmoUrlList->setPlainText("http://a.example/\nhttp://b.example/");
         e.edtShortName->setText("sites");
         e.btnOK->click();
     });
@@ -651,13 +649,13 @@ TEST_F(ResearchEditorWindowTest, TheKindOfResearchSwitchesTheTabsAndTheListOfSit
     ASSERT_GE(id, 0);
     auto r = load(id);
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->researchType(), EntResearch::SiteList);
+    EXPECT_EQ(r->researchType(), Research::SiteList);
     EXPECT_EQ(r->searchSiteList(), "http://a.example/\r\nhttp://b.example/");
     EXPECT_EQ(r->keywords(), "");
 }
 
 TEST_F(ResearchEditorWindowTest, KeywordsAreAddedRemovedAndEditedAsAList) {
-    whenShown<TfrmCadastroPesquisa>([&](TfrmCadastroPesquisa& e) {
+    whenShown<ResearchEditorDialog>([&](ResearchEditorDialog& e) {
         e.edtKeywords->setText("   ");
         e.btnAdd->click();
         EXPECT_TRUE(keywordItems(e).empty());
@@ -686,20 +684,20 @@ TEST_F(ResearchEditorWindowTest, KeywordsAreAddedRemovedAndEditedAsAList) {
         EXPECT_EQ(keywordItems(e), (std::vector<std::string>{"hats"}));
 
         // The keyword-list dialog edits them all as one text; Cancel keeps the list.
-        whenShown<TfrmListaKeywords>([](TfrmListaKeywords& list) {
+        whenShown<KeywordListDialog>([](KeywordListDialog& list) {
             list.mmoKeys->setPlainText("x");
-            list.btnCancelar->click();
+            list.btnCancel->click();
         });
-        e.btnListarKeys->click();
+        e.btnListKeys->click();
         EXPECT_EQ(keywordItems(e), (std::vector<std::string>{"hats"}));
-        whenShown<TfrmListaKeywords>([&](TfrmListaKeywords& list) {
-            EXPECT_EQ(list.lbTituloCadastro->text().toStdString(), text(2900, 2));
+        whenShown<KeywordListDialog>([&](KeywordListDialog& list) {
+            EXPECT_EQ(list.lbEditorTitle->text().toStdString(), text(2900, 2));
             EXPECT_EQ(list.windowTitle().toStdString(), text(2900, 1));
             EXPECT_EQ(list.mmoKeys->toPlainText(), "hats");
             list.mmoKeys->setPlainText("red shoes\nblue shoes\ngreen hats");
             list.btnOK->click();
         });
-        e.btnListarKeys->click();
+        e.btnListKeys->click();
         EXPECT_EQ(keywordItems(e),
                   (std::vector<std::string>{"red shoes", "blue shoes", "green hats"}));
     });
@@ -707,20 +705,20 @@ TEST_F(ResearchEditorWindowTest, KeywordsAreAddedRemovedAndEditedAsAList) {
 }
 
 TEST_F(ResearchEditorWindowTest, AddressGenerationAppendsToTheListOfSitesAndStops) {
-    whenShown<TfrmCadastroPesquisa>([&](TfrmCadastroPesquisa& e) {
-        e.rdbListaSites->click();
+    whenShown<ResearchEditorDialog>([&](ResearchEditorDialog& e) {
+        e.rdbSiteList->click();
         EXPECT_TRUE(e.pnlGeneration->isHidden());
         EXPECT_NE(e.edtGenerationUrl->text().indexOf("%d"), -1);
         EXPECT_EQ(e.edtGenerationFrom->text(), "0");
         EXPECT_EQ(e.edtGenerationTo->text(), "100");
-        e.SpeedButton1->click();
+        e.btnAddressGeneration->click();
         EXPECT_FALSE(e.pnlGeneration->isHidden());
-        EXPECT_EQ(e.SpeedButton1->text().toStdString(), text(400, 70));
-        e.SpeedButton1->click();
+        EXPECT_EQ(e.btnAddressGeneration->text().toStdString(), text(400, 70));
+        e.btnAddressGeneration->click();
         EXPECT_TRUE(e.pnlGeneration->isHidden());
-        EXPECT_EQ(e.SpeedButton1->text().toStdString(), text(400, 65));
+        EXPECT_EQ(e.btnAddressGeneration->text().toStdString(), text(400, 65));
 
-        e.mmoListaURL->setPlainText("http://a.example/");
+        e.mmoUrlList->setPlainText("http://a.example/");
         e.edtGenerationUrl->setText("http://g.example/?p=%d");
         struct Case {
             const char* from;
@@ -739,11 +737,11 @@ TEST_F(ResearchEditorWindowTest, AddressGenerationAppendsToTheListOfSitesAndStop
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.from) + ".." + c.to);
             prompt.clear();
-            e.mmoListaURL->setPlainText("http://a.example/");
+            e.mmoUrlList->setPlainText("http://a.example/");
             e.edtGenerationFrom->setText(QString::fromLatin1(c.from));
             e.edtGenerationTo->setText(QString::fromLatin1(c.to));
             e.btnGenerationGo->click();
-            EXPECT_EQ(plain(e.mmoListaURL), c.memo);
+            EXPECT_EQ(plain(e.mmoUrlList), c.memo);
             EXPECT_EQ(prompt.texts("error"), c.error ? std::vector<std::string>{text(400, 71)}
                                                      : std::vector<std::string>{});
             EXPECT_EQ(e.btnGenerationGo->text().toStdString(), text(400, 69));
@@ -751,7 +749,7 @@ TEST_F(ResearchEditorWindowTest, AddressGenerationAppendsToTheListOfSitesAndStop
 
         // A second press while it runs asks it to stop: "from" stays at the
         // last number generated and what was generated is appended.
-        e.mmoListaURL->setPlainText("");
+        e.mmoUrlList->setPlainText("");
         e.edtGenerationFrom->setText("1");
         e.edtGenerationTo->setText("100000000");
         std::string captionWhileRunning;
@@ -766,8 +764,8 @@ TEST_F(ResearchEditorWindowTest, AddressGenerationAppendsToTheListOfSitesAndStop
         QObject::disconnect(connection);
         EXPECT_EQ(captionWhileRunning, text(400, 72));
         EXPECT_EQ(e.edtGenerationFrom->text(), "4");
-        EXPECT_EQ(plain(e.mmoListaURL), "http://g.example/?p=1\nhttp://g.example/?p=2\nhttp://"
-                                        "g.example/?p=3\nhttp://g.example/?p=4");
+        EXPECT_EQ(plain(e.mmoUrlList), "http://g.example/?p=1\nhttp://g.example/?p=2\nhttp://"
+                                       "g.example/?p=3\nhttp://g.example/?p=4");
         EXPECT_FALSE(e.generating());
     });
     EXPECT_EQ(creation->newResearch(), -1);
@@ -775,19 +773,20 @@ TEST_F(ResearchEditorWindowTest, AddressGenerationAppendsToTheListOfSitesAndStop
 
 TEST_F(ResearchEditorWindowTest, RestoreDefaultDomainsAndHelp) {
     box.write("config/domains.txt", ".com\n.net\n");
-    whenShown<TfrmCadastroPesquisa>([&](TfrmCadastroPesquisa& e) {
+    whenShown<ResearchEditorDialog>([&](ResearchEditorDialog& e) {
         e.mmoDomains->setPlainText("mine.example");
         box.write("config/domains.txt", ".org\n.edu\n");
-        e.BitBtn1->click();
+        e.btnRestoreDomains->click();
         EXPECT_EQ(plain(e.mmoDomains), ".org\n.edu\n");
         e.ckbValidDomain->setChecked(false);
         EXPECT_FALSE(e.mmoDomains->isEnabled());
         // Under the option, what it refuses: local and intranet hosts surprise people.
         auto* note = e.findChild<QLabel*>(QStringLiteral("lbValidDomainNote"));
         ASSERT_NE(note, nullptr);
-        EXPECT_NE(note->text().indexOf(QStringLiteral("localhost")), -1) << note->text().toStdString();
-        e.btnAjuda->click();
-        e.btnCancelar->click();
+        EXPECT_NE(note->text().indexOf(QStringLiteral("localhost")), -1)
+            << note->text().toStdString();
+        e.btnHelp->click();
+        e.btnCancel->click();
     });
     EXPECT_EQ(creation->newResearch(), -1);
     EXPECT_EQ(helpTopics, std::vector<std::string>{"Creating_a_new_search"});
@@ -796,7 +795,7 @@ TEST_F(ResearchEditorWindowTest, RestoreDefaultDomainsAndHelp) {
 // A list the editor is filled from that cannot be read ends the command
 // before the editor is shown.
 TEST_F(ResearchEditorWindowTest, AMissingListOpensNoEditor) {
-    stored(50, EntResearch::New);
+    stored(50, Research::New);
     struct Case {
         const char* file;
         bool change;
@@ -810,9 +809,9 @@ TEST_F(ResearchEditorWindowTest, AMissingListOpensNoEditor) {
         const std::string kept = config(c.file);
         box.remove(std::string("config/") + c.file);
         bool shown = false;
-        QPointer<QTimer> watcher = whenShown<TfrmCadastroPesquisa>([&](TfrmCadastroPesquisa& e) {
+        QPointer<QTimer> watcher = whenShown<ResearchEditorDialog>([&](ResearchEditorDialog& e) {
             shown = true;
-            e.btnCancelar->click();
+            e.btnCancel->click();
         });
         if (c.change) {
             EXPECT_THROW(creation->changeResearch(50), Error);
@@ -829,14 +828,14 @@ TEST_F(ResearchEditorWindowTest, AMissingListOpensNoEditor) {
 }
 
 TEST_F(ResearchEditorWindowTest, TheWizardAndTheSiteListPresets) {
-    whenShown<TfrmCadastroPesquisa>([&](TfrmCadastroPesquisa& e) {
-        EXPECT_EQ(e.lbTituloCadastro->text().toStdString(), text(6000, 2));
-        EXPECT_TRUE(e.rdbListaSites->isChecked());
-        EXPECT_EQ(e.pcDefinicao->currentWidget(), e.tsListaURL);
+    whenShown<ResearchEditorDialog>([&](ResearchEditorDialog& e) {
+        EXPECT_EQ(e.lbEditorTitle->text().toStdString(), text(6000, 2));
+        EXPECT_TRUE(e.rdbSiteList->isChecked());
+        EXPECT_EQ(e.pcDefinition->currentWidget(), e.tsUrlList);
         EXPECT_EQ(e.edtShortName->text(), "wizard");
-        EXPECT_EQ(e.edtQuebra->text(), "1000");
-        e.mmoListaURL->setPlainText("http://a.example/");
-        e.mmoFoneKeywords->setPlainText("Tel");
+        EXPECT_EQ(e.edtSplit->text(), "1000");
+        e.mmoUrlList->setPlainText("http://a.example/");
+        e.mmoPhoneKeywords->setPlainText("Tel");
         e.btnOK->click();
     });
     const int wizard = creation->newResearchFromWizard({"wizard", "3", "1", "50", "TRUE", "TRUE"});
@@ -844,33 +843,34 @@ TEST_F(ResearchEditorWindowTest, TheWizardAndTheSiteListPresets) {
     auto w = load(wizard);
     ASSERT_TRUE(w);
     EXPECT_EQ(w->shortName(), "wizard");
-    EXPECT_EQ(w->researchType(), EntResearch::SiteList);
+    EXPECT_EQ(w->researchType(), Research::SiteList);
     EXPECT_EQ(w->searchSiteList(), "http://a.example/");
     EXPECT_EQ(w->followIndoorLinks(), 3);
     EXPECT_EQ(w->followExternalLinks(), 1);
-    EXPECT_EQ(w->maximoLinks(), 50);
-    EXPECT_TRUE(w->pararEmail());
+    EXPECT_EQ(w->maxLinks(), 50);
+    EXPECT_TRUE(w->stopAtEmail());
     EXPECT_EQ(config("phones.txt"), "Tel\r\n");
 
     QWidget directoryWindow;
-    whenShown<TfrmCadastroPesquisa>([&](TfrmCadastroPesquisa& e) {
-        EXPECT_TRUE(e.rdbListaSites->isChecked());
-        EXPECT_EQ(e.pcCadastro->currentWidget(), e.tsConfig);
-        EXPECT_EQ(plain(e.mmoListaURL), "http://a.example/\nhttp://b.example/");
+    whenShown<ResearchEditorDialog>([&](ResearchEditorDialog& e) {
+        EXPECT_TRUE(e.rdbSiteList->isChecked());
+        EXPECT_EQ(e.pcEditor->currentWidget(), e.tsConfig);
+        EXPECT_EQ(plain(e.mmoUrlList), "http://a.example/\nhttp://b.example/");
         // No split preset: the field means no splitting.
-        EXPECT_EQ(e.edtQuebra->text(), "0");
-        EXPECT_TRUE(e.ckbDividir->isChecked());
+        EXPECT_EQ(e.edtSplit->text(), "0");
+        EXPECT_TRUE(e.ckbSplit->isChecked());
         EXPECT_EQ(e.parentWidget(), &directoryWindow) << "over the window the addresses come from";
         e.edtShortName->setText("from the directory");
         e.btnOK->click();
     });
-    const int sites = creation->newResearchWithSites("http://a.example/\r\nhttp://b.example/", &directoryWindow);
+    const int sites =
+        creation->newResearchWithSites("http://a.example/\r\nhttp://b.example/", &directoryWindow);
     ASSERT_GE(sites, 0);
     auto s = load(sites);
     ASSERT_TRUE(s);
-    EXPECT_EQ(s->researchType(), EntResearch::SiteList);
+    EXPECT_EQ(s->researchType(), Research::SiteList);
     EXPECT_EQ(s->searchSiteList(), "http://a.example/\r\nhttp://b.example/");
-    EXPECT_EQ(s->qtdQuebra(), 0);
+    EXPECT_EQ(s->splitCount(), 0);
     EXPECT_EQ(s->followIndoorLinks(), 2);
     EXPECT_EQ(processed, (std::vector<int>{wizard, sites}));
 }
@@ -879,9 +879,9 @@ TEST_F(ResearchEditorWindowTest, TheWizardAndTheSiteListPresets) {
 // meanwhile) says so and opens no editor.
 TEST_F(ResearchEditorWindowTest, CopyOrChangeOfAResearchThatIsGoneIsReported) {
     bool shown = false;
-    QPointer<QTimer> watcher = whenShown<TfrmCadastroPesquisa>([&](TfrmCadastroPesquisa& e) {
+    QPointer<QTimer> watcher = whenShown<ResearchEditorDialog>([&](ResearchEditorDialog& e) {
         shown = true;
-        e.btnCancelar->click();
+        e.btnCancel->click();
     });
     EXPECT_EQ(creation->newResearchFromSelected(404), -1);
     EXPECT_FALSE(creation->changeResearch(404));

@@ -1,34 +1,34 @@
 // The research list window headless over a sandbox program folder: its rows
 // and their colours, sorting through the shared comparison, delete, process
 // and the first-run marker.
-#include "app/TdtmPrincipal.h"
-#include "base/CLLang.h"
+#include "app/MainController.h"
 #include "base/Error.h"
-#include "core/research/EntResearch.h"
-#include "core/research/NegResearch.h"
+#include "base/Language.h"
+#include "core/research/Research.h"
 #include "core/research/ResearchListRows.h"
-#include "core/research/TdtmInitialTables.h"
+#include "core/run/ResearchRun.h"
+#include "core/store/TableStore.h"
 #include "support/ProgramFixture.h"
 #include "support/TestHttpServer.h"
+#include "windows/common/ProgressWindow.h"
 #include "windows/processing/ProcessingLauncher.h"
-#include "windows/processing/TfrmProcessResearch.h"
-#include "windows/processing/TfrmProgress.h"
+#include "windows/processing/ProcessingWindow.h"
 #include "windows/research/ResearchCreation.h"
-#include "windows/research/TfrmCadastroPesquisa.h"
-#include "windows/research/TfrmResearchMain.h"
+#include "windows/research/ResearchEditorDialog.h"
+#include "windows/research/ResearchListWindow.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <QImage>
-#include <QPainter>
-#include <QPointer>
-#include <QProgressBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -42,12 +42,12 @@ namespace {
 
 // Runs fn on the research editor once it is shown; an editor fn leaves open
 // is then ended with Cancel's result.
-void whenEditorShown(std::function<void(TfrmCadastroPesquisa&)> fn) {
+void whenEditorShown(std::function<void(ResearchEditorDialog&)> fn) {
     auto* timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, fn] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* e = qobject_cast<TfrmCadastroPesquisa*>(w); e && e->isVisible()) {
+            if (auto* e = qobject_cast<ResearchEditorDialog*>(w); e && e->isVisible()) {
                 timer->stop();
                 timer->deleteLater();
                 fn(*e);
@@ -61,21 +61,21 @@ void whenEditorShown(std::function<void(TfrmCadastroPesquisa&)> fn) {
 
 class ResearchListTest : public ProgramFixture {
 protected:
-    std::unique_ptr<TfrmProgress> progress;
-    QPointer<TfrmResearchMain> list;
-    std::vector<int> processed; // ids given to the process command
-    int wizardsOpened = 0;      // first-run wizard hook calls
+    std::unique_ptr<ProgressWindow> progress;
+    QPointer<ResearchListWindow> list;
+    std::vector<int> processed;  // ids given to the process command
+    int wizardsOpened = 0;       // first-run wizard hook calls
     std::vector<int> dataOpened; // ids given to the harvested-data command
 
     void SetUp() override {
         ProgramFixture::SetUp();
-        progress = std::make_unique<TfrmProgress>(*lang);
+        progress = std::make_unique<ProgressWindow>(*lang);
         prompt.clear();
     }
 
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<TfrmProcessResearch*>(w)) {
+            if (auto* p = qobject_cast<ProcessingWindow*>(w)) {
                 p->markEnded();
                 p->close();
             }
@@ -85,10 +85,10 @@ protected:
         progress.reset();
     }
 
-    NegResearch& research() { return *controller->facade()->research(); }
+    ResearchRun& research() { return *controller->facade()->research(); }
 
     int store(int id, const std::string& name, int step, int type, const QDateTime& created = {}) {
-        EntResearch r;
+        Research r;
         r.setIdResearch(id);
         r.setShortName(name);
         r.setResearchStep(static_cast<int16_t>(step));
@@ -97,7 +97,7 @@ protected:
         r.setCaptureList("email");
         // A research with something to visit is in progress once processed
         // (nothing is fetched: the address refuses connections).
-        if (type == EntResearch::SiteList)
+        if (type == Research::SiteList)
             r.setSearchSiteList("http://127.0.0.1:9/waiting.html\r\n");
         r.setCreationDate(created.isValid() ? created : QDateTime(QDate(2024, 3, 1), QTime(10, 0)));
         EXPECT_TRUE(research().insertResearch(r));
@@ -108,7 +108,7 @@ protected:
     // processing command when `realProcessing`, handing the list to the
     // processing window as the program does.
     void openList(bool realProcessing = false) {
-        TfrmResearchMain::Commands commands;
+        ResearchListWindow::Commands commands;
         if (realProcessing)
             commands.process = [this](int id) {
                 processed.push_back(id);
@@ -127,7 +127,7 @@ protected:
             commands.process = [this](int id) { processed.push_back(id); };
         commands.firstRunWizard = [this] { ++wizardsOpened; };
         commands.openData = [this](int id) { dataOpened.push_back(id); };
-        list = new TfrmResearchMain(*controller, *lang, research(), *progress, commands);
+        list = new ResearchListWindow(*controller, *lang, research(), *progress, commands);
         list->show();
     }
 
@@ -149,10 +149,10 @@ protected:
 
     void clickHeader(int c) { Q_EMIT rows()->header()->sectionClicked(c); }
 
-    std::vector<TfrmProcessResearch*> processingWindows() {
-        std::vector<TfrmProcessResearch*> out;
+    std::vector<ProcessingWindow*> processingWindows() {
+        std::vector<ProcessingWindow*> out;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<TfrmProcessResearch*>(w);
+            if (auto* p = qobject_cast<ProcessingWindow*>(w);
                 p && !p->testAttribute(Qt::WA_WState_Hidden))
                 out.push_back(p);
         return out;
@@ -161,10 +161,10 @@ protected:
 
 TEST_F(ResearchListTest, RowsShowTimeNameStateAndKind) {
     const QDateTime created(QDate(2023, 11, 5), QTime(8, 30, 15));
-    store(11, "new keywords", EntResearch::New, EntResearch::Keywords, created);
-    store(12, "running sites", EntResearch::InProgress, EntResearch::SiteList, created);
-    store(13, "finished sites", EntResearch::Finished, EntResearch::SiteList, created);
-    store(14, "odd state", 1, EntResearch::Keywords, created);
+    store(11, "new keywords", Research::New, Research::Keywords, created);
+    store(12, "running sites", Research::InProgress, Research::SiteList, created);
+    store(13, "finished sites", Research::Finished, Research::SiteList, created);
+    store(14, "odd state", 1, Research::Keywords, created);
     openList();
 
     const std::vector<std::string> headers = {lang->getText(6000, 37), lang->getText(6000, 38),
@@ -201,10 +201,10 @@ TEST_F(ResearchListTest, RowsShowTimeNameStateAndKind) {
 // Cells after the first are drawn by the row's state: finished rows on light
 // grey, rows not yet processed in navy; "0" is drawn blank.
 TEST_F(ResearchListTest, CellsTakeTheColoursOfTheirRowsState) {
-    store(21, "Waiting", EntResearch::New, EntResearch::SiteList);
-    store(22, "Running", EntResearch::InProgress, EntResearch::SiteList);
-    store(23, "Finished", EntResearch::Finished, EntResearch::SiteList);
-    store(24, "0", EntResearch::InProgress, EntResearch::SiteList);
+    store(21, "Waiting", Research::New, Research::SiteList);
+    store(22, "Running", Research::InProgress, Research::SiteList);
+    store(23, "Finished", Research::Finished, Research::SiteList);
+    store(24, "0", Research::InProgress, Research::SiteList);
     openList();
     ASSERT_EQ(rows()->topLevelItemCount(), 4);
 
@@ -268,13 +268,12 @@ TEST_F(ResearchListTest, CellsTakeTheColoursOfTheirRowsState) {
 // One order flag for every column: the first click sorts descending, the
 // same header again ascending, another header after that descending.
 TEST_F(ResearchListTest, HeaderClicksFlipOneSharedOrder) {
-    store(31, "beta", EntResearch::New, EntResearch::SiteList,
-          QDateTime(QDate(2024, 1, 9), QTime(9, 0)));
-    store(32, "Alpha", EntResearch::New, EntResearch::SiteList,
+    store(31, "beta", Research::New, Research::SiteList, QDateTime(QDate(2024, 1, 9), QTime(9, 0)));
+    store(32, "Alpha", Research::New, Research::SiteList,
           QDateTime(QDate(2023, 12, 31), QTime(23, 0)));
-    store(33, "gamma", EntResearch::New, EntResearch::SiteList,
+    store(33, "gamma", Research::New, Research::SiteList,
           QDateTime(QDate(2024, 1, 10), QTime(8, 0)));
-    store(34, "delta", EntResearch::New, EntResearch::SiteList,
+    store(34, "delta", Research::New, Research::SiteList,
           QDateTime(QDate(2024, 1, 9), QTime(10, 0)));
     openList();
     struct Click {
@@ -295,7 +294,7 @@ TEST_F(ResearchListTest, HeaderClicksFlipOneSharedOrder) {
 
 TEST_F(ResearchListTest, DeleteRemovesEverySelectedResearch) {
     for (int id : {41, 42, 43, 44})
-        store(id, "r" + std::to_string(id), EntResearch::New, EntResearch::SiteList);
+        store(id, "r" + std::to_string(id), Research::New, Research::SiteList);
     openList();
     select({0, 1, 3}, 1);
 
@@ -317,8 +316,8 @@ TEST_F(ResearchListTest, DeleteRemovesEverySelectedResearch) {
 }
 
 TEST_F(ResearchListTest, CommandsWithoutASelectionAreRefused) {
-    store(51, "one", EntResearch::New, EntResearch::SiteList);
-    store(52, "two", EntResearch::New, EntResearch::SiteList);
+    store(51, "one", Research::New, Research::SiteList);
+    store(52, "two", Research::New, Research::SiteList);
     openList();
     rows()->clearSelection();
     try {
@@ -347,8 +346,8 @@ TEST_F(ResearchListTest, CommandsWithoutASelectionAreRefused) {
 // One research is processed at a time: with the processing window open,
 // "process" only brings it to the front.
 TEST_F(ResearchListTest, ProcessWithTheProcessingWindowOpenOnlyRaisesIt) {
-    store(61, "first", EntResearch::New, EntResearch::SiteList);
-    store(62, "second", EntResearch::New, EntResearch::SiteList);
+    store(61, "first", Research::New, Research::SiteList);
+    store(62, "second", Research::New, Research::SiteList);
     openList(true);
     select({0}, 0);
     list->processSelected();
@@ -367,7 +366,7 @@ TEST_F(ResearchListTest, ProcessWithTheProcessingWindowOpenOnlyRaisesIt) {
     EXPECT_FALSE(windows[0]->isMinimized());
     ASSERT_NE(research().current(), nullptr);
     EXPECT_EQ(research().current()->idResearch(), 61);
-    EXPECT_EQ(research().getResearch(62)->researchStep(), EntResearch::New)
+    EXPECT_EQ(research().getResearch(62)->researchStep(), Research::New)
         << "the second was not started";
     EXPECT_TRUE(research().run().threadsStarted()) << "the running research keeps its run flags";
     EXPECT_EQ(processed, std::vector<int>{61});
@@ -376,7 +375,7 @@ TEST_F(ResearchListTest, ProcessWithTheProcessingWindowOpenOnlyRaisesIt) {
 // The processing window hides the list while it is open and shows it again,
 // reloaded, when it closes.
 TEST_F(ResearchListTest, ListComesBackWhenTheProcessingWindowCloses) {
-    store(65, "shown again", EntResearch::New, EntResearch::SiteList);
+    store(65, "shown again", Research::New, Research::SiteList);
     openList(true);
     select({0}, 0);
     list->processSelected();
@@ -400,7 +399,7 @@ TEST_F(ResearchListTest, FirstRunMarkerAndWizardOnlyOnceAResearchExists) {
     EXPECT_FALSE(box.exists("firstExecute.dat")) << "an empty table writes no marker";
     EXPECT_EQ(wizardsOpened, 0) << "an empty table opens no wizard";
 
-    store(71, "one", EntResearch::New, EntResearch::SiteList);
+    store(71, "one", Research::New, Research::SiteList);
     list->loadList();
     ASSERT_TRUE(box.exists("firstExecute.dat"));
     EXPECT_EQ(box.read("firstExecute.dat"), "ok\r\n");
@@ -417,7 +416,7 @@ TEST_F(ResearchListTest, FirstRunMarkerAndWizardOnlyOnceAResearchExists) {
 
 // Started with a research id: the list processes it at once and closes.
 TEST_F(ResearchListTest, ResumeAtStartProcessesTheResearchAndCloses) {
-    store(81, "resumed", EntResearch::InProgress, EntResearch::SiteList);
+    store(81, "resumed", Research::InProgress, Research::SiteList);
     controller->setResumeId(81);
     openList();
     ASSERT_TRUE(waitFor([&] { return !processed.empty(); }));
@@ -431,13 +430,13 @@ TEST_F(ResearchListTest, ResumeAtStartProcessesTheResearchAndCloses) {
 // on the focused row, the change also by a double click) and load the list
 // again afterwards.
 TEST_F(ResearchListTest, EditorCommandsOpenTheEditorAndReloadTheList) {
-    store(91, "first", EntResearch::New, EntResearch::SiteList);
-    store(92, "second", EntResearch::New, EntResearch::SiteList);
+    store(91, "first", Research::New, Research::SiteList);
+    store(92, "second", Research::New, Research::SiteList);
     ResearchCreation::Hooks hooks;
     hooks.processNew = [this](int id) { processed.push_back(id); };
     ResearchCreation creation(*controller, *lang, hooks);
     std::vector<std::string> calls;
-    TfrmResearchMain::Commands commands;
+    ResearchListWindow::Commands commands;
     commands.process = [this](int id) { processed.push_back(id); };
     commands.newResearch = [&] {
         calls.push_back("new");
@@ -451,15 +450,15 @@ TEST_F(ResearchListTest, EditorCommandsOpenTheEditorAndReloadTheList) {
         calls.push_back("change " + std::to_string(id));
         creation.changeResearch(id);
     };
-    list = new TfrmResearchMain(*controller, *lang, research(), *progress, commands);
+    list = new ResearchListWindow(*controller, *lang, research(), *progress, commands);
     list->show();
     for (const char* name : {"Novapesquisa1", "Novapesquisaapartirdaselecionada1", "ToolButton3"})
         EXPECT_TRUE(list->action(name)->isEnabled()) << name;
     prompt.answer = false; // not processed now; changes closed without OK are dropped
 
-    whenEditorShown([](TfrmCadastroPesquisa& e) {
-        e.rdbListaSites->click();
-        e.mmoListaURL->setPlainText("http://n.example/");
+    whenEditorShown([](ResearchEditorDialog& e) {
+        e.rdbSiteList->click();
+        e.mmoUrlList->setPlainText("http://n.example/");
         e.edtShortName->setText("created");
         e.btnOK->click();
     });
@@ -467,7 +466,7 @@ TEST_F(ResearchListTest, EditorCommandsOpenTheEditorAndReloadTheList) {
     EXPECT_EQ(column(1), (std::vector<std::string>{"first", "second", "created"}));
 
     select({0, 1}, 1);
-    whenEditorShown([](TfrmCadastroPesquisa& e) {
+    whenEditorShown([](ResearchEditorDialog& e) {
         EXPECT_EQ(e.edtShortName->text(), "second copy");
         e.btnOK->click();
     });
@@ -475,7 +474,7 @@ TEST_F(ResearchListTest, EditorCommandsOpenTheEditorAndReloadTheList) {
     EXPECT_EQ(column(1), (std::vector<std::string>{"first", "second", "created", "second copy"}));
 
     select({0}, 0);
-    whenEditorShown([](TfrmCadastroPesquisa& e) {
+    whenEditorShown([](ResearchEditorDialog& e) {
         EXPECT_EQ(e.edtShortName->text(), "first");
         EXPECT_FALSE(e.edtShortName->isEnabled());
         e.mmoURLHave->setPlainText("changed");
@@ -485,9 +484,9 @@ TEST_F(ResearchListTest, EditorCommandsOpenTheEditorAndReloadTheList) {
     EXPECT_EQ(research().getResearch(91)->urlMustHave(), "changed");
 
     select({1}, 1);
-    whenEditorShown([](TfrmCadastroPesquisa& e) {
+    whenEditorShown([](ResearchEditorDialog& e) {
         e.mmoURLHave->setPlainText("dropped");
-        e.btnCancelar->click();
+        e.btnCancel->click();
     });
     Q_EMIT rows()->itemDoubleClicked(rows()->topLevelItem(1), 1);
     EXPECT_EQ(research().getResearch(92)->urlMustHave(), "");

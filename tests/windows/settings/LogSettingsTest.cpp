@@ -1,16 +1,16 @@
 // Log settings: the rules over section "LOG" of a sandbox config.ini, and the
 // dialog driven headless through the command that fills, shows and stores it.
 #include "app/LogSettings.h"
-#include "app/TdtmPrincipal.h"
-#include "base/CLLang.h"
+#include "app/MainController.h"
 #include "base/IniFile.h"
-#include "core/research/TdtmInitialTables.h"
+#include "base/Language.h"
+#include "core/store/TableStore.h"
 #include "support/DialogWatch.h"
 #include "support/ProgramFixture.h"
-#include "windows/processing/TfrLogProcessamento.h"
-#include "windows/processing/TfrmProcessResearch.h"
-#include "windows/processing/TfrmProgress.h"
-#include "windows/settings/TfrmConfigLog.h"
+#include "windows/common/ProgressWindow.h"
+#include "windows/processing/ProcessingLogPanel.h"
+#include "windows/processing/ProcessingWindow.h"
+#include "windows/settings/LogSettingsDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,15 +56,15 @@ LogSettings allOn(const std::string& limit) {
     LogSettings s;
     for (const auto& flag : LogSettings::kFlags)
         s.*flag.member = true;
-    s.limparLog = limit;
+    s.clearLog = limit;
     return s;
 }
 
 // Runs fn once a log settings dialog is visible; a dialog fn leaves open is
 // then ended with Cancel's result, so a test never hangs in the modal loop.
 // The watcher ends itself once it has run; delete it to call it off.
-QPointer<QTimer> whenShown(std::function<void(TfrmConfigLog&)> fn) {
-    return test::whenDialogShown<TfrmConfigLog>(std::move(fn));
+QPointer<QTimer> whenShown(std::function<void(LogSettingsDialog&)> fn) {
+    return test::whenDialogShown<LogSettingsDialog>(std::move(fn));
 }
 
 struct LogSettingsTest : ProgramFixture {
@@ -131,7 +131,7 @@ TEST_F(LogSettingsTest, WritingStoresEachFlagUnderItsOwnKeyAndTheLimitAsText) {
         SCOPED_TRACE(LogSettings::kFlags[i].key);
         LogSettings s;
         s.*LogSettings::kFlags[i].member = true;
-        s.limparLog = std::to_string(100 + i);
+        s.clearLog = std::to_string(100 + i);
         writeLogSettings(lang->config(), s);
         for (const auto& kb : kKeyBoxes)
             EXPECT_EQ(logValue(kb.key),
@@ -143,10 +143,10 @@ TEST_F(LogSettingsTest, WritingStoresEachFlagUnderItsOwnKeyAndTheLimitAsText) {
 }
 
 struct ConfigLogDialogTest : LogSettingsTest {
-    std::unique_ptr<TfrmConfigLog> dialog;
+    std::unique_ptr<LogSettingsDialog> dialog;
     void SetUp() override {
         LogSettingsTest::SetUp();
-        dialog = std::make_unique<TfrmConfigLog>(*lang);
+        dialog = std::make_unique<LogSettingsDialog>(*lang);
     }
     QCheckBox* boxNamed(const char* name) const {
         return dialog->findChild<QCheckBox*>(QString::fromLatin1(name));
@@ -158,9 +158,9 @@ TEST_F(ConfigLogDialogTest, EachSettingShowsInItsBoxAndComesBack) {
         SCOPED_TRACE(kKeyBoxes[i].key);
         ASSERT_STREQ(LogSettings::kFlags[i].key, kKeyBoxes[i].key);
         LogSettings s;
-        s.processarLogs = true;
+        s.processLogs = true;
         s.*LogSettings::kFlags[i].member = true;
-        s.limparLog = "300";
+        s.clearLog = "300";
         dialog->setSettings(s);
         for (const auto& kb : kKeyBoxes) {
             QCheckBox* b = boxNamed(kb.box);
@@ -175,76 +175,76 @@ TEST_F(ConfigLogDialogTest, EachSettingShowsInItsBoxAndComesBack) {
 
 TEST_F(ConfigLogDialogTest, UncheckingTheMasterBoxClearsAndDisablesTheOthers) {
     dialog->setSettings(allOn("100"));
-    EXPECT_FALSE(dialog->ckbProcessarLogs->isVisibleTo(dialog.get()));
-    EXPECT_FALSE(dialog->ckbErroConexao->isEnabled());
-    EXPECT_TRUE(dialog->ckbURLValida->isEnabled());
+    EXPECT_FALSE(dialog->ckbProcessLogs->isVisibleTo(dialog.get()));
+    EXPECT_FALSE(dialog->ckbConnectionError->isEnabled());
+    EXPECT_TRUE(dialog->ckbValidUrl->isEnabled());
 
-    dialog->ckbProcessarLogs->setChecked(false);
+    dialog->ckbProcessLogs->setChecked(false);
     for (QCheckBox* b : dialog->eventBoxes()) {
-        if (b == dialog->ckbProcessarLogs)
+        if (b == dialog->ckbProcessLogs)
             continue;
         EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     }
-    EXPECT_TRUE(dialog->ckbLimparLog->isEnabled());
-    EXPECT_EQ(dialog->edtLimparLog->text(), QStringLiteral("100"));
+    EXPECT_TRUE(dialog->ckbClearLog->isEnabled());
+    EXPECT_EQ(dialog->edtClearLog->text(), QStringLiteral("100"));
 
-    dialog->ckbProcessarLogs->setChecked(true);
+    dialog->ckbProcessLogs->setChecked(true);
     for (QCheckBox* b : dialog->eventBoxes())
-        EXPECT_EQ(b->isEnabled(), b != dialog->ckbErroConexao) << b->objectName().toStdString();
+        EXPECT_EQ(b->isEnabled(), b != dialog->ckbConnectionError) << b->objectName().toStdString();
 }
 
 TEST_F(ConfigLogDialogTest, OpeningWithLoggingOffKeepsTheStoredChoicesDisabled) {
     LogSettings s = allOn("100");
-    s.processarLogs = false;
+    s.processLogs = false;
     dialog->setSettings(s);
-    EXPECT_TRUE(dialog->ckbEmailValido->isChecked());
-    EXPECT_FALSE(dialog->ckbEmailValido->isEnabled());
+    EXPECT_TRUE(dialog->ckbValidEmail->isChecked());
+    EXPECT_FALSE(dialog->ckbValidEmail->isEnabled());
     EXPECT_EQ(dialog->settings(), s);
 }
 
 TEST_F(ConfigLogDialogTest, MarkAndUnmarkAllReachEveryEventBox) {
     LogSettings s;
-    s.processarLogs = true;
+    s.processLogs = true;
     s.urlPositive = true;
-    s.limparLog = "0";
+    s.clearLog = "0";
     dialog->setSettings(s);
 
-    dialog->btnMarcarTodos->click();
+    dialog->btnCheckAll->click();
     EXPECT_EQ(dialog->settings(), allOn("0"));
-    EXPECT_TRUE(dialog->ckbEmailInvalido->isEnabled());
-    EXPECT_FALSE(dialog->ckbErroConexao->isEnabled());
+    EXPECT_TRUE(dialog->ckbInvalidEmail->isEnabled());
+    EXPECT_FALSE(dialog->ckbConnectionError->isEnabled());
 
-    dialog->btnDesmarcarTodos->click();
+    dialog->btnUncheckAll->click();
     LogSettings none;
-    none.limparLog = "0";
+    none.clearLog = "0";
     EXPECT_EQ(dialog->settings(), none);
-    EXPECT_FALSE(dialog->ckbURLValida->isEnabled());
+    EXPECT_FALSE(dialog->ckbValidUrl->isEnabled());
     // The no-limit box is not an event box.
-    EXPECT_TRUE(dialog->ckbLimparLog->isChecked());
+    EXPECT_TRUE(dialog->ckbClearLog->isChecked());
 
-    dialog->btnMarcarTodos->click();
-    EXPECT_TRUE(dialog->ckbURLValida->isEnabled());
+    dialog->btnCheckAll->click();
+    EXPECT_TRUE(dialog->ckbValidUrl->isEnabled());
     EXPECT_EQ(dialog->settings(), allOn("0"));
 }
 
 TEST_F(ConfigLogDialogTest, NoLimitBoxSetsZeroAndTogglesTheField) {
     dialog->setSettings(allOn("0"));
-    EXPECT_TRUE(dialog->ckbLimparLog->isChecked());
-    EXPECT_FALSE(dialog->edtLimparLog->isEnabled());
+    EXPECT_TRUE(dialog->ckbClearLog->isChecked());
+    EXPECT_FALSE(dialog->edtClearLog->isEnabled());
 
-    dialog->ckbLimparLog->click();
-    EXPECT_FALSE(dialog->ckbLimparLog->isChecked());
-    EXPECT_TRUE(dialog->edtLimparLog->isEnabled());
-    EXPECT_EQ(dialog->edtLimparLog->text(), QStringLiteral("0"));
+    dialog->ckbClearLog->click();
+    EXPECT_FALSE(dialog->ckbClearLog->isChecked());
+    EXPECT_TRUE(dialog->edtClearLog->isEnabled());
+    EXPECT_EQ(dialog->edtClearLog->text(), QStringLiteral("0"));
 
     dialog->setSettings(allOn("750"));
-    EXPECT_FALSE(dialog->ckbLimparLog->isChecked());
-    EXPECT_TRUE(dialog->edtLimparLog->isEnabled());
-    dialog->ckbLimparLog->click();
-    EXPECT_TRUE(dialog->ckbLimparLog->isChecked());
-    EXPECT_FALSE(dialog->edtLimparLog->isEnabled());
-    EXPECT_EQ(dialog->edtLimparLog->text(), QStringLiteral("0"));
+    EXPECT_FALSE(dialog->ckbClearLog->isChecked());
+    EXPECT_TRUE(dialog->edtClearLog->isEnabled());
+    dialog->ckbClearLog->click();
+    EXPECT_TRUE(dialog->ckbClearLog->isChecked());
+    EXPECT_FALSE(dialog->edtClearLog->isEnabled());
+    EXPECT_EQ(dialog->edtClearLog->text(), QStringLiteral("0"));
 }
 
 TEST_F(ConfigLogDialogTest, ShownDialogTakesItsTextsFromSection1100AndKeepsTheLimit) {
@@ -256,16 +256,16 @@ TEST_F(ConfigLogDialogTest, ShownDialogTakesItsTextsFromSection1100AndKeepsTheLi
         int key;
     };
     const std::array<Caption, 10> captions = {{
-        {dialog->ckbURLInvalida, 4},
-        {dialog->ckbErroConexao, 8},
-        {dialog->ckbConteudoValido, 12},
-        {dialog->btnMarcarTodos, 13},
-        {dialog->btnDesmarcarTodos, 14},
+        {dialog->ckbInvalidUrl, 4},
+        {dialog->ckbConnectionError, 8},
+        {dialog->ckbValidContent, 12},
+        {dialog->btnCheckAll, 13},
+        {dialog->btnUncheckAll, 14},
         {dialog->btnOK, 15},
-        {dialog->btnCancelar, 16},
-        {dialog->lbLimparLog, 17},
-        {dialog->ckbLimparLog, 18},
-        {dialog->gbAlertas, 7},
+        {dialog->btnCancel, 16},
+        {dialog->lbClearLog, 17},
+        {dialog->ckbClearLog, 18},
+        {dialog->gbAlerts, 7},
     }};
     for (const Caption& c : captions) {
         QString shown;
@@ -278,7 +278,7 @@ TEST_F(ConfigLogDialogTest, ShownDialogTakesItsTextsFromSection1100AndKeepsTheLi
         EXPECT_EQ(shown.toStdString(), lang->getText(1100, c.key)) << c.key;
         EXPECT_NE(shown.toStdString(), kNotFoundText) << c.key;
     }
-    EXPECT_EQ(dialog->edtLimparLog->text(), QStringLiteral("250"));
+    EXPECT_EQ(dialog->edtClearLog->text(), QStringLiteral("250"));
     dialog->close();
 }
 
@@ -286,14 +286,14 @@ TEST_F(LogSettingsTest, OkWithABadLimitShowsTheErrorAndStaysOpenThenStoresEveryK
     bool filled = false;
     bool stayedOpen = false;
     std::vector<std::string> errorsAfterBadOk;
-    whenShown([&](TfrmConfigLog& d) {
+    whenShown([&](LogSettingsDialog& d) {
         filled = d.settings() == allOn("1000");
-        d.edtLimparLog->setText(QStringLiteral("15"));
+        d.edtClearLog->setText(QStringLiteral("15"));
         d.btnOK->click();
         stayedOpen = d.isVisible();
         errorsAfterBadOk = prompt.texts("error");
-        d.ckbEmailValido->click();
-        d.edtLimparLog->setText(QStringLiteral("20"));
+        d.ckbValidEmail->click();
+        d.edtClearLog->setText(QStringLiteral("20"));
         d.btnOK->click();
     });
     EXPECT_TRUE(runConfigLog(*lang));
@@ -308,10 +308,10 @@ TEST_F(LogSettingsTest, OkWithABadLimitShowsTheErrorAndStaysOpenThenStoresEveryK
 
 TEST_F(LogSettingsTest, CancelWritesNothing) {
     const std::string before = box.read("config.ini");
-    whenShown([&](TfrmConfigLog& d) {
-        d.btnDesmarcarTodos->click();
-        d.edtLimparLog->setText(QStringLiteral("40"));
-        d.btnCancelar->click();
+    whenShown([&](LogSettingsDialog& d) {
+        d.btnUncheckAll->click();
+        d.edtClearLog->setText(QStringLiteral("40"));
+        d.btnCancel->click();
     });
     EXPECT_FALSE(runConfigLog(*lang));
     EXPECT_EQ(box.read("config.ini"), before);
@@ -325,7 +325,7 @@ TEST_F(LogSettingsTest, MissingKeysOpenUncheckedWithAnEmptyLimitThatOkRefuses) {
     ini.deleteKey("LOG", "LIMPAR_LOG");
     bool filled = false;
     bool stayedOpen = false;
-    whenShown([&](TfrmConfigLog& d) {
+    whenShown([&](LogSettingsDialog& d) {
         filled = d.settings() == LogSettings{};
         d.btnOK->click();
         stayedOpen = d.isVisible();
@@ -343,7 +343,7 @@ TEST_F(LogSettingsTest, AConfigFileThatCannotBeUsedIsReportedWithoutTheDialog) {
     box.remove("config.ini");
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(box.path("config.ini"))));
     bool shown = false;
-    QPointer<QTimer> watcher = whenShown([&](TfrmConfigLog&) { shown = true; });
+    QPointer<QTimer> watcher = whenShown([&](LogSettingsDialog&) { shown = true; });
     EXPECT_FALSE(runConfigLog(*lang));
     EXPECT_FALSE(shown);
     delete watcher.data();
@@ -355,19 +355,18 @@ TEST_F(LogSettingsTest, AConfigFileThatCannotBeUsedIsReportedWithoutTheDialog) {
 // The processing window's log frame reaches the same command, then follows
 // PROCESSAR_LOGS as stored.
 TEST_F(LogSettingsTest, LogFrameConfigureOpensTheDialogAndFollowsTheMasterFlag) {
-    TdtmInitialTables tables(box.dir(), *lang);
+    TableStore tables(box.dir(), *lang);
     ASSERT_TRUE(tables.openStore());
-    TdtmPrincipal controller(box.dir(), prompt, "", TdtmPrincipal::Hooks{}, &tables);
-    TfrmProgress progress(*lang);
-    QPointer<TfrmProcessResearch> window =
-        new TfrmProcessResearch(controller, *lang, progress, {});
+    MainController controller(box.dir(), prompt, "", MainController::Hooks{}, &tables);
+    ProgressWindow progress(*lang);
+    QPointer<ProcessingWindow> window = new ProcessingWindow(controller, *lang, progress, {});
     window->frLog->readEnabledSetting();
     ASSERT_TRUE(window->frLog->log().enabled());
 
     bool shown = false;
-    whenShown([&](TfrmConfigLog& d) {
+    whenShown([&](LogSettingsDialog& d) {
         shown = true;
-        d.btnDesmarcarTodos->click();
+        d.btnUncheckAll->click();
         d.btnOK->click();
     });
     window->frLog->tlbConfig->trigger();

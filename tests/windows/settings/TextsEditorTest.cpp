@@ -2,11 +2,11 @@
 // not), writing edited texts back without touching the rest of the file, the
 // row shades, and the window driven headless over a sandbox language file.
 #include "app/SystemTexts.h"
-#include "base/CLLang.h"
 #include "base/IniFile.h"
+#include "base/Language.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
-#include "windows/settings/TfrmConfigTextos.h"
+#include "windows/settings/TextsEditorWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,27 +34,27 @@ namespace {
 // A language file with the reader's corner cases: a comment, a line before
 // any section, a text holding "=", blanks and quotes kept as they stand, a
 // repeated key and a repeated section (both shadowed by the first).
-const std::string kQuirkyFile =
-    "; comment=not a key\r\n"
-    "orphan=before any section\r\n"
-    "[5000]\r\n"
-    "2=Second = with equals\r\n"
-    "1= spaced\r\n"
-    " 3 =\"quoted \"\r\n"
-    "2=repeated key\r\n"
-    "\r\n"
-    "[100]\r\n"
-    "1=Main\r\n"
-    "; note=x\r\n"
-    "5=arquivo small\r\n"
-    "[5000]\r\n"
-    "9=shadowed section\r\n"
-    "[1600]\r\n"
-    "7=ARQUIVO big\r\n";
+const std::string kQuirkyFile = "; comment=not a key\r\n"
+                                "orphan=before any section\r\n"
+                                "[5000]\r\n"
+                                "2=Second = with equals\r\n"
+                                "1= spaced\r\n"
+                                " 3 =\"quoted \"\r\n"
+                                "2=repeated key\r\n"
+                                "\r\n"
+                                "[100]\r\n"
+                                "1=Main\r\n"
+                                "; note=x\r\n"
+                                "5=arquivo small\r\n"
+                                "[5000]\r\n"
+                                "9=shadowed section\r\n"
+                                "[1600]\r\n"
+                                "7=ARQUIVO big\r\n";
 
 const std::vector<SystemTextRow> kQuirkyRows = {
-    {"5000", "2", "Second = with equals"}, {"5000", "1", " spaced"}, {"5000", "3", "\"quoted \""},
-    {"100", "1", "Main"},                  {"100", "5", "arquivo small"}, {"1600", "7", "ARQUIVO big"},
+    {"5000", "2", "Second = with equals"}, {"5000", "1", " spaced"},
+    {"5000", "3", "\"quoted \""},          {"100", "1", "Main"},
+    {"100", "5", "arquivo small"},         {"1600", "7", "ARQUIVO big"},
 };
 
 struct SystemTextsTest : ::testing::Test {
@@ -165,9 +165,10 @@ TEST_F(SystemTextsTest, SavingIntoAFileThatCannotBeWrittenFails) {
 TEST_F(SystemTextsTest, TheLanguageReaderSeesSavedTextsAtItsNextLookup) {
     box.write("config.ini", "[SYS CONFIG]\nText_Path=" + path + "\n");
     RecordingPrompt prompt;
-    CLLang lang(box.dir(), prompt);
+    Language lang(box.dir(), prompt);
     ASSERT_EQ(lang.getText(100, 1), "Main");
-    ASSERT_TRUE(saveSystemTexts(lang.textPath(), {{"100", "1", "Renamed"}, {"5000", "3", "\"kept blank \""}}));
+    ASSERT_TRUE(saveSystemTexts(lang.textPath(),
+                                {{"100", "1", "Renamed"}, {"5000", "3", "\"kept blank \""}}));
     EXPECT_EQ(lang.getText(100, 1), "Renamed");
     EXPECT_EQ(lang.getText(5000, 3), "kept blank ");
 }
@@ -261,19 +262,19 @@ void press(QObject* target, int key, const QString& text = {}) {
 struct TextsEditorWindowTest : ::testing::Test {
     Sandbox box;
     AnsweringPrompt prompt;
-    std::unique_ptr<CLLang> lang;
-    std::unique_ptr<TfrmConfigTextos> window;
+    std::unique_ptr<Language> lang;
+    std::unique_ptr<TextsEditorWindow> window;
 
     void SetUp() override {
         box.write("config/text.ini", kLanguage);
-        lang = std::make_unique<CLLang>(box.dir(), prompt);
-        window = std::make_unique<TfrmConfigTextos>(*lang);
+        lang = std::make_unique<Language>(box.dir(), prompt);
+        window = std::make_unique<TextsEditorWindow>(*lang);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->resize(800, 600);
         window->show();
     }
     std::string path() const { return box.path("config/text.ini"); }
-    QTableWidget& grid() const { return *window->sgTextos; }
+    QTableWidget& grid() const { return *window->sgTexts; }
 };
 
 TEST_F(TextsEditorWindowTest, ShowLaysOutTheColumnsAndListsEveryText) {
@@ -310,7 +311,8 @@ TEST_F(TextsEditorWindowTest, TheEditorOpensTheFileOfItsOwnSetting) {
 
     grid().item(0, 2)->setText("Changed");
     window->action("ToolButton3")->trigger();
-    EXPECT_EQ(loadSystemTexts(box.path("other/texts.ini")), (std::vector<SystemTextRow>{{"100", "1", "Changed"}}));
+    EXPECT_EQ(loadSystemTexts(box.path("other/texts.ini")),
+              (std::vector<SystemTextRow>{{"100", "1", "Changed"}}));
     EXPECT_EQ(loadSystemTexts(path()).size(), 16u) << "the program's language file is not written";
 }
 
@@ -365,7 +367,7 @@ TEST_F(TextsEditorWindowTest, AFailedSaveShowsTheErrorAndLeavesTheFile) {
 
 TEST_F(TextsEditorWindowTest, MissingLanguageFileGivesAnEmptyGrid) {
     box.remove("config/text.ini");
-    window->tlbAtualizarClick();
+    window->reloadTexts();
     EXPECT_EQ(grid().rowCount(), 0);
 }
 
@@ -382,7 +384,7 @@ TEST_F(TextsEditorWindowTest, EnterMovesToTheNextRowAndEndsAnEdit) {
     press(editor, Qt::Key_K, QStringLiteral("K"));
     // What was typed is in the grid before the edit ends, so a save now keeps it.
     EXPECT_EQ(grid().item(1, 2)->text().toStdString(), "OK");
-    window->ToolButton3Click();
+    window->saveTexts();
     EXPECT_EQ(IniFile(path()).value("1600", "2"), "OK");
 
     press(editor, Qt::Key_Enter);
@@ -393,11 +395,11 @@ TEST_F(TextsEditorWindowTest, EnterMovesToTheNextRowAndEndsAnEdit) {
 
 TEST_F(TextsEditorWindowTest, TheTextsCommandOpensOneEditorOnly) {
     window.reset();
-    openTextosSistema(*lang);
-    openTextosSistema(*lang);
-    std::vector<QPointer<TfrmConfigTextos>> open;
+    openTextsEditor(*lang);
+    openTextsEditor(*lang);
+    std::vector<QPointer<TextsEditorWindow>> open;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* editor = qobject_cast<TfrmConfigTextos*>(w))
+        if (auto* editor = qobject_cast<TextsEditorWindow*>(w))
             open.emplace_back(editor);
     ASSERT_EQ(open.size(), 1u);
     EXPECT_TRUE(open[0]->isVisible());

@@ -1,12 +1,12 @@
 // The research wizard: its presets and texts, and its two windows driven
 // headless the way the wizard command shows them.
-#include "base/CLLang.h"
+#include "base/Language.h"
 #include "core/research/ResearchWizard.h"
 #include "support/DialogWatch.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
-#include "windows/wizard/TfrmWizardCenter.h"
-#include "windows/wizard/TfrmWizardInformation.h"
+#include "windows/wizard/WizardInformationDialog.h"
+#include "windows/wizard/WizardKindDialog.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -66,7 +66,8 @@ TEST(WizardRulesTest, TextsFollowTheProgramsLanguage) {
         EXPECT_EQ(wizardInformation(kind, "PT_BR"), wizardInformation(kind, "en"));
         EXPECT_NE(wizardInformation(kind, "pt_br"), wizardInformation(kind, "en"));
     }
-    EXPECT_EQ(wizardDescription(WizardKind::Keywords, "en").rfind("This kind of extraction", 0), 0u);
+    EXPECT_EQ(wizardDescription(WizardKind::Keywords, "en").rfind("This kind of extraction", 0),
+              0u);
     EXPECT_EQ(wizardDescription(WizardKind::Categories, "pt_br").rfind("Esta opção lhe", 0), 0u);
     // The information texts of the editor kinds are two lines.
     for (WizardKind kind : {WizardKind::Keywords, WizardKind::UrlList, WizardKind::ExternalSites})
@@ -83,7 +84,7 @@ class WizardWindowTest : public ::testing::Test {
 protected:
     Sandbox box;
     RecordingPrompt prompt;
-    CLLang lang{box.dir(), prompt};
+    Language lang{box.dir(), prompt};
     std::optional<Lines> handed;
     int directoryOpened = 0;
     std::optional<bool> directoriesDefined;
@@ -99,8 +100,9 @@ protected:
     }
 
     // Runs the wizard command; `inCenter` acts on the kind dialog.
-    QPointer<TfrmWizardInformation> run(std::function<void(TfrmWizardCenter&)> inCenter, bool withDirectory = true) {
-        whenDialogShown<TfrmWizardCenter>(std::move(inCenter));
+    QPointer<WizardInformationDialog> run(std::function<void(WizardKindDialog&)> inCenter,
+                                          bool withDirectory = true) {
+        whenDialogShown<WizardKindDialog>(std::move(inCenter));
         return runWizard(lang, "en", hooks(withDirectory));
     }
 
@@ -108,16 +110,16 @@ protected:
 };
 
 TEST_F(WizardWindowTest, OkBeforeAnyChoiceOrCancelOpensNothing) {
-    EXPECT_EQ(run([](TfrmWizardCenter& c) { c.btnOK->click(); }), nullptr);
-    EXPECT_EQ(run([](TfrmWizardCenter& c) {
+    EXPECT_EQ(run([](WizardKindDialog& c) { c.btnOK->click(); }), nullptr);
+    EXPECT_EQ(run([](WizardKindDialog& c) {
                   c.btn2->click();
-                  c.btnCancelar->click();
+                  c.btnCancel->click();
               }),
               nullptr);
     EXPECT_FALSE(handed);
     EXPECT_EQ(directoryOpened, 0);
     for (QWidget* w : QApplication::topLevelWidgets())
-        EXPECT_EQ(qobject_cast<TfrmWizardInformation*>(w), nullptr);
+        EXPECT_EQ(qobject_cast<WizardInformationDialog*>(w), nullptr);
 }
 
 TEST_F(WizardWindowTest, ChosenKindShowsItsExplanationAndHandsItsPresetOn) {
@@ -135,9 +137,9 @@ TEST_F(WizardWindowTest, ChosenKindShowsItsExplanationAndHandsItsPresetOn) {
         SCOPED_TRACE(c.button);
         handed.reset();
         std::string shownDescription;
-        auto info = run([&](TfrmWizardCenter& center) {
+        auto info = run([&](WizardKindDialog& center) {
             center.buttons()[static_cast<size_t>(c.button - 1)]->click();
-            shownDescription = center.lbDescricao->text().toStdString();
+            shownDescription = center.lbDescription->text().toStdString();
             center.btnOK->click();
         });
         const WizardKind kind = wizardKindFromNumber(c.button);
@@ -146,9 +148,10 @@ TEST_F(WizardWindowTest, ChosenKindShowsItsExplanationAndHandsItsPresetOn) {
         EXPECT_TRUE(info->isVisible());
         EXPECT_TRUE(info->windowFlags() & Qt::WindowStaysOnTopHint);
         EXPECT_EQ(info->kind(), kind);
-        EXPECT_TRUE(info->edtNomePesquisa->isEnabled());
-        EXPECT_EQ(info->mmoInfo->toPlainText(), QString::fromStdString(wizardInformation(kind, "en")).replace("\r\n", "\n"));
-        info->edtNomePesquisa->setText(QString::fromUtf8(c.name));
+        EXPECT_TRUE(info->edtResearchName->isEnabled());
+        EXPECT_EQ(info->mmoInfo->toPlainText(),
+                  QString::fromStdString(wizardInformation(kind, "en")).replace("\r\n", "\n"));
+        info->edtResearchName->setText(QString::fromUtf8(c.name));
         info->btnOK->click();
         ASSERT_TRUE(handed);
         EXPECT_EQ(*handed, c.lines);
@@ -159,13 +162,13 @@ TEST_F(WizardWindowTest, ChosenKindShowsItsExplanationAndHandsItsPresetOn) {
 }
 
 TEST_F(WizardWindowTest, DirectoryKindDisablesTheNameAndOpensTheDirectoryBrowser) {
-    auto info = run([](TfrmWizardCenter& c) {
+    auto info = run([](WizardKindDialog& c) {
         c.btn4->click();
         c.btnOK->click();
     });
     ASSERT_NE(info, nullptr);
-    EXPECT_FALSE(info->edtNomePesquisa->isEnabled());
-    EXPECT_FALSE(info->lbNomePesquisa->isEnabled());
+    EXPECT_FALSE(info->edtResearchName->isEnabled());
+    EXPECT_FALSE(info->lbResearchName->isEnabled());
     info->btnOK->click();
     EXPECT_EQ(directoryOpened, 1);
     EXPECT_FALSE(handed);
@@ -174,7 +177,7 @@ TEST_F(WizardWindowTest, DirectoryKindDisablesTheNameAndOpensTheDirectoryBrowser
 
     // Without a directory browser the kind is not offered at all.
     bool offered = true;
-    run([&](TfrmWizardCenter& c) { offered = c.btn4->isEnabled(); }, false);
+    run([&](WizardKindDialog& c) { offered = c.btn4->isEnabled(); }, false);
     EXPECT_FALSE(offered);
 }
 
@@ -190,12 +193,12 @@ TEST_F(WizardWindowTest, WithoutAnyDirectoryTheCategoriesChoiceSaysWhy) {
         bool hintShown = c.offered;
         std::string hint;
         std::string toolTip;
-        run([&](TfrmWizardCenter& center) {
+        run([&](WizardKindDialog& center) {
             enabled = center.btn4->isEnabled();
-            hintShown = center.lbDicaCategorias->isVisible();
-            hint = center.lbDicaCategorias->text().toStdString();
+            hintShown = center.lbCategoriesHint->isVisible();
+            hint = center.lbCategoriesHint->text().toStdString();
             toolTip = center.btn4->toolTip().toStdString();
-            center.btnCancelar->click();
+            center.btnCancel->click();
         });
         EXPECT_EQ(enabled, c.offered);
         EXPECT_EQ(hintShown, !c.offered);
@@ -207,15 +210,15 @@ TEST_F(WizardWindowTest, WithoutAnyDirectoryTheCategoriesChoiceSaysWhy) {
 }
 
 TEST_F(WizardWindowTest, DoubleClickChoosesAndConfirms) {
-    auto info = run([](TfrmWizardCenter& c) {
+    auto info = run([](WizardKindDialog& c) {
         const QPoint at = c.btn3->rect().center();
-        QMouseEvent press(QEvent::MouseButtonDblClick, at, c.btn3->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonDblClick, at, c.btn3->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(c.btn3, &press);
     });
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->kind(), WizardKind::ExternalSites);
-    info->btnCancelar->click();
+    info->btnCancel->click();
     settle();
     EXPECT_EQ(info, nullptr);
     EXPECT_FALSE(handed) << "cancel hands nothing on";

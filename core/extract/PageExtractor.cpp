@@ -1,0 +1,937 @@
+#include "core/extract/PageExtractor.h"
+
+#include "base/AppPaths.h"
+#include "base/Error.h"
+#include "base/IniFile.h"
+#include "base/Language.h"
+#include "base/StrUtil.h"
+#include "base/UrlText.h"
+#include "core/extract/EmailDelimiters.h"
+#include "core/extract/FalseEmails.h"
+#include "core/extract/HiddenEmails.h"
+#include "core/extract/TextSearch.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace varnel {
+
+namespace {
+
+// The three-byte UTF-8 blanks: OGHAM SPACE MARK, EN QUAD to ZERO WIDTH SPACE,
+// the line and paragraph separators, NARROW NO-BREAK SPACE, MEDIUM
+// MATHEMATICAL SPACE, IDEOGRAPHIC SPACE and ZERO WIDTH NO-BREAK SPACE.
+inline bool isBlank3(unsigned char a, unsigned char b, unsigned char c) {
+    return (a == 0xE1 && b == 0x9A && c == 0x80) ||
+           (a == 0xE2 && b == 0x80 && (c <= 0x8B || c == 0xA8 || c == 0xA9 || c == 0xAF)) ||
+           (a == 0xE2 && b == 0x81 && c == 0x9F) || (a == 0xE3 && b == 0x80 && c == 0x80) ||
+           (a == 0xEF && b == 0xBB && c == 0xBF);
+}
+
+// Whether an e-mail candidate holds what no address holds: a control
+// character (C0, DEL, C1), a blank (Unicode spaces too) or U+FFFD, which the
+// charset conversion leaves for bytes that were not text.
+bool holdsJunk(std::string_view e) {
+    for (size_t i = 0; i < e.size(); ++i) {
+        const auto c = static_cast<unsigned char>(e[i]);
+        if (c <= 0x20 || c == 0x7F)
+            return true;
+        const auto next = [&](size_t k) {
+            return i + k < e.size() ? static_cast<unsigned char>(e[i + k]) : 0;
+        };
+        if (c == 0xC2 && next(1) >= 0x80 && next(1) <= 0xA0) // C1 controls, NO-BREAK SPACE
+            return true;
+        if (isBlank3(c, next(1), next(2)))
+            return true;
+        if (c == 0xEF && next(1) == 0xBF && next(2) == 0xBD) // REPLACEMENT CHARACTER
+            return true;
+    }
+    return false;
+}
+
+constexpr size_t npos = std::string::npos;
+
+// The e-mail delimiters: 29 ASCII characters (EmailDelimiters.h) plus
+// C cedilla (both cases) and the acute accent, which are two bytes each in UTF-8.
+constexpr const std::array<bool, 128>& kAsciiDelimiter = kAsciiEmailDelimiter;
+
+// The wider delimiters, all non-ASCII: the no-break space, guillemets,
+// typographic quotes and the Unicode blanks. Their UTF-8 sequences, by length.
+inline bool wideDelimiter2(unsigned char a, unsigned char b) {
+    return a == 0xC2 && (b == 0xA0 || b == 0xAB || b == 0xBB); // NO-BREAK SPACE, « »
+}
+inline bool wideDelimiter3(unsigned char a, unsigned char b, unsigned char c) {
+    // the quotes from U+2018 to U+201F, single guillemets, corner brackets
+    return isBlank3(a, b, c) ||
+           (a == 0xE2 && b == 0x80 && ((c >= 0x98 && c <= 0x9F) || c == 0xB9 || c == 0xBA)) ||
+           (a == 0xE3 && b == 0x80 && c >= 0x8C && c <= 0x8F);
+}
+
+// Length of the delimiter that starts at i (0 when none); wide adds the wider
+// delimiters.
+inline size_t delimiterAt(std::string_view s, size_t i, bool wide) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80)
+        return kAsciiDelimiter[c] ? 1 : 0;
+    if (i + 1 < s.size()) {
+        const auto d = static_cast<unsigned char>(s[i + 1]);
+        if ((c == 0xC3 && (d == 0x87 || d == 0xA7)) || (c == 0xC2 && d == 0xB4))
+            return 2;
+        if (wide && wideDelimiter2(c, d))
+            return 2;
+        if (wide && i + 2 < s.size() && wideDelimiter3(c, d, static_cast<unsigned char>(s[i + 2])))
+            return 3;
+    }
+    return 0;
+}
+
+// Whether a delimiter ends at i, not starting before lo.
+inline bool delimiterEndsAt(std::string_view s, size_t i, size_t lo, bool wide) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80)
+        return kAsciiDelimiter[c];
+    if (i == lo)
+        return false;
+    const auto b = static_cast<unsigned char>(s[i - 1]);
+    if ((b == 0xC3 && (c == 0x87 || c == 0xA7)) || (b == 0xC2 && c == 0xB4))
+        return true;
+    if (!wide)
+        return false;
+    return wideDelimiter2(b, c) ||
+           (i - 1 > lo && wideDelimiter3(static_cast<unsigned char>(s[i - 2]), b, c));
+}
+
+// The characters a phone number is written with; "+" starts the
+// international ones ("+55 11 5555-1234").
+inline bool isPhoneChar(char c) {
+    return (c >= '0' && c <= '9') || c == '(' || c == ')' || c == '/' || c == '-' || c == '.' ||
+           c == ':' || c == ' ' || c == '+';
+}
+
+// The text of a string list after its Text was assigned: lines joined by
+// CR LF, with a CR LF after the last one; an empty text stays empty.
+std::string listText(std::string_view text) {
+    std::string out;
+    for (const std::string& line : splitLines(text)) {
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::vector<std::string> listOf(std::string_view text) {
+    return splitLines(text);
+}
+
+// First position at or after pos where needle starts, for positions that never
+// decrease: a search is redone only when the last hit lies behind pos, so a
+// whole scan costs one pass over the text.
+class ForwardFinder {
+public:
+    ForwardFinder(std::string_view hay, std::string_view needle) : hay_(hay), needle_(needle) {}
+    size_t next(size_t pos) {
+        if (!(searchedFrom_ <= pos && hit_ >= pos)) {
+            hit_ = findIn(hay_, needle_, pos);
+            searchedFrom_ = pos;
+        }
+        return hit_;
+    }
+    // Whether needle occurs inside [from, to).
+    bool within(size_t from, size_t to) {
+        const size_t h = next(from);
+        return h != npos && h + needle_.size() <= to;
+    }
+
+private:
+    std::string_view hay_;
+    std::string_view needle_;
+    size_t searchedFrom_ = npos;
+    size_t hit_ = 0;
+};
+
+// The next position of one byte at or after pos, for positions that never
+// decrease; the whole scan costs one pass over the text.
+class NextByte {
+public:
+    NextByte(std::string_view text, char c) : text_(text), c_(c) {}
+    size_t next(size_t pos) {
+        if (!(searchedFrom_ <= pos && hit_ >= pos)) {
+            const void* h = pos < text_.size()
+                                ? std::memchr(text_.data() + pos, c_, text_.size() - pos)
+                                : nullptr;
+            hit_ = h ? static_cast<const char*>(h) - text_.data() : text_.size();
+            searchedFrom_ = pos;
+        }
+        return hit_;
+    }
+
+private:
+    std::string_view text_;
+    char c_;
+    size_t searchedFrom_ = npos;
+    size_t hit_ = 0;
+};
+
+// Where a collected attribute value ends. From its first character on, the
+// characters are taken until a stop character, the window's last character,
+// or the second double (or single) quote seen. The value's starts never
+// decrease along a scan, so each end is found from positions remembered
+// between occurrences instead of reading the window again: a page full of
+// unclosed values costs a pass, not a pass per occurrence.
+class ValueEnd {
+public:
+    ValueEnd(std::string_view text, std::string_view stops)
+        : firstDouble_(text, '"'), secondDouble_(text, '"'), firstSingle_(text, '\''),
+          secondSingle_(text, '\'') {
+        for (char c : stops)
+            stops_.emplace_back(text, c);
+    }
+    size_t end(size_t from, size_t windowEnd) {
+        size_t e = windowEnd - 1; // the window's last character is never taken
+        for (NextByte& s : stops_)
+            e = std::min(e, s.next(from));
+        const size_t d = firstDouble_.next(from);
+        if (d < e)
+            e = std::min(e, secondDouble_.next(d + 1));
+        const size_t q = firstSingle_.next(from);
+        if (q < e)
+            e = std::min(e, secondSingle_.next(q + 1));
+        return std::max(e, from);
+    }
+
+private:
+    std::vector<NextByte> stops_;
+    NextByte firstDouble_, secondDouble_, firstSingle_, secondSingle_;
+};
+
+// Every position of every label in u, per label in ascending order, found in
+// one pass: a page is read once whatever the number of labels. Empty labels
+// never match.
+std::vector<std::vector<size_t>> findLabels(std::string_view u,
+                                            const std::vector<std::string>& labels) {
+    std::vector<std::vector<size_t>> hits(labels.size());
+    // The labels grouped by their first two bytes (labels of one byte alone);
+    // group[pair] is 1 + the group's index, 0 when no label starts so.
+    auto byte = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)); };
+    std::vector<uint16_t> group(1 << 16);
+    std::vector<std::vector<size_t>> groups;
+    std::vector<size_t> singles;
+    std::vector<uint8_t> firstByte(256);
+    for (size_t k = 0; k < labels.size(); ++k) {
+        const std::string& label = labels[k];
+        if (label.empty())
+            continue;
+        firstByte[byte(label[0])] = 1;
+        if (label.size() == 1) {
+            singles.push_back(k);
+            continue;
+        }
+        uint16_t& g = group[byte(label[0]) << 8 | byte(label[1])];
+        if (g == 0) {
+            groups.emplace_back();
+            g = static_cast<uint16_t>(groups.size());
+        }
+        groups[g - 1].push_back(k);
+    }
+    const size_t n = u.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (!firstByte[byte(u[i])])
+            continue;
+        for (size_t k : singles)
+            if (labels[k][0] == u[i])
+                hits[k].push_back(i);
+        if (i + 1 == n)
+            break;
+        const uint16_t g = group[byte(u[i]) << 8 | byte(u[i + 1])];
+        if (g == 0)
+            continue;
+        for (size_t k : groups[g - 1]) {
+            const std::string& label = labels[k];
+            if (label.size() <= n - i &&
+                std::memcmp(u.data() + i + 2, label.data() + 2, label.size() - 2) == 0)
+                hits[k].push_back(i);
+        }
+    }
+    return hits;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Pure rules
+
+std::string PageExtractor::rootOfAddress(std::string_view address) {
+    // As siteRoot, without lower-casing more than the host.
+    std::string_view scheme = "http://";
+    size_t at = ifind(address, scheme);
+    if (at == npos) {
+        scheme = "https://";
+        at = ifind(address, scheme);
+        if (at == npos)
+            return std::string();
+    }
+    const std::string_view rest = address.substr(at + scheme.size());
+    std::string root(scheme);
+    root += asciiLower(rest.substr(0, rest.find('/')));
+    root += '/';
+    return root;
+}
+
+std::string PageExtractor::folderOfAddress(std::string_view address) {
+    return urlFolder(address);
+}
+
+bool PageExtractor::isExternalLink(std::string_view pageRoot, std::string_view link) {
+    if (ifind(link, "http") == npos)
+        return false; // neither "http://" nor "https://": relative
+    const std::string root = rootOfAddress(link);
+    return !root.empty() && root != pageRoot;
+}
+
+size_t PageExtractor::trailingAttributeAt(std::string_view value) {
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (!blank(value[i]))
+            continue;
+        size_t j = i;
+        while (j < value.size() && blank(value[j]))
+            ++j;
+        for (std::string_view name : {std::string_view("target"), std::string_view("class")}) {
+            if (value.size() - j < name.size() || !iequals(value.substr(j, name.size()), name))
+                continue;
+            size_t k = j + name.size();
+            while (k < value.size() && blank(value[k]))
+                ++k;
+            if (k < value.size() && value[k] == '=')
+                return i;
+        }
+        i = j - 1;
+    }
+    return npos;
+}
+
+std::string PageExtractor::cleanLink(std::string_view link) {
+    // The passes are applied to buf[b, e). Most steps only cut the text at one
+    // end; a pattern known to be absent stays absent under such cuts, so its
+    // search is not repeated until a step rewrites the text. This keeps the
+    // repeated passes cheap on long runs of dots or equals signs.
+    enum Pattern {
+        SpaceQuote,
+        Amp,
+        Http,
+        DoubleSlash,
+        Hash,
+        Semicolon,
+        DotDotSlash,
+        Pct3A,
+        Pct2F,
+        Mailto,
+        HttpSlash,
+        PatternCount
+    };
+    // An unquoted value runs on into the attributes after it; the target and
+    // class attributes are cut off before the blanks go and glue them on.
+    std::string buf(link.substr(0, trailingAttributeAt(link)));
+    size_t b = 0;
+    size_t e = buf.size();
+    // absentFrom[k]: the pattern does not occur in buf at or after this index
+    // (up to e); npos when unknown.
+    std::array<size_t, PatternCount> absentFrom;
+    absentFrom.fill(npos);
+
+    auto view = [&] { return std::string_view(buf).substr(b, e - b); };
+    auto known = [&](Pattern k, size_t from) {
+        return absentFrom[k] != npos && from >= absentFrom[k];
+    };
+    // One look at which bytes the text holds rules out, at once, every
+    // pattern that needs a byte it lacks (most links hold no "&", "%", ";"...).
+    static constexpr std::array<std::string_view, PatternCount> kNeeds = {
+        "", "&amp;", "http", "/", "#", ";", "./", "%3a", "%2f", "mailto", "htp:/"};
+    auto prime = [&] {
+        std::array<bool, 256> has{};
+        for (char c : view())
+            has[static_cast<unsigned char>(asciiLowerChar(c))] = true;
+        if (!has[' '] && !has['"'] && !has['\''])
+            absentFrom[SpaceQuote] = b;
+        for (size_t k = SpaceQuote + 1; k < PatternCount; ++k)
+            for (char c : kNeeds[k])
+                if (!has[static_cast<unsigned char>(c)]) {
+                    absentFrom[k] = b;
+                    break;
+                }
+    };
+    auto rewrite = [&](std::string next) {
+        buf = std::move(next);
+        b = 0;
+        e = buf.size();
+        absentFrom.fill(npos);
+        prime();
+    };
+    prime();
+    // Replaces every occurrence of from (case-insensitive when noCase); true
+    // when the text changed.
+    auto replace = [&](Pattern k, std::string_view from, std::string_view to, bool noCase) {
+        if (known(k, b))
+            return false;
+        const std::string_view v = view();
+        size_t hit = noCase ? ifind(v, from) : v.find(from);
+        if (hit == npos) {
+            absentFrom[k] = b;
+            return false;
+        }
+        std::string out;
+        out.reserve(v.size());
+        size_t pos = 0;
+        while (hit != npos) {
+            out.append(v.substr(pos, hit - pos));
+            out += to;
+            pos = hit + from.size();
+            hit = noCase ? ifind(v, from, pos) : v.find(from, pos);
+        }
+        out.append(v.substr(pos));
+        rewrite(std::move(out));
+        return true;
+    };
+    // Cuts the text before the first occurrence of what; true when cut.
+    auto cutAt = [&](Pattern k, std::string_view what) {
+        if (known(k, b))
+            return false;
+        const size_t hit = view().find(what);
+        if (hit == npos) {
+            absentFrom[k] = b;
+            return false;
+        }
+        e = b + hit;
+        return true;
+    };
+
+    ignoreFailure("the text reached so far stands", [&] {
+        bool again = true;
+        while (again) {
+            again = false;
+            // 1. No blanks or quotes; "&amp;" is "&".
+            if (!known(SpaceQuote, b)) {
+                const std::string_view v = view();
+                if (v.find_first_of(" \"'") != npos) {
+                    std::string out;
+                    out.reserve(v.size());
+                    for (char c : v)
+                        if (c != ' ' && c != '"' && c != '\'')
+                            out += c;
+                    rewrite(std::move(out));
+                }
+                absentFrom[SpaceQuote] = b;
+            }
+            if (replace(Amp, "&amp;", "&", true))
+                absentFrom[SpaceQuote] = 0;
+            // 2. An absolute address starts at "http"; otherwise "//" is "/".
+            if (!known(Http, b)) {
+                const size_t hit = ifind(view(), "http");
+                if (hit == npos)
+                    absentFrom[Http] = b;
+                else
+                    b += hit;
+            }
+            if (known(Http, b))
+                replace(DoubleSlash, "//", "/", false);
+            // 3. A dot before the last character drops the last one.
+            if (e - b >= 2 && buf[e - 2] == '.') {
+                --e;
+                again = true;
+            }
+            // 4. No fragment.
+            if (cutAt(Hash, "#"))
+                again = true;
+            // 5. No leading "=".
+            if (e > b && buf[b] == '=') {
+                ++b;
+                again = true;
+            }
+            // 6. Nothing from the first ";".
+            cutAt(Semicolon, ";");
+            // 7.
+            replace(DotDotSlash, "../", "/", false);
+            // 8.
+            replace(Pct3A, "%3A", ":", true);
+            replace(Pct2F, "%2F", "/", true);
+            // 9. Mail addresses are the e-mail scan's business.
+            if (!known(Mailto, b)) {
+                if (ifind(view(), "MAILTO") != npos) {
+                    e = b;
+                    again = true;
+                } else {
+                    absentFrom[Mailto] = b;
+                }
+            }
+            // 10. A link that carries another absolute address after its start
+            // becomes that address.
+            if (e - b > 5 && !known(HttpSlash, b + 5)) {
+                const std::string_view t = view().substr(5);
+                const size_t j = ifind(t, "http://");
+                if (j == npos) {
+                    absentFrom[HttpSlash] = b + 5;
+                } else {
+                    b += 5 + (j > 0 ? j - 1 : 0);
+                    again = true;
+                }
+            }
+        }
+    });
+    return std::string(view());
+}
+
+bool PageExtractor::checkEmail(std::string& e) {
+    const size_t eq = e.find('=');
+    if (eq != npos)
+        e.erase(0, eq + 1);
+    std::erase_if(e, [](char c) { return c == '=' || c == '"' || c == '\'' || c == ' '; });
+    // A TAB or a line's indentation before an address is not part of it.
+    e = trim(e);
+    const size_t firstDot = e.find('.');
+    if (!e.empty() && firstDot == e.size() - 1)
+        e.pop_back();
+    if (!e.empty() && (e.back() == '.' || e.back() == ':' || e.back() == ';'))
+        e.pop_back();
+    if (holdsJunk(e))
+        return false;
+
+    if (e.find("@.") != npos || e == "@" || e.find("..") != npos || e.find(".@") != npos)
+        return false;
+    if (!e.empty() && (e.front() == '.' || e.front() == '@'))
+        return false;
+    if (e.find("@@") != npos || e.find('\x7F') != npos)
+        return false;
+    const size_t at = e.find('@');
+    if (at != npos && at == e.size() - 1)
+        return false;
+    if (e.find('.') == npos)
+        return false;
+    const std::string_view domain =
+        at == npos ? std::string_view(e) : std::string_view(e).substr(at + 1);
+    if (domain.find('.') == npos)
+        return false;
+    return e.size() >= 5;
+}
+
+std::string PageExtractor::cleanPhone(std::string_view run) {
+    std::string s = trim(run);
+    std::erase_if(s, [](char c) { return c == ':' || c == ' '; });
+    if (s.size() < 6)
+        return std::string();
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// The extractor
+
+PageExtractor::PageExtractor(Language& lang) : lang_(lang) {}
+PageExtractor::~PageExtractor() = default;
+
+void PageExtractor::setPageText(std::string_view text) {
+    page_.clear();
+    page_.reserve(text.size() + text.size() / 32 + 2);
+    const char* const data = text.data();
+    const size_t n = text.size();
+    // Next CR and next LF at or after start, found with memchr and kept until
+    // passed: most pages have only one kind of line break.
+    auto next = [&](char c, size_t from) {
+        const void* hit = from < n ? std::memchr(data + from, c, n - from) : nullptr;
+        return hit ? static_cast<const char*>(hit) - data : n;
+    };
+    size_t start = 0;
+    size_t cr = next('\r', 0), lf = next('\n', 0);
+    while (start < n) {
+        if (cr < start)
+            cr = next('\r', start);
+        if (lf < start)
+            lf = next('\n', start);
+        const size_t brk = std::min(cr, lf);
+        if (brk == n)
+            break;
+        page_.append(data + start, brk - start);
+        page_ += "\r\n";
+        start = brk + 1;
+        if (brk == cr && start < n && data[start] == '\n')
+            ++start;
+    }
+    if (start < n) {
+        page_.append(data + start, n - start);
+        page_ += "\r\n";
+    }
+    upper_.clear();
+    upperReady_ = false;
+}
+
+const std::string& PageExtractor::upper() {
+    if (!upperReady_) {
+        upper_ = page_;
+        for (char& c : upper_) {
+            const auto b = static_cast<unsigned char>(c);
+            c = static_cast<char>(b ^ (static_cast<unsigned char>(b - 'a') < 26 ? 0x20 : 0));
+        }
+        upperReady_ = true;
+    }
+    return upper_;
+}
+
+std::unique_ptr<PageData> PageExtractor::extract(const std::string& url, bool wantEmails,
+                                                 bool wantTitle, bool wantLinks, bool wantMeta,
+                                                 bool wantPhones) {
+    emails_.clear();
+    uniqueEmails_.clear();
+    internal_.clear();
+    external_.clear();
+    title_.clear();
+    description_.clear();
+    keywords_.clear();
+    phonesText_.clear();
+    faxesText_.clear();
+    try {
+        auto record = std::make_unique<PageData>();
+        record->setUrl(url);
+        if (wantEmails)
+            extractEmails();
+        if (wantLinks) {
+            if (searchEngineMode_) {
+                ignoreFailure("a result page whose links cannot be read gives none",
+                              [&] { extractResultLinks(engine_.get()); });
+            } else {
+                extractLinks(url, false);
+            }
+        }
+        if (wantTitle)
+            extractTitle();
+        if (wantMeta)
+            extractMetaTags();
+        if (wantPhones) {
+            extractPhones();
+            record->setPhones(listOf(phonesText_));
+            record->setFaxes(listOf(faxesText_));
+        }
+        record->setInternalLinks(internal_.take());
+        record->setExternalLinks(external_.take());
+        record->setEmails(std::move(emails_));
+        record->setDescription(description_);
+        record->setKeywords(keywords_);
+        record->setTitle(title_);
+        return record;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void PageExtractor::addEmail(std::string email, bool dropRepeats) {
+    if (dropRepeats)
+        uniqueEmails_.add(std::move(email));
+    else
+        emails_.push_back(std::move(email));
+}
+
+void PageExtractor::extractEmails() {
+    bool dropRepeats = false;
+    ignoreFailure("the e-mails found so far stand", [&] {
+        dropRepeats = trim(lang_.getConfig("Repeated_emails")) == "0";
+        // Only the parts around hidden forms are revealed; most pages have none
+        // and are scanned as they are. The revealed text borrows the memory of
+        // the upper-case copy, which the later scans make again in it.
+        std::string_view t(page_);
+        if (emailOptions_.revealHidden) {
+            const std::vector<TextSpan> spans = hiddenEmailSpans(page_);
+            if (!spans.empty()) {
+                upperReady_ = false;
+                revealHiddenEmails(page_, spans, upper_);
+                t = upper_;
+            }
+        }
+        const bool wide = emailOptions_.dropFalse;
+        const size_t n = t.size();
+        size_t start = 0; // the text before start counts as deleted
+        // The first delimiter at or after delimFrom is delimHit; reused while
+        // the "@" positions stay before it, so the right parts cost one pass.
+        size_t delimFrom = npos, delimHit = 0;
+        for (size_t at; (at = t.find('@', start)) != npos;) {
+            if (isCancelled())
+                break;
+            size_t leftStart = at;
+            bool tooLong = false;
+            while (leftStart > start && !delimiterEndsAt(t, leftStart - 1, start, wide)) {
+                --leftStart;
+                if (at - leftStart > kMaxEmailCandidate) {
+                    tooLong = true;
+                    break;
+                }
+            }
+            if (!(delimFrom <= at + 1 && delimHit >= at + 1)) {
+                delimFrom = at + 1;
+                delimHit = at + 1;
+                while (delimHit < n && delimiterAt(t, delimHit, wide) == 0)
+                    ++delimHit;
+            }
+            const size_t rightEnd = std::max(at + 1, std::min(delimHit, n - 1));
+            start = std::min(at + 3, n);
+            if (tooLong || rightEnd - leftStart > kMaxEmailCandidate)
+                continue;
+
+            std::string candidate(t.substr(leftStart, rightEnd - leftStart));
+            if (candidate.find('=') != npos)
+                candidate.erase(0, 1);
+            if (checkEmail(candidate) && !candidate.empty() && !(wide && isFalseEmail(candidate)))
+                addEmail(std::move(candidate), dropRepeats);
+        }
+    });
+    if (dropRepeats) {
+        // Kept sorted without regard to case; no two items compare equal.
+        std::vector<std::pair<std::string, std::string>> keyed;
+        for (std::string& e : uniqueEmails_.take())
+            keyed.emplace_back(asciiLower(e), std::move(e));
+        std::sort(keyed.begin(), keyed.end());
+        emails_.clear();
+        for (auto& [key, email] : keyed)
+            emails_.push_back(std::move(email));
+    }
+}
+
+void PageExtractor::extractLinks(const std::string& url, bool refreshPass) {
+    std::string word;
+    try {
+        const std::string& u = upper();
+        const std::string_view t(page_);
+        if (findIn(u, "<FRAME") != npos)
+            word = "SRC";
+        else if (!refreshPass && findIn(u, "EQUIV=\"REFRESH\"") != npos)
+            word = "URL";
+        else
+            word = "HREF";
+
+        const std::string pageRoot = rootOfAddress(url);
+        const std::string folder = folderOfAddress(url);
+        // Pages repeat the same value under many attributes (and hostile pages
+        // repeat it thousands of times): the last raw value is not cleaned twice.
+        std::string_view lastRaw; // into the page, which does not change meanwhile
+        bool haveLast = false;
+        NextByte equals(t, '=');
+        ValueEnd valueEnd(t, ">\r\n");
+
+        for (size_t from = 0, p; (p = findIn(u, word, from)) != npos; from = p + 3) {
+            if (isCancelled())
+                break;
+            const size_t windowEnd = std::min(p + kLinkWindow, t.size());
+            const size_t eq = equals.next(p);
+            if (eq >= windowEnd)
+                continue; // no value inside the window: nothing to collect
+            const std::string_view raw = t.substr(eq, valueEnd.end(eq, windowEnd) - eq);
+            if (haveLast && raw == lastRaw)
+                continue;
+            lastRaw = raw;
+            haveLast = true;
+
+            std::string link = cleanLink(raw);
+            if (link.empty())
+                continue;
+            if (isExternalLink(pageRoot, link)) {
+                external_.add(std::move(link));
+                continue;
+            }
+            // cleanLink has cut everything before a "http", so this asks
+            // whether the link is absolute; the scheme may be in capitals.
+            if (ifind(link, "http") == npos) {
+                if (link.front() == '/')
+                    link = pageRoot + link.substr(1);
+                else
+                    link = folder + link;
+            }
+            internal_.add(std::move(link));
+        }
+    } catch (...) {
+        return;
+    }
+    // A refresh target is followed by the page's ordinary links.
+    if (word == "URL")
+        extractLinks(url, true);
+}
+
+void PageExtractor::extractResultLinks(const SearchEngine* engine) {
+    if (!engine)
+        return;
+    const std::string_view page(page_);
+    size_t begin = 0;
+    size_t end = page.size();
+    const std::string& beginText = engine->beginSearchText();
+    if (!beginText.empty()) {
+        const size_t hit = findIn(page, beginText);
+        if (hit != npos)
+            begin = hit > 0 ? hit - 1 : 0;
+    }
+    const std::string& endText = engine->endSearchText();
+    if (!endText.empty()) {
+        const size_t hit = findIn(page, endText, begin);
+        // Ends one character after the end marker; without the marker only a
+        // marker's length of text is left.
+        const size_t keep = hit != npos ? hit - begin + endText.size() + 1 : endText.size();
+        end = begin + std::min(keep, end - begin);
+    }
+    if (begin >= end)
+        return;
+    const std::string tag = asciiUpper(engine->linkTag());
+    if (tag.empty())
+        return;
+    std::vector<std::string> mustNot;
+    for (std::string& line : splitLines(engine->mustNotHave()))
+        if (!line.empty())
+            mustNot.push_back(std::move(line));
+
+    const std::string_view o = page.substr(0, end);
+    const std::string_view u = std::string_view(upper()).substr(0, end);
+    ValueEnd valueEnd(o, ">\r\n< ");
+    for (size_t from = begin, p; (p = findIn(u, tag, from)) != npos; from = p + 3) {
+        if (isCancelled())
+            break;
+        const size_t windowEnd = std::min(p + kLinkWindow, o.size());
+        const size_t valueStart = p + tag.size();
+        std::string_view raw;
+        if (valueStart < windowEnd)
+            raw = o.substr(valueStart, valueEnd.end(valueStart, windowEnd) - valueStart);
+        bool dropped = false;
+        for (const std::string& word : mustNot)
+            if (findIn(raw, word) != npos) {
+                dropped = true;
+                break;
+            }
+        std::string link = cleanLink(dropped ? std::string_view() : raw);
+        if (link.size() >= 3 && asciiUpper(link.substr(0, 3)) == "WWW")
+            link.insert(0, "http://");
+        if (!link.empty())
+            internal_.add(std::move(link));
+    }
+}
+
+void PageExtractor::extractTitle() {
+    ignoreFailure("a title that cannot be read stays empty", [&] {
+        if (page_.empty())
+            return;
+        const size_t p = findIn(upper(), "<TITLE>");
+        if (p == npos)
+            return;
+        const size_t from = p + 7;
+        const size_t last = page_.size() - 1;
+        const size_t to = std::min(page_.find('<', from), last);
+        if (to > from)
+            title_ = listText(std::string_view(page_).substr(from, to - from));
+    });
+}
+
+void PageExtractor::extractMetaTags() {
+    ignoreFailure("meta tags that cannot be read stay empty", [&] {
+        const std::string_view u(upper());
+        ForwardFinder gt(u, ">");
+        ForwardFinder description(u, "DESCRIPTION");
+        ForwardFinder keywords(u, "KEYWORDS");
+        ForwardFinder content(u, "CONTENT=");
+        ForwardFinder contentSpaced(u, "CONTENT =");
+        // Values are kept as ranges of the page and copied once at the end, so
+        // a run of unclosed tags costs no copies.
+        Range last, descriptionValue, keywordsValue;
+        bool haveDescription = false, haveKeywords = false;
+
+        auto metaContent = [&](size_t tagStart, size_t tagLen) {
+            const size_t tagEnd = tagStart + tagLen;
+            auto valueAt = [&](size_t hit, size_t skip, size_t tail) {
+                const size_t q = hit - tagStart;
+                const size_t from = q + skip;
+                Range r;
+                if (tagLen > q + tail && from < tagLen) {
+                    r.pos = tagStart + from;
+                    r.len = std::min(tagLen - q - tail, tagLen - from);
+                }
+                return r;
+            };
+            if (content.within(tagStart, tagEnd))
+                last = valueAt(content.next(tagStart), 9, 11);
+            else if (contentSpaced.within(tagStart, tagEnd))
+                last = valueAt(contentSpaced.next(tagStart), 10, 12);
+            return last;
+        };
+
+        for (size_t from = 0, m; (m = findIn(u, "<META", from)) != npos; from = m + 5) {
+            const size_t close = gt.next(m);
+            if (close == npos)
+                continue;
+            const size_t tagLen = close - m + 1;
+            if (description.within(m, close + 1)) {
+                descriptionValue = metaContent(m, tagLen);
+                haveDescription = true;
+            } else if (keywords.within(m, close + 1)) {
+                keywordsValue = metaContent(m, tagLen);
+                haveKeywords = true;
+            }
+        }
+        if (haveDescription)
+            description_ = listText(
+                std::string_view(page_).substr(descriptionValue.pos, descriptionValue.len));
+        if (haveKeywords)
+            keywords_ =
+                listText(std::string_view(page_).substr(keywordsValue.pos, keywordsValue.len));
+    });
+}
+
+void PageExtractor::extractPhones() {
+    const std::string folder =
+        languageFolder(resolveTextPath(lang_.getConfig("Text_Path"), lang_.programDir()));
+    // A missing list is an error that fails the whole page.
+    const std::string phones = asciiUpper(*readFileCached(folder + "phones.txt"));
+    const std::string fax = asciiUpper(*readFileCached(folder + "fax.txt"));
+
+    std::vector<std::string> labels = splitLines(phones);
+    std::vector<std::string> faxWords;
+    for (std::string& line : splitLines(fax)) {
+        std::string word = trim(line);
+        if (!word.empty())
+            faxWords.push_back(std::move(word));
+        labels.push_back(std::move(line));
+    }
+    auto isFaxLabel = [&](const std::string& label) {
+        return std::any_of(faxWords.begin(), faxWords.end(),
+                           [&](const std::string& w) { return label.find(w) != npos; });
+    };
+
+    const std::string_view t(page_);
+    const std::string_view u(upper());
+    const std::vector<std::vector<size_t>> hits = findLabels(u, labels);
+    bool stopped = false;
+    for (size_t k = 0; k < labels.size() && !stopped; ++k) {
+        const std::string& label = labels[k];
+        const bool faxLabel = isFaxLabel(label);
+        size_t from = 0;
+        for (size_t p : hits[k]) {
+            if (p < from)
+                continue; // deleted with the text before the last occurrence
+            if (isCancelled()) {
+                stopped = true;
+                break;
+            }
+            from = p + 3;
+            const size_t windowEnd = std::min(p + kPhoneWindow, t.size());
+            const size_t runStart = std::min(p + label.size(), windowEnd);
+            size_t i = runStart;
+            while (i < windowEnd && isPhoneChar(t[i]))
+                ++i;
+            const std::string number = cleanPhone(t.substr(runStart, i - runStart));
+            if (number.empty())
+                continue;
+            std::string& target = faxLabel ? faxesText_ : phonesText_;
+            target += label;
+            target += ": ";
+            target += number;
+            target += " / ";
+        }
+    }
+    for (std::string* text : {&phonesText_, &faxesText_}) {
+        *text = trim(*text);
+        if (!text->empty())
+            text->pop_back();
+    }
+}
+
+} // namespace varnel

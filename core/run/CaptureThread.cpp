@@ -1,0 +1,431 @@
+#include "core/run/CaptureThread.h"
+
+#include "base/Error.h"
+#include "base/Files.h"
+#include "base/HttpErrors.h"
+#include "base/Language.h"
+#include "base/StrUtil.h"
+#include "base/Texts.h"
+#include "core/engines/SearchEngines.h"
+#include "core/extract/PageData.h"
+#include "core/extract/PageExtractor.h"
+#include "core/extract/ResearchFilter.h"
+#include "core/fetch/HostGate.h"
+#include "core/fetch/RobotsCache.h"
+#include "core/research/FrontierEntry.h"
+#include "core/research/Research.h"
+#include "core/run/ResearchRun.h"
+#include "core/run/ResearchRunFlags.h"
+#include "core/run/WindowMessenger.h"
+#include "core/run/WindowThread.h"
+#include "core/store/JournalWriter.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <chrono>
+
+namespace varnel {
+
+namespace {
+
+std::atomic<int64_t> g_nextThreadId{1};
+
+constexpr int kNoImage = -1;
+// The longest read time-out of a robots.txt fetch.
+constexpr int kRobotsTimeOutMs = 10000;
+
+} // namespace
+
+// The research fields a thread works with for one entry, copied on the window
+// thread when the entry is taken (the window may change the research meanwhile).
+struct CaptureThread::ResearchView {
+    ResearchFilterFields filter;
+    EmailScanOptions emailOptions;
+    std::string captureList;
+    int followIndoor = 0;
+    int followExternal = 0;
+    int maxLinks = 0;
+    bool stopAtEmail = false;
+    bool siteList = false; // level-0 entries are the research's start addresses
+};
+
+namespace {
+
+CaptureThread::ResearchView viewOf(const Research& r) {
+    CaptureThread::ResearchView v;
+    v.filter.siteMustHave = r.siteMustHave();
+    v.filter.siteMustNotHave = r.siteMustNotHave();
+    v.filter.emailMustHave = r.emailMustHave();
+    v.filter.emailMustNotHave = r.emailMustNotHave();
+    v.filter.urlMustHave = r.urlMustHave();
+    v.filter.urlMustNotHave = r.urlMustNotHave();
+    v.filter.domains = r.domains();
+    v.filter.binaryFiles = r.binaryFiles();
+    v.filter.requireValidDomains = r.requireValidDomains();
+    v.filter.emailsInValidDomains = r.dropFalseEmails();
+    v.emailOptions.revealHidden = r.revealHiddenEmails();
+    v.emailOptions.dropFalse = r.dropFalseEmails();
+    v.captureList = r.captureList();
+    v.followIndoor = r.followIndoorLinks();
+    v.followExternal = r.followExternalLinks();
+    v.maxLinks = r.maxLinks();
+    v.stopAtEmail = r.stopAtEmail();
+    v.siteList = r.researchType() == Research::SiteList;
+    return v;
+}
+
+// Cuts text to at most n bytes without splitting a UTF-8 sequence.
+void cutUtf8(std::string& text, size_t n) {
+    if (text.size() <= n)
+        return;
+    size_t end = n;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+}
+
+} // namespace
+
+CaptureThread::CaptureThread(std::shared_ptr<CaptureContext> context)
+    : context_(std::move(context)), ctx_(*context_), threadId_(g_nextThreadId++) {}
+
+CaptureThread::~CaptureThread() {
+    terminate();
+    join();
+}
+
+void CaptureThread::start() {
+    thread_ = std::thread([this] { run(); });
+}
+
+void CaptureThread::join() {
+    if (!thread_.joinable())
+        return;
+    // The window thread keeps serving the thread's calls while it waits.
+    QCoreApplication* app = QCoreApplication::instance();
+    const bool onWindowThread = app && QThread::currentThread() == app->thread();
+    while (onWindowThread && !finished_) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    thread_.join();
+}
+
+bool CaptureThread::stopAtEmailApplies(const std::string& folder) {
+    const std::string f = asciiLower(trim(folder));
+    // A bare scheme (or nothing) would match every waiting address.
+    for (const char* bare : {"", "http://www.", "http://www", "http://", "http:", "https://www.",
+                             "https://www", "https://", "https:"})
+        if (f == bare)
+            return false;
+    return true;
+}
+
+void CaptureThread::status(const std::string& text, const std::string& detail, int progress,
+                           int image) {
+    ignoreFailure("a status line that cannot be shown must not stop the capture", [&] {
+        access_->setStatusOrLog(text, detail, "", threadId_, image, progress);
+        access_->deliverStatus();
+    });
+}
+
+void CaptureThread::log(int kind, const std::string& message, const std::string& detail,
+                        const std::string& caption) {
+    ignoreFailure("a log line that cannot be shown must not stop the capture", [&] {
+        access_->setStatusOrLog(message, detail, caption, kind, 0, 0);
+        access_->deliverLog();
+    });
+}
+
+bool CaptureThread::logFlag(const char* key) {
+    try {
+        return ctx_.lang.config().readFlag("LOG", key, true);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CaptureThread::giveUp() const {
+    return terminated_ || ctx_.flags.userStop;
+}
+
+std::optional<bool> CaptureThread::robotsAllow(const SiteOfAddress& site) {
+    if (!ctx_.robots)
+        return true;
+    const RobotsCache::Fetch fetch = [&](const std::string& robotsAddress) {
+        HostGate::Turn turn;
+        if (ctx_.hosts && !(turn = ctx_.hosts->enter(site.authority, [this] { return giveUp(); })))
+            throw RobotsCache::Abandoned{};
+        HttpSettings settings = ctx_.http;
+        settings.maxSize = static_cast<long long>(RobotsRules::kMaxBytes);
+        // Every thread bound for the site waits for this file: a server that
+        // holds it back holds them for no more than a short time-out.
+        if (settings.readTimeOutMs <= 0 || settings.readTimeOutMs > kRobotsTimeOutMs)
+            settings.readTimeOutMs = kRobotsTimeOutMs;
+        HttpClient client(settings);
+        client.setProgressHandler([this](long long) { return !giveUp(); });
+        const HttpResult r = client.get(robotsAddress);
+        if (!r.ok && giveUp())
+            throw RobotsCache::Abandoned{}; // cut short by the stop, not the site's answer
+        // Only a file that was read is obeyed: a missing one or a failed
+        // fetch allows everything.
+        std::optional<std::string> text;
+        if (r.ok && r.status >= 200 && r.status < 300)
+            text = r.text;
+        return text;
+    };
+    // A thread that fetched the file for others and was stopped leaves it to
+    // the next one that asks.
+    for (;;) {
+        if (const auto rules = ctx_.robots->rulesFor(site.origin, fetch))
+            return rules->allowed(site.pathAndQuery);
+        if (giveUp())
+            return std::nullopt;
+    }
+}
+
+bool CaptureThread::onWindow(const std::function<void()>& f) {
+    return runOnWindowThread(f, [this] { return cancelledWork_.load(); });
+}
+
+bool CaptureThread::takeNext(std::unique_ptr<FrontierEntry>& entry) {
+    entry.reset();
+    return onWindow([&] {
+        entry = std::make_unique<FrontierEntry>(ctx_.research.takeNextEntry(*ctx_.current));
+        view_ = std::make_unique<ResearchView>(viewOf(*ctx_.current));
+    });
+}
+
+void CaptureThread::run() {
+    WindowMessenger access(
+        ctx_.sink, [this] { return cancelledWork_.load(); }, ctx_.board);
+    access_ = &access;
+    std::unique_ptr<FrontierEntry> entry;
+    ignoreFailure("any other failure ends the loop; the thread still counts itself out below", [&] {
+        takeNext(entry);
+        while (entry && !entry->address().empty() && !terminated_) {
+            if (ctx_.flags.userStop) {
+                status(ctx_.lang.getText(texts::capture::kFinished), "", 95, 3);
+                terminate();
+                break;
+            }
+            status(ctx_.lang.getText(texts::capture::kFetchingPage), entry->address(), 1, kNoImage);
+            EntryEnd end = EntryEnd::Done;
+            ignoreFailure("one entry's failure never ends the thread",
+                          [&] { end = processEntry(*entry); });
+            if (end == EntryEnd::Done)
+                ctx_.research.entryDone(*entry);
+            else if (end == EntryEnd::Refused)
+                ctx_.research.entryRefused(*entry, refusal_, refusedForDomains_);
+            if (terminated_)
+                break;
+            takeNext(entry);
+        }
+    });
+    // Not cancellable: the run's thread count must come down even when stopping.
+    ignoreFailure("a notice the window cannot take is dropped", [&] {
+        runOnWindowThread([this] {
+            ended_ = true;
+            if (ctx_.threadEnded)
+                ctx_.threadEnded();
+        });
+    });
+    access_ = nullptr;
+    finished_ = true;
+}
+
+CaptureThread::EntryEnd CaptureThread::processEntry(const FrontierEntry& entry) {
+    const ResearchView& view = *view_;
+    const std::string address = trim(entry.address());
+    const bool resultPage = entry.entryType() == 2;
+
+    const bool wantEmail = view.captureList.find("email") != std::string::npos;
+    const bool wantTitle = view.captureList.find("titulo") != std::string::npos;
+    const bool wantMeta = view.captureList.find("metatags") != std::string::npos;
+    const bool wantPhones = view.captureList.find("fone") != std::string::npos;
+    if (ctx_.publishCaptureEmail)
+        ctx_.publishCaptureEmail(wantEmail);
+
+    ResearchFilter filter(ctx_.lang, ctx_.logged, access_);
+    filter.setResearch(view.filter);
+    if (!resultPage && !filter.filterUrl(address)) {
+        const bool start =
+            view.siteList && entry.level() == 0 && entry.entryType() == FrontierEntry::InsideLink;
+        if (!start)
+            return EntryEnd::Done;
+        refusal_ = filter.urlRefusal();
+        refusedForDomains_ = filter.refusedForDomain();
+        status(refusal_, address, 95, 3);
+        return EntryEnd::Refused;
+    }
+
+    // Search result pages are the engines' answers to the research, not
+    // pages of a site it crawls: robots.txt is obeyed for the sites only.
+    const SiteOfAddress site = siteOfAddress(address);
+    if (!resultPage && !site.origin.empty()) {
+        const std::optional<bool> allowed = robotsAllow(site);
+        if (!allowed)
+            return EntryEnd::Interrupted; // stopped before the site's rules were known
+        if (!*allowed) {
+            if (logFlag("URL_NEGATIVE"))
+                log(2, ctx_.lang.getText(texts::capture::kRefusedByRobots), address,
+                    ctx_.lang.getText(texts::capture::kRobotsTxt));
+            return EntryEnd::Done;
+        }
+    }
+    HostGate::Turn turn;
+    if (ctx_.hosts && !site.authority.empty()) {
+        turn = ctx_.hosts->enter(site.authority, [this] { return giveUp(); });
+        if (!turn)
+            return EntryEnd::Interrupted; // stopped while waiting for the host: still to visit
+    }
+
+    HttpClient client(ctx_.http);
+    status("", entry.address(), 0, kNoImage);
+    progress_ = 20;
+    client.setProgressHandler([this](long long received) {
+        if (ctx_.flags.userStop)
+            return false;
+        if (received > 5000 && progress_ < 60) {
+            status(std::to_string(received) + " " +
+                       ctx_.lang.getText(texts::capture::kBytesReceived),
+                   "", progress_, 5);
+            progress_ += 5;
+        }
+        return true;
+    });
+    client.setFirstDataHandler([this] {
+        status("Status: " + ctx_.lang.getText(texts::capture::kReceivingData), "", 10, 5);
+    });
+    HttpResult result = client.get(address);
+    // The host's turn covers the request only: extraction and storing wait
+    // for the window thread and must not keep other threads from the host.
+    turn = HostGate::Turn();
+    if (!result.ok && ctx_.flags.userStop)
+        return EntryEnd::Interrupted; // the stop cut the fetch short
+
+    if (result.ok && logFlag("URL_POSITIVE"))
+        log(0, ctx_.lang.getText(texts::capture::kPageFetched), address, "");
+    // A page past Max_Size is harvested from what was read; the log says so.
+    if (result.cut && logFlag("SITE_ACCESS_ERROR"))
+        log(2, sizeLimitMessage(ctx_.http.maxSize), address,
+            ctx_.lang.getText(texts::capture::kPageAccessError));
+    if (!result.ok && result.error.find("violation") == std::string::npos) {
+        if (logFlag("SITE_ACCESS_ERROR"))
+            log(1, result.error, address, ctx_.lang.getText(texts::capture::kPageAccessError));
+        access_->deliverError();
+        return EntryEnd::Done;
+    }
+    std::string text = replaceAllNoCase(result.text, "&quot;", "\"");
+    const long long received =
+        result.cut ? result.bytesReceived : static_cast<long long>(text.size());
+    if (ctx_.maxSize > 0)
+        cutUtf8(text, static_cast<size_t>(ctx_.maxSize));
+
+    std::string verdict;
+    if (!resultPage) {
+        filter.setContent(text);
+        verdict = filter.filterContent();
+    }
+    access_->setNumbers("", "", "", received, 0, 0);
+    access_->deliverBytesReceived();
+    if (!verdict.empty() && verdict.find("#OK#") == std::string::npos)
+        return EntryEnd::Done;
+
+    PageExtractor extractor(ctx_.lang);
+    extractor.setPageText(text);
+    extractor.setCancelled(&cancelledWork_);
+    extractor.setEmailOptions(view.emailOptions);
+    status(ctx_.lang.getText(texts::capture::kExtractingData), "", 60, 3);
+    std::unique_ptr<PageData> page;
+    const bool extracted = onWindow([&] {
+        if (resultPage) {
+            extractor.setSearchEngineMode(true);
+            ignoreFailure("no engine: the result-link scan finds nothing", [&] {
+                extractor.setEngine(ctx_.engines.findEngineByIdentification(address));
+            });
+        }
+        page = extractor.extract(address, wantEmail, wantTitle, true, wantMeta, wantPhones);
+    });
+    if (!extracted)
+        return EntryEnd::Interrupted; // the run was cancelled while the page waited for the window
+    if (!page)
+        return EntryEnd::Done;
+    status(ctx_.lang.getText(texts::capture::kFilteringData), "", 65, 4);
+
+    if (view.maxLinks != 0 && !resultPage) {
+        const size_t cap = static_cast<size_t>(view.maxLinks);
+        auto internal = page->internalLinks();
+        auto external = page->externalLinks();
+        if (internal.size() > cap)
+            internal.resize(cap);
+        if (external.size() > cap)
+            external.resize(cap);
+        page->setInternalLinks(std::move(internal));
+        page->setExternalLinks(std::move(external));
+    }
+    status("", "", 70, 3);
+    if (!page->emails().empty() && view.stopAtEmail)
+        stopAtEmail(address);
+    page->setEmails(filter.filterEmailList(page->emails()));
+
+    // Every page is stored, also while another thread ends a pass: skipping it
+    // then would lose its rows. Only the pass end itself is done once.
+    bool written = true;
+    const bool stored = onWindow([&] {
+        status(ctx_.lang.getText(texts::capture::kStoringData), "", 80, 3);
+        const int rows = ctx_.storePage ? ctx_.storePage(*page) : 0;
+        if (rows < 0) {
+            written = false;
+            if (ctx_.storageFailed)
+                ctx_.storageFailed();
+            return;
+        }
+        if (rows > 0)
+            access_->deliverSiteProcessed();
+        if (ctx_.flags.passEnding && !ctx_.flags.passLock) {
+            ctx_.flags.passLock = true;
+            ctx_.flags.passEnding = false;
+            ctx_.flags.moreRemain = true;
+            try {
+                if (ctx_.finishPass)
+                    ctx_.finishPass();
+            } catch (...) {
+            }
+            ctx_.flags.passLock = false;
+        }
+    });
+    if (!stored || !written)
+        return EntryEnd::Interrupted; // not stored: the page is fetched again on the next run
+    status("", "", 75, 3);
+    status("", "", 85, 3);
+
+    const auto errors = ctx_.research.recordFoundLinks(*ctx_.current, entry, page->internalLinks(),
+                                                       page->externalLinks());
+    if (!errors.empty() && ctx_.showError)
+        onWindow([&] {
+            for (const auto& e : errors)
+                ctx_.showError(e);
+        });
+    status("", "", 95, 3);
+    status(ctx_.lang.getText(texts::capture::kFinished), "", 95, 3);
+    return EntryEnd::Done;
+}
+
+void CaptureThread::stopAtEmail(const std::string& address) {
+    const std::string folder = trimToSeparator(address);
+    if (!stopAtEmailApplies(folder))
+        return;
+    std::string last;
+    if (ctx_.lastFrontierAddress)
+        onWindow([&] { last = ctx_.lastFrontierAddress(); });
+    if (!last.empty() &&
+        iequals(std::string_view(last).substr(0, 40), std::string_view(address).substr(0, 40)))
+        return;
+    ctx_.research.removeLackSites(*ctx_.current, [&](const FrontierEntry& e) {
+        return e.address().find(folder) != std::string::npos;
+    });
+}
+
+} // namespace varnel

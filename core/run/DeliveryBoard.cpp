@@ -1,0 +1,45 @@
+#include "core/run/DeliveryBoard.h"
+
+#include "core/run/ProcessingLog.h"
+
+namespace varnel {
+
+void DeliveryBoard::putStatus(int64_t threadId, int image, int progress, const std::string& text,
+                              const std::string& detail) {
+    std::lock_guard lock(m_);
+    Status& s = statuses_[threadId];
+    if (image >= 0)
+        s.image = image;
+    if (progress != 0)
+        s.progress = progress;
+    if (!text.empty())
+        s.text = text;
+    if (!detail.empty())
+        s.detail = detail;
+}
+
+void DeliveryBoard::addLog(int kind, std::string message, std::string detail, std::string caption) {
+    std::string time = ProcessingLog::now();
+    std::lock_guard lock(m_);
+    logs_.push_back(
+        {kind, std::move(message), std::move(detail), std::move(caption), std::move(time)});
+}
+
+void DeliveryBoard::addBytes(int64_t bytes) {
+    std::lock_guard lock(m_);
+    bytes_.push_back(bytes);
+}
+
+DeliveryBoard::Taken DeliveryBoard::take() {
+    Taken t;
+    std::lock_guard lock(m_);
+    t.statuses.reserve(statuses_.size());
+    for (auto& [id, s] : statuses_)
+        t.statuses.emplace_back(id, std::move(s));
+    statuses_.clear();
+    t.logs.swap(logs_);
+    t.bytes.swap(bytes_);
+    return t;
+}
+
+} // namespace varnel

@@ -1,0 +1,225 @@
+#include "windows/processing/ProcessingLogPanel.h"
+#include "base/IniFile.h"
+#include "base/Language.h"
+#include "support/ProgramFixture.h"
+#include "windows/common/TranslatedWindow.h"
+#include "windows/common/WindowTranslator.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QToolBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace varnel {
+namespace {
+
+using test::kLanguageOnly;
+using test::ProgramFixture;
+
+struct LogFrameTest : ProgramFixture {
+    std::unique_ptr<ProcessingLogPanel> frame;
+
+    LogFrameTest() : ProgramFixture(kLanguageOnly) {}
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        frame = std::make_unique<ProcessingLogPanel>(*lang);
+        frame->buildColumns();
+    }
+    QAbstractItemModel* model() const {
+        frame->refreshView();
+        return frame->lvLog->model();
+    }
+    std::string cell(int row, int column) const {
+        return model()->index(row, column).data().toString().toStdString();
+    }
+    QString label(QLabel* l) const {
+        frame->refreshView();
+        return l->text();
+    }
+    void setLogSetting(const std::string& key, const std::string& value) {
+        IniFile(box.path("config.ini")).writeString("LOG", key, value);
+        IniFile::clearCache();
+    }
+};
+
+TEST_F(LogFrameTest, ColumnsComeFromTheLanguageFileAndTheKindIsHidden) {
+    const int widths[] = {130, 180, 300, 300};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(model()->headerData(i, Qt::Horizontal).toString().toStdString(),
+                  lang->getText(6000, 12 + i))
+            << i;
+    // At least the designed widths; the date and time and a short message show whole.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GE(frame->lvLog->columnWidth(i), widths[i]) << i;
+    const QFontMetrics fm(frame->lvLog->font());
+    EXPECT_GT(frame->lvLog->columnWidth(0),
+              fm.horizontalAdvance(QStringLiteral("2024-01-02 03:04:05")) +
+                  frame->lvLog->iconSize().width());
+    EXPECT_GE(frame->lvLog->columnWidth(1),
+              fm.horizontalAdvance(QStringLiteral("Refused by the URL filter")));
+    EXPECT_TRUE(frame->lvLog->isColumnHidden(4));
+}
+
+TEST_F(LogFrameTest, EntriesAreListedWithTheirKindAndCounted) {
+    frame->addEntry("2024-01-02 03:04:05", "accepted", "http://s.test/", "Address", 0);
+    frame->addEntry("", "failed", "d", "Capture", 1);
+    frame->addEntry("", "refused", "d", "E-mail", 2);
+    frame->addEntry("", "refused again", "d", "E-mail", 2);
+    ASSERT_EQ(model()->rowCount(), 4);
+    EXPECT_EQ(cell(0, 0), "2024-01-02 03:04:05");
+    EXPECT_EQ(cell(0, 1), "accepted");
+    EXPECT_EQ(cell(0, 2), "http://s.test/");
+    EXPECT_EQ(cell(0, 3), "Address");
+    EXPECT_EQ(cell(1, 4), "1");
+    for (int row = 0; row < 3; ++row) {
+        const QIcon icon = model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>();
+        EXPECT_EQ(icon.cacheKey(), frame->kindIcon(row).cacheKey()) << row;
+    }
+    EXPECT_EQ(label(frame->lbOK), "1");
+    EXPECT_EQ(label(frame->lbAlert), "1");
+    EXPECT_EQ(label(frame->lbError), "2");
+    EXPECT_EQ(label(frame->lbTotalRecords), "4");
+}
+
+TEST_F(LogFrameTest, LimitOfTwentyKeepsTheNewestRowsInTheList) {
+    setLogSetting("LIMPAR_LOG", "20");
+    for (int i = 1; i <= 21; ++i)
+        frame->addEntry("", "entry " + std::to_string(i), "", "", 0);
+    EXPECT_EQ(model()->rowCount(), 20);
+    EXPECT_EQ(cell(0, 1), "entry 2");
+    EXPECT_EQ(cell(19, 1), "entry 21");
+    EXPECT_EQ(label(frame->lbTotalRecords), "20");
+    EXPECT_EQ(label(frame->lbOK), "21");
+}
+
+TEST_F(LogFrameTest, ViewFollowsInBatchesAndStaysConsistent) {
+    setLogSetting("LIMPAR_LOG", "20");
+    QAbstractItemModel* raw = frame->lvLog->model();
+    QAbstractItemModelTester tester(raw, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    frame->resize(800, 400);
+    frame->show();
+    auto add = [&](int from, int to) {
+        for (int i = from; i <= to; ++i)
+            frame->addEntry("", "entry " + std::to_string(i), "", "", i % 3);
+    };
+    auto text = [&](int row) { return raw->index(row, 1).data().toString().toStdString(); };
+
+    add(1, 10);
+    EXPECT_TRUE(test::waitFor([&] { return raw->rowCount() == 10; }));
+    EXPECT_EQ(frame->lbTotalRecords->text(), "10");
+
+    add(11, 25); // five of the rows the view knows are gone
+    EXPECT_EQ(raw->rowCount(), 10);
+    EXPECT_EQ(text(0), "");
+    EXPECT_EQ(text(5), "entry 6");
+    frame->refreshView();
+    ASSERT_EQ(raw->rowCount(), 20);
+    EXPECT_EQ(text(0), "entry 6");
+    EXPECT_EQ(text(19), "entry 25");
+
+    add(26, 60); // more than the whole list between two looks
+    frame->refreshView();
+    ASSERT_EQ(raw->rowCount(), 20);
+    EXPECT_EQ(text(0), "entry 41");
+    EXPECT_EQ(text(19), "entry 60");
+
+    frame->clearLog();
+    add(61, 63);
+    frame->refreshView();
+    ASSERT_EQ(raw->rowCount(), 3);
+    EXPECT_EQ(text(0), "entry 61");
+    EXPECT_EQ(frame->lbTotalRecords->text(), "3");
+}
+
+TEST_F(LogFrameTest, ToolbarIsHiddenButItsCommandsWork) {
+    frame->show();
+    EXPECT_FALSE(frame->tlbBar->isVisible());
+
+    frame->addEntry("", "accepted", "", "", 0);
+    frame->addEntry("", "failed", "", "", 1);
+    const std::string file = box.path("saved.txt");
+    frame->setFileChooser([&](bool) { return std::optional<std::string>(file); });
+    frame->tlbSave->trigger();
+    ASSERT_TRUE(box.exists("saved.txt"));
+
+    frame->tlbClear->trigger();
+    EXPECT_EQ(model()->rowCount(), 0);
+    EXPECT_EQ(label(frame->lbTotalRecords), "0");
+
+    frame->tlbOpen->trigger();
+    EXPECT_EQ(model()->rowCount(), 2);
+    EXPECT_EQ(cell(1, 1), "failed");
+    EXPECT_EQ(label(frame->lbTotalRecords), "2");
+    EXPECT_EQ(label(frame->lbOK), "1");
+    EXPECT_EQ(label(frame->lbAlert), "1");
+}
+
+TEST_F(LogFrameTest, FileDialogsAnswerCancelledWithoutAPerson) {
+    frame->addEntry("", "accepted", "", "", 0);
+    frame->saveLog();
+    frame->openLog();
+    EXPECT_EQ(model()->rowCount(), 1);
+}
+
+TEST_F(LogFrameTest, EnabledFollowsTheSettingAndIsReadAgainAfterConfigure) {
+    setLogSetting("PROCESSAR_LOGS", "0");
+    frame->readEnabledSetting();
+    frame->addEntry("", "ignored", "", "", 0);
+    EXPECT_EQ(model()->rowCount(), 0);
+
+    frame->setConfigureHandler([&] { setLogSetting("PROCESSAR_LOGS", "1"); });
+    frame->tlbConfig->trigger();
+    frame->addEntry("", "kept", "", "", 0);
+    EXPECT_EQ(model()->rowCount(), 1);
+}
+
+TEST_F(LogFrameTest, GuardStopsTheResearchWithItsMessage) {
+    std::vector<std::string> stops;
+    frame->setMaxError(2);
+    frame->setStopHandler([&](const std::string& message) { stops.push_back(message); });
+    frame->addEntry("", "Socket Error # 11001 Host not found.", "", "Capture", 1);
+    EXPECT_TRUE(stops.empty());
+    frame->addEntry("", "Socket Error # 11001 Host not found.", "", "Capture", 1);
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0], lang->getText(5000, 46));
+}
+
+TEST_F(LogFrameTest, TextsComeFromItsOwnSectionNotFromTheWindowHoldingIt) {
+    box.write("config/text.ini", "[1700]\n1=Processing log\n2=Clear\n3=Save\n4=Open\n5=Settings\n"
+                                 "6=Total:\n7=Accepted:\n8=Errors:\n9=Refused:\n"
+                                 "[1500]\n1=Processing\n2=WRONG\n7=WRONG\n");
+    IniFile::clearCache();
+    lang = std::make_unique<Language>(box.dir(), prompt);
+    TranslatedWindow window(*lang, 1500);
+    auto* layout = new QVBoxLayout(&window);
+    auto* holder = new ProcessingLogPanel(*lang, &window);
+    layout->addWidget(holder);
+    holder->applyTexts();
+    translateWindow(&window, *lang);
+
+    EXPECT_EQ(holder->windowTitle(), "Processing log");
+    EXPECT_EQ(holder->tlbClear->text(), "Clear");
+    EXPECT_EQ(holder->tlbSave->text(), "Save");
+    EXPECT_EQ(holder->tlbOpen->text(), "Open");
+    EXPECT_EQ(holder->tlbConfig->text(), "Settings");
+    QStringList captions;
+    for (QLabel* l : holder->findChildren<QLabel*>())
+        captions << l->text();
+    EXPECT_TRUE(captions.contains("Accepted:"));
+    EXPECT_TRUE(captions.contains("Refused:"));
+    EXPECT_FALSE(captions.contains("WRONG"));
+    EXPECT_EQ(holder->lbOK->text(), "0"); // a counter is not a caption
+}
+
+} // namespace
+} // namespace varnel

@@ -1,0 +1,206 @@
+#include "windows/settings/LogSettingsDialog.h"
+
+#include "base/Error.h"
+#include "base/Language.h"
+#include "windows/common/WidgetHelpers.h"
+#include "windows/common/WindowTranslator.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace varnel {
+
+namespace {
+
+QCheckBox* addBox(QGroupBox* group, const char* name, int tag, const char* caption) {
+    auto* box = new QCheckBox(QString::fromUtf8(caption), group);
+    box->setObjectName(QString::fromLatin1(name));
+    setTag(box, tag);
+    group->layout()->addWidget(box);
+    return box;
+}
+
+QGroupBox* addGroup(QWidget* parent, QLayout* into, const char* name, int tag,
+                    const char* caption) {
+    auto* group = new QGroupBox(QString::fromUtf8(caption), parent);
+    group->setObjectName(QString::fromLatin1(name));
+    setTag(group, tag);
+    new QVBoxLayout(group);
+    into->addWidget(group);
+    return group;
+}
+
+} // namespace
+
+LogSettingsDialog::LogSettingsDialog(Language& lang, QWidget* parent)
+    : EditorDialog(lang, kSection, parent) {
+    setObjectName(QStringLiteral("frmConfigLog"));
+    setWindowTitle(QStringLiteral("Configurações do log"));
+    setTag(btnOK, 15);
+    setTag(btnCancel, 16);
+
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    // Kept in the file and honoured by the log, but not offered: only the
+    // mark and unmark buttons change it.
+    ckbProcessLogs = new QCheckBox(QStringLiteral("Processar logs"), body());
+    ckbProcessLogs->setObjectName(QStringLiteral("ckbProcessarLogs"));
+    setTag(ckbProcessLogs, 2);
+    ckbProcessLogs->setVisible(false);
+    layout->addWidget(ckbProcessLogs);
+
+    auto* groups = new QHBoxLayout;
+    gbErrors = addGroup(body(), groups, "gbErros", 3, "Mensagens de erro");
+    ckbInvalidUrl = addBox(gbErrors, "ckbURLInvalida", 4, "Endereços recusados");
+    ckbInvalidEmail = addBox(gbErrors, "ckbEmailInvalido", 5, "E-mails recusados");
+    ckbInvalidContent = addBox(gbErrors, "ckbConteudoInvalido", 6, "Páginas recusadas");
+    gbAlerts = addGroup(body(), groups, "gbAlertas", 7, "Mensagens de alerta");
+    ckbConnectionError = addBox(gbAlerts, "ckbErroConexao", 8, "Erros de conexão");
+    ckbConnectionError->setEnabled(false);
+    gbPositive = addGroup(body(), groups, "gbPositivos", 9, "Mensagens positivas");
+    ckbValidUrl = addBox(gbPositive, "ckbURLValida", 10, "Endereços aceitos");
+    ckbValidEmail = addBox(gbPositive, "ckbEmailValido", 11, "E-mails aceitos");
+    ckbValidContent = addBox(gbPositive, "ckbConteudoValido", 12, "Páginas aceitas");
+    for (QGroupBox* g : {gbErrors, gbAlerts, gbPositive})
+        static_cast<QVBoxLayout*>(g->layout())->addStretch(1);
+    layout->addLayout(groups);
+
+    auto* limit = new QHBoxLayout;
+    lbClearLog = new QLabel(QStringLiteral("Máximo de registros no log"), body());
+    lbClearLog->setObjectName(QStringLiteral("lbLimparLog"));
+    setTag(lbClearLog, 17);
+    // No tag: the translation would replace the number it holds.
+    edtClearLog = new QLineEdit(body());
+    edtClearLog->setObjectName(QStringLiteral("edtLimparLog"));
+    edtClearLog->setMaximumWidth(90);
+    ckbClearLog = new QCheckBox(QStringLiteral("Sem limite"), body());
+    ckbClearLog->setObjectName(QStringLiteral("ckbLimparLog"));
+    setTag(ckbClearLog, 18);
+    limit->addWidget(lbClearLog);
+    limit->addWidget(edtClearLog);
+    limit->addWidget(ckbClearLog);
+    limit->addStretch(1);
+    layout->addLayout(limit);
+
+    auto* marks = new QHBoxLayout;
+    btnCheckAll = new QPushButton(QStringLiteral("Marcar todos"), body());
+    btnCheckAll->setObjectName(QStringLiteral("btnMarcarTodos"));
+    setTag(btnCheckAll, 13);
+    btnUncheckAll = new QPushButton(QStringLiteral("Desmarcar todos"), body());
+    btnUncheckAll->setObjectName(QStringLiteral("btnDesmarcarTodos"));
+    setTag(btnUncheckAll, 14);
+    marks->addWidget(btnCheckAll);
+    marks->addWidget(btnUncheckAll);
+    marks->addStretch(1);
+    layout->addLayout(marks);
+
+    connect(ckbProcessLogs, &QCheckBox::toggled, this,
+            [this](bool checked) { followProcessLogs(!checked); });
+    // clicked, not toggled: filling the dialog sets the box without toggling the field.
+    connect(ckbClearLog, &QCheckBox::clicked, this, [this] { toggleZero(edtClearLog); });
+    connect(btnCheckAll, &QPushButton::clicked, this, &LogSettingsDialog::checkAllEvents);
+    connect(btnUncheckAll, &QPushButton::clicked, this, &LogSettingsDialog::uncheckAllEvents);
+    followProcessLogs(false);
+}
+
+std::array<QCheckBox*, 8> LogSettingsDialog::eventBoxes() const {
+    return {ckbProcessLogs, ckbConnectionError, ckbValidUrl,     ckbInvalidUrl,
+            ckbValidEmail,  ckbInvalidEmail,    ckbValidContent, ckbInvalidContent};
+}
+
+void LogSettingsDialog::followProcessLogs(bool clear) {
+    const bool on = ckbProcessLogs->isChecked();
+    for (QCheckBox* box : eventBoxes()) {
+        if (box == ckbProcessLogs)
+            continue;
+        if (clear)
+            box->setChecked(false);
+        box->setEnabled(on && box != ckbConnectionError);
+    }
+}
+
+void LogSettingsDialog::setSettings(const LogSettings& s) {
+    ckbConnectionError->setChecked(s.siteAccessError);
+    ckbValidUrl->setChecked(s.urlPositive);
+    ckbInvalidUrl->setChecked(s.urlNegative);
+    ckbValidEmail->setChecked(s.emailPositive);
+    ckbInvalidEmail->setChecked(s.emailNegative);
+    ckbValidContent->setChecked(s.contentPositive);
+    ckbInvalidContent->setChecked(s.contentNegative);
+    {
+        // Opening with logging off shows the stored choices disabled; only
+        // unchecking the master box clears them.
+        const QSignalBlocker quiet(ckbProcessLogs);
+        ckbProcessLogs->setChecked(s.processLogs);
+    }
+    followProcessLogs(false);
+
+    edtClearLog->setText(QString::fromStdString(s.clearLog));
+    ckbClearLog->setChecked(false);
+    zeroChecks(edtClearLog, ckbClearLog);
+    edtClearLog->setEnabled(!ckbClearLog->isChecked());
+}
+
+LogSettings LogSettingsDialog::settings() const {
+    LogSettings s;
+    s.siteAccessError = ckbConnectionError->isChecked();
+    s.urlPositive = ckbValidUrl->isChecked();
+    s.urlNegative = ckbInvalidUrl->isChecked();
+    s.emailPositive = ckbValidEmail->isChecked();
+    s.emailNegative = ckbInvalidEmail->isChecked();
+    s.contentPositive = ckbValidContent->isChecked();
+    s.contentNegative = ckbInvalidContent->isChecked();
+    s.processLogs = ckbProcessLogs->isChecked();
+    s.clearLog = edtClearLog->text().toStdString();
+    return s;
+}
+
+void LogSettingsDialog::checkAllEvents() {
+    // The master box first, so that the others are enabled again.
+    for (QCheckBox* box : eventBoxes())
+        box->setChecked(true);
+}
+
+void LogSettingsDialog::uncheckAllEvents() {
+    for (QCheckBox* box : eventBoxes())
+        box->setChecked(false);
+}
+
+bool LogSettingsDialog::validate() {
+    if (auto message = checkLogLimit(lang(), edtClearLog->text().toStdString())) {
+        edtClearLog->setFocus();
+        lang().showError(*message);
+        return false;
+    }
+    return true;
+}
+
+bool runConfigLog(Language& lang, QWidget* parent) {
+    try {
+        ConfigFile& config = lang.config();
+        // The parent may close while the dialog is up (a restart), taking
+        // the dialog with it; the guard frees it only if it still exists.
+        QPointer<LogSettingsDialog> dialog = new LogSettingsDialog(lang, parent);
+        struct Free {
+            QPointer<LogSettingsDialog>& d;
+            ~Free() { delete d.data(); }
+        } free{dialog};
+        dialog->setSettings(readLogSettings(config));
+        if (dialog->exec() != QDialog::Accepted || !dialog)
+            return false;
+        writeLogSettings(config, dialog->settings());
+        return true;
+    } catch (const Error& e) {
+        lang.showError(e.what());
+        return false;
+    }
+}
+
+} // namespace varnel
