@@ -486,13 +486,13 @@ bool DirectoryCrawler::refreshDirectory() {
     return true;
 }
 
-std::vector<EntLink> DirectoryCrawler::linksOfSelected() {
+std::vector<DirectoryLink> DirectoryCrawler::linksOfSelected() {
     const DirectoryTree::Node* node = tree_.selected();
     if (!directory_ || !node || node->depth() == 0)
         return {};
     try {
         const auto category = categoryAt(node);
-        return category ? db_.links(category->categoryId) : std::vector<EntLink>();
+        return category ? db_.links(category->categoryId) : std::vector<DirectoryLink>();
     } catch (const std::exception&) {
         quietly(
             [&] {

@@ -132,7 +132,7 @@ public:
 
     // The sites of the selected node's category (none on the directory
     // node). A failing query reconnects the database and shows none.
-    std::vector<EntLink> linksOfSelected();
+    std::vector<DirectoryLink> linksOfSelected();
 
     // programDir + "tree_" + directory name + ".txt" (separators in the name
     // become "_"); empty without a directory.

@@ -471,11 +471,11 @@ void DirectoryDatabase::deleteLinks(int categoryId) {
     q.run();
 }
 
-std::vector<EntLink> DirectoryDatabase::links(int categoryId) {
+std::vector<DirectoryLink> DirectoryDatabase::links(int categoryId) {
     Statement q(db_, "SELECT url, descricao FROM tb_links WHERE id_secoes = ?1 ORDER BY rowid",
                 path_);
     q.bind(1, categoryId);
-    std::vector<EntLink> out;
+    std::vector<DirectoryLink> out;
     while (q.step())
         out.push_back({firstCharacters(q.text(0), 2048), firstCharacters(q.text(1), 4096)});
     return out;

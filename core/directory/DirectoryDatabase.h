@@ -83,7 +83,7 @@ public:
         bool open_ = false;
     };
     // The links query: the sites of one category, in stored order.
-    std::vector<EntLink> links(int categoryId);
+    std::vector<DirectoryLink> links(int categoryId);
 
 private:
     void open();

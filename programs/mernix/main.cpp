@@ -38,6 +38,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 #include <curl/curl.h>
 #include <functional>
 #include <memory>
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
     creationHooks.help = [&](const std::string& topic) { mainWindow.openHelpTopic(topic); };
     creationHooks.parent = &mainWindow;
     ResearchCreation creation(controller, windowLang, creationHooks);
-    mainWindow.setCommand("NovaPesquisa1", [&] {
+    mainWindow.setCommand(MainCommand::NewResearch, [&] {
         creation.newResearch();
         reloadResearchList();
     });
@@ -176,8 +177,8 @@ int main(int argc, char** argv) {
     auto openDirectories = [&] {
         openDirectoryBrowser(controller, windowLang, progress, directoryHooks);
     };
-    for (const char* entry : {"Diretriosdebusca1", "ToolButton7"})
-        mainWindow.setCommand(entry, openDirectories);
+    for (MainCommand c : {MainCommand::BrowseDirectories, MainCommand::DirectoriesButton})
+        mainWindow.setCommand(c, openDirectories);
     wizardHooks.openDirectoryIndex = openDirectories;
     wizardHooks.directoriesDefined = [&] {
         try {
@@ -189,7 +190,7 @@ int main(int argc, char** argv) {
     auto openWizard = [&] {
         runWizard(windowLang, controller.language(), wizardHooks, &mainWindow);
     };
-    mainWindow.setCommand("ToolButton4", openWizard);
+    mainWindow.setCommand(MainCommand::WizardButton, openWizard);
     // Nobody is at the screen to answer a wizard that opens by itself.
     listCommands.firstRunWizard = [&] {
         if (!nonInteractive())
@@ -204,8 +205,8 @@ int main(int argc, char** argv) {
         openHarvestBrowser(controller, windowLang, progress, dataFiles, browserHooks, researchId,
                            how);
     };
-    for (const char* entry : {"DadosExportados1", "ToolButton1"})
-        mainWindow.setCommand(entry, [&] { openHarvestedData(0, BrowserOpening::Maximised); });
+    for (MainCommand c : {MainCommand::HarvestedData, MainCommand::HarvestedDataButton})
+        mainWindow.setCommand(c, [&] { openHarvestedData(0, BrowserOpening::Maximised); });
     listCommands.openData = [&](int id) { openHarvestedData(id, BrowserOpening::Maximised); };
     processingHooks.openHarvestedData = [&](int id) {
         openHarvestedData(id, BrowserOpening::ToFront);
@@ -229,14 +230,23 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
         list->showMaximized();
     };
-    for (const char* entry : {"VisualizarPesquisas1", "ToolButton6"})
-        mainWindow.setCommand(entry, [&] { openResearchList(false); });
-    mainWindow.setCommand("extosdoSistema1", [&] { openTextsEditor(windowLang); });
-    mainWindow.setCommand("LogdeProcessamento1", [&] { runConfigLog(windowLang, &mainWindow); });
-    mainWindow.setCommand("EngenhosdeBusca1",
-                          [&] { openFrmSearchEngine(controller, &mainWindow); });
-    for (const char* entry : {"ConfiguraesdoSistema1", "ToolButton3"})
-        mainWindow.setCommand(entry, [&] { runSysConfig(controller, &mainWindow); });
+    for (MainCommand c : {MainCommand::ListResearches, MainCommand::ResearchesButton})
+        mainWindow.setCommand(c, [&] { openResearchList(false); });
+    mainWindow.setCommand(MainCommand::SystemTexts, [&] { openTextsEditor(windowLang); });
+    mainWindow.setCommand(MainCommand::LogSettings,
+                          [&] { runLogSettingsDialog(windowLang, &mainWindow); });
+    mainWindow.setCommand(MainCommand::SearchEngines,
+                          [&] { openSearchEnginesWindow(controller, &mainWindow); });
+    for (MainCommand c : {MainCommand::SystemSettings, MainCommand::SettingsButton})
+        mainWindow.setCommand(c, [&] { runSystemSettingsDialog(controller, &mainWindow); });
+    // A command left without what it does is a fault of this file: the
+    // program does not start with it.
+    if (const std::vector<MainCommand> missing = mainWindow.missingCommands(); !missing.empty()) {
+        for (MainCommand c : missing)
+            std::fprintf(stderr, "varnel: error: the main window's command \"%s\" does nothing\n",
+                         mainCommandEntry(c).objectName);
+        return 1;
+    }
     mainWindow.setResumeCommand([&] { openResearchList(true); });
     delete splash.data();
 

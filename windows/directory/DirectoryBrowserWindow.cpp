@@ -644,7 +644,7 @@ void DirectoryBrowserWindow::showTree() {
 
 void DirectoryBrowserWindow::showSites() {
     dbgLinks->setRowCount(0);
-    std::vector<EntLink> links;
+    std::vector<DirectoryLink> links;
     if (neg_->tree().selected())
         links = neg_->linksOfSelected();
     dbgLinks->setRowCount(static_cast<int>(links.size()));

@@ -445,7 +445,7 @@ void SearchEnginesWindow::showEvent(QShowEvent* event) {
     }
 }
 
-SearchEnginesWindow* openFrmSearchEngine(MainController& controller, QWidget* parent) {
+SearchEnginesWindow* openSearchEnginesWindow(MainController& controller, QWidget* parent) {
     if (activateOpenWindow("frmSearchEngine"))
         return nullptr;
     Facade* facade = controller.facade();

@@ -87,6 +87,6 @@ private:
 // The main controller's command for search engines: an open registry window
 // is brought to the front; otherwise a new one is created and shown
 // maximised. Returns the new window, or nullptr when one was already open.
-SearchEnginesWindow* openFrmSearchEngine(MainController& controller, QWidget* parent = nullptr);
+SearchEnginesWindow* openSearchEnginesWindow(MainController& controller, QWidget* parent = nullptr);
 
 } // namespace varnel

@@ -3,6 +3,7 @@
 #include "app/MainController.h"
 #include "app/UpdateCheck.h"
 #include "base/AppPaths.h"
+#include "base/Error.h"
 #include "base/Language.h"
 #include "base/ProgramIdentities.h"
 #include "base/Texts.h"
@@ -44,128 +45,135 @@ MainWindow::MainWindow(Language& lang, QWidget* parent) : QMainWindow(parent), l
 
 MainWindow::~MainWindow() = default;
 
-QAction* MainWindow::addEntry(QMenu* menu, const char* name, int tag, const char* caption,
-                              const QKeySequence& key, const char* hint) {
-    auto* a = new QAction(QString::fromUtf8(caption), this);
-    a->setObjectName(QString::fromLatin1(name));
-    setTag(a, tag);
-    if (!key.isEmpty())
-        a->setShortcut(key);
-    a->setStatusTip(QString::fromUtf8(hint));
-    menu->addAction(a);
-    actions_[name] = a;
+const std::array<MainCommandEntry, 22> kMainCommands{{
+    // clang-format off
+    {MainCommand::BrowseDirectories, "browseDirectories", 30, "Diretórios de busca", 0, "Browse web directories", true, true},
+    {MainCommand::NewResearch, "newResearch", 3, "&Nova pesquisa", Qt::Key_F2, "Create a new research", true, true},
+    {MainCommand::ListResearches, "listResearches", 4, "&Visualizar pesquisas", Qt::Key_F3, "List, process and edit the researches", true, true},
+    {MainCommand::HarvestedData, "harvestedData", 5, "&Dados exportados", Qt::Key_F5, "Browse, clean and export the harvested data", true, true},
+    {MainCommand::CloseProgram, "closeProgram", 6, "&Fechar programa", Qt::Key_F4, "Close Varnel", true, false},
+    {MainCommand::SearchEngines, "searchEngines", 9, "&Engenhos de busca", 0, "Register the search engines", true, true},
+    {MainCommand::SystemSettings, "systemSettings", 10, "&Configurações do sistema", 0, "Edit the settings", true, true},
+    {MainCommand::SystemTexts, "systemTexts", 11, "&Textos do sistema", 0, "Edit the interface texts", false, true},
+    {MainCommand::LogSettings, "logSettings", 12, "&Log de processamento", 0, "Choose what the processing log records", true, true},
+    {MainCommand::Help, "help", 28, "&Ajuda", Qt::Key_F1, "Open the help", true, false},
+    {MainCommand::CheckForUpdates, "checkForUpdates", 26, "&Verificar updates", 0, "Look for a newer version", true, false},
+    {MainCommand::Suggestions, "suggestions", 22, "&Sugestões", 0, "Send a suggestion", false, false},
+    {MainCommand::ReportBug, "reportBug", 23, "&Bugs", 0, "Report a bug", false, false},
+    {MainCommand::Recommend, "recommend", 24, "&Indique este software para um amigo", 0, "Recommend Varnel to a friend", false, false},
+    {MainCommand::MakerSite, "makerSite", 25, "&Quobit", 0, "Visit the maker's web site", true, false},
+    {MainCommand::About, "about", 20, "S&obre", 0, "About Varnel", true, false},
+    {MainCommand::WizardButton, "wizardButton", 29, "Assistente", 0, "Create a research step by step", true, true},
+    {MainCommand::ResearchesButton, "researchesButton", 14, "Pesquisas", 0, "List, process and edit the researches", true, true},
+    {MainCommand::DirectoriesButton, "directoriesButton", 16, "Diretórios", 0, "Browse web directories", true, true},
+    {MainCommand::HarvestedDataButton, "harvestedDataButton", 15, "&Dados Exportados", 0, "Browse, clean and export the harvested data", true, true},
+    {MainCommand::SettingsButton, "settingsButton", 17, "&Configurações", 0, "Edit the settings", true, true},
+    {MainCommand::ExitButton, "exitButton", 18, "&Sair", 0, "Close Varnel", true, false},
+    // clang-format on
+}};
+
+const MainCommandEntry& mainCommandEntry(MainCommand command) {
+    for (const MainCommandEntry& e : kMainCommands)
+        if (e.command == command)
+            return e;
+    throw Error("main window: no entry for a command");
+}
+
+QAction* MainWindow::addAction(MainCommand command) {
+    const MainCommandEntry& e = mainCommandEntry(command);
+    auto* a = new QAction(QString::fromUtf8(e.caption), this);
+    a->setObjectName(QString::fromLatin1(e.objectName));
+    setTag(a, e.tag);
+    if (e.key != 0)
+        a->setShortcut(QKeySequence(e.key));
+    a->setStatusTip(QString::fromUtf8(e.hint));
+    a->setVisible(e.visible);
+    actions_[command] = a;
     return a;
 }
 
-QAction* MainWindow::addButton(const char* name, int tag, const char* caption, const char* hint) {
-    auto* a = new QAction(QString::fromUtf8(caption), this);
-    a->setObjectName(QString::fromLatin1(name));
-    setTag(a, tag);
-    a->setStatusTip(QString::fromUtf8(hint));
-    toolBar_->addAction(a);
-    actions_[name] = a;
-    return a;
+QMenu* MainWindow::addMenu(MainMenu which, const char* name, int tag, const char* caption) {
+    QMenu* m = menuBar()->addMenu(QString::fromUtf8(caption));
+    m->setObjectName(QString::fromLatin1(name));
+    setTag(m, tag);
+    setTag(m->menuAction(), 0);
+    menus_[which] = m;
+    return m;
 }
 
 void MainWindow::buildMenus() {
-    auto makeMenu = [this](const char* name, int tag, const char* caption) {
-        QMenu* m = menuBar()->addMenu(QString::fromUtf8(caption));
-        m->setObjectName(QString::fromLatin1(name));
-        setTag(m, tag);
-        setTag(m->menuAction(), 0);
-        menus_[name] = m;
-        return m;
-    };
-    QMenu* research = makeMenu("Pesquisa1", 2, "&Pesquisa");
-    addEntry(research, "Diretriosdebusca1", 30, "Diretórios de busca", {},
-             "Browse web directories");
-    addEntry(research, "NovaPesquisa1", 3, "&Nova pesquisa", QKeySequence(Qt::Key_F2),
-             "Create a new research");
-    addEntry(research, "VisualizarPesquisas1", 4, "&Visualizar pesquisas", QKeySequence(Qt::Key_F3),
-             "List, process and edit the researches");
-    addEntry(research, "DadosExportados1", 5, "&Dados exportados", QKeySequence(Qt::Key_F5),
-             "Browse, clean and export the harvested data");
+    using C = MainCommand;
+    QMenu* research = addMenu(MainMenu::Research, "researchMenu", 2, "&Pesquisa");
+    for (C c : {C::BrowseDirectories, C::NewResearch, C::ListResearches, C::HarvestedData})
+        research->addAction(addAction(c));
     research->addSeparator();
-    addEntry(research, "FecharPrograma1", 6, "&Fechar programa", QKeySequence(Qt::Key_F4),
-             "Close Varnel");
+    research->addAction(addAction(C::CloseProgram));
 
-    QMenu* settings = makeMenu("Configuraes1", 7, "&Configurações");
-    addEntry(settings, "EngenhosdeBusca1", 9, "&Engenhos de busca", {},
-             "Register the search engines");
-    addEntry(settings, "ConfiguraesdoSistema1", 10, "&Configurações do sistema", {},
-             "Edit the settings");
-    addEntry(settings, "extosdoSistema1", 11, "&Textos do sistema", {}, "Edit the interface texts")
-        ->setVisible(false);
-    addEntry(settings, "LogdeProcessamento1", 12, "&Log de processamento", {},
-             "Choose what the processing log records");
+    QMenu* settings = addMenu(MainMenu::Settings, "settingsMenu", 7, "&Configurações");
+    for (C c : {C::SearchEngines, C::SystemSettings, C::SystemTexts, C::LogSettings})
+        settings->addAction(addAction(c));
 
-    QMenu* about = makeMenu("Sobre1", 19, "&Sobre");
-    addEntry(about, "Ajuda1", 28, "&Ajuda", QKeySequence(Qt::Key_F1), "Open the help");
-    addEntry(about, "VerificarUpdates1", 26, "&Verificar updates", {}, "Look for a newer version");
-    addEntry(about, "Sugestes1", 22, "&Sugestões", {}, "Send a suggestion")->setVisible(false);
-    addEntry(about, "Bugs1", 23, "&Bugs", {}, "Report a bug")->setVisible(false);
-    addEntry(about, "Indiqueestesoftwareparaumamigo1", 24, "&Indique este software para um amigo",
-             {}, "Recommend Varnel to a friend")
-        ->setVisible(false);
-    addEntry(about, "Quobit1", 25, "&Quobit", {}, "Visit the maker's web site");
+    QMenu* about = addMenu(MainMenu::About, "aboutMenu", 19, "&Sobre");
+    for (C c :
+         {C::Help, C::CheckForUpdates, C::Suggestions, C::ReportBug, C::Recommend, C::MakerSite})
+        about->addAction(addAction(c));
     about->addSeparator();
-    addEntry(about, "Sobre2", 20, "S&obre", {}, "About Varnel");
+    about->addAction(addAction(C::About));
 }
 
 void MainWindow::buildToolBar() {
-    toolBar_ = addToolBar(QStringLiteral("ToolBar1"));
-    toolBar_->setObjectName(QStringLiteral("ToolBar1"));
+    using C = MainCommand;
+    toolBar_ = addToolBar(QStringLiteral("toolBar"));
+    toolBar_->setObjectName(QStringLiteral("toolBar"));
     toolBar_->setMovable(false);
     toolBar_->setIconSize(QSize(24, 24));
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    addButton("ToolButton4", 29, "Assistente", "Create a research step by step");
-    addButton("ToolButton6", 14, "Pesquisas", "List, process and edit the researches");
-    addButton("ToolButton7", 16, "Diretórios", "Browse web directories");
-    addButton("ToolButton1", 15, "&Dados Exportados",
-              "Browse, clean and export the harvested data");
-    addButton("ToolButton3", 17, "&Configurações", "Edit the settings");
-    addButton("ToolButton2", 18, "&Sair", "Close Varnel");
+    const auto& icons = style();
+    const std::pair<C, QStyle::StandardPixmap> buttons[] = {
+        {C::WizardButton, QStyle::SP_DialogHelpButton},
+        {C::ResearchesButton, QStyle::SP_FileDialogDetailedView},
+        {C::DirectoriesButton, QStyle::SP_DirIcon},
+        {C::HarvestedDataButton, QStyle::SP_DialogSaveButton},
+        {C::SettingsButton, QStyle::SP_FileDialogContentsView},
+        {C::ExitButton, QStyle::SP_DialogCloseButton}};
+    for (const auto& [command, icon] : buttons) {
+        QAction* a = addAction(command);
+        a->setIcon(icons->standardIcon(icon));
+        toolBar_->addAction(a);
+    }
     // A button of its own: an action given the menu would take over the menu's
     // title in the menu bar.
     aboutButton_ = new QToolButton(toolBar_);
-    aboutButton_->setObjectName(QStringLiteral("ToolButton9"));
+    aboutButton_->setObjectName(QStringLiteral("aboutButton"));
     setTag(aboutButton_, 27);
     aboutButton_->setText(QStringLiteral("&Sobre -"));
     aboutButton_->setStatusTip(QStringLiteral("About Varnel"));
     aboutButton_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    aboutButton_->setMenu(menus_["Sobre1"]);
+    aboutButton_->setMenu(menus_[MainMenu::About]);
     aboutButton_->setPopupMode(QToolButton::MenuButtonPopup);
-    toolBar_->addWidget(aboutButton_);
-    const auto& icons = style();
-    actions_["ToolButton4"]->setIcon(icons->standardIcon(QStyle::SP_DialogHelpButton));
-    actions_["ToolButton6"]->setIcon(icons->standardIcon(QStyle::SP_FileDialogDetailedView));
-    actions_["ToolButton7"]->setIcon(icons->standardIcon(QStyle::SP_DirIcon));
-    actions_["ToolButton1"]->setIcon(icons->standardIcon(QStyle::SP_DialogSaveButton));
-    actions_["ToolButton3"]->setIcon(icons->standardIcon(QStyle::SP_FileDialogContentsView));
-    actions_["ToolButton2"]->setIcon(icons->standardIcon(QStyle::SP_DialogCloseButton));
     aboutButton_->setIcon(icons->standardIcon(QStyle::SP_MessageBoxInformation));
+    toolBar_->addWidget(aboutButton_);
 }
 
 void MainWindow::wireCommands() {
-    // The window commands are given by the program (setCommand); until then
-    // they stay disabled, so nothing pretends to work.
-    for (const char* pending :
-         {"Diretriosdebusca1", "NovaPesquisa1", "VisualizarPesquisas1", "DadosExportados1",
-          "EngenhosdeBusca1", "ConfiguraesdoSistema1", "extosdoSistema1", "LogdeProcessamento1",
-          "ToolButton4", "ToolButton6", "ToolButton7", "ToolButton1", "ToolButton3"})
-        actions_[pending]->setEnabled(false);
+    using C = MainCommand;
+    // What the program hands in (setCommand) stays disabled until then, so
+    // nothing pretends to work.
+    for (const MainCommandEntry& e : kMainCommands)
+        if (e.givenByProgram)
+            actions_[e.command]->setEnabled(false);
 
-    for (const char* close : {"FecharPrograma1", "ToolButton2"})
+    for (C close : {C::CloseProgram, C::ExitButton})
         connect(actions_[close], &QAction::triggered, this, &QWidget::close);
-    connect(actions_["Ajuda1"], &QAction::triggered, this, &MainWindow::openHelp);
-    connect(actions_["Sobre2"], &QAction::triggered, this, &MainWindow::showAbout);
-    connect(actions_["VerificarUpdates1"], &QAction::triggered, this, &MainWindow::checkForUpdates);
-    connect(actions_["Quobit1"], &QAction::triggered, this, [this] { openMakerPage(""); });
-    connect(actions_["Sugestes1"], &QAction::triggered, this,
+    connect(actions_[C::Help], &QAction::triggered, this, &MainWindow::openHelp);
+    connect(actions_[C::About], &QAction::triggered, this, &MainWindow::showAbout);
+    connect(actions_[C::CheckForUpdates], &QAction::triggered, this, &MainWindow::checkForUpdates);
+    connect(actions_[C::MakerSite], &QAction::triggered, this, [this] { openMakerPage(""); });
+    connect(actions_[C::Suggestions], &QAction::triggered, this,
             [this] { openMakerPage("redirect/contato.htm"); });
-    connect(actions_["Bugs1"], &QAction::triggered, this,
+    connect(actions_[C::ReportBug], &QAction::triggered, this,
             [this] { openMakerPage("redirect/bugs.htm"); });
-    connect(actions_["Indiqueestesoftwareparaumamigo1"], &QAction::triggered, this,
+    connect(actions_[C::Recommend], &QAction::triggered, this,
             [this] { openMakerPage("redirect/indic_mernix.htm"); });
     // Releasing the mouse on the about button itself (not its arrow) shows
     // texts::mainWindow::kAbout.
@@ -173,22 +181,31 @@ void MainWindow::wireCommands() {
             [this] { lang_.showInformation(lang_.getText(texts::mainWindow::kAbout)); });
 }
 
-void MainWindow::setCommand(const std::string& actionName, std::function<void()> command) {
-    QAction* a = action(actionName);
-    if (!a)
-        return;
+void MainWindow::setCommand(MainCommand command, std::function<void()> run) {
+    const MainCommandEntry& e = mainCommandEntry(command);
+    if (!e.givenByProgram)
+        throw Error(std::string("main window: \"") + e.objectName +
+                    "\" is a command of the window itself");
+    QAction* a = actions_.at(command);
     a->setEnabled(true);
-    connect(a, &QAction::triggered, this, [command = std::move(command)] { command(); });
+    given_[command] = true;
+    connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
 }
 
-QAction* MainWindow::action(const std::string& name) const {
-    auto it = actions_.find(name);
-    return it == actions_.end() ? nullptr : it->second;
+std::vector<MainCommand> MainWindow::missingCommands() const {
+    std::vector<MainCommand> missing;
+    for (const MainCommandEntry& e : kMainCommands)
+        if (e.givenByProgram && !given_.count(e.command))
+            missing.push_back(e.command);
+    return missing;
 }
 
-QMenu* MainWindow::menu(const std::string& name) const {
-    auto it = menus_.find(name);
-    return it == menus_.end() ? nullptr : it->second;
+QAction* MainWindow::action(MainCommand command) const {
+    return actions_.at(command);
+}
+
+QMenu* MainWindow::menu(MainMenu which) const {
+    return menus_.at(which);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -203,12 +220,15 @@ void MainWindow::showEvent(QShowEvent* event) {
     translateHint(aboutButton_, aboutButton_->statusTip(),
                   [this](const QString& t) { aboutButton_->setStatusTip(t); });
     namespace t = texts::mainWindow;
-    const std::pair<const char*, TextKey> buttons[] = {
-        {"ToolButton6", t::kResearchesButton},  {"ToolButton4", t::kWizardButton},
-        {"ToolButton7", t::kDirectoriesButton}, {"ToolButton1", t::kExportedDataButton},
-        {"ToolButton3", t::kSettingsButton},    {"ToolButton2", t::kExitButton}};
-    for (const auto& [name, caption] : buttons)
-        actions_[name]->setText(QString::fromStdString(lang_.getText(caption)));
+    using C = MainCommand;
+    const std::pair<C, TextKey> buttons[] = {{C::ResearchesButton, t::kResearchesButton},
+                                             {C::WizardButton, t::kWizardButton},
+                                             {C::DirectoriesButton, t::kDirectoriesButton},
+                                             {C::HarvestedDataButton, t::kExportedDataButton},
+                                             {C::SettingsButton, t::kSettingsButton},
+                                             {C::ExitButton, t::kExitButton}};
+    for (const auto& [command, caption] : buttons)
+        actions_[command]->setText(QString::fromStdString(lang_.getText(caption)));
     if (!shownOnce_) {
         shownOnce_ = true;
         if (controller_ && controller_->resumeId() != 0 && resume_)
@@ -278,7 +298,7 @@ void MainWindow::checkForUpdates() {
     if (!updateCheck_)
         updateCheck_ =
             std::make_unique<UpdateCheck>(lang_, [this](const std::string& a) { openAddress(a); });
-    QAction* entry = actions_["VerificarUpdates1"];
+    QAction* entry = actions_[MainCommand::CheckForUpdates];
     // Settings not read yet count as 0, which the check reads as its own default.
     const int httpTimeOut = controller_ ? controller_->settings().httpTimeOut : 0;
     if (updateCheck_->start(httpTimeOut, [entry] { entry->setEnabled(true); }))

@@ -1,16 +1,66 @@
 #pragma once
 #include <QMainWindow>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QToolBar;
 class QToolButton;
 
 namespace varnel {
+
+// The commands of the main window's menus and tool bar. Each is one action,
+// found by its command (action()); its object name is kMainCommands' name.
+enum class MainCommand {
+    // Menu "Research".
+    BrowseDirectories,
+    NewResearch,
+    ListResearches,
+    HarvestedData,
+    CloseProgram,
+    // Menu "Settings".
+    SearchEngines,
+    SystemSettings,
+    SystemTexts,
+    LogSettings,
+    // Menu "About".
+    Help,
+    CheckForUpdates,
+    Suggestions,
+    ReportBug,
+    Recommend,
+    MakerSite,
+    About,
+    // Tool bar.
+    WizardButton,
+    ResearchesButton,
+    DirectoriesButton,
+    HarvestedDataButton,
+    SettingsButton,
+    ExitButton,
+};
+
+enum class MainMenu { Research, Settings, About };
+
+// How a command is shown, and whether the program hands in what it does
+// (setCommand) or the window does it itself.
+struct MainCommandEntry {
+    MainCommand command;
+    const char* objectName;
+    int tag; // its caption is text 100/tag, its hint 100/(kHintKeyBase + tag)
+    const char* caption;
+    int key; // a Qt::Key for its shortcut; 0 for none
+    const char* hint;
+    bool visible;
+    bool givenByProgram;
+};
+extern const std::array<MainCommandEntry, 22> kMainCommands;
+const MainCommandEntry& mainCommandEntry(MainCommand command);
 
 class Language;
 class MainController;
@@ -30,8 +80,12 @@ public:
     ~MainWindow() override;
 
     void setController(MainController* controller) { controller_ = controller; }
-    // Connects a menu entry or tool button to its command and enables it.
-    void setCommand(const std::string& actionName, std::function<void()> command);
+    // Connects a menu entry or tool button to what the program does for it and
+    // enables it. Throws varnel::Error for a command the window does itself.
+    void setCommand(MainCommand command, std::function<void()> run);
+    // The commands the program hands in that have not been given yet; the
+    // program refuses to start while one is left.
+    std::vector<MainCommand> missingCommands() const;
     // Runs when the window is first shown with a research to resume.
     void setResumeCommand(std::function<void()> command) { resume_ = std::move(command); }
     // Opens a help topic page (the topic name as the help names it).
@@ -42,12 +96,12 @@ public:
     void setAddressOpener(std::function<void(const std::string&)> opener) {
         opener_ = std::move(opener);
     }
-    // The check started by "VerificarUpdates1"; null before the first one.
+    // The check started by MainCommand::CheckForUpdates; null before the first one.
     UpdateCheck* updateCheck() const { return updateCheck_.get(); }
 
-    // Every menu entry and tool button by its object name (e.g. "NovaPesquisa1", "ToolButton6").
-    QAction* action(const std::string& name) const;
-    QMenu* menu(const std::string& name) const;
+    // The action of every menu entry and tool button; never null.
+    QAction* action(MainCommand command) const;
+    QMenu* menu(MainMenu which) const;
     QLabel* hintPanel() const { return hintPanel_; }
     QToolBar* toolBar() const { return toolBar_; }
     QToolButton* aboutButton() const { return aboutButton_; }
@@ -62,9 +116,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    QAction* addEntry(QMenu* menu, const char* name, int tag, const char* caption,
-                      const QKeySequence& key, const char* hint);
-    QAction* addButton(const char* name, int tag, const char* caption, const char* hint);
+    QAction* addAction(MainCommand command);
+    QMenu* addMenu(MainMenu which, const char* name, int tag, const char* caption);
     void buildMenus();
     void buildToolBar();
     void wireCommands();
@@ -76,8 +129,9 @@ private:
 
     Language& lang_;
     MainController* controller_ = nullptr;
-    std::map<std::string, QAction*> actions_;
-    std::map<std::string, QMenu*> menus_;
+    std::map<MainCommand, QAction*> actions_;
+    std::map<MainCommand, bool> given_;
+    std::map<MainMenu, QMenu*> menus_;
     QToolBar* toolBar_ = nullptr;
     QToolButton* aboutButton_ = nullptr;
     QLabel* firstPanel_ = nullptr;

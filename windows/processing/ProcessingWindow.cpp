@@ -101,7 +101,7 @@ ProcessingWindow::ProcessingWindow(MainController& controller, Language& lang,
     };
     watch.restartRefused = [this] {
         const std::string why = this->lang().getText(texts::processing::kNoRestartHelper);
-        frLog->addEntry("", why, "", "", 1);
+        logPanel->addEntry("", why, "", "", 1);
         std::fprintf(stderr, "varnel: restart skipped: %s\n", why.c_str());
     };
     supervisor_ = std::make_unique<ProcessingSupervisor>(*supervisedRun_, controller_.settings(),
@@ -156,8 +156,8 @@ ProcessingWindow::ProcessingWindow(MainController& controller, Language& lang,
     dataLayout->addWidget(dataStatus_);
     auto* logPage = new QWidget;
     auto* logLayout = new QVBoxLayout(logPage);
-    frLog = new ProcessingLogPanel(lang, logPage);
-    logLayout->addWidget(frLog);
+    logPanel = new ProcessingLogPanel(lang, logPage);
+    logLayout->addWidget(logPanel);
     pages->addTab(statusPage, QStringLiteral("Status"));
     pages->addTab(dataPage, QStringLiteral("Dados"));
     pages->addTab(logPage, QStringLiteral("Log"));
@@ -238,10 +238,10 @@ ProcessingWindow::ProcessingWindow(MainController& controller, Language& lang,
     };
     intake_ = std::make_unique<RowIntake>(std::move(cb));
 
-    frLog->setStopHandler(
+    logPanel->setStopHandler(
         [this](const std::string& message) { supervisor_->errorLimitReached(message); });
-    frLog->setConfigureHandler([this] { runConfigLog(TranslatedWindow::lang(), this); });
-    frLog->setResearchFolderSource([this] {
+    logPanel->setConfigureHandler([this] { runLogSettingsDialog(TranslatedWindow::lang(), this); });
+    logPanel->setResearchFolderSource([this] {
         Facade* f = controller_.facade();
         return f && f->data() ? f->data()->researchFolderPath(shortName_) : std::string();
     });
@@ -281,10 +281,10 @@ void ProcessingWindow::showEvent(QShowEvent* event) {
     const int widths[] = {100, 150, 170, 500};
     for (int i = 0; i < 4; ++i)
         lvStatus->setColumnWidth(i, widths[i]);
-    frLog->readEnabledSetting();
-    frLog->buildColumns();
-    frLog->applyTexts();
-    frLog->setMaxError(controller_.settings().maxError);
+    logPanel->readEnabledSetting();
+    logPanel->buildColumns();
+    logPanel->applyTexts();
+    logPanel->setMaxError(controller_.settings().maxError);
     updateStatusVisibility();
     raise();
     activateWindow();
@@ -310,7 +310,7 @@ void ProcessingWindow::drainDeliveries() {
         lvStatus->setUpdatesEnabled(true);
     }
     for (const auto& e : taken.logs)
-        frLog->addEntry(e.time, e.message, e.detail, e.caption, e.kind);
+        logPanel->addEntry(e.time, e.message, e.detail, e.caption, e.kind);
     for (int64_t b : taken.bytes)
         addBytesReceived(b);
     showPendingRows();
@@ -348,7 +348,7 @@ void ProcessingWindow::showCounters() {
 
 void ProcessingWindow::addLogEntry(int kind, const std::string& message, const std::string& detail,
                                    const std::string& caption) {
-    frLog->addEntry("", kind == 0 ? flattenText(message) : message, detail, caption, kind);
+    logPanel->addEntry("", kind == 0 ? flattenText(message) : message, detail, caption, kind);
 }
 
 void ProcessingWindow::updateStatusRow(int64_t threadId, int image, int progress,
@@ -470,7 +470,7 @@ void ProcessingWindow::markEnded() {
 void ProcessingWindow::addLogLine(const std::string& message) {
     // What the threads logged before this line comes first (the pass-end line saves the log).
     drainDeliveries();
-    frLog->addEntry("", message, "", "", 0);
+    logPanel->addEntry("", message, "", "", 0);
 }
 
 void ProcessingWindow::emptyGrid() {

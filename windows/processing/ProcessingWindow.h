@@ -126,7 +126,7 @@ public:
 
     QTreeWidget* lvStatus = nullptr;
     QTableWidget* grid = nullptr;
-    ProcessingLogPanel* frLog = nullptr;
+    ProcessingLogPanel* logPanel = nullptr;
     QTabWidget* pages = nullptr;
     QPushButton* btnStop = nullptr;
     QPushButton* btnClose = nullptr;

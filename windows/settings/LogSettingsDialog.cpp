@@ -182,7 +182,7 @@ bool LogSettingsDialog::validate() {
     return true;
 }
 
-bool runConfigLog(Language& lang, QWidget* parent) {
+bool runLogSettingsDialog(Language& lang, QWidget* parent) {
     try {
         ConfigFile& config = lang.config();
         // The parent may close while the dialog is up (a restart), taking

@@ -13,7 +13,7 @@ class QPushButton;
 namespace varnel {
 
 // The log settings dialog: which events the processing log records and how
-// many entries it keeps. It neither reads nor writes config.ini; runConfigLog
+// many entries it keeps. It neither reads nor writes config.ini; runLogSettingsDialog
 // fills it, shows it and stores what it holds on OK.
 class LogSettingsDialog : public EditorDialog {
     Q_OBJECT
@@ -64,6 +64,6 @@ private:
 // config.ini, shows it modally and on OK writes every key back. Returns true
 // when the settings were written. A config.ini that cannot be read or
 // written is reported in the error box. Window thread only.
-bool runConfigLog(Language& lang, QWidget* parent = nullptr);
+bool runLogSettingsDialog(Language& lang, QWidget* parent = nullptr);
 
 } // namespace varnel

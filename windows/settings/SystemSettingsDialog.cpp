@@ -350,7 +350,7 @@ bool SystemSettingsDialog::validate() {
     return true;
 }
 
-bool runSysConfig(MainController& controller, QWidget* parent) {
+bool runSystemSettingsDialog(MainController& controller, QWidget* parent) {
     if (activateOpenWindow("frmSysConfig"))
         return false;
     Language& lang = controller.lang();

@@ -123,6 +123,6 @@ private:
 // to the front), filled from config.ini, shown modally and freed on close; on
 // OK the settings are written and controller.loadSettings() reads the
 // snapshot again. Returns true when the settings were saved. Window thread only.
-bool runSysConfig(MainController& controller, QWidget* parent = nullptr);
+bool runSystemSettingsDialog(MainController& controller, QWidget* parent = nullptr);
 
 } // namespace varnel

@@ -569,7 +569,7 @@ TEST_F(DirectoryCrawlerTest, DownloadingACategoryAgainReplacesItsSites) {
         neg->clearFailure();
         neg->expandSelected();
         std::vector<std::string> shown;
-        for (const EntLink& l : neg->linksOfSelected())
+        for (const DirectoryLink& l : neg->linksOfSelected())
             shown.push_back(l.cUrl);
         EXPECT_EQ(shown, step.sites);
         EXPECT_EQ(neg->lastFailure().empty(), !step.failureReported) << neg->lastFailure();

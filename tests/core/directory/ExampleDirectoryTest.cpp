@@ -117,7 +117,7 @@ TEST(ExampleDirectoryTest, TheDeliveredDefinitionCrawlsTheExampleDirectory) {
         ASSERT_EQ(node->text, path.back());
         crawler.selectNode(node);
         std::vector<std::string> shown;
-        for (const EntLink& link : crawler.linksOfSelected()) {
+        for (const DirectoryLink& link : crawler.linksOfSelected()) {
             shown.push_back(link.cUrl);
             EXPECT_TRUE(filter.filterUrl(link.cUrl)) << link.cUrl;
             EXPECT_FALSE(link.cDescription.empty()) << link.cUrl;

@@ -57,7 +57,7 @@ TEST_F(HelpWindowTest, TheHelpCommandShowsThePageInAWindowOfTheProgram) {
     MainWindow main(lang);
     main.setController(&controller);
     main.show();
-    main.action("Ajuda1")->trigger();
+    main.action(MainCommand::Help)->trigger();
     ASSERT_EQ(helpWindows().size(), 1u);
     HelpWindow* help = helpWindows()[0];
     EXPECT_TRUE(help->isVisible());

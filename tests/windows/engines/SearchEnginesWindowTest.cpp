@@ -86,7 +86,7 @@ protected:
     }
 
     void open() {
-        window = openFrmSearchEngine(*controller);
+        window = openSearchEnginesWindow(*controller);
         ASSERT_TRUE(window);
     }
 
@@ -462,7 +462,7 @@ TEST_F(SearchEngineWindowTest, OpeningTwiceGivesOneWindow) {
     open();
     EXPECT_EQ(window->objectName(), QStringLiteral("frmSearchEngine"));
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(openFrmSearchEngine(*controller), nullptr);
+    EXPECT_EQ(openSearchEnginesWindow(*controller), nullptr);
     int count = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<SearchEnginesWindow*>(w) && w->isVisible())

@@ -275,7 +275,8 @@ TEST_F(LanguageCoverageTest, WizardWindows) {
 }
 
 TEST_F(LanguageCoverageTest, EnginesAndSettingsWindows) {
-    expectEveryTextFromTheLanguageFile("search engine registry", openFrmSearchEngine(*controller));
+    expectEveryTextFromTheLanguageFile("search engine registry",
+                                       openSearchEnginesWindow(*controller));
     SearchEngineEditorDialog engineEditor(*lang);
     expectEveryTextFromTheLanguageFile("search engine editor", &engineEditor);
     SystemSettingsDialog settings(*lang, controller->language());

@@ -1,5 +1,6 @@
 #include "windows/main/MainWindow.h"
 #include "app/MainController.h"
+#include "base/Error.h"
 #include "base/IniFile.h"
 #include "base/Language.h"
 #include "base/ProgramIdentities.h"
@@ -14,6 +15,8 @@
 #include <QStatusTipEvent>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace varnel;
 using varnel::test::ProgramFixture;
@@ -37,34 +40,28 @@ struct MainWindowTest : ProgramFixture {
 
 TEST_F(MainWindowTest, MenusAndButtonsAreTranslatedWithTheirKeysAndShortcuts) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quobit - Varnel PRO"));
+    using C = MainCommand;
     struct Entry {
-        const char* name;
+        C command;
         int key;
         const char* shortcut;
     };
     const Entry entries[] = {
-        {"Diretriosdebusca1", 30, ""},
-        {"NovaPesquisa1", 3, "F2"},
-        {"VisualizarPesquisas1", 4, "F3"},
-        {"DadosExportados1", 5, "F5"},
-        {"FecharPrograma1", 6, "F4"},
-        {"EngenhosdeBusca1", 9, ""},
-        {"ConfiguraesdoSistema1", 10, ""},
-        {"extosdoSistema1", 11, ""},
-        {"LogdeProcessamento1", 12, ""},
-        {"Ajuda1", 28, "F1"},
-        {"VerificarUpdates1", 26, ""},
-        {"Sugestes1", 22, ""},
-        {"Bugs1", 23, ""},
-        {"Indiqueestesoftwareparaumamigo1", 24, ""},
-        {"Quobit1", 25, ""},
-        {"Sobre2", 20, ""},
+        {C::BrowseDirectories, 30, ""}, {C::NewResearch, 3, "F2"},
+        {C::ListResearches, 4, "F3"},   {C::HarvestedData, 5, "F5"},
+        {C::CloseProgram, 6, "F4"},     {C::SearchEngines, 9, ""},
+        {C::SystemSettings, 10, ""},    {C::SystemTexts, 11, ""},
+        {C::LogSettings, 12, ""},       {C::Help, 28, "F1"},
+        {C::CheckForUpdates, 26, ""},   {C::Suggestions, 22, ""},
+        {C::ReportBug, 23, ""},         {C::Recommend, 24, ""},
+        {C::MakerSite, 25, ""},         {C::About, 20, ""},
     };
     for (const auto& e : entries) {
-        QAction* a = window->action(e.name);
-        ASSERT_NE(a, nullptr) << e.name;
-        EXPECT_EQ(a->text(), text(100, e.key)) << e.name;
-        EXPECT_EQ(a->shortcut().toString(), QString::fromLatin1(e.shortcut)) << e.name;
+        const char* name = mainCommandEntry(e.command).objectName;
+        QAction* a = window->action(e.command);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->text(), text(100, e.key)) << name;
+        EXPECT_EQ(a->shortcut().toString(), QString::fromLatin1(e.shortcut)) << name;
     }
     // What the menu bar shows, not only what the menus hold.
     const auto bar = window->menuBar()->actions();
@@ -74,23 +71,46 @@ TEST_F(MainWindowTest, MenusAndButtonsAreTranslatedWithTheirKeysAndShortcuts) {
     EXPECT_EQ(bar[2]->text(), text(100, 19));
     EXPECT_EQ(window->aboutButton()->text(), text(100, 27));
     // The six tool buttons take 6000/183..188 after the window's own texts.
-    const char* buttons[] = {"ToolButton6", "ToolButton4", "ToolButton7",
-                             "ToolButton1", "ToolButton3", "ToolButton2"};
+    const C buttons[] = {C::ResearchesButton,    C::WizardButton,   C::DirectoriesButton,
+                         C::HarvestedDataButton, C::SettingsButton, C::ExitButton};
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(window->action(buttons[i])->text(), text(6000, 183 + i)) << buttons[i];
+        EXPECT_EQ(window->action(buttons[i])->text(), text(6000, 183 + i))
+            << mainCommandEntry(buttons[i]).objectName;
     EXPECT_FALSE(lang->getText(6000, 183).empty());
     EXPECT_NE(lang->getText(6000, 183), "not found text");
 }
 
 TEST_F(MainWindowTest, EntriesWithoutTheirWindowYetAreDisabledAndHiddenOnesStayHidden) {
-    for (const char* name :
-         {"NovaPesquisa1", "VisualizarPesquisas1", "ToolButton6", "EngenhosdeBusca1"})
-        EXPECT_FALSE(window->action(name)->isEnabled()) << name;
-    for (const char* name : {"FecharPrograma1", "ToolButton2", "Ajuda1", "Sobre2", "Quobit1"})
-        EXPECT_TRUE(window->action(name)->isEnabled()) << name;
-    for (const char* name :
-         {"extosdoSistema1", "Sugestes1", "Bugs1", "Indiqueestesoftwareparaumamigo1"})
-        EXPECT_FALSE(window->action(name)->isVisible()) << name;
+    using C = MainCommand;
+    for (C name : {C::NewResearch, C::ListResearches, C::ResearchesButton, C::SearchEngines})
+        EXPECT_FALSE(window->action(name)->isEnabled()) << mainCommandEntry(name).objectName;
+    for (C name : {C::CloseProgram, C::ExitButton, C::Help, C::About, C::MakerSite})
+        EXPECT_TRUE(window->action(name)->isEnabled()) << mainCommandEntry(name).objectName;
+    for (C name : {C::SystemTexts, C::Suggestions, C::ReportBug, C::Recommend})
+        EXPECT_FALSE(window->action(name)->isVisible()) << mainCommandEntry(name).objectName;
+}
+
+TEST_F(MainWindowTest, EveryCommandHasOneActionAndTheProgramsOnesAreMissingUntilGiven) {
+    std::set<std::string> names;
+    std::set<MainCommand> commands;
+    std::vector<MainCommand> fromProgram;
+    for (const MainCommandEntry& e : kMainCommands) {
+        EXPECT_TRUE(names.insert(e.objectName).second) << e.objectName << " twice";
+        EXPECT_TRUE(commands.insert(e.command).second) << e.objectName;
+        EXPECT_EQ(window->action(e.command)->objectName().toStdString(), e.objectName);
+        if (e.givenByProgram)
+            fromProgram.push_back(e.command);
+    }
+    EXPECT_EQ(window->missingCommands(), fromProgram);
+
+    int ran = 0;
+    for (MainCommand c : fromProgram)
+        window->setCommand(c, [&ran] { ++ran; });
+    EXPECT_TRUE(window->missingCommands().empty());
+    window->action(MainCommand::NewResearch)->trigger();
+    EXPECT_EQ(ran, 1);
+    // The window closes and helps by itself; handing it another way is a fault.
+    EXPECT_THROW(window->setCommand(MainCommand::CloseProgram, [] {}), Error);
 }
 
 TEST_F(MainWindowTest, HintsGoToTheSecondStatusPanel) {
@@ -102,13 +122,13 @@ TEST_F(MainWindowTest, HintsGoToTheSecondStatusPanel) {
 TEST_F(MainWindowTest, AnnouncesItsIdentityAndAnswerNoKeepsItOpen) {
     EXPECT_TRUE(windowExists(kMainWindowIdentity, box.dir()));
     prompt.answer = false;
-    window->action("FecharPrograma1")->trigger();
+    window->action(MainCommand::CloseProgram)->trigger();
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(box.exists("backup/tbResearch.xml"));
     prompt.answer = true;
     bool closed = false;
     QObject::connect(window.get(), &MainWindow::closedForGood, [&] { closed = true; });
-    window->action("ToolButton2")->trigger();
+    window->action(MainCommand::ExitButton)->trigger();
     EXPECT_TRUE(closed);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(controller->facade(), nullptr);

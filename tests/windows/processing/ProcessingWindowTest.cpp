@@ -193,7 +193,7 @@ TEST_F(ProcessingWindowTest, MemoryRefreshStopsForARestartPastTheLimit) {
         // Without a helper the run goes on and the log says why, once.
         const std::string why = lang->getText(5000, 1202);
         int logged = 0;
-        for (const auto& e : window->frLog->log().entries())
+        for (const auto& e : window->logPanel->log().entries())
             logged += e.message == why ? 1 : 0;
         EXPECT_EQ(logged, !c.helperAnswers ? 1 : 0);
 
@@ -433,7 +433,7 @@ TEST_F(ProcessingWindowTest, PassEndLineComesAfterWhatTheThreadsLogged) {
     ASSERT_TRUE(open(store()));
     window->deliveryBoard()->addLog(1, "fetch failed", "http://late.test/", "access");
     window->addLogLine("pass over");
-    const auto& entries = window->frLog->log().entries();
+    const auto& entries = window->logPanel->log().entries();
     ASSERT_GE(entries.size(), 2u);
     EXPECT_EQ(entries[entries.size() - 2].message, "fetch failed");
     EXPECT_EQ(entries.back().message, "pass over");
@@ -622,7 +622,7 @@ TEST_F(ProcessingWindowTest, TheErrorLimitStopsAtTheFailureThatReachesIt) {
         waitFor([&] { return !prompt.texts("information").empty(); }, std::chrono::seconds(30)));
     EXPECT_EQ(prompt.texts("information")[0], lang->getText(5000, 46));
     int failures = 0;
-    for (const auto& e : window->frLog->log().entries())
+    for (const auto& e : window->logPanel->log().entries())
         failures += e.message.find("11001") != std::string::npos;
     EXPECT_EQ(failures, 5);
 }

@@ -296,7 +296,7 @@ TEST_F(LogSettingsTest, OkWithABadLimitShowsTheErrorAndStaysOpenThenStoresEveryK
         d.edtClearLog->setText(QStringLiteral("20"));
         d.btnOK->click();
     });
-    EXPECT_TRUE(runConfigLog(*lang));
+    EXPECT_TRUE(runLogSettingsDialog(*lang));
     EXPECT_TRUE(filled);
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(errorsAfterBadOk, std::vector<std::string>{limitMessage()});
@@ -313,7 +313,7 @@ TEST_F(LogSettingsTest, CancelWritesNothing) {
         d.edtClearLog->setText(QStringLiteral("40"));
         d.btnCancel->click();
     });
-    EXPECT_FALSE(runConfigLog(*lang));
+    EXPECT_FALSE(runLogSettingsDialog(*lang));
     EXPECT_EQ(box.read("config.ini"), before);
     EXPECT_TRUE(prompt.boxes().empty());
 }
@@ -330,7 +330,7 @@ TEST_F(LogSettingsTest, MissingKeysOpenUncheckedWithAnEmptyLimitThatOkRefuses) {
         d.btnOK->click();
         stayedOpen = d.isVisible();
     });
-    EXPECT_FALSE(runConfigLog(*lang));
+    EXPECT_FALSE(runLogSettingsDialog(*lang));
     EXPECT_TRUE(filled);
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(prompt.texts("error"), std::vector<std::string>{limitMessage()});
@@ -344,7 +344,7 @@ TEST_F(LogSettingsTest, AConfigFileThatCannotBeUsedIsReportedWithoutTheDialog) {
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(box.path("config.ini"))));
     bool shown = false;
     QPointer<QTimer> watcher = whenShown([&](LogSettingsDialog&) { shown = true; });
-    EXPECT_FALSE(runConfigLog(*lang));
+    EXPECT_FALSE(runLogSettingsDialog(*lang));
     EXPECT_FALSE(shown);
     delete watcher.data();
     const auto errors = prompt.texts("error");
@@ -360,8 +360,8 @@ TEST_F(LogSettingsTest, LogFrameConfigureOpensTheDialogAndFollowsTheMasterFlag) 
     MainController controller(box.dir(), prompt, "", MainController::Hooks{}, &tables);
     ProgressWindow progress(*lang);
     QPointer<ProcessingWindow> window = new ProcessingWindow(controller, *lang, progress, {});
-    window->frLog->readEnabledSetting();
-    ASSERT_TRUE(window->frLog->log().enabled());
+    window->logPanel->readEnabledSetting();
+    ASSERT_TRUE(window->logPanel->log().enabled());
 
     bool shown = false;
     whenShown([&](LogSettingsDialog& d) {
@@ -369,10 +369,10 @@ TEST_F(LogSettingsTest, LogFrameConfigureOpensTheDialogAndFollowsTheMasterFlag) 
         d.btnUncheckAll->click();
         d.btnOK->click();
     });
-    window->frLog->tlbConfig->trigger();
+    window->logPanel->tlbConfig->trigger();
     EXPECT_TRUE(shown);
     EXPECT_EQ(logValue("PROCESSAR_LOGS"), "0");
-    EXPECT_FALSE(window->frLog->log().enabled());
+    EXPECT_FALSE(window->logPanel->log().enabled());
 
     window->markEnded();
     window->close();

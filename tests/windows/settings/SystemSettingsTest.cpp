@@ -492,7 +492,7 @@ TEST_F(SysConfigDialogTest, ShowsTheStoredValuesWithTranslatedCaptions) {
         }
         d.btnCancel->click();
     });
-    EXPECT_FALSE(runSysConfig(*controller));
+    EXPECT_FALSE(runSystemSettingsDialog(*controller));
     EXPECT_TRUE(checked);
     EXPECT_TRUE(prompt.boxes().empty());
 }
@@ -528,7 +528,7 @@ TEST_F(SysConfigDialogTest, OkWithABadFieldStaysOpenAndWritesNothingThenSavesAnd
         d.edtHostDelay->setText(QStringLiteral("300"));
         d.btnOK->click();
     });
-    EXPECT_TRUE(runSysConfig(*controller));
+    EXPECT_TRUE(runSystemSettingsDialog(*controller));
     EXPECT_TRUE(stayedOpen);
     EXPECT_TRUE(focused);
     EXPECT_TRUE(fileUnchanged);
@@ -560,14 +560,14 @@ TEST_F(SysConfigDialogTest, CancelWritesNothingAndTheSnapshotStays) {
     int open = 0;
     whenShown([&](SystemSettingsDialog& d) {
         // One dialog at a time: the command brings the open one forward.
-        secondOpened = runSysConfig(*controller);
+        secondOpened = runSystemSettingsDialog(*controller);
         for (QWidget* w : QApplication::topLevelWidgets())
             open += qobject_cast<SystemSettingsDialog*>(w) != nullptr;
         d.edtHttpTimeOut->setText(QStringLiteral("99"));
         d.edtProxyPass->setText(QStringLiteral("pw-789"));
         d.btnCancel->click();
     });
-    EXPECT_FALSE(runSysConfig(*controller));
+    EXPECT_FALSE(runSystemSettingsDialog(*controller));
     EXPECT_FALSE(secondOpened);
     EXPECT_EQ(open, 1);
     EXPECT_EQ(box.read("config.ini"), before);
