@@ -75,7 +75,7 @@ void BM_LoadFrontierWithStrikeOut(benchmark::State& state) {
         r.setIdResearch(1);
         KnownAddresses known;
         files.load(r, &known);
-        loaded = r.address().size();
+        loaded = r.frontier().size();
         benchmark::DoNotOptimize(loaded);
     }
     state.counters["kept"] = static_cast<double>(loaded);

@@ -117,8 +117,8 @@ void FrontierFiles::save(const Research& research, const std::vector<FrontierEnt
         text += formatLine(e);
         text += "\r\n";
     };
-    if (research.hasLackSites())
-        for (const auto& item : research.address().items())
+    if (research.hasFrontier())
+        for (const auto& item : research.frontier().items())
             add(item.second);
     for (const FrontierEntry& e : more)
         add(e);
@@ -246,7 +246,7 @@ void FrontierFiles::load(Research& research, KnownAddresses* known) {
     std::error_code missing;
     if (!std::filesystem::exists(path, missing) && !missing) {
         research.setResearchStep(Research::Finished);
-        research.setAddress(std::nullopt);
+        research.setFrontier(std::nullopt);
         return;
     }
     std::string text;
@@ -283,7 +283,7 @@ void FrontierFiles::load(Research& research, KnownAddresses* known) {
             std::string address = entry->address();
             list.add(std::move(address), std::move(*entry));
         }
-    research.setAddress(std::move(list));
+    research.setFrontier(std::move(list));
 }
 
 } // namespace varnel

@@ -57,7 +57,7 @@ public:
     // Replaces the known file with every hash of the set. Throws varnel::Error.
     void saveKnown(int idResearch, const KnownAddresses& known) const;
 
-    // Reads the frontier back into research.address(), striking out the
+    // Reads the frontier back into research.frontier(), striking out the
     // entries its visited file lists. A missing frontier file marks the
     // research finished (step 3) and gives it no frontier list. With known,
     // the set is filled from the known file and with every address of the

@@ -86,16 +86,16 @@ public:
 
     // The frontier (absent until first filled). Guarded by the research
     // object's frontierLock while a research runs.
-    bool hasLackSites() const { return address_.has_value(); }
-    FrontierList& address() { return address_.value(); }
-    const FrontierList& address() const { return address_.value(); }
+    bool hasFrontier() const { return frontier_.has_value(); }
+    FrontierList& frontier() { return frontier_.value(); }
+    const FrontierList& frontier() const { return frontier_.value(); }
     // Creates an empty frontier list when there is none, and returns it.
-    FrontierList& ensureLackSites() {
-        if (!address_)
-            address_.emplace();
-        return *address_;
+    FrontierList& ensureFrontier() {
+        if (!frontier_)
+            frontier_.emplace();
+        return *frontier_;
     }
-    void setAddress(std::optional<FrontierList> list) { address_ = std::move(list); }
+    void setFrontier(std::optional<FrontierList> list) { frontier_ = std::move(list); }
 
     // Capture threads started for this research.
     int threadCount() const { return threadCount_; }
@@ -132,7 +132,7 @@ private:
     int32_t maxLinks_ = 0;
     bool revealHiddenEmails_ = false;
     bool dropFalseEmails_ = false;
-    std::optional<FrontierList> address_;
+    std::optional<FrontierList> frontier_;
     int threadCount_ = 0;
 };
 

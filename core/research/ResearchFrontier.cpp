@@ -46,7 +46,7 @@ bool ResearchFrontier::addLocked(Research& research, const std::string& key, Fro
         FrontierEntry(0, trimmed, entry.level(), entry.entryType(), entry.entryId()));
     frontierLines += "\r\n";
     knownLines += FrontierFiles::formatKnownLine(hash);
-    research.ensureLackSites().add(key, std::move(entry));
+    research.ensureFrontier().add(key, std::move(entry));
     return true;
 }
 
@@ -123,9 +123,9 @@ void ResearchFrontier::movePendingPages(Research& research) {
     std::lock_guard lock(lock_);
     adoptLocked(research.idResearch());
     pendingPages_.clear();
-    if (!research.hasLackSites())
+    if (!research.hasFrontier())
         return;
-    auto pages = research.address().extractIf([](const FrontierList::Item& item) {
+    auto pages = research.frontier().extractIf([](const FrontierList::Item& item) {
         return item.second.entryType() == FrontierEntry::ResultPage;
     });
     for (auto& item : pages) {
@@ -135,7 +135,7 @@ void ResearchFrontier::movePendingPages(Research& research) {
 }
 
 int ResearchFrontier::remainingLocked(const Research& research) const {
-    const size_t n = (research.hasLackSites() ? research.address().size() : 0) +
+    const size_t n = (research.hasFrontier() ? research.frontier().size() : 0) +
                      (owner_ == research.idResearch() ? pendingPages_.size() : 0);
     return static_cast<int>(n);
 }
@@ -161,8 +161,8 @@ FrontierEntry ResearchFrontier::takeNextEntry(Research& research) {
         FrontierList* from = nullptr;
         if (!pendingPages_.empty())
             from = &pendingPages_;
-        else if (research.hasLackSites() && !research.address().empty())
-            from = &research.address();
+        else if (research.hasFrontier() && !research.frontier().empty())
+            from = &research.frontier();
         if (from) {
             emptied = from->size() == 1;
             entry = from->takeLast().second;
@@ -213,9 +213,9 @@ void ResearchFrontier::clearPendingPages() {
 size_t ResearchFrontier::removeLackSites(Research& research,
                                          const std::function<bool(const FrontierEntry&)>& pred) {
     std::lock_guard lock(lock_);
-    if (!research.hasLackSites())
+    if (!research.hasFrontier())
         return 0;
-    return research.address()
+    return research.frontier()
         .extractIf([&](const FrontierList::Item& item) {
             try {
                 return pred(item.second);

@@ -99,7 +99,7 @@ void ResearchRun::processStep() {
             endRun();
         } else {
             int n = services_.settings.simProcessCapture;
-            const int frontier = cur.hasLackSites() ? static_cast<int>(cur.address().size()) : 0;
+            const int frontier = cur.hasFrontier() ? static_cast<int>(cur.frontier().size()) : 0;
             const int pending = static_cast<int>(pendingPages().size());
             if (frontier < n && pending < n)
                 n = frontier != 0 ? frontier : pending;

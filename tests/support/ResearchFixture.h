@@ -60,8 +60,8 @@ protected:
     // The addresses of a frontier list, in order.
     static std::vector<std::string> addresses(const Research& r) {
         std::vector<std::string> out;
-        if (r.hasLackSites())
-            for (const auto& item : r.address().items())
+        if (r.hasFrontier())
+            for (const auto& item : r.frontier().items())
                 out.push_back(item.second.address());
         return out;
     }

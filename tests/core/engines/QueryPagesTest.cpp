@@ -120,7 +120,7 @@ TEST_F(QueryPagesTest, TemplatesInEngineOrderThenKeywords) {
                                 "https://alpha.example/?q=red+shoes&page=2",
                                 "https://alpha.example/?q=são+paulo&page=2",
                             }));
-    for (const auto& item : r.address().items())
+    for (const auto& item : r.frontier().items())
         EXPECT_EQ(item.second, FrontierEntry(20, item.first, -1, 2));
     EXPECT_EQ(r.researchListSites(), "");
     EXPECT_FALSE(research->run().stopRequested());
@@ -179,7 +179,7 @@ TEST_F(QueryPagesTest, ABadEngineListEndsTheBuildingQuietly) {
     addEngine(1, "alpha.example", {"https://alpha.example/?q=[keyword]"});
     Research r = keywordResearch("1\r\nnot a number\r\n", "x");
     research->buildQueryPages(r);
-    EXPECT_FALSE(r.hasLackSites());
+    EXPECT_FALSE(r.hasFrontier());
     EXPECT_EQ(r.researchListSites(), "left over"); // ended before anything was changed
     EXPECT_TRUE(prompt.boxes().empty());
 }

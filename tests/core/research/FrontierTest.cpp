@@ -182,7 +182,7 @@ TEST_F(ResearchFixture, SiteListEntriesAreJournaledOnce) {
     research->addSiteList(r,
                           " http://a.example/ \r\n\r\nhttp://A.example/\r\nhttp://b.example/\r\n");
     ASSERT_EQ(addresses(r), (std::vector<std::string>{" http://a.example/ ", "http://b.example/"}));
-    EXPECT_EQ(r.address().items()[0].second, FrontierEntry(3, " http://a.example/ ", 0, 0));
+    EXPECT_EQ(r.frontier().items()[0].second, FrontierEntry(3, " http://a.example/ ", 0, 0));
     EXPECT_EQ(box.read("d3-lack.dat"),
               "0#%1http://a.example/#%20#%30\r\n0#%1http://b.example/#%20#%30\r\n");
 }
@@ -194,7 +194,7 @@ TEST_F(ResearchFixture, QueryPagesAreAddedOnce) {
     research->addQueryPage(r, "https://search.example/?q=b");
     EXPECT_EQ(addresses(r), (std::vector<std::string>{"https://Search.example/?q=A",
                                                       "https://search.example/?q=b"}));
-    EXPECT_EQ(r.address().items()[0].second,
+    EXPECT_EQ(r.frontier().items()[0].second,
               FrontierEntry(3, "https://Search.example/?q=A", -1, 2));
 }
 
@@ -229,13 +229,13 @@ TEST_F(ResearchFixture, FoundLinksFollowTheLevelsAndTheKnownSet) {
         {2, {"http://e.example/"}, {"http://w.example/"}, {}},
     };
     for (const Case& c : cases) {
-        const size_t before = r.hasLackSites() ? r.address().size() : 0;
+        const size_t before = r.hasFrontier() ? r.frontier().size() : 0;
         const auto errors = research->recordFoundLinks(r, FrontierEntry(3, "page", c.level, 0),
                                                        c.internal, c.external);
         EXPECT_TRUE(errors.empty());
         std::vector<std::string> got;
-        for (size_t i = before; i < r.address().size(); ++i) {
-            const auto& e = r.address().items()[i].second;
+        for (size_t i = before; i < r.frontier().size(); ++i) {
+            const auto& e = r.frontier().items()[i].second;
             got.push_back(e.address() + " " + std::to_string(e.level()) + " " +
                           std::to_string(e.entryType()));
         }
@@ -315,10 +315,10 @@ TEST_F(ResearchFixture, SaveThenLoadGivesTheFrontierBack) {
 
     Research back = make(4, "r", Research::InProgress);
     research->loadFrontier(back);
-    ASSERT_TRUE(back.hasLackSites());
-    ASSERT_EQ(back.address().size(), 3u);
+    ASSERT_TRUE(back.hasFrontier());
+    ASSERT_EQ(back.frontier().size(), 3u);
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(back.address().items()[i].second, r.address().items()[i].second);
+        EXPECT_EQ(back.frontier().items()[i].second, r.frontier().items()[i].second);
     EXPECT_EQ(back.researchStep(), Research::InProgress);
 }
 
@@ -343,7 +343,7 @@ TEST_F(ResearchFixture, AResumeStrikesOutWhatWasVisited) {
               (std::vector<std::string>{"http://site.example/a.html", "http://other.example/",
                                         "http://x.ex/", "https://search.example/?q=s%C3%A3o+paulo",
                                         "http://site.example/f.html"}));
-    const auto& items = r->address().items();
+    const auto& items = r->frontier().items();
     EXPECT_EQ(items[1].second, FrontierEntry(7, "http://other.example/", 1, 1));
     EXPECT_EQ(items[3].second, FrontierEntry(7, "https://search.example/?q=s%C3%A3o+paulo", -1, 2));
     EXPECT_EQ(items[4].second, FrontierEntry(7, "http://site.example/f.html", 2, 0));
@@ -384,7 +384,7 @@ TEST_F(ResearchFixture, AMissingFrontierFileMarksTheResearchFinished) {
     auto r = research->getResearchWithFrontier(8);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->researchStep(), Research::Finished);
-    EXPECT_FALSE(r->hasLackSites());
+    EXPECT_FALSE(r->hasFrontier());
 }
 
 TEST_F(ResearchFixture, AnUnreadableVisitedFileLeavesTheFrontierAsRead) {
@@ -483,7 +483,7 @@ TEST_F(ResearchFixture, AKilledRunGivesBackEverythingNotDone) {
     auto again = std::make_unique<Restarted>(box, *lang, *tables, *engines);
     auto third_run = again->research->loadWithFrontier(11);
     ASSERT_TRUE(third_run);
-    EXPECT_EQ(third_run->address().size(), 5u) << "the resumed run's find is journaled too";
+    EXPECT_EQ(third_run->frontier().size(), 5u) << "the resumed run's find is journaled too";
 }
 
 // A frontier file that cannot be read, or of which no line is an entry, is

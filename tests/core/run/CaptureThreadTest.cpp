@@ -96,8 +96,8 @@ protected:
     // before it). The thread leaves once it has stored a page; otherwise it
     // goes on with what remains. Returns the stored page, if any.
     std::optional<PageData> run(const Entry& entry, const std::vector<std::string>& waiting = {}) {
-        current->setAddress(std::nullopt);
-        FrontierList& list = current->ensureLackSites();
+        current->setFrontier(std::nullopt);
+        FrontierList& list = current->ensureFrontier();
         for (const std::string& w : waiting)
             list.add(w, FrontierEntry(9, w, 1, 0));
         const auto& [address, level, type] = entry;
@@ -143,8 +143,8 @@ protected:
 
     std::vector<Entry> frontier() const {
         std::vector<Entry> out;
-        if (current->hasLackSites())
-            for (const auto& item : current->address().items())
+        if (current->hasFrontier())
+            for (const auto& item : current->frontier().items())
                 out.emplace_back(item.second.address(), item.second.level(),
                                  item.second.entryType());
         return out;

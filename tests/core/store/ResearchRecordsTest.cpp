@@ -90,7 +90,7 @@ TEST_F(ResearchFixture, EveryColumnIsStoredAndReadBack) {
     ASSERT_TRUE(back);
     expectSameColumns(*back, r);
     EXPECT_EQ(back->beginDate(), zeroDateTime()); // never set: the date 0
-    EXPECT_FALSE(back->hasLackSites());
+    EXPECT_FALSE(back->hasFrontier());
     EXPECT_EQ(research->getResearch(13), nullptr);
 }
 
@@ -173,7 +173,7 @@ TEST_F(ResearchFixture, ANewRecordIsZeroEmptyAndWithoutFrontier) {
     EXPECT_FALSE(r.stopAtEmail());
     EXPECT_FALSE(r.revealHiddenEmails());
     EXPECT_FALSE(r.dropFalseEmails());
-    EXPECT_FALSE(r.hasLackSites());
+    EXPECT_FALSE(r.hasFrontier());
     EXPECT_EQ(r.threadCount(), 0);
 }
 
