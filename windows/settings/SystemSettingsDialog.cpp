@@ -76,11 +76,11 @@ SystemSettingsDialog::SystemSettingsDialog(Language& lang, std::string language,
     btnExportPath = named(new QPushButton(QStringLiteral("..."), tsConfig), "btnExportPath");
     addRow(g, lbExportPath, edtExportPath, btnExportPath);
     lbTextPath = label(tsConfig, "lbTextPath", 9, "Arquivo de textos do sistema");
-    edttextPath = edit(tsConfig, "edttextPath");
+    edtTextPath = edit(tsConfig, "edttextPath");
     btnTextPath = named(new QPushButton(QStringLiteral("..."), tsConfig), "btnTextPath");
-    addRow(g, lbTextPath, edttextPath, btnTextPath);
+    addRow(g, lbTextPath, edtTextPath, btnTextPath);
     // A path shows whole in the usual case; the folder buttons stay small.
-    for (QLineEdit* path : {edtExportPath, edttextPath})
+    for (QLineEdit* path : {edtExportPath, edtTextPath})
         path->setMinimumWidth(path->fontMetrics().averageCharWidth() * 48);
     for (QPushButton* browse : {btnExportPath, btnTextPath})
         browse->setMaximumWidth(browse->fontMetrics().horizontalAdvance(QStringLiteral("...")) +
@@ -202,7 +202,7 @@ void SystemSettingsDialog::showEvent(QShowEvent* event) {
 
 void SystemSettingsDialog::setValues(const SysConfigValues& v) {
     edtExportPath->setText(q(v.exportPath));
-    edttextPath->setText(q(v.textPath));
+    edtTextPath->setText(q(v.textPath));
     edtMaxSize->setText(q(v.maxSize));
     edtMaxErrors->setText(q(v.maxErrors));
     edtHttpTimeOut->setText(q(v.httpTimeOut));
@@ -227,7 +227,7 @@ void SystemSettingsDialog::setValues(const SysConfigValues& v) {
 SysConfigValues SystemSettingsDialog::values() const {
     SysConfigValues v;
     v.exportPath = s(edtExportPath);
-    v.textPath = s(edttextPath);
+    v.textPath = s(edtTextPath);
     v.maxSize = s(edtMaxSize);
     v.maxErrors = s(edtMaxErrors);
     v.httpTimeOut = s(edtHttpTimeOut);
@@ -254,7 +254,7 @@ QWidget* SystemSettingsDialog::fieldControl(SysConfigField field) const {
     case SysConfigField::ExportPath:
         return edtExportPath;
     case SysConfigField::TextPath:
-        return edttextPath;
+        return edtTextPath;
     case SysConfigField::MaxSize:
         return edtMaxSize;
     case SysConfigField::MaxErrors:
@@ -309,8 +309,8 @@ void SystemSettingsDialog::chooseExportPath() {
 }
 
 void SystemSettingsDialog::chooseTextPath() {
-    if (auto chosen = pick(false, s(edttextPath)))
-        edttextPath->setText(q(*chosen));
+    if (auto chosen = pick(false, s(edtTextPath)))
+        edtTextPath->setText(q(*chosen));
 }
 
 std::string SystemSettingsDialog::helpTopic() const {

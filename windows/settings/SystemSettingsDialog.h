@@ -58,7 +58,7 @@ public:
     QLineEdit* edtExportPath = nullptr;
     QPushButton* btnExportPath = nullptr;
     QLabel* lbTextPath = nullptr;
-    QLineEdit* edttextPath = nullptr;
+    QLineEdit* edtTextPath = nullptr;
     QPushButton* btnTextPath = nullptr;
     QLabel* lbMaxSize = nullptr;
     QLineEdit* edtMaxSize = nullptr;

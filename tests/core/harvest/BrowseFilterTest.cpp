@@ -89,7 +89,7 @@ bool evaluate(const FilterConditions& c, const Record& r) {
 }
 
 TEST(FilterEvaluation, ConnectivesCombineTheConditionsInOrder) {
-    const FilterConditions shopOrCasa =
+    const FilterConditions shopOrHouse =
         conditions({{" ", "email", "like", "shop"}, {"or", "title", "begin with", "casa"}});
     const FilterConditions xAndY =
         conditions({{" ", "email", "like", "x"}, {"and", "title", "like", "y"}});
@@ -102,12 +102,12 @@ TEST(FilterEvaluation, ConnectivesCombineTheConditionsInOrder) {
         Record record;
         bool shown;
     } cases[] = {
-        {"e-mail has shop", shopOrCasa, {{"email", "SALES@SHOP.COM"}, {"title", "Loja"}}, true},
+        {"e-mail has shop", shopOrHouse, {{"email", "SALES@SHOP.COM"}, {"title", "Loja"}}, true},
         {"title begins with casa",
-         shopOrCasa,
+         shopOrHouse,
          {{"email", "a@b.com"}, {"title", "CASA Azul"}},
          true},
-        {"neither", shopOrCasa, {{"email", "a@b.com"}, {"title", "Minha casa"}}, false},
+        {"neither", shopOrHouse, {{"email", "a@b.com"}, {"title", "Minha casa"}}, false},
         {"x and y", xAndY, {{"email", "x@a.com"}, {"title", "yes"}}, true},
         {"y without x is hidden", xAndY, {{"email", "a@a.com"}, {"title", "yes"}}, false},
         {"x without y", xAndY, {{"email", "x@a.com"}, {"title", "no"}}, false},

@@ -599,10 +599,10 @@ TEST_F(SysConfigDialogTest, PickersReplaceTheFieldAndHelpOpensItsTopic) {
     EXPECT_EQ(d.edtExportPath->text(), QStringLiteral("/srv/out/"));
     answer = "/srv/texts.ini";
     d.btnTextPath->click();
-    EXPECT_EQ(d.edttextPath->text(), QStringLiteral("/srv/texts.ini"));
+    EXPECT_EQ(d.edtTextPath->text(), QStringLiteral("/srv/texts.ini"));
     answer = std::nullopt;
     d.btnTextPath->click();
-    EXPECT_EQ(d.edttextPath->text(), QStringLiteral("/srv/texts.ini"));
+    EXPECT_EQ(d.edtTextPath->text(), QStringLiteral("/srv/texts.ini"));
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_TRUE(asked[0].first);
     EXPECT_EQ(asked[0].second, exportBefore.toStdString());
