@@ -3,6 +3,7 @@
 #include "base/IniFile.h"
 #include "base/Language.h"
 #include "base/ProgramIdentities.h"
+#include "base/Texts.h"
 #include "base/WindowPresence.h"
 #include "support/ProgramFixture.h"
 
@@ -30,9 +31,11 @@ struct MainWindowTest : ProgramFixture {
         window->setController(controller.get());
         window->show();
     }
-    QString text(int section, int key) {
-        return QString::fromStdString(lang->getText(section, key));
+    // A caption the translator gives by the window's section and a widget's tag.
+    QString text(int section, int tag) {
+        return QString::fromStdString(lang->getText(section, tag));
     }
+    QString text(TextKey key) { return QString::fromStdString(lang->getText(key)); }
 };
 
 TEST_F(MainWindowTest, MenusAndButtonsAreTranslatedWithTheirKeysAndShortcuts) {
@@ -73,13 +76,16 @@ TEST_F(MainWindowTest, MenusAndButtonsAreTranslatedWithTheirKeysAndShortcuts) {
     EXPECT_EQ(bar[1]->text(), text(100, 7));
     EXPECT_EQ(bar[2]->text(), text(100, 19));
     EXPECT_EQ(window->aboutButton()->text(), text(100, 27));
-    // The six tool buttons take 6000/183..188 after the window's own texts.
+    // The six tool buttons take texts of their own after the window's texts.
+    namespace t = texts::mainWindow;
+    const TextKey captions[] = {t::kResearchesButton,   t::kWizardButton,   t::kDirectoriesButton,
+                                t::kExportedDataButton, t::kSettingsButton, t::kExitButton};
     const char* buttons[] = {"ToolButton6", "ToolButton4", "ToolButton7",
                              "ToolButton1", "ToolButton3", "ToolButton2"};
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(window->action(buttons[i])->text(), text(6000, 183 + i)) << buttons[i];
-    EXPECT_FALSE(lang->getText(6000, 183).empty());
-    EXPECT_NE(lang->getText(6000, 183), "not found text");
+        EXPECT_EQ(window->action(buttons[i])->text(), text(captions[i])) << buttons[i];
+    EXPECT_FALSE(lang->getText(t::kResearchesButton).empty());
+    EXPECT_NE(lang->getText(t::kResearchesButton), "not found text");
 }
 
 TEST_F(MainWindowTest, EntriesWithoutTheirWindowYetAreDisabledAndHiddenOnesStayHidden) {
@@ -129,7 +135,7 @@ TEST_F(MainWindowTest, ItsIdentityDoesNotFollowTheCaption) {
 TEST_F(MainWindowTest, AboutButtonShowsItsMessage) {
     window->aboutButton()->click();
     ASSERT_EQ(prompt.texts("information").size(), 1u);
-    EXPECT_EQ(prompt.texts("information")[0], lang->getText(5000, 87));
+    EXPECT_EQ(prompt.texts("information")[0], lang->getText(texts::mainWindow::kAbout));
 }
 
 } // namespace
