@@ -261,7 +261,10 @@ TEST_F(UpdateCheckTest, RedirectIsFollowed) {
     EXPECT_EQ(opened, std::vector<std::string>{"https://dl.example/new"});
 }
 
-TEST_F(UpdateCheckTest, SilentServerEndsWithTheReadTimeOutWhileEventsRun) {
+// Waits for the real read time-out.
+using UpdateCheckSlowTest = UpdateCheckTest;
+
+TEST_F(UpdateCheckSlowTest, SilentServerEndsWithTheReadTimeOutWhileEventsRun) {
     varnel::test::RawTcpServer silent(varnel::test::RawTcpServer::Mode::Silent);
     configure(silent.url("/"));
     // The window thread keeps running its events during the fetch.

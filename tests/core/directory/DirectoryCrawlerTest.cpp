@@ -691,7 +691,7 @@ TEST(DirectoryFetcherTest, ThePageIsKeptAsSentAndStopEndsIt) {
 
 // A server that drips its page a few bytes a second, faster than the read
 // time-out's one byte a second, does not hold the download for ever.
-TEST(DirectoryFetcherTest, ADripEndsWithinFourReadTimeOuts) {
+TEST(DirectoryFetcherSlowTest, ADripEndsWithinFourReadTimeOuts) {
     test::initCurlOnce();
     TestHttpServer server;
     server.handle("/drip", [&server](const httplib::Request&, httplib::Response& res) {

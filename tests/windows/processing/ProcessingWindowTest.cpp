@@ -441,9 +441,13 @@ TEST_F(ProcessingWindowTest, PassEndLineComesAfterWhatTheThreadsLogged) {
     EXPECT_EQ(entries.back().message, "pass over");
 }
 
+// A run taken to its end waits for the window's clean-up timer (3 seconds),
+// a stop for the silent server's connections: real time, seconds each.
+using ProcessingWindowSlowTest = ProcessingWindowTest;
+
 // Regression: a pass ended by size resets the counters the finished test
 // reads, so a run whose last page ended a pass never finished.
-TEST_F(ProcessingWindowTest, RunWhoseLastPageEndsAPassStillFinishes) {
+TEST_F(ProcessingWindowSlowTest, RunWhoseLastPageEndsAPassStillFinishes) {
     TestHttpServer server;
     Reply page;
     page.body = "<html><title>p</title>one@split.test</html>";
@@ -564,7 +568,7 @@ TEST_F(ProcessingWindowTest, ResearchThatDoesNotExistIsReported) {
 
 // The command after the editor: a new research runs to its end, and while its
 // window is open a second one only brings that window to the front.
-TEST_F(ProcessingWindowTest, NewResearchRunsAndASecondOneWaitsForTheOpenWindow) {
+TEST_F(ProcessingWindowSlowTest, NewResearchRunsAndASecondOneWaitsForTheOpenWindow) {
     TestHttpServer server;
     Reply page;
     page.body = "<html><title>n</title>new@run.test</html>";
@@ -588,7 +592,7 @@ TEST_F(ProcessingWindowTest, NewResearchRunsAndASecondOneWaitsForTheOpenWindow) 
 
 // A run that finishes keeps its captured rows in the grid and opens no further
 // (empty) data file: the last pass only closes the one in use.
-TEST_F(ProcessingWindowTest, AFinishedRunKeepsItsRowsInTheGridAndOneDataFile) {
+TEST_F(ProcessingWindowSlowTest, AFinishedRunKeepsItsRowsInTheGridAndOneDataFile) {
     TestHttpServer server;
     for (const char* page : {"/a.html", "/b.html", "/c.html"})
         server.reply(
@@ -613,7 +617,7 @@ TEST_F(ProcessingWindowTest, AFinishedRunKeepsItsRowsInTheGridAndOneDataFile) {
 // entry waits on the delivery board: with Max_Error 5 (the smallest the
 // settings accept) and one thread, the fifth failure stops the run and no
 // sixth address is tried.
-TEST_F(ProcessingWindowTest, TheErrorLimitStopsAtTheFailureThatReachesIt) {
+TEST_F(ProcessingWindowSlowTest, TheErrorLimitStopsAtTheFailureThatReachesIt) {
     setConfig("SimProcess_Capture", "1");
     setConfig("Max_Error", "5");
     controller->loadSettings();
@@ -633,7 +637,7 @@ TEST_F(ProcessingWindowTest, TheErrorLimitStopsAtTheFailureThatReachesIt) {
 
 // Stop on a run whose fetches hang: every thread leaves well before the
 // forced stop is due, and the run ends with the stop's message.
-TEST_F(ProcessingWindowTest, StopEndsARunStuckOnASilentServer) {
+TEST_F(ProcessingWindowSlowTest, StopEndsARunStuckOnASilentServer) {
     RawTcpServer silent(RawTcpServer::Mode::Silent);
     const int id =
         store(silent.url("/a") + "\r\n" + silent.url("/b") + "\r\n" + silent.url("/c") + "\r\n");
@@ -666,7 +670,7 @@ TEST_F(ProcessingWindowTest, StopEndsARunStuckOnASilentServer) {
 
 // The forced stop cancels without a question while threads still hang, and
 // the run still ends once they have gone.
-TEST_F(ProcessingWindowTest, ForcedStopCancelsQuietlyAndTheRunStillEnds) {
+TEST_F(ProcessingWindowSlowTest, ForcedStopCancelsQuietlyAndTheRunStillEnds) {
     RawTcpServer silent(RawTcpServer::Mode::Silent);
     const int id = store(silent.url("/a") + "\r\n" + silent.url("/b") + "\r\n");
     ASSERT_TRUE(open(id));
