@@ -3,6 +3,7 @@
 #include "base/IniFile.h"
 #include "base/Language.h"
 #include "base/StrUtil.h"
+#include "base/Texts.h"
 #include "base/WindowPresence.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
@@ -61,7 +62,8 @@ TEST_F(MainControllerTest, DamagedPortFallsBackToTheDeliveredValueAndIsNamedOnce
               std::vector<std::string>{"Proxy_Port \"eighty\" (8080)"});
     ASSERT_EQ(prompt.texts("error").size(), 1u);
     EXPECT_EQ(prompt.texts("error")[0],
-              controller.lang().getText(5000, 151) + " Proxy_Port \"eighty\" (8080)");
+              controller.lang().getText(texts::settings::kInvalidSettingsReplaced) +
+                  " Proxy_Port \"eighty\" (8080)");
     EXPECT_TRUE(controller.settingsError().empty());
 }
 
@@ -209,7 +211,7 @@ TEST_F(MainControllerTest, SeveralBadSettingsAreNamedInOneMessage) {
     ASSERT_EQ(prompt.texts("error").size(), 1u);
     EXPECT_EQ(
         prompt.texts("error")[0],
-        controller.lang().getText(5000, 151) +
+        controller.lang().getText(texts::settings::kInvalidSettingsReplaced) +
             " Max_Size \"0\" (512000); Http_Time_Out \"0\" (30000); SimProcess_Capture \"0\" (20)");
 }
 

@@ -19,10 +19,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class RestartLinkTest : public ::testing::Test {
+// Arming waits for the helper for real (about three seconds): every test here is slow.
+class RestartLinkSlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        box.write("Kestrov", "#!/bin/sh\necho $$ >> \"$VARNEL_PROGRAM_DIR/started.log\"\nexec sleep 30\n");
+        box.write("Kestrov",
+                  "#!/bin/sh\necho $$ >> \"$VARNEL_PROGRAM_DIR/started.log\"\nexec sleep 30\n");
         fs::permissions(box.path("Kestrov"), fs::perms::owner_all);
     }
     void TearDown() override {
@@ -34,7 +36,8 @@ protected:
             return {};
         std::vector<std::string> pids;
         const std::string text = box.read("started.log");
-        for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+             start = end + 1)
             pids.push_back(text.substr(start, end - start));
         return pids;
     }
@@ -46,7 +49,7 @@ protected:
     Sandbox box{false};
 };
 
-TEST_F(RestartLinkTest, WritesTheMarkerAndStartsOneHelperWhileWindowsKeepRunning) {
+TEST_F(RestartLinkSlowTest, WritesTheMarkerAndStartsOneHelperWhileWindowsKeepRunning) {
     int ticks = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
@@ -65,7 +68,7 @@ TEST_F(RestartLinkTest, WritesTheMarkerAndStartsOneHelperWhileWindowsKeepRunning
     EXPECT_TRUE(waitStarts(1)) << "a second helper was started";
 }
 
-TEST_F(RestartLinkTest, AnnouncedHelperIsNotStartedAgain) {
+TEST_F(RestartLinkSlowTest, AnnouncedHelperIsNotStartedAgain) {
     WindowAnnouncer helper(box.dir());
     ASSERT_TRUE(helper.announce(kHelperWindowIdentity));
     armRestart(box.dir(), 7);
@@ -73,7 +76,7 @@ TEST_F(RestartLinkTest, AnnouncedHelperIsNotStartedAgain) {
     EXPECT_TRUE(waitStarts(0));
 }
 
-TEST_F(RestartLinkTest, ArmingFromInsideTheWaitStartsOneHelperForTheNewerResearch) {
+TEST_F(RestartLinkSlowTest, ArmingFromInsideTheWaitStartsOneHelperForTheNewerResearch) {
     QTimer::singleShot(500, [&] { armRestart(box.dir(), 9); });
     armRestart(box.dir(), 8);
     EXPECT_EQ(box.read("research.txt"), "9\n");

@@ -2,6 +2,7 @@
 #include "app/MainController.h"
 #include "base/IniFile.h"
 #include "base/Language.h"
+#include "base/Texts.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 #include "support/TestHttpServer.h"
@@ -109,9 +110,9 @@ struct UpdatePresentTest : ::testing::Test {
 };
 
 TEST_F(UpdatePresentTest, EachOutcomeShowsItsBoxAndOpensOnlyOnYes) {
-    const std::string noUpdate = lang.getText(5000, 106);
-    const std::string newer = lang.getText(5000, 123);
-    const std::string unreachable = lang.getText(5000, 1203);
+    const std::string noUpdate = lang.getText(texts::update::kNoUpdate);
+    const std::string newer = lang.getText(texts::update::kNewVersionQuestion);
+    const std::string unreachable = lang.getText(texts::update::kServerUnreachable);
     for (const std::string& text : {noUpdate, newer, unreachable})
         ASSERT_NE(text, "not found text");
     struct Case {
@@ -180,11 +181,11 @@ struct UpdateCheckTest : ::testing::Test {
 
     std::string noUpdateText() {
         Language lang(box.dir(), prompt);
-        return lang.getText(5000, 106);
+        return lang.getText(texts::update::kNoUpdate);
     }
     std::string unreachableText() {
         Language lang(box.dir(), prompt);
-        return lang.getText(5000, 1203);
+        return lang.getText(texts::update::kServerUnreachable);
     }
 };
 
@@ -260,7 +261,10 @@ TEST_F(UpdateCheckTest, RedirectIsFollowed) {
     EXPECT_EQ(opened, std::vector<std::string>{"https://dl.example/new"});
 }
 
-TEST_F(UpdateCheckTest, SilentServerEndsWithTheReadTimeOutWhileEventsRun) {
+// Waits for the real read time-out.
+using UpdateCheckSlowTest = UpdateCheckTest;
+
+TEST_F(UpdateCheckSlowTest, SilentServerEndsWithTheReadTimeOutWhileEventsRun) {
     varnel::test::RawTcpServer silent(varnel::test::RawTcpServer::Mode::Silent);
     configure(silent.url("/"));
     // The window thread keeps running its events during the fetch.

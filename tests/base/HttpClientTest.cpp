@@ -1,5 +1,5 @@
-#include "base/Charset.h"
 #include "base/HttpClient.h"
+#include "base/Charset.h"
 #include "support/TestHttpServer.h"
 
 #include <gmock/gmock.h>
@@ -205,7 +205,10 @@ TEST_F(HttpClientTest, ReadTimeOutEndsASilentServer) {
     EXPECT_LT(took, 8s);
 }
 
-TEST_F(HttpClientTest, LowSpeedRuleTellsATrickleFromASlowPage) {
+// The time-outs below run out for real: seconds each.
+using HttpClientSlowTest = HttpClientTest;
+
+TEST_F(HttpClientSlowTest, LowSpeedRuleTellsATrickleFromASlowPage) {
     struct Case {
         const char* path;
         int pieces;
@@ -236,7 +239,7 @@ TEST_F(HttpClientTest, LowSpeedRuleTellsATrickleFromASlowPage) {
 
 // Regression: a server sending 2 bytes a second passed the "under 1 byte/s"
 // rule and held the fetch (and the research) for ever.
-TEST_F(HttpClientTest, ADripThatBeatsTheLowSpeedRuleEndsAtTheDeadline) {
+TEST_F(HttpClientSlowTest, ADripThatBeatsTheLowSpeedRuleEndsAtTheDeadline) {
     server.handle("/drip", trickle(server, 100000, 200ms)); // 5 bytes a second, for hours
     struct Case {
         const char* name;
@@ -365,8 +368,8 @@ TEST_F(HttpClientTest, MaxSizeIsABoundNotAFloor) {
         size_t size;
         bool cut;
     };
-    for (const Case& c : {Case{100000, 100000, false}, Case{99999, 99999, true}, Case{1000, 1000, true},
-                          Case{0, 100000, false}}) {
+    for (const Case& c : {Case{100000, 100000, false}, Case{99999, 99999, true},
+                          Case{1000, 1000, true}, Case{0, 100000, false}}) {
         SCOPED_TRACE(c.maxSize);
         const HttpResult r = HttpClient(settingsWith(5000, c.maxSize)).get(server.url("/page"));
         ASSERT_TRUE(r.ok) << r.error;

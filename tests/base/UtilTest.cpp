@@ -4,6 +4,7 @@
 #include "base/ListOrder.h"
 #include "base/StrUtil.h"
 #include "base/UrlText.h"
+#include "support/LanguageTexts.h"
 #include "support/ProgramFixture.h"
 #include "support/Sandbox.h"
 
@@ -13,6 +14,7 @@ using namespace varnel;
 using varnel::test::kOwnLanguageOnly;
 using varnel::test::ProgramFixture;
 using varnel::test::Sandbox;
+using varnel::test::writeText;
 
 namespace {
 
@@ -38,7 +40,9 @@ struct FieldCheckTest : ProgramFixture {
     FieldCheckTest() : ProgramFixture(kOwnLanguageOnly) {}
     void SetUp() override {
         box.write("config.ini", "[SYS CONFIG]\nText_Path=<APP_PATH>/text.ini\n");
-        box.write("text.ini", "[5000]\n40=must be a text.\n41=must be a number between\n");
+        writeText(box.path("text.ini"), texts::dialogs::kInvalidTextValue, "must be a text.");
+        writeText(box.path("text.ini"), texts::dialogs::kNotWholeOrZeroInRange,
+                  "must be a number between");
         ProgramFixture::SetUp();
     }
 };

@@ -4,6 +4,7 @@
 #include "base/ProgramIdentities.h"
 #include "base/WindowPresence.h"
 #include "core/research/Research.h"
+#include "support/LanguageTexts.h"
 #include "support/MernixProcess.h"
 #include "support/Sandbox.h"
 #include "support/StoredResearch.h"
@@ -259,9 +260,9 @@ TEST(RestartTest, MainProgramRestartsItselfWhenTheReceivedBytesPassTheLimit) {
     RestartRig rig;
     // Regression: the helper looked for the main window's translated caption.
     // Renamed captions change nothing: the programs find each other by identity.
-    IniFile text(rig.box.path("config/text.ini"));
-    text.writeString("100", "1", "Renamed main window");
-    text.writeString("3000", "1", "Renamed helper");
+    // The main window's caption is key 1 of its section, as for every window.
+    IniFile(rig.box.path("config/text.ini")).writeString("100", "1", "Renamed main window");
+    writeText(rig.box.path("config/text.ini"), texts::restarter::kTitle, "Renamed helper");
     // 3 MB, the smallest limit: about 20 of the rig's pages. (0 means never.)
     IniFile config(rig.box.path("config.ini"));
     config.writeString("SYS CONFIG", "Refresh_Memory", "3");

@@ -2,6 +2,7 @@
 #include "core/harvest/BrowseGrid.h"
 #include "core/harvest/DataCleanup.h"
 #include "support/ExportFixture.h"
+#include "support/LanguageTexts.h"
 
 #include <atomic>
 #include <functional>
@@ -50,7 +51,7 @@ struct CleanupFixture : ExportFixture {
     }
     std::vector<std::string> emails() { return column("email"); }
     std::vector<std::string> urls() { return column("url"); }
-    std::string text(int section, int key) { return lang->getText(section, key); }
+    std::string text(TextKey key) { return lang->getText(key); }
     std::vector<std::string> informations() { return prompt.texts("information"); }
     std::vector<std::string> errors() { return prompt.texts("error"); }
     std::vector<std::string> questions() { return prompt.texts("question"); }

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/Language.h"
 #include "base/ProgressReporter.h"
+#include "base/Texts.h"
 #include "core/directory/DirectoryDatabase.h"
 #include "core/directory/DirectoryFetcher.h"
 #include "core/directory/DirectoryProgress.h"
@@ -178,7 +179,7 @@ struct DirectoryCrawlerTest : ProgramFixture {
     }
 
     std::string treeText() const { return neg->tree().toText(); }
-    std::string text(int section, int key) { return lang->getText(section, key); }
+    std::string text(TextKey key) { return lang->getText(key); }
 };
 
 TEST_F(DirectoryCrawlerTest, LoadingStoresTheFirstPageCategoriesAndBuildsTheTree) {
@@ -227,11 +228,12 @@ TEST_F(DirectoryCrawlerTest, DownloadingACategoryStoresItsSubCategoriesAndSites)
     EXPECT_THAT(neg->visited(), ElementsAre(server.url("/dir/Arts/")));
 
     ASSERT_EQ(progress.starts.size(), 1u);
-    EXPECT_EQ(progress.starts[0].caption, text(6000, 158));
+    EXPECT_EQ(progress.starts[0].caption, text(texts::directory::kSearchDirectories));
     EXPECT_EQ(progress.starts[0].maximum, 1);
     EXPECT_TRUE(progress.starts[0].stopAllowed);
     EXPECT_THAT(progress.texts,
-                ElementsAre(Pair(text(6000, 155), "Arts"), Pair(text(6000, 156), "...")));
+                ElementsAre(Pair(text(texts::directory::kDownloadingCategory), "Arts"),
+                            Pair(text(texts::directory::kReadingSubCategories), "...")));
     EXPECT_EQ(progress.closes, 1);
 
     // A node that has children is not downloaded again; the root does nothing.
@@ -266,7 +268,9 @@ TEST_F(DirectoryCrawlerTest, ADownloadedCategoryIsNotStoredAgainUntilTheDirector
     EXPECT_EQ(rep->childCategories(dirId, artsId).size(), 2u);
     prompt.answer = true;
     ASSERT_TRUE(neg->refreshDirectory());
-    EXPECT_THAT(prompt.texts("question"), ElementsAre(text(5000, 108), text(5000, 108)));
+    EXPECT_THAT(prompt.texts("question"),
+                ElementsAre(text(texts::directory::kDownloadAgainQuestion),
+                            text(texts::directory::kDownloadAgainQuestion)));
     EXPECT_THAT(neg->visited(), IsEmpty());
     EXPECT_EQ(treeText(), "Fixture\r\n\tArts\r\n\tScience\r\n");
     EXPECT_EQ(box.read("tree_Fixture.txt"), treeText());
@@ -287,7 +291,7 @@ TEST_F(DirectoryCrawlerTest, FirstLevelSubItemsOfTheRootDownloadEachCategory) {
               "Fixture\r\n\tArts\r\n\t\tMusic\r\n\t\tFilm Noir\r\n\tScience\r\n\t\tPhysics\r\n");
     EXPECT_EQ(neg->tree().selected(), node({"Science"}));
     ASSERT_EQ(progress.starts.size(), 1u);
-    EXPECT_EQ(progress.starts[0].operationName, text(6000, 157));
+    EXPECT_EQ(progress.starts[0].operationName, text(texts::directory::kExtractingSubItems));
     EXPECT_EQ(progress.starts[0].operationText, "Fixture");
     EXPECT_EQ(progress.starts[0].maximum, 2);
     EXPECT_EQ(progress.steps, 2);
@@ -370,15 +374,17 @@ TEST_F(DirectoryCrawlerTest, RefreshingACategoryGivesItANewIdAndStoresItsPageAga
     EXPECT_EQ(treeText(), "Fixture\r\n\tArts\r\n\t\tMusic\r\n\t\tFilm Noir\r\n\tScience\r\n");
 
     ASSERT_EQ(progress.starts.size(), 1u);
-    EXPECT_EQ(progress.starts[0].operationName, text(6000, 159));
+    EXPECT_EQ(progress.starts[0].operationName, text(texts::directory::kRefreshingCategory));
     EXPECT_EQ(progress.starts[0].maximum, 4);
     EXPECT_EQ(progress.starts[0].operationText, server.url("/dir/Arts/"));
     std::vector<std::string> steps;
     for (const auto& [name, detail] : progress.texts)
         if (name.empty())
             steps.push_back(detail);
-    EXPECT_THAT(steps,
-                ElementsAre(text(6000, 160), text(6000, 161), text(6000, 162), text(6000, 163)));
+    EXPECT_THAT(steps, ElementsAre(text(texts::directory::kDeletingSubCategories),
+                                   text(texts::directory::kRemovingSubCategories),
+                                   text(texts::directory::kStoringCategoryAgain),
+                                   text(texts::directory::kDownloadingCategoryAgain)));
     EXPECT_EQ(progress.steps, 4);
 }
 
@@ -402,7 +408,7 @@ TEST_F(DirectoryCrawlerTest, DeletingACategoryRemovesItsRowsBelowButKeepsTheirSi
     EXPECT_EQ(treeText(), "Fixture\r\n\tScience\r\n\t\tPhysics\r\n");
     EXPECT_EQ(neg->tree().selected(), neg->tree().firstRoot());
     ASSERT_EQ(progress.starts.size(), 1u);
-    EXPECT_EQ(progress.starts[0].operationName, text(6000, 169));
+    EXPECT_EQ(progress.starts[0].operationName, text(texts::directory::kDeletingCategory));
     EXPECT_FALSE(progress.starts[0].stopAllowed);
     EXPECT_THAT(progress.texts, Contains(Pair("", "Film Noir")));
 
@@ -685,7 +691,7 @@ TEST(DirectoryFetcherTest, ThePageIsKeptAsSentAndStopEndsIt) {
 
 // A server that drips its page a few bytes a second, faster than the read
 // time-out's one byte a second, does not hold the download for ever.
-TEST(DirectoryFetcherTest, ADripEndsWithinFourReadTimeOuts) {
+TEST(DirectoryFetcherSlowTest, ADripEndsWithinFourReadTimeOuts) {
     test::initCurlOnce();
     TestHttpServer server;
     server.handle("/drip", [&server](const httplib::Request&, httplib::Response& res) {

@@ -1,7 +1,7 @@
 #include "support/ResearchFixture.h"
 
-#include "base/IniFile.h"
 #include "core/engines/QueryAddress.h"
+#include "support/LanguageTexts.h"
 
 namespace varnel {
 namespace {
@@ -79,10 +79,10 @@ class QueryPagesTest : public test::ResearchFixture {
 protected:
     void SetUp() override {
         ResearchFixture::SetUp();
-        IniFile text(lang->textPath());
-        text.writeString("6000", "117", "No engine for [");
-        text.writeString("6000", "118", "]");
-        text.writeString("5000", "47", "A search engine was not found.");
+        test::writeText(lang->textPath(), texts::engines::kNoEngineMatches, "No engine for [");
+        test::writeText(lang->textPath(), texts::engines::kCheckIdentificationTexts, "]");
+        test::writeText(lang->textPath(), texts::processing::kQueryMatchesNoEngine,
+                        "A search engine was not found.");
         lang->config().ini().writeString("SYS CONFIG", "Search_Key_Name", "[keyword]");
     }
 
@@ -157,8 +157,9 @@ TEST_F(QueryPagesTest, InactiveQueriesAreNotSent) {
     research->buildQueryPages(none);
     EXPECT_TRUE(addresses(none).empty());
     EXPECT_TRUE(research->run().stopRequested());
-    EXPECT_EQ(research->message(), lang->getText(5000, 1201));
-    EXPECT_EQ(prompt.texts("error"), std::vector<std::string>{lang->getText(5000, 1201)});
+    EXPECT_EQ(research->message(), lang->getText(texts::processing::kNoActiveQuery));
+    EXPECT_EQ(prompt.texts("error"),
+              std::vector<std::string>{lang->getText(texts::processing::kNoActiveQuery)});
 }
 
 TEST_F(QueryPagesTest, ATemplateWithoutEngineStopsTheResearchButNotTheBuilding) {

@@ -4,12 +4,14 @@
 // mapping between the editor and an engine.
 #include "core/engines/SearchEngineForm.h"
 #include "base/Language.h"
+#include "base/Texts.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 using namespace varnel;
 using namespace varnel::test;
@@ -36,9 +38,18 @@ protected:
     RecordingPrompt prompt;
     Language lang{box.dir(), prompt};
 
+    // The refusal names the field by the label the editor shows next to it.
     std::string refusal(EngineEditorField field) {
-        return "(" + lang.getText(300, engineEditorLabelKey(field).key) + ") " +
-               lang.getText(5000, 40);
+        namespace t = texts::engines;
+        using F = EngineEditorField;
+        const std::map<F, TextKey> labels{
+            {F::Name, t::kNameLabel},       {F::Union, t::kUnionLabel},
+            {F::Quote, t::kQuoteLabel},     {F::Begin, t::kResultsBeginLabel},
+            {F::End, t::kResultsEndLabel},  {F::Identification, t::kIdentificationLabel},
+            {F::LinkTag, t::kLinkTagLabel}, {F::MustNotHave, t::kLinksMustNotContainLabel},
+        };
+        return "(" + lang.getText(labels.at(field)) + ") " +
+               lang.getText(texts::dialogs::kInvalidTextValue);
     }
 };
 
@@ -103,7 +114,8 @@ TEST_F(SearchEngineFormTest, EditorChecksRefuseTheFirstBadFieldInOrder) {
         }
     }
     // The label is the field's own, e.g. "(Name) ...".
-    EXPECT_EQ(refusal(F::Name), "(" + lang.getText(300, 4) + ") " + lang.getText(5000, 40));
+    EXPECT_EQ(refusal(F::Name), "(" + lang.getText(texts::engines::kNameLabel) + ") " +
+                                    lang.getText(texts::dialogs::kInvalidTextValue));
 }
 
 // Regression: a line break was added after the last line, so a one-line
@@ -147,7 +159,8 @@ TEST_F(SearchEngineFormTest, TemplatesMustHoldThePlaceholderInAnyCase) {
     for (const Case& c : cases)
         EXPECT_EQ(templateHasPlaceholder(c.queryTemplate, "[keyword]"), c.accepted)
             << c.queryTemplate;
-    EXPECT_EQ(placeholderMissingMessage(lang, "[keyword]"), lang.getText(5000, 10) + " [keyword]");
+    EXPECT_EQ(placeholderMissingMessage(lang, "[keyword]"),
+              lang.getText(texts::engines::kQueryLacksSearchKey) + " [keyword]");
 }
 
 TEST_F(SearchEngineFormTest, EachKeywordFormatShowsItsExample) {

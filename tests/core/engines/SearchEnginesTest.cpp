@@ -1,7 +1,7 @@
 #include "support/ResearchFixture.h"
 
 #include "base/Error.h"
-#include "base/IniFile.h"
+#include "support/LanguageTexts.h"
 
 namespace varnel {
 namespace {
@@ -10,10 +10,10 @@ class EngineTest : public test::ResearchFixture {
 protected:
     void SetUp() override {
         ResearchFixture::SetUp();
-        IniFile text(lang->textPath());
-        text.writeString("6000", "117", "No search engine for [");
-        text.writeString("6000", "118", "].");
-        text.writeString("5000", "94", "Query not found.");
+        test::writeText(lang->textPath(), texts::engines::kNoEngineMatches,
+                        "No search engine for [");
+        test::writeText(lang->textPath(), texts::engines::kCheckIdentificationTexts, "].");
+        test::writeText(lang->textPath(), texts::engines::kQueryNotFound, "Query not found.");
     }
 
     static SearchEngine engine(int id, const std::string& name, const std::string& ident,

@@ -3,6 +3,7 @@
 #include "core/extract/LoggedAddresses.h"
 #include "core/extract/ProcessingLogSink.h"
 #include "core/extract/ResearchFilter.h"
+#include "support/LanguageTexts.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace varnel {
@@ -55,9 +57,25 @@ class FilterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // Texts of our own, so every verdict shows which text it took.
-        IniFile texts(sandbox.path("config/text.ini"));
-        for (int key : {121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 1500})
-            texts.writeString("6000", std::to_string(key), "<" + std::to_string(key) + ">");
+        namespace t = texts::capture;
+        const std::pair<TextKey, const char*> markers[] = {
+            {t::kPageAccepted, "<PageAccepted>"},
+            {t::kPageRefusedNoneOf, "<PageRefusedNoneOf>"},
+            {t::kPageRefused, "<PageRefused>"},
+            {t::kPageContentTest, "<PageContentTest>"},
+            {t::kContentFilter, "<ContentFilter>"},
+            {t::kEmailAccepted, "<EmailAccepted>"},
+            {t::kEmailFilter, "<EmailFilter>"},
+            {t::kUrlAccepted, "<UrlAccepted>"},
+            {t::kUrlRefusedNoneOf, "<UrlRefusedNoneOf>"},
+            {t::kUrlRefused, "<UrlRefused>"},
+            {t::kUrlRefusedDomain, "<UrlRefusedDomain>"},
+            {t::kUrlRefusedBinary, "<UrlRefusedBinary>"},
+            {t::kUrlFilter, "<UrlFilter>"},
+            {t::kEmailRefusedDomain, "<EmailRefusedDomain>"},
+        };
+        for (const auto& [key, marker] : markers)
+            test::writeText(sandbox.path("config/text.ini"), key, marker);
         IniFile::clearCache();
     }
 
@@ -89,15 +107,17 @@ TEST_F(FilterTest, ContentVerdicts) {
     const std::vector<Case> cases = {
         {"no lists", "", "", "anything", "", -1},
         {"capitals in the list match any case", "SHOP\r\nstore", "", "Our Shop",
-         "#OK# <121>SHOP\")", 0},
-        {"first matching line decides", "x\r\nour\r\nshop", "", "our shop", "#OK# <121>our\")", 0},
-        {"must-not wins over must", "shop", "casino", "shop and CASINO", "<123>casino\")", 2},
+         "#OK# <PageAccepted>SHOP\")", 0},
+        {"first matching line decides", "x\r\nour\r\nshop", "", "our shop",
+         "#OK# <PageAccepted>our\")", 0},
+        {"must-not wins over must", "shop", "casino", "shop and CASINO", "<PageRefused>casino\")",
+         2},
         {"none of must-have: first 15 characters of the field", "widgets\r\ngadgets\r\nthings",
-         "casino", "a casino", "<122>widgets\r\ngadget...\")", 2},
+         "casino", "a casino", "<PageRefusedNoneOf>widgets\r\ngadget...\")", 2},
         {"accented references are letters", "a\xC3\xA7\xC3\xA3o", "", "A&Ccedil;&atilde;O",
-         "#OK# <121>a\xC3\xA7\xC3\xA3o\")", 0},
+         "#OK# <PageAccepted>a\xC3\xA7\xC3\xA3o\")", 0},
         {"an escaped reference stays a reference", "&aacute;", "", "&amp;aacute;",
-         "#OK# <121>&aacute;\")", 0},
+         "#OK# <PageAccepted>&aacute;\")", 0},
         {"blank lines are no words", "\r\n\r\n", "\r\n", "page", "", -1},
     };
     for (const Case& c : cases) {
@@ -108,7 +128,8 @@ TEST_F(FilterTest, ContentVerdicts) {
         if (c.kind < 0)
             EXPECT_THAT(sink.entries(), IsEmpty()) << c.name;
         else
-            EXPECT_THAT(sink.entries(), ElementsAre(Entry{c.kind, c.verdict, "<124>", "<125>"}))
+            EXPECT_THAT(sink.entries(), ElementsAre(Entry{c.kind, c.verdict, "<PageContentTest>",
+                                                          "<ContentFilter>"}))
                 << c.name;
     }
 }
@@ -117,7 +138,7 @@ TEST_F(FilterTest, ContentLogFollowsItsSettings) {
     ResearchFilter& f = filter({.siteMustHave = "shop"});
     f.setContent("shop");
     setLog("CONTENT_POSITIVE", false);
-    EXPECT_EQ(f.filterContent(), "#OK# <121>shop\")");
+    EXPECT_EQ(f.filterContent(), "#OK# <PageAccepted>shop\")");
     EXPECT_THAT(sink.entries(), IsEmpty());
     // The next decision reads the setting again.
     setLog("CONTENT_POSITIVE", true);
@@ -139,7 +160,7 @@ TEST_F(FilterTest, EmailVerdicts) {
          "",
          "Joe@Example.com",
          true,
-         {{0, "joe@example.com<126>example\")", "joe@example.com", "<127>"}}},
+         {{0, "joe@example.com<EmailAccepted>example\")", "joe@example.com", "<EmailFilter>"}}},
         {"failing must-have is dropped silently", "shop", "", "joe@example.com", false, {}},
         {"must-not refuses with its first 15 characters",
          "",
@@ -147,13 +168,13 @@ TEST_F(FilterTest, EmailVerdicts) {
          "joe@example.com.and.more.net",
          false,
          {{2, "joe@example.com.and.more.net (\"example.com.and\")", "joe@example.com.and.more.net",
-           "<127>"}}},
+           "<EmailFilter>"}}},
         {"both: the refusal is logged",
          "joe",
          "example",
          "joe@example.com",
          false,
-         {{2, "joe@example.com (\"example\")", "joe@example.com", "<127>"}}},
+         {{2, "joe@example.com (\"example\")", "joe@example.com", "<EmailFilter>"}}},
     };
     for (const Case& c : cases) {
         sink.clear();
@@ -184,7 +205,8 @@ TEST_F(FilterTest, EmailOutsideTheValidDomains) {
          "",
          "bo@mail.company",
          false,
-         {{2, "bo@mail.company<1500>.com\r\n.br...\")", "bo@mail.company", "<127>"}}},
+         {{2, "bo@mail.company<EmailRefusedDomain>.com\r\n.br...\")", "bo@mail.company",
+           "<EmailFilter>"}}},
         {"an intranet name",
          true,
          true,
@@ -192,7 +214,8 @@ TEST_F(FilterTest, EmailOutsideTheValidDomains) {
          "",
          "root@server.lan",
          false,
-         {{2, "root@server.lan<1500>.com...\")", "root@server.lan", "<127>"}}},
+         {{2, "root@server.lan<EmailRefusedDomain>.com...\")", "root@server.lan",
+           "<EmailFilter>"}}},
         {"a must-have word does not overrule it",
          true,
          true,
@@ -200,7 +223,8 @@ TEST_F(FilterTest, EmailOutsideTheValidDomains) {
          "mail",
          "bo@mail.company",
          false,
-         {{2, "bo@mail.company<1500>.com...\")", "bo@mail.company", "<127>"}}},
+         {{2, "bo@mail.company<EmailRefusedDomain>.com...\")", "bo@mail.company",
+           "<EmailFilter>"}}},
         {"valid domains not required", false, true, ".com", "", "bo@mail.company", true, {}},
         {"an empty list", true, true, "", "", "bo@mail.company", true, {}},
         {"a research stored before the option",
@@ -242,18 +266,23 @@ TEST_F(FilterTest, UrlVerdicts) {
     };
     const std::vector<Case> cases = {
         {"no lists", {}, "http://example.com/a", true, "", 0},
-        {"must-have", {.urlMustHave = "Shop"}, "http://example.com/SHOP/", true, "<128>shop)", 0},
+        {"must-have",
+         {.urlMustHave = "Shop"},
+         "http://example.com/SHOP/",
+         true,
+         "<UrlAccepted>shop)",
+         0},
         {"must-have missing: field as written",
          {.urlMustHave = "Catalogue\r\nProducts"},
          "http://example.com/",
          false,
-         "<129>Catalogue Prod...)",
+         "<UrlRefusedNoneOf>Catalogue Prod...)",
          2}, // the field as written, made single-line
         {"must-not",
          {.urlMustHave = "example", .urlMustNotHave = "LOGIN"},
          "http://example.com/login",
          false,
-         "<130>login)",
+         "<UrlRefused>login)",
          2},
         {"valid domain clears the must-have verdict",
          {.urlMustHave = "example", .domains = ".com", .requireValidDomains = true},
@@ -265,7 +294,7 @@ TEST_F(FilterTest, UrlVerdicts) {
          {.domains = ".com.br\r\n.pt", .requireValidDomains = true},
          "http://example.com/",
          false,
-         "<131>.com.br ....)",
+         "<UrlRefusedDomain>.com.br ....)",
          2},
         {"no domains: the step passes",
          {.domains = "\r\n", .requireValidDomains = true},
@@ -278,7 +307,7 @@ TEST_F(FilterTest, UrlVerdicts) {
          {.binaryFiles = ".zip\r\n.jpg"},
          "http://example.com/A.JPG",
          false,
-         "<132>.jpg)",
+         "<UrlRefusedBinary>.jpg)",
          2},
         {"five characters never match",
          {.binaryFiles = ".jpeg"},
@@ -290,7 +319,7 @@ TEST_F(FilterTest, UrlVerdicts) {
          {.urlMustHave = "example", .binaryFiles = ".exe"},
          "http://example.com/setup.exe",
          false,
-         "<132>.exe)",
+         "<UrlRefusedBinary>.exe)",
          2},
     };
     for (const Case& c : cases) {
@@ -300,14 +329,15 @@ TEST_F(FilterTest, UrlVerdicts) {
         if (c.message.empty())
             EXPECT_THAT(sink.entries(), IsEmpty()) << c.name;
         else
-            EXPECT_THAT(sink.entries(), ElementsAre(Entry{c.kind, c.message, c.url, "<133>"}))
+            EXPECT_THAT(sink.entries(), ElementsAre(Entry{c.kind, c.message, c.url, "<UrlFilter>"}))
                 << c.name;
     }
 }
 
 TEST_F(FilterTest, UrlLogIsSingleLine) {
     filter({.urlMustNotHave = "a\"b"}).filterUrl("http://x.com/a\"b\tc");
-    EXPECT_THAT(sink.entries(), ElementsAre(Entry{2, "<130>ab)", "http://x.com/ab c", "<133>"}));
+    EXPECT_THAT(sink.entries(),
+                ElementsAre(Entry{2, "<UrlRefused>ab)", "http://x.com/ab c", "<UrlFilter>"}));
 }
 
 TEST_F(FilterTest, EachAddressIsLoggedOncePerRun) {

@@ -7,10 +7,12 @@
 #include "core/harvest/HarvestedData.h"
 #include "core/store/Table.h"
 #include "core/store/TableRecord.h"
+#include "support/LanguageTexts.h"
 #include "support/ProgramFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -63,11 +65,15 @@ TEST(FilterOperator, EachComparisonOnSmallLetters) {
 }
 
 TEST(FilterOperator, CodesAndTextKeysAreTheEightComparisons) {
+    namespace t = texts::customFilter;
+    const std::array<TextKey, 8> keys{t::kContains,      t::kDoesNotContain, t::kEqualTo,
+                                      t::kDifferentFrom, t::kBeginsWith,     t::kDoesNotBeginWith,
+                                      t::kEndsWith,      t::kDoesNotEndWith};
     std::set<std::string> codes;
-    int key = 60;
-    for (const FilterOperator& op : kFilterOperators) {
-        EXPECT_EQ(op.textKey, (TextKey{6000, key++}));
-        codes.insert(op.code);
+    ASSERT_EQ(kFilterOperators.size(), keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(kFilterOperators[i].textKey, keys[i]) << i;
+        codes.insert(kFilterOperators[i].code);
     }
     EXPECT_EQ(codes.size(), 8u);
 }
@@ -180,8 +186,8 @@ TEST_F(BrowseTableTest, TextsComeFromTheLanguageFileAndOnlyLabelledFieldsAreData
     ASSERT_EQ(t.fields.size(), 7u);
     EXPECT_EQ(t.fields[0], (std::pair<std::string, std::string>{"url", "URL"}));
     // Regression: the Portuguese design label showed in the English interface.
-    EXPECT_EQ(t.fields[2],
-              (std::pair<std::string, std::string>{"title", lang->getText(6000, 148)}));
+    EXPECT_EQ(t.fields[2], (std::pair<std::string, std::string>{
+                               "title", lang->getText(texts::dataColumns::kTitle)}));
     EXPECT_EQ(t.fields[2].second, "Title");
     EXPECT_EQ(t.fields[6].first, "fax");
 }

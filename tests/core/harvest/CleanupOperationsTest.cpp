@@ -1,6 +1,7 @@
 #include "support/CleanupFixture.h"
 
 #include "base/Error.h"
+#include "base/Texts.h"
 
 #include <gmock/gmock.h>
 
@@ -47,9 +48,10 @@ TEST_F(CleanupOperations, RepeatedEmailsLeaveRowsWithoutEmailAlone) {
     EXPECT_THAT(urls(), ElementsAre("6", "2", "5", "1", "3"));
     EXPECT_EQ(table().indexName(), "email");
     // The question says what goes, and what stays.
-    EXPECT_THAT(questions(), ElementsAre(text(5000, 154) + " 1"));
+    EXPECT_THAT(questions(),
+                ElementsAre(text(texts::browser::kDeleteRepeatedEmailsQuestion) + " 1"));
     EXPECT_THAT(questions()[0], ::testing::HasSubstr("Records without an e-mail are kept"));
-    EXPECT_THAT(informations(), ElementsAre(text(5000, 33) + "1"));
+    EXPECT_THAT(informations(), ElementsAre(text(texts::browser::kRepeatedEmailsRemoved) + "1"));
     expectRunClosed();
 }
 
@@ -62,7 +64,8 @@ TEST_F(CleanupOperations, RepeatedEmailsIgnoreLetterCase) {
     add2("4", "b@x.com");
     add2("5", "a@X.com");
     EXPECT_EQ(removeRepeatedEmails(table(), *deps).count, 3);
-    EXPECT_THAT(questions(), ElementsAre(text(5000, 154) + " 3"));
+    EXPECT_THAT(questions(),
+                ElementsAre(text(texts::browser::kDeleteRepeatedEmailsQuestion) + " 3"));
     // Of each address the first in e-mail order stays.
     EXPECT_THAT(emails(), ElementsAre("A@x.com", "B@X.COM"));
 }
@@ -81,7 +84,7 @@ TEST_F(CleanupOperations, RepeatedEmailsDeclinedOrOnAnEmptyTable) {
     const CleanupResult r = removeRepeatedEmails(table(), *deps);
     EXPECT_TRUE(r.ran);
     EXPECT_EQ(table().recordCount(), 0);
-    EXPECT_THAT(informations(), ElementsAre(text(5000, 33) + "0"));
+    EXPECT_THAT(informations(), ElementsAre(text(texts::browser::kRepeatedEmailsRemoved) + "0"));
     expectRunClosed();
 }
 
@@ -124,8 +127,8 @@ TEST_F(CleanupOperations, InvalidEmailsDeletedAndCounted) {
     const CleanupResult r = removeInvalidEmails(table(), *deps);
     EXPECT_EQ(r.count, 3);
     EXPECT_THAT(emails(), ElementsAre("a@b.com", "c@d.org"));
-    EXPECT_THAT(questions(), ElementsAre(text(5000, 122)));
-    EXPECT_THAT(informations(), ElementsAre(text(5000, 1215) + "3"));
+    EXPECT_THAT(questions(), ElementsAre(text(texts::browser::kDeleteInvalidEmailsQuestion)));
+    EXPECT_THAT(informations(), ElementsAre(text(texts::browser::kInvalidEmailsDeleted) + "3"));
     expectRunClosed();
 }
 
@@ -143,7 +146,7 @@ TEST_F(CleanupOperations, InvalidEmailsStopThenRunAgainExaminesTheTableAgain) {
     const CleanupResult first = removeInvalidEmails(table(), *deps);
     EXPECT_TRUE(first.stopped);
     EXPECT_THAT(emails(), ElementsAre("a@b.com", "bad2", "c@d.org"));
-    EXPECT_THAT(informations(), ElementsAre(text(5000, 1214)));
+    EXPECT_THAT(informations(), ElementsAre(text(texts::browser::kStoppedByUser)));
     expectRunClosed();
 
     progress.onTotalStep = nullptr;
@@ -152,27 +155,29 @@ TEST_F(CleanupOperations, InvalidEmailsStopThenRunAgainExaminesTheTableAgain) {
     EXPECT_FALSE(second.stopped);
     EXPECT_EQ(second.count, 1);
     EXPECT_THAT(emails(), ElementsAre("a@b.com", "c@d.org"));
-    EXPECT_THAT(informations(), ElementsAre(text(5000, 1215) + "1"));
+    EXPECT_THAT(informations(), ElementsAre(text(texts::browser::kInvalidEmailsDeleted) + "1"));
 }
 
 // Regression: the operations' own progress texts and messages were Portuguese
 // in the English interface; they come from the language file.
 TEST_F(CleanupOperations, OperationTextsComeFromTheLanguageFile) {
-    for (int key : {1210, 1211, 1212, 1213, 1216})
-        EXPECT_NE(text(6000, key).find_first_not_of(' '), std::string::npos) << key;
-    for (int key : {1214, 1215, 1217})
-        EXPECT_NE(text(5000, key), "not found text") << key;
+    namespace t = texts::browser;
+    for (TextKey key :
+         {t::kEmailsExamined, t::kRepeated, t::kInvalidEmails, t::kExamined, t::kChanged})
+        EXPECT_NE(text(key).find_first_not_of(' '), std::string::npos) << key;
+    for (TextKey key : {t::kStoppedByUser, t::kInvalidEmailsDeleted, t::kNotATextFile})
+        EXPECT_NE(text(key), "not found text") << key;
     add2("1", "bad");
     add2("2", "a@b.com");
     removeInvalidEmails(table(), *deps);
-    EXPECT_THAT(informations(), ElementsAre(text(5000, 1215) + "1"));
-    EXPECT_THAT(progress.texts, ::testing::Contains(text(6000, 1212) + "1"));
-    EXPECT_THAT(progress.texts, ::testing::Contains(text(6000, 1213) + "2"));
+    EXPECT_THAT(informations(), ElementsAre(text(texts::browser::kInvalidEmailsDeleted) + "1"));
+    EXPECT_THAT(progress.texts, ::testing::Contains(text(texts::browser::kInvalidEmails) + "1"));
+    EXPECT_THAT(progress.texts, ::testing::Contains(text(texts::browser::kExamined) + "2"));
 
     add2("3", "a@b.com");
     removeRepeatedEmails(table(), *deps);
-    EXPECT_THAT(progress.texts, ::testing::Contains(text(6000, 1211) + "1"));
-    EXPECT_THAT(progress.texts, ::testing::Contains(text(6000, 1210) + "1"));
+    EXPECT_THAT(progress.texts, ::testing::Contains(text(texts::browser::kRepeated) + "1"));
+    EXPECT_THAT(progress.texts, ::testing::Contains(text(texts::browser::kEmailsExamined) + "1"));
     for (const std::string& shown : progress.texts)
         for (const char* portuguese : {"analisados", "Repetidos", "inválidos", "Alterados"})
             EXPECT_EQ(shown.find(portuguese), std::string::npos) << shown;
@@ -207,7 +212,7 @@ TEST_F(CleanupOperations, EmailsOfOtherSitesDeleted) {
     EXPECT_THAT(urls(), ::testing::ElementsAreArray(expected));
     EXPECT_EQ(r.count, int(cases.size() - expected.size()));
     EXPECT_FALSE(r.stopped);
-    EXPECT_THAT(questions(), ElementsAre(text(5000, 99)));
+    EXPECT_THAT(questions(), ElementsAre(text(texts::browser::kDeleteForeignDomainQuestion)));
     EXPECT_THAT(informations(), IsEmpty());
     expectRunClosed();
 }
@@ -229,7 +234,7 @@ TEST_F(CleanupOperations, UrlToSiteKeyOnEveryRowOnceWithTheFilterSwitchedOff) {
     EXPECT_EQ(table().indexName(), "url");
     EXPECT_THAT(urls(),
                 ElementsAre("http://a.com/", "http://b.com/", "https://d.com/", "www.c.com/q"));
-    EXPECT_THAT(informations(), ElementsAre(text(5000, 100)));
+    EXPECT_THAT(informations(), ElementsAre(text(texts::browser::kOperationFinished)));
     expectRunClosed();
 }
 
@@ -258,7 +263,7 @@ TEST_F(CleanupOperations, UrlFromEmailDomainEveryUrl) {
     EXPECT_TRUE(r.ran);
     // The row with an empty URL was hidden by the custom filter.
     EXPECT_THAT(urls(), ElementsAre("http://www.x.com", "", "http://z/", "http://www.h.com"));
-    EXPECT_THAT(questions(), ElementsAre(text(5000, 103)));
+    EXPECT_THAT(questions(), ElementsAre(text(texts::browser::kUrlToEmailDomainQuestion)));
     EXPECT_THAT(informations(), IsEmpty());
     EXPECT_TRUE(table().filter().empty());
     expectRunClosed();
@@ -304,7 +309,7 @@ TEST_F(CleanupOperations, LimitOnePerSiteKeepsTheFirstInUrlOrder) {
     EXPECT_THAT(urls(), ElementsAre("http://none.net/", "http://other.org/1", "http://shop.com/a",
                                     "http://www.zz.com"));
     EXPECT_THAT(emails(), ElementsAre("", "x@other.org", "a@shop.com", "z@zz.com"));
-    EXPECT_THAT(informations(), ElementsAre(text(5000, 100)));
+    EXPECT_THAT(informations(), ElementsAre(text(texts::browser::kOperationFinished)));
     expectRunClosed();
 }
 
@@ -381,7 +386,7 @@ TEST_F(CleanupOperations, TitlesBecomeSalutationsAndTheTableIsSortedByTitle) {
     EXPECT_EQ(table().indexName(), "title");
     EXPECT_THAT(column("title"), ElementsAre(" Prezado Sr(a) ", "Att: Acme Ltda", "Att: Acme Tools",
                                              "Prezado Sr(a)"));
-    EXPECT_THAT(questions(), ElementsAre(text(5000, 120)));
+    EXPECT_THAT(questions(), ElementsAre(text(texts::browser::kTitleToCompanyQuestion)));
     expectRunClosed();
 }
 
@@ -424,7 +429,7 @@ TEST_F(CleanupOperations, ReplaceTextEveryOrFirstOccurrence) {
             replaceText(table(), *deps, {"email", "x.com", "z.net", c.firstOnly});
         EXPECT_EQ(r.count, 2);
         EXPECT_EQ(emails(), c.expected) << c.firstOnly;
-        EXPECT_THAT(informations(), ElementsAre(text(5000, 35) + "2"));
+        EXPECT_THAT(informations(), ElementsAre(text(texts::browser::kRecordsChangedReport) + "2"));
     }
     expectRunClosed();
 }
@@ -488,13 +493,13 @@ TEST_F(CleanupOperations, SwapColumnsKeepsNullsAndAlwaysEndsWithTheMessage) {
     EXPECT_THAT(column("fax"), ElementsAre("111", "222", ""));
     EXPECT_TRUE(table().isNull(1, "fone"));
     EXPECT_TRUE(table().isNull(2, "fax"));
-    EXPECT_THAT(informations(), ElementsAre(text(5000, 100)));
+    EXPECT_THAT(informations(), ElementsAre(text(texts::browser::kOperationFinished)));
 
     prompt.clear();
     stopAtTotalStep(1);
     EXPECT_TRUE(swapColumns(table(), *deps, "fone", "fax").stopped);
     EXPECT_THAT(column("fone"), ElementsAre("111", "", "f3"));
-    EXPECT_THAT(informations(), ElementsAre(text(5000, 100)));
+    EXPECT_THAT(informations(), ElementsAre(text(texts::browser::kOperationFinished)));
     expectRunClosed();
 }
 
@@ -538,9 +543,9 @@ TEST_F(ListFile, EmailsFoundAnywhereInTheFileAreDeleted) {
     const CleanupResult r = removeEmailsListedInFile(table(), *deps, choose(box.path("list.txt")));
     EXPECT_EQ(r.count, 4);
     EXPECT_THAT(urls(), ElementsAre("2", "5"));
-    EXPECT_THAT(questions(), ElementsAre(text(5000, 104)));
+    EXPECT_THAT(questions(), ElementsAre(text(texts::browser::kDeleteListedEmailsQuestion)));
     EXPECT_THAT(informations(), IsEmpty());
-    EXPECT_THAT(progress.texts, ::testing::Contains(text(6000, 145) + " 4"));
+    EXPECT_THAT(progress.texts, ::testing::Contains(text(texts::browser::kEmailsRemoved) + " 4"));
     expectRunClosed();
 }
 
@@ -589,7 +594,7 @@ TEST_F(CleanupOperations, EmailListInTableOrderWithinTheFilter) {
     EmailList list = listEmails(table(), *deps);
     EXPECT_EQ(list.text, "b@y.com; a@x.com");
     EXPECT_EQ(list.count, 2);
-    EXPECT_EQ(list.status, text(6000, 178) + " 2");
+    EXPECT_EQ(list.status, text(texts::browser::kEmails) + " 2");
 
     table().setIndexName("email");
     EXPECT_EQ(listEmails(table(), *deps).text, "a@x.com; b@y.com");
@@ -606,14 +611,16 @@ TEST_F(CleanupOperations, EmailListInTableOrderWithinTheFilter) {
 
 TEST_F(CleanupOperations, EveryOperationOnAnEmptyTable) {
     box.write("list.txt", "a@x.com");
-    const std::string finished = text(5000, 100);
+    const std::string finished = text(texts::browser::kOperationFinished);
     struct Case {
         const char* name;
         std::function<CleanupResult()> run;
         std::vector<std::string> messages;
     };
     const std::vector<Case> cases{
-        {"repeated", [&] { return removeRepeatedEmails(table(), *deps); }, {text(5000, 33) + "0"}},
+        {"repeated",
+         [&] { return removeRepeatedEmails(table(), *deps); },
+         {text(texts::browser::kRepeatedEmailsRemoved) + "0"}},
         {"invalid", [&] { return removeInvalidEmails(table(), *deps); }, {}},
         {"other sites", [&] { return removeEmailsOfOtherSites(table(), *deps); }, {}},
         {"site key", [&] { return urlToSiteKey(table(), *deps); }, {finished}},
@@ -628,7 +635,7 @@ TEST_F(CleanupOperations, EveryOperationOnAnEmptyTable) {
          [&] {
              return replaceText(table(), *deps, {"url", "a", "b", false});
          },
-         {text(5000, 35) + "0"}},
+         {text(texts::browser::kRecordsChangedReport) + "0"}},
         {"swap", [&] { return swapColumns(table(), *deps, "fone", "fax"); }, {finished}},
         {"file",
          [&] {
@@ -695,7 +702,7 @@ struct Interrupted : CleanupOperations {
             return rows;
         };
         box.write("list.txt", "f1@x.com f2@x.com f3@x.com f4@x.com");
-        const std::string finished = text(5000, 100);
+        const std::string finished = text(texts::browser::kOperationFinished);
         return {
             {"repeated",
              numbered([](const std::string& i) { return Row{i, "a", "", "", "", "", ""}; }),
@@ -716,7 +723,7 @@ struct Interrupted : CleanupOperations {
              {"bad4"},
              3,
              4,
-             {text(5000, 1214)}},
+             {text(texts::browser::kStoppedByUser)}},
             {"other sites",
              numbered([](const std::string& i) {
                  return Row{"http://s" + i + ".com/", "e@other" + i + ".com", "", "", "", "", ""};

@@ -1,6 +1,7 @@
 #include "base/IniFile.h"
 #include "base/Language.h"
 #include "core/harvest/DataCleanup.h"
+#include "support/LanguageTexts.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 
@@ -179,11 +180,11 @@ TEST(DataColumns, TheSevenDataColumnsUnderTheGridsTitles) {
     for (size_t i = 0; i < fields.size(); ++i) {
         const DataColumn& c = dataColumns()[i];
         EXPECT_STREQ(c.field, fields[i]);
-        EXPECT_EQ(c.textKey, (TextKey{6000, 146 + static_cast<int>(i)}));
+        EXPECT_EQ(c.textKey, texts::dataColumns::kAll[i]);
         EXPECT_EQ(dataColumnLabel(lang, c), lang.getText(c.textKey));
     }
     // A language file without the key: the design label, once the key is written.
-    IniFile(lang.textPath()).deleteKey("6000", "148");
+    test::removeText(lang.textPath(), texts::dataColumns::kTitle);
     dataColumnLabel(lang, dataColumns()[2]);
     EXPECT_EQ(dataColumnLabel(lang, dataColumns()[2]), "Título");
 }

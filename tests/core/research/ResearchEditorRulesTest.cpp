@@ -4,6 +4,7 @@
 #include "core/research/ResearchEditorRules.h"
 #include "base/Language.h"
 #include "core/research/Research.h"
+#include "support/LanguageTexts.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
 
@@ -16,6 +17,8 @@ using namespace varnel;
 using namespace varnel::test;
 
 namespace {
+
+namespace t = texts::researchEditor;
 
 CaptureFlags flagsOf(std::initializer_list<CaptureKey> keys) {
     CaptureFlags f{};
@@ -94,10 +97,10 @@ protected:
     RecordingPrompt prompt;
     Language lang{box.dir(), prompt};
 
-    std::string text(int section, int key) { return lang.getText(section, key); }
-    std::string rangeMessage(int label, long long low, long long high) {
-        return "(" + text(400, label) + ") " + text(5000, 41) + " " + std::to_string(low) + ".." +
-               std::to_string(high);
+    std::string text(TextKey key) { return lang.getText(key); }
+    std::string rangeMessage(TextKey label, long long low, long long high) {
+        return "(" + text(label) + ") " + text(texts::dialogs::kNotWholeOrZeroInRange) + " " +
+               std::to_string(low) + ".." + std::to_string(high);
     }
     // A research that passes every check.
     static ResearchEditorValues valid() {
@@ -114,8 +117,9 @@ protected:
 };
 
 TEST_F(EditorChecksTest, FirstFailingCheckGivesItsMessageAndField) {
-    const std::string forbidden = text(5000, 40) + " / \\ : * \" ? < > |";
-    const std::string badName = "(" + text(400, 13) + ") " + text(5000, 40);
+    const std::string forbidden = text(texts::dialogs::kInvalidTextValue) + " / \\ : * \" ? < > |";
+    const std::string badName = "(" + text(texts::researchEditor::kResearchNameLabel) + ") " +
+                                text(texts::dialogs::kInvalidTextValue);
     const std::set<std::string> existing{"taken", "2024"};
     struct Case {
         const char* what;
@@ -151,8 +155,8 @@ TEST_F(EditorChecksTest, FirstFailingCheckGivesItsMessageAndField) {
              v.keywords.clear();
          },
          false, forbidden, EditorField::ShortName},
-        {"no keyword", [](auto& v) { v.keywords.clear(); }, false, text(5000, 90),
-         EditorField::Keywords},
+        {"no keyword", [](auto& v) { v.keywords.clear(); }, false,
+         text(texts::researchEditor::kKeywordsNeeded), EditorField::Keywords},
         {"no keyword on a site list",
          [](auto& v) {
              v.keywords.clear();
@@ -164,14 +168,14 @@ TEST_F(EditorChecksTest, FirstFailingCheckGivesItsMessageAndField) {
              v.keywords.clear();
              v.shortName = "taken";
          },
-         false, text(5000, 90), EditorField::Keywords},
-        {"taken name", [](auto& v) { v.shortName = "taken"; }, false, text(5000, 93),
-         EditorField::ShortName},
+         false, text(texts::researchEditor::kKeywordsNeeded), EditorField::Keywords},
+        {"taken name", [](auto& v) { v.shortName = "taken"; }, false,
+         text(texts::researchEditor::kNameTaken), EditorField::ShortName},
         {"taken name while editing", [](auto& v) { v.shortName = "taken"; }, true, "",
          EditorField::None},
         // A taken name is reported before a numeric one.
-        {"taken numeric name", [](auto& v) { v.shortName = "2024"; }, false, text(5000, 93),
-         EditorField::ShortName},
+        {"taken numeric name", [](auto& v) { v.shortName = "2024"; }, false,
+         text(texts::researchEditor::kNameTaken), EditorField::ShortName},
         {"numeric name", [](auto& v) { v.shortName = "2025"; }, false, badName,
          EditorField::ShortName},
         {"numeric name while editing", [](auto& v) { v.shortName = "2024"; }, true, badName,
@@ -180,35 +184,35 @@ TEST_F(EditorChecksTest, FirstFailingCheckGivesItsMessageAndField) {
         {"internal 0", [](auto& v) { v.internalLinks = "0"; }, false, "", EditorField::None},
         {"internal 1000", [](auto& v) { v.internalLinks = "1000"; }, false, "", EditorField::None},
         {"internal 1001", [](auto& v) { v.internalLinks = "1001"; }, false,
-         rangeMessage(36, 1, 1000), EditorField::InternalLinks},
-        {"internal empty", [](auto& v) { v.internalLinks = ""; }, false, rangeMessage(36, 1, 1000),
-         EditorField::InternalLinks},
+         rangeMessage(t::kInternalLinksLabel, 1, 1000), EditorField::InternalLinks},
+        {"internal empty", [](auto& v) { v.internalLinks = ""; }, false,
+         rangeMessage(t::kInternalLinksLabel, 1, 1000), EditorField::InternalLinks},
         {"internal text", [](auto& v) { v.internalLinks = "two"; }, false,
-         rangeMessage(36, 1, 1000), EditorField::InternalLinks},
+         rangeMessage(t::kInternalLinksLabel, 1, 1000), EditorField::InternalLinks},
         {"external 10", [](auto& v) { v.externalLinks = "10"; }, false, "", EditorField::None},
-        {"external 11", [](auto& v) { v.externalLinks = "11"; }, false, rangeMessage(37, 1, 10),
-         EditorField::ExternalLinks},
+        {"external 11", [](auto& v) { v.externalLinks = "11"; }, false,
+         rangeMessage(t::kExternalLinksLabel, 1, 10), EditorField::ExternalLinks},
         {"external negative", [](auto& v) { v.externalLinks = "-1"; }, false,
-         rangeMessage(37, 1, 10), EditorField::ExternalLinks},
+         rangeMessage(t::kExternalLinksLabel, 1, 10), EditorField::ExternalLinks},
         {"split 0", [](auto& v) { v.splitEvery = "0"; }, false, "", EditorField::None},
-        {"split 9", [](auto& v) { v.splitEvery = "9"; }, false, rangeMessage(39, 10, 100000),
-         EditorField::SplitEvery},
+        {"split 9", [](auto& v) { v.splitEvery = "9"; }, false,
+         rangeMessage(t::kSplitEveryLabel, 10, 100000), EditorField::SplitEvery},
         {"split 100001", [](auto& v) { v.splitEvery = "100001"; }, false,
-         rangeMessage(39, 10, 100000), EditorField::SplitEvery},
+         rangeMessage(t::kSplitEveryLabel, 10, 100000), EditorField::SplitEvery},
         {"links 0", [](auto& v) { v.linksPerPage = "0"; }, false, "", EditorField::None},
         {"links 10001", [](auto& v) { v.linksPerPage = "10001"; }, false,
-         rangeMessage(55, 1, 10000), EditorField::LinksPerPage},
-        {"links 1.5", [](auto& v) { v.linksPerPage = "1.5"; }, false, rangeMessage(55, 1, 10000),
-         EditorField::LinksPerPage},
+         rangeMessage(t::kLinksPerPageLabel, 1, 10000), EditorField::LinksPerPage},
+        {"links 1.5", [](auto& v) { v.linksPerPage = "1.5"; }, false,
+         rangeMessage(t::kLinksPerPageLabel, 1, 10000), EditorField::LinksPerPage},
         // The ranges are checked internal, external, split, links per page.
         {"all numbers bad",
          [](auto& v) { v.internalLinks = v.externalLinks = v.splitEvery = v.linksPerPage = "x"; },
-         false, rangeMessage(36, 1, 1000), EditorField::InternalLinks},
+         false, rangeMessage(t::kInternalLinksLabel, 1, 1000), EditorField::InternalLinks},
         {"external, split and links bad",
          [](auto& v) { v.externalLinks = v.splitEvery = v.linksPerPage = "x"; }, false,
-         rangeMessage(37, 1, 10), EditorField::ExternalLinks},
+         rangeMessage(t::kExternalLinksLabel, 1, 10), EditorField::ExternalLinks},
         {"split and links bad", [](auto& v) { v.splitEvery = v.linksPerPage = "x"; }, false,
-         rangeMessage(39, 10, 100000), EditorField::SplitEvery},
+         rangeMessage(t::kSplitEveryLabel, 10, 100000), EditorField::SplitEvery},
         // The name is checked before any number.
         {"empty name and bad numbers",
          [](auto& v) {
@@ -388,9 +392,18 @@ TEST(EditorMappingTest, NumbersThatAreNotWholeAreStoredAsZeroOrRefuseTheSplit) {
     };
     const std::array<Case, 5> cases{{
         {"3", "1", "10", "100", {}, false, 3, 1, 10},
-        {"x", "1", "10", "100", {{5000, 21}}, false, 0, 1, 10},
-        {"3", "", "10", "100", {{5000, 20}}, false, 3, 0, 10},
-        {"a", "b", "c", "100", {{5000, 21}, {5000, 20}, {5000, 21}}, false, 0, 0, 0},
+        {"x", "1", "10", "100", {t::kInternalLevelsOrLinksNotWhole}, false, 0, 1, 10},
+        {"3", "", "10", "100", {t::kExternalLevelsNotWhole}, false, 3, 0, 10},
+        {"a",
+         "b",
+         "c",
+         "100",
+         {t::kInternalLevelsOrLinksNotWhole, t::kExternalLevelsNotWhole,
+          t::kInternalLevelsOrLinksNotWhole},
+         false,
+         0,
+         0,
+         0},
         {"3", "1", "10", "lots", {}, true, 3, 1, 10},
     }};
     for (const Case& c : cases) {

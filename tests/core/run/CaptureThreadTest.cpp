@@ -3,6 +3,7 @@
 // the stop-at-e-mail rule and the size cut.
 #include "core/run/CaptureThread.h"
 #include "base/Language.h"
+#include "base/Texts.h"
 #include "core/engines/SearchEngines.h"
 #include "core/extract/LoggedAddresses.h"
 #include "core/extract/PageData.h"
@@ -466,10 +467,10 @@ TEST_F(CaptureThreadTest, WithTheWindowsBoardDeliveriesWaitOnTheBoard) {
     ASSERT_EQ(taken.statuses.size(), 1u);
     const DeliveryBoard::Status& st = taken.statuses[0].second;
     EXPECT_EQ(std::make_tuple(st.image, st.progress, st.text, st.detail),
-              std::make_tuple(3, 95, lang->getText(6000, 72), address));
+              std::make_tuple(3, 95, lang->getText(texts::capture::kFinished), address));
     EXPECT_EQ(taken.bytes, std::vector<int64_t>{static_cast<int64_t>(body.size())});
     ASSERT_FALSE(taken.logs.empty());
-    EXPECT_EQ(taken.logs[0].message, lang->getText(6000, 74));
+    EXPECT_EQ(taken.logs[0].message, lang->getText(texts::capture::kPageFetched));
     EXPECT_EQ(taken.logs[0].detail, address);
     EXPECT_FALSE(taken.logs[0].time.empty());
 }
@@ -481,12 +482,20 @@ TEST_F(CaptureThreadTest, StatusLineFollowsTheEntryThroughItsSteps) {
     const std::string address = server.url("/small.html");
     ASSERT_TRUE(run({address, 0, 0}));
     using S = CountingSink::Status;
-    const auto t = [&](int key) { return lang->getText(6000, key); };
+    namespace c = texts::capture;
+    const auto t = [&](TextKey key) { return lang->getText(key); };
     const std::vector<S> want{
-        {-1, 1, t(70), address}, {-1, 0, "", address}, {5, 10, "Status: " + t(56), ""},
-        {3, 60, t(77), ""},      {4, 65, t(88), ""},   {3, 70, "", ""},
-        {3, 80, t(71), ""},      {3, 75, "", ""},      {3, 85, "", ""},
-        {3, 95, "", ""},         {3, 95, t(72), ""},
+        {-1, 1, t(c::kFetchingPage), address},
+        {-1, 0, "", address},
+        {5, 10, "Status: " + t(c::kReceivingData), ""},
+        {3, 60, t(c::kExtractingData), ""},
+        {4, 65, t(c::kFilteringData), ""},
+        {3, 70, "", ""},
+        {3, 80, t(c::kStoringData), ""},
+        {3, 75, "", ""},
+        {3, 85, "", ""},
+        {3, 95, "", ""},
+        {3, 95, t(c::kFinished), ""},
     };
     EXPECT_EQ(sink.statuses, want);
 }
@@ -504,7 +513,9 @@ TEST_F(CaptureThreadTest, DownloadProgressClimbsInStepsOfFive) {
     for (const auto& s : sink.statuses)
         if (s.image == 5 && s.progress != 10) {
             download.push_back(s.progress);
-            EXPECT_NE(s.text.find(" " + lang->getText(6000, 73)), std::string::npos) << s.text;
+            EXPECT_NE(s.text.find(" " + lang->getText(texts::capture::kBytesReceived)),
+                      std::string::npos)
+                << s.text;
             EXPECT_GT(std::stoll(s.text), 5000) << s.text;
         }
     ASSERT_FALSE(download.empty());

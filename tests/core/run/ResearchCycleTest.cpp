@@ -2,6 +2,7 @@
 // port and sink stand in for the processing window, real capture threads
 // fetch from a server on 127.0.0.1.
 #include "base/Language.h"
+#include "base/Texts.h"
 #include "core/engines/SearchEngines.h"
 #include "core/extract/LoggedAddresses.h"
 #include "core/research/FrontierFiles.h"
@@ -224,7 +225,8 @@ TEST_F(ResearchCycleTest, NothingLeftAfterTheStrikeOutFinishesTheResearch) {
     EXPECT_EQ(research->threadPoolSize(), 0u);
     EXPECT_EQ(research->current()->researchStep(), Research::Finished);
     EXPECT_EQ(research->getResearch(id)->researchStep(), Research::Finished);
-    EXPECT_EQ(prompt.texts("information"), std::vector<std::string>{lang->getText(5000, 48)});
+    EXPECT_EQ(prompt.texts("information"),
+              std::vector<std::string>{lang->getText(texts::processing::kNoAddressesLeft)});
     for (const char* file : {"d40-lack.dat", "d40-lack_p.dat", "d40-known.dat"})
         EXPECT_FALSE(box.exists(file)) << file;
     EXPECT_GE(window.over, 1);
@@ -284,7 +286,8 @@ TEST_F(ResearchCycleTest, FinishedTestNeedsNothingLeftToVisit) {
         EXPECT_EQ(research->getResearch(40)->researchStep(), step) << "the step reaches the table";
         const auto info = prompt.texts("information");
         ASSERT_EQ(info.size(), 1u);
-        EXPECT_EQ(info[0], lang->getText(5000, c.finished ? 48 : 92));
+        EXPECT_EQ(info[0], lang->getText(c.finished ? texts::processing::kNoAddressesLeft
+                                                    : texts::processing::kRunEnded));
         EXPECT_FALSE(box.exists("d40-lack_p.dat"));
         // An unfinished research keeps its frontier for the next run; a finished one has none.
         EXPECT_EQ(box.exists("d40-lack.dat"), !c.finished);
@@ -296,7 +299,7 @@ TEST_F(ResearchCycleTest, FinishedTestNeedsNothingLeftToVisit) {
         }
         EXPECT_GE(window.over, 1);
         ASSERT_FALSE(window.logLines.empty());
-        EXPECT_EQ(window.logLines.back(), lang->getText(5000, 52));
+        EXPECT_EQ(window.logLines.back(), lang->getText(texts::processing::kEndOfPassLine));
     }
 }
 
@@ -318,18 +321,20 @@ TEST_F(ResearchCycleTest, StopAnsweredNoLeavesTheCancelQuiet) {
 
         research->stopResearch(true);
         ASSERT_EQ(questions(), 1u);
-        EXPECT_EQ(prompt.texts("question")[0], lang->getText(5000, 16));
+        EXPECT_EQ(prompt.texts("question")[0], lang->getText(texts::processing::kStopQuestion));
         EXPECT_EQ(research->run().skipStopQuestion(), !c.stopped);
         EXPECT_EQ(research->run().stopRequested(), c.stopped);
         EXPECT_EQ(research->run().threadFlags().userStop.load(), c.stopped);
-        EXPECT_EQ(research->message(), c.stopped ? lang->getText(5000, 54) : "");
+        EXPECT_EQ(research->message(),
+                  c.stopped ? lang->getText(texts::processing::kStoppedByUser) : "");
         EXPECT_EQ(window.forcedStopMs, c.stopped ? 3 * 4000 : -1);
 
         // After Yes the cancel asks (and the answer Yes lets it go on).
         EXPECT_TRUE(research->cancelResearch());
         EXPECT_EQ(questions(), c.questionsAfterCancel);
         if (c.questionsAfterCancel == 2) {
-            EXPECT_EQ(prompt.texts("question")[1], lang->getText(5000, 38));
+            EXPECT_EQ(prompt.texts("question")[1],
+                      lang->getText(texts::processing::kCancelQuestion));
         }
         EXPECT_TRUE(research->run().cancelled());
     }
@@ -395,10 +400,13 @@ TEST_F(ResearchCycleTest, RefusedStartAddressesAreKeptAndTheEndSaysWhy) {
         EXPECT_EQ(research->current()->researchStep(), Research::InProgress);
         const auto info = prompt.texts("information");
         ASSERT_EQ(info.size(), 1u);
-        EXPECT_EQ(info[0].rfind(lang->getText(5000, 160), 0), 0u) << info[0];
+        EXPECT_EQ(info[0].rfind(lang->getText(texts::processing::kStartAddressesRefused), 0), 0u)
+            << info[0];
         EXPECT_NE(info[0].find(c.validDomains ? ".example" : "blocked"), std::string::npos)
             << info[0];
-        EXPECT_EQ(info[0].find(lang->getText(5000, 161)) != std::string::npos, c.namesTheOption)
+        EXPECT_EQ(info[0].find(lang->getText(texts::processing::kValidDomainsRefuseHosts)) !=
+                      std::string::npos,
+                  c.namesTheOption)
             << info[0];
         EXPECT_NE(box.read("d40-lack.dat").find(refusedPage), std::string::npos);
 
@@ -417,7 +425,8 @@ TEST_F(ResearchCycleTest, RefusedStartAddressesAreKeptAndTheEndSaysWhy) {
         research->threadTick();
         EXPECT_EQ(server.hits(refusedPage), 1);
         EXPECT_EQ(research->current()->researchStep(), Research::Finished);
-        EXPECT_EQ(prompt.texts("information"), std::vector<std::string>{lang->getText(5000, 48)});
+        EXPECT_EQ(prompt.texts("information"),
+                  std::vector<std::string>{lang->getText(texts::processing::kNoAddressesLeft)});
     }
 }
 
@@ -542,7 +551,7 @@ TEST_F(ResearchCycleTest, PoliteCrawlingObeysRobotsAndThePerHostLimit) {
         }
         std::vector<std::string> refusedInLog;
         for (const auto& [kind, message, address] : window.logs)
-            if (message == lang->getText(6000, 1700)) {
+            if (message == lang->getText(texts::capture::kRefusedByRobots)) {
                 EXPECT_EQ(kind, 2);
                 refusedInLog.push_back(address);
             }

@@ -3,6 +3,7 @@
 #include "windows/common/HelpWindow.h"
 #include "app/MainController.h"
 #include "base/Language.h"
+#include "base/Texts.h"
 #include "support/DialogWatch.h"
 #include "support/RecordingPrompt.h"
 #include "support/Sandbox.h"
@@ -100,8 +101,9 @@ TEST_F(HelpWindowTest, LinksBetweenPagesAreFollowedAndBackReturns) {
 TEST_F(HelpWindowTest, AMissingPageIsSaid) {
     box.remove("help/Presentation.html");
     EXPECT_EQ(showHelpTopic(lang, "Presentation"), nullptr);
-    EXPECT_EQ(prompt.texts("error"), std::vector<std::string>{lang.getText(5000, 1205) +
-                                                              box.path("help/Presentation.html")});
+    EXPECT_EQ(prompt.texts("error"),
+              std::vector<std::string>{lang.getText(texts::help::kPageNotFound) +
+                                       box.path("help/Presentation.html")});
     EXPECT_TRUE(helpWindows().empty());
 }
 
@@ -125,8 +127,9 @@ TEST_F(HelpWindowTest, HelpAskedFromAModalDialogCanBeReadWhileItWaits) {
 TEST_F(HelpWindowTest, WhatTheDesktopCannotOpenIsSaid) {
     // The offscreen desktop has no program for anything.
     EXPECT_FALSE(openWithDesktop(lang, box.path("export"), true));
-    EXPECT_EQ(prompt.texts("error"),
-              std::vector<std::string>{lang.getText(5000, 1206) + box.path("export")});
+    EXPECT_EQ(
+        prompt.texts("error"),
+        std::vector<std::string>{lang.getText(texts::help::kNoProgramToOpen) + box.path("export")});
 
     // With a program for the scheme, it is handed over and nothing is said.
     UrlReceiver receiver;

@@ -1,6 +1,7 @@
 #include "windows/common/WidgetHelpers.h"
 #include "base/Error.h"
 #include "base/Language.h"
+#include "base/Texts.h"
 #include "support/ProgramFixture.h"
 #include "windows/common/TranslatedWindow.h"
 
@@ -47,7 +48,8 @@ TEST_F(WindowHelpersTest, FailedCheckFocusesTheControlAndCarriesTheMessage) {
         checkNumber(edit, *lang, "3", 100, "Levels", 5);
         FAIL() << "3 is outside 5..100";
     } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), "(Levels) " + lang->getText(5000, 41) + " 5..100");
+        EXPECT_EQ(std::string(e.what()),
+                  "(Levels) " + lang->getText(texts::dialogs::kNotWholeOrZeroInRange) + " 5..100");
     }
     EXPECT_TRUE(edit->hasFocus());
     EXPECT_THROW(checkText(other, *lang, "42", true, "Name"), Error);

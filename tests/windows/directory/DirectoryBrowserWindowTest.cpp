@@ -3,6 +3,7 @@
 #include "base/AppPaths.h"
 #include "base/IniFile.h"
 #include "base/Language.h"
+#include "base/Texts.h"
 #include "core/directory/DirectoryCrawler.h"
 #include "core/directory/DirectoryDatabase.h"
 #include "core/directory/DirectoryFetcher.h"
@@ -139,7 +140,7 @@ protected:
         return out;
     }
 
-    std::string text(int section, int key) { return lang->getText(section, key); }
+    std::string text(TextKey key) { return lang->getText(key); }
 };
 
 TEST_F(DirectoryBrowserWindowTest, ADirectoryWithoutTreeFileAsksAndNoLeavesTheTreeEmpty) {
@@ -148,7 +149,8 @@ TEST_F(DirectoryBrowserWindowTest, ADirectoryWithoutTreeFileAsksAndNoLeavesTheTr
     EXPECT_TRUE(window->cmbSearchEngines->isEnabled());
     prompt.answer = false;
     window->chooseDirectory(0);
-    EXPECT_EQ(prompt.texts("question"), std::vector<std::string>{text(5000, 107)});
+    EXPECT_EQ(prompt.texts("question"),
+              std::vector<std::string>{text(texts::directory::kDownloadNowQuestion)});
     EXPECT_EQ(window->tvCategories->topLevelItemCount(), 0);
     EXPECT_FALSE(fileExists(window->crawler().treeFilePath()));
     EXPECT_TRUE(window->cmbSearchEngines->isEnabled()) << "still nothing to work on";
@@ -159,7 +161,8 @@ TEST_F(DirectoryBrowserWindowTest, YesLoadsTheDirectoryWritesItsTreeAndASecondWi
     window->chooseDirectory(0);
     EXPECT_EQ(topTexts(), (std::vector<std::string>{"Arts", "Science"}));
     EXPECT_TRUE(window->tvCategories->topLevelItem(0)->isExpanded());
-    EXPECT_EQ(window->lbDirectory->text().toStdString(), text(6000, 164) + " Fixture");
+    EXPECT_EQ(window->lbDirectory->text().toStdString(),
+              text(texts::directory::kDirectory) + " Fixture");
     EXPECT_TRUE(window->cmbSearchEngines->isEnabled())
         << "another directory can be chosen while a tree is shown";
     const std::string treeFile = window->crawler().treeFilePath();
@@ -179,7 +182,7 @@ TEST_F(DirectoryBrowserWindowTest, DownloadShowsSitesAndAddingTwiceAddsNothingNe
     openWithArtsDownloaded();
     EXPECT_EQ(gridAddresses(), (std::vector<std::string>{"http://one.test/", "http://two.test/"}));
     EXPECT_EQ(window->pcLinks->currentWidget(), window->tsCategory);
-    EXPECT_EQ(window->lbTotalLinks->text().toStdString(), text(6000, 171) + " 2");
+    EXPECT_EQ(window->lbTotalLinks->text().toStdString(), text(texts::directory::kSites) + " 2");
     EXPECT_TRUE(window->enabledCommands().addLinks);
     EXPECT_TRUE(window->enabledCommands().deleteCategory);
     EXPECT_TRUE(readWholeFile(window->crawler().treeFilePath()).find("\t\tMusic") !=
@@ -192,7 +195,8 @@ TEST_F(DirectoryBrowserWindowTest, DownloadShowsSitesAndAddingTwiceAddsNothingNe
               (std::vector<std::string>{"http://one.test/", "http://two.test/"}));
     window->run(Command::AddLinks);
     EXPECT_EQ(window->selection().size(), 2u) << "the same category's sites twice add nothing";
-    EXPECT_EQ(window->lbTotalSelected->text().toStdString(), text(6000, 167) + " 2");
+    EXPECT_EQ(window->lbTotalSelected->text().toStdString(),
+              text(texts::directory::kSelectedLinks) + " 2");
 
     ASSERT_TRUE(window->selectNodePath({"Arts", "Music"}));
     window->run(Command::DownloadCategory);
@@ -212,7 +216,8 @@ TEST_F(DirectoryBrowserWindowTest, TheCurrentSiteOpensByItsButton) {
     EXPECT_TRUE(button->isEnabled());
     button->click();
     EXPECT_EQ(opened, std::vector<std::string>{"http://two.test/"});
-    EXPECT_EQ(window->lbCurrentLink->text().toStdString(), text(6000, 172) + " 2");
+    EXPECT_EQ(window->lbCurrentLink->text().toStdString(),
+              text(texts::directory::kCurrentSite) + " 2");
 
     // A category without sites has nothing to open.
     ASSERT_TRUE(window->selectNodePath({"Science"}));
@@ -230,8 +235,11 @@ TEST_F(DirectoryBrowserWindowTest, RefusalsOfTheRootAndOfEmptyLists) {
     window->run(Command::DeleteSelectedLines);
     ASSERT_TRUE(window->selectNodePath({}));
     window->run(Command::DeleteCategory);
-    EXPECT_EQ(prompt.texts("error"), (std::vector<std::string>{text(5000, 115), text(5000, 118),
-                                                               text(5000, 109), text(5000, 111)}));
+    EXPECT_EQ(prompt.texts("error"),
+              (std::vector<std::string>{text(texts::directory::kNoLinksForResearch),
+                                        text(texts::directory::kNoLinksToExport),
+                                        text(texts::directory::kSelectLinesToDelete),
+                                        text(texts::directory::kRootNotDeletable)}));
     EXPECT_TRUE(prompt.texts("question").empty());
     EXPECT_TRUE(researchesAskedFor.empty());
 }
@@ -241,11 +249,12 @@ TEST_F(DirectoryBrowserWindowTest, ExportLoadAndDeleteLinesOfTheSelection) {
     window->run(Command::AddLinks);
     saveName = box.path("links.txt");
     window->run(Command::ExportList);
-    EXPECT_EQ(prompt.texts("question"), std::vector<std::string>{text(5000, 116)});
+    EXPECT_EQ(prompt.texts("question"),
+              std::vector<std::string>{text(texts::directory::kExportLinksQuestion)});
     EXPECT_EQ(readWholeFile(*saveName), "http://one.test/\r\nhttp://two.test/\r\n");
     ASSERT_EQ(prompt.boxes().back().kind, "information");
-    EXPECT_EQ(prompt.boxes().back().caption, text(6000, 11));
-    EXPECT_EQ(prompt.boxes().back().text, text(5000, 117));
+    EXPECT_EQ(prompt.boxes().back().caption, text(texts::dialogs::kInformationCaption));
+    EXPECT_EQ(prompt.boxes().back().text, text(texts::directory::kLinksExported));
 
     box.write("other.txt", "http://x.test/\nhttp://y.test/\nhttp://z.test/");
     openName = box.path("other.txt");
@@ -257,7 +266,8 @@ TEST_F(DirectoryBrowserWindowTest, ExportLoadAndDeleteLinesOfTheSelection) {
     window->lbxSelected->item(0)->setSelected(true);
     window->lbxSelected->item(2)->setSelected(true);
     window->run(Command::DeleteSelectedLines);
-    EXPECT_EQ(prompt.texts("question"), std::vector<std::string>{text(5000, 110)});
+    EXPECT_EQ(prompt.texts("question"),
+              std::vector<std::string>{text(texts::directory::kDeleteLinesQuestion)});
     EXPECT_EQ(window->selection(), std::vector<std::string>{"http://y.test/"});
 
     // A file that cannot be read is reported and the list stays.
@@ -274,7 +284,8 @@ TEST_F(DirectoryBrowserWindowTest, CreateResearchHandsEveryLineOnAndClosesTheWin
     window->lbxSelected->item(1)->setSelected(true);
     prompt.clear();
     window->run(Command::CreateResearch);
-    EXPECT_EQ(prompt.texts("question"), std::vector<std::string>{text(5000, 114)});
+    EXPECT_EQ(prompt.texts("question"),
+              std::vector<std::string>{text(texts::directory::kCreateResearchQuestion)});
     EXPECT_EQ(researchesAskedFor,
               std::vector<std::string>{"http://one.test/\r\nhttp://two.test/\r\n"})
         << "highlighted or not, every line";
@@ -315,7 +326,7 @@ TEST_F(DirectoryBrowserWindowTest, WithoutAnyDirectoryTheWindowSaysWhereDirector
     EXPECT_TRUE(window->lbNoDirectories->isVisible());
     EXPECT_FALSE(window->lbHint->isVisible()) << "there is nothing to select";
     const std::string shown = window->lbNoDirectories->text().toStdString();
-    EXPECT_EQ(shown, text(2400, 48));
+    EXPECT_EQ(shown, lang->getText(2400, 48));
     EXPECT_THAT(shown, ::testing::HasSubstr("config/directories.ini"));
     EXPECT_THAT(shown, ::testing::HasSubstr("help"));
     EXPECT_TRUE(window->actions(Command::Help).front()->isEnabled());
@@ -408,10 +419,11 @@ TEST_F(DirectoryBrowserWindowTest, EveryCommandShowsItsHintInTheStatusBar) {
     for (int i = 0; i <= static_cast<int>(Command::DeleteSelectedLines); ++i)
         distinct.insert(window->hint(static_cast<Command>(i)));
     EXPECT_EQ(distinct.size(), static_cast<size_t>(Command::DeleteSelectedLines) + 1);
-    EXPECT_EQ(window->cmbSearchEngines->statusTip().toStdString(), text(2400, 66));
+    EXPECT_EQ(window->cmbSearchEngines->statusTip().toStdString(),
+              text(texts::directory::kChooseDirectoryHint));
     // The tabs, too, speak the language file's language.
-    EXPECT_EQ(window->pcLinks->tabText(0).toStdString(), text(2400, 43));
-    EXPECT_EQ(window->pcLinks->tabText(1).toStdString(), text(2400, 44));
+    EXPECT_EQ(window->pcLinks->tabText(0).toStdString(), lang->getText(2400, 43));
+    EXPECT_EQ(window->pcLinks->tabText(1).toStdString(), lang->getText(2400, 44));
 }
 
 TEST_F(DirectoryBrowserWindowTest, AFirstPageThatDoesNotComeIsExplained) {
@@ -420,7 +432,7 @@ TEST_F(DirectoryBrowserWindowTest, AFirstPageThatDoesNotComeIsExplained) {
     window->chooseDirectory(0);
     const auto errors = prompt.texts("error");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_THAT(errors[0], ::testing::StartsWith(text(2400, 49)));
+    EXPECT_THAT(errors[0], ::testing::StartsWith(text(texts::directory::kPageNotDownloaded)));
     EXPECT_THAT(errors[0], ::testing::HasSubstr(server.url("/nowhere/")));
     EXPECT_EQ(topTexts(), std::vector<std::string>{});
 
@@ -428,7 +440,8 @@ TEST_F(DirectoryBrowserWindowTest, AFirstPageThatDoesNotComeIsExplained) {
     page("/nowhere/", "<!--cats--><a href=\"/nowhere/Arts/\">Arts</a><!--/cats-->");
     prompt.clear();
     window->chooseDirectory(0);
-    EXPECT_EQ(prompt.texts("question"), std::vector<std::string>{text(5000, 107)});
+    EXPECT_EQ(prompt.texts("question"),
+              std::vector<std::string>{text(texts::directory::kDownloadNowQuestion)});
     EXPECT_EQ(topTexts(), std::vector<std::string>{"Arts"});
     EXPECT_TRUE(prompt.texts("error").empty());
 }

@@ -7,6 +7,7 @@
 #include "app/MainController.h"
 #include "base/Error.h"
 #include "base/Language.h"
+#include "base/Texts.h"
 #include "core/engines/SearchEngines.h"
 #include "core/store/TableStore.h"
 #include "support/DialogWatch.h"
@@ -132,14 +133,18 @@ TEST_F(SearchEngineWindowTest, ShowsEnginesSortedWithTheFirstOnesQueries) {
     storeEngine(20, "Alpha", {{21, true}, {22, false}});
     open();
 
-    const std::vector<std::string> headers = {lang->getText(6000, 43), lang->getText(6000, 44),
-                                              lang->getText(6000, 45), lang->getText(6000, 46),
-                                              lang->getText(6000, 47), "id"};
+    const std::vector<std::string> headers = {lang->getText(texts::engines::kNameColumn),
+                                              lang->getText(texts::engines::kUnionColumn),
+                                              lang->getText(texts::engines::kQuoteColumn),
+                                              lang->getText(texts::engines::kResultsBeginColumn),
+                                              lang->getText(texts::engines::kResultsEndColumn),
+                                              "id"};
     for (int c = 0; c < 6; ++c) {
         EXPECT_EQ(engineRows()->headerItem()->text(c).toStdString(), headers[c]);
         EXPECT_EQ(engineRows()->isColumnHidden(c), c == 5);
     }
-    EXPECT_EQ(queryRows()->headerItem()->text(1).toStdString(), lang->getText(6000, 49));
+    EXPECT_EQ(queryRows()->headerItem()->text(1).toStdString(),
+              lang->getText(texts::engines::kQueryAddressColumn));
     EXPECT_TRUE(queryRows()->isColumnHidden(2));
     EXPECT_TRUE(queryRows()->isColumnHidden(3));
     EXPECT_EQ(column(engineRows(), 0), (std::vector<std::string>{"Alpha", "Zeta"}));
@@ -168,7 +173,7 @@ TEST_F(SearchEngineWindowTest, WithoutEnginesListsAreEmptyAndCommandsNeedingOneA
             (window->*command)();
             ADD_FAILURE() << "not refused";
         } catch (const Error& e) {
-            EXPECT_EQ(std::string(e.what()), lang->getText(5000, 42));
+            EXPECT_EQ(std::string(e.what()), lang->getText(texts::dialogs::kSelectItemFirst));
         }
     }
     // Insert needs an engine too, once the template passes.
@@ -191,7 +196,7 @@ TEST_F(SearchEngineWindowTest, NewEngineIsStoredWithEveryFieldTheEditorHeld) {
         e.btnOK->click();
     });
     window->newEngine();
-    EXPECT_EQ(title, lang->getText(6000, 3));
+    EXPECT_EQ(title, lang->getText(texts::engines::kNewEngineTitle));
     ASSERT_EQ(column(engineRows(), 0), (std::vector<std::string>{"Finder"}));
 
     const auto list = engines().listEngines(1, 1000000);
@@ -229,9 +234,11 @@ TEST_F(SearchEngineWindowTest, EditorRefusesBadFieldsAndCancelStoresNothing) {
         e.btnCancel->click();
     });
     window->newEngine();
-    EXPECT_EQ(shown, (std::vector<std::string>{
-                         "(" + lang->getText(300, 4) + ") " + lang->getText(5000, 40),
-                         "(" + lang->getText(300, 5) + ") " + lang->getText(5000, 40)}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"(" + lang->getText(texts::engines::kNameLabel) + ") " +
+                                            lang->getText(texts::dialogs::kInvalidTextValue),
+                                        "(" + lang->getText(texts::engines::kUnionLabel) + ") " +
+                                            lang->getText(texts::dialogs::kInvalidTextValue)}));
     EXPECT_TRUE(engines().listEngines(1, 1000000).empty());
     EXPECT_EQ(engineRows()->topLevelItemCount(), 0);
 }
@@ -251,7 +258,7 @@ TEST_F(SearchEngineWindowTest, ChangeRewritesTheEngineAndKeepsItsQueries) {
         e.btnOK->click();
     });
     window->changeEngine();
-    EXPECT_EQ(title, lang->getText(6000, 4) + "Finder");
+    EXPECT_EQ(title, lang->getText(texts::engines::kChangeEngineTitle) + "Finder");
     EXPECT_EQ(column(engineRows(), 0), (std::vector<std::string>{"Seeker"}));
     EXPECT_EQ(column(engineRows(), 1), (std::vector<std::string>{"%20"}));
     EXPECT_EQ(column(engineRows(), 3), (std::vector<std::string>{"<div id=r>\r\n<ol>"}));
@@ -307,7 +314,8 @@ TEST_F(SearchEngineWindowTest, DeleteRemovesTheEngineWithItsQueriesOnlyOnYes) {
 
     prompt.answer = false;
     window->deleteEngine();
-    EXPECT_EQ(prompt.texts("question"), (std::vector<std::string>{lang->getText(5000, 12)}));
+    EXPECT_EQ(prompt.texts("question"),
+              (std::vector<std::string>{lang->getText(texts::engines::kDeleteEngineQuestion)}));
     EXPECT_EQ(tableOrder().size(), 2u);
 
     prompt.answer = true;
@@ -332,7 +340,8 @@ TEST_F(SearchEngineWindowTest, InsertQueryNeedsThePlaceholderAndStoresTheEngineL
     EXPECT_TRUE(window->btnInsertQuery->isEnabled());
     window->insertQuery();
     EXPECT_EQ(prompt.texts("error"),
-              (std::vector<std::string>{lang->getText(5000, 10) + " [keyword]"}));
+              (std::vector<std::string>{lang->getText(texts::engines::kQueryLacksSearchKey) +
+                                        " [keyword]"}));
     EXPECT_EQ(queryRows()->topLevelItemCount(), 1);
     EXPECT_EQ(engines().getEngine(10)->queries().size(), 1u);
 
@@ -368,7 +377,8 @@ TEST_F(SearchEngineWindowTest, ReplaceQueryRewritesItOrSaysWhy) {
     EXPECT_TRUE(window->btnReplace->isEnabled());
     window->replaceQuery();
     EXPECT_EQ(prompt.texts("error"),
-              (std::vector<std::string>{lang->getText(5000, 10) + " [keyword]"}));
+              (std::vector<std::string>{lang->getText(texts::engines::kQueryLacksSearchKey) +
+                                        " [keyword]"}));
     EXPECT_EQ(engines().getQuery(11).searchQuery(), "http://Finder.example/?q=[keyword]&n=11");
 
     setEdits("Images", "http://finder.example/img?q=[Keyword]");
@@ -387,7 +397,7 @@ TEST_F(SearchEngineWindowTest, ReplaceQueryRewritesItOrSaysWhy) {
     selectQuery(1);
     setEdits("News", "http://finder.example/news?q=[keyword]");
     window->replaceQuery();
-    EXPECT_EQ(prompt.texts("error").back(), lang->getText(5000, 15));
+    EXPECT_EQ(prompt.texts("error").back(), lang->getText(texts::engines::kQueryNotChanged));
 }
 
 TEST_F(SearchEngineWindowTest, DeleteQueryAsksAndRemovesTheRow) {
@@ -396,7 +406,8 @@ TEST_F(SearchEngineWindowTest, DeleteQueryAsksAndRemovesTheRow) {
     selectQuery(0);
     prompt.answer = false;
     window->deleteQuery();
-    EXPECT_EQ(prompt.texts("question"), (std::vector<std::string>{lang->getText(5000, 14)}));
+    EXPECT_EQ(prompt.texts("question"),
+              (std::vector<std::string>{lang->getText(texts::engines::kDeleteQueryQuestion)}));
     EXPECT_EQ(queryRows()->topLevelItemCount(), 2);
 
     prompt.answer = true;
@@ -409,7 +420,8 @@ TEST_F(SearchEngineWindowTest, DeleteQueryAsksAndRemovesTheRow) {
     queryRows()->clearSelection();
     queryRows()->setCurrentItem(nullptr);
     window->deleteQuery();
-    EXPECT_EQ(prompt.texts("error"), (std::vector<std::string>{lang->getText(5000, 13)}));
+    EXPECT_EQ(prompt.texts("error"),
+              (std::vector<std::string>{lang->getText(texts::engines::kQueryNotDeleted)}));
     EXPECT_NO_THROW(engines().getQuery(12));
 }
 

@@ -7,6 +7,7 @@
 #include "base/IniFile.h"
 #include "base/Language.h"
 #include "base/ProgressReporter.h"
+#include "base/Texts.h"
 #include "core/harvest/HarvestedData.h"
 #include "core/store/Table.h"
 #include "core/store/TableRecord.h"
@@ -169,11 +170,13 @@ TEST_F(BrowserWindowTest, ListsTheResearchesWithDataFoldersAndTheirColumns) {
     EXPECT_TRUE(browser->isVisible());
     EXPECT_EQ(browser->windowTitle().toStdString(), lang->getText(800, 1));
     ASSERT_EQ(researches()->topLevelItemCount(), 2);
-    const std::array<int, 6> keys{21, 22, 23, 24, 25, 26};
+    namespace t = texts::browser;
+    const std::array<TextKey, 6> keys{t::kResearchColumn,      t::kFilesColumn,
+                                      t::kLastProcessedColumn, t::kFolderColumn,
+                                      t::kDescriptionColumn,   t::kIdColumn};
     const std::array<int, 6> widths{300, 60, 120, 350, 400, 0};
     for (int c = 0; c < 6; ++c) {
-        EXPECT_EQ(researches()->headerItem()->text(c).toStdString(), lang->getText(6000, keys[c]))
-            << c;
+        EXPECT_EQ(researches()->headerItem()->text(c).toStdString(), lang->getText(keys[c])) << c;
         EXPECT_EQ(researches()->isColumnHidden(c), widths[c] == 0) << c;
     }
     // Regression: the date column cut its values; columns fit their content.
@@ -190,7 +193,7 @@ TEST_F(BrowserWindowTest, ListsTheResearchesWithDataFoldersAndTheirColumns) {
     for (QToolButton* b : {browser->tlbView, browser->tlbSave, browser->tlbList,
                            browser->tlbOperations, browser->tlbDelete})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_EQ(status(0), lang->getText(6000, 83) + " 0");
+    EXPECT_EQ(status(0), lang->getText(texts::browser::kRecords) + " 0");
 }
 
 // The count column in navy on a very light grey; a "0" after the name is drawn blank.
@@ -342,7 +345,7 @@ TEST_F(BrowserWindowTest, ViewNeedsAResearchAndListsItsDataFilesInTheFileWindow)
     file("export/shops/readme.doc", "x");
     open();
     browser->actViewFiles->trigger();
-    EXPECT_EQ(errors(), std::vector<std::string>{lang->getText(5000, 42)});
+    EXPECT_EQ(errors(), std::vector<std::string>{lang->getText(texts::dialogs::kSelectItemFirst)});
     EXPECT_FALSE(files->isVisible());
 
     selectResearch("shops");
@@ -360,11 +363,11 @@ TEST_F(BrowserWindowTest, ViewNeedsAResearchAndListsItsDataFilesInTheFileWindow)
         EXPECT_TRUE(item->text(2).endsWith(QStringLiteral(" kb")));
     }
 
-    // View in the file window without a selected file: 5000/42 again, no load.
+    // View in the file window without a selected file: the same error, no load.
     prompt.clear();
     files->lstFiles->clearSelection();
     files->actLoad->trigger();
-    EXPECT_EQ(errors(), std::vector<std::string>{lang->getText(5000, 42)});
+    EXPECT_EQ(errors(), std::vector<std::string>{lang->getText(texts::dialogs::kSelectItemFirst)});
     EXPECT_TRUE(files->isVisible());
 
     // Esc hides the file window.
@@ -388,8 +391,8 @@ TEST_F(BrowserWindowTest, TheChosenCsvFilesAreLoadedIntoTheGrid) {
     EXPECT_EQ(browser->grid->model()->columnCount(), 7) << "the hidden fields stay hidden";
     for (int c = 0; c < 7; ++c)
         EXPECT_EQ(browser->grid->model()->headerData(c, Qt::Horizontal).toString().toStdString(),
-                  lang->getText(6000, 146 + c));
-    EXPECT_EQ(status(0), lang->getText(6000, 83) + " 3");
+                  lang->getText(texts::dataColumns::kAll[c]));
+    EXPECT_EQ(status(0), lang->getText(texts::browser::kRecords) + " 3");
     for (QToolButton* b : {browser->tlbView, browser->tlbSave, browser->tlbDelete})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
 }
@@ -405,11 +408,13 @@ TEST_F(BrowserWindowTest, TextFilesAskForTheSeparatorAndACancelLeavesTheOtherKin
     EXPECT_TRUE(errors().empty());
     EXPECT_EQ(gridColumn(1), std::vector<std::string>{"t@t.com"});
 
-    // CSV and text chosen together, the separator cancelled: the CSV load stays, 5000/31 is shown.
+    // CSV and text chosen together, the separator cancelled: the CSV load stays and the missing
+    // separator is named.
     test::whenDialogShown<TextSeparatorDialog>(
         [](TextSeparatorDialog& d) { d.btnCancel->click(); });
     load("shops", {"a.csv", "c.txt"});
-    EXPECT_EQ(errors(), std::vector<std::string>{lang->getText(5000, 31)});
+    EXPECT_EQ(errors(),
+              std::vector<std::string>{lang->getText(texts::browser::kNoSeparatorChosen)});
     // Each loader reads every chosen file: the CSV loader reads the text file's line as one value.
     EXPECT_EQ(table().recordCount(), 3);
 }
@@ -421,7 +426,8 @@ TEST_F(BrowserWindowTest, BadFilesReportTheLoadersErrorAndLeaveTheGridUsable) {
     open();
     load("bad", {"damaged.xml"});
     ASSERT_EQ(errors().size(), 1u);
-    EXPECT_NE(errors()[0].find(lang->getText(5000, 32)), std::string::npos) << errors()[0];
+    EXPECT_NE(errors()[0].find(lang->getText(texts::browser::kFilesNotLoaded)), std::string::npos)
+        << errors()[0];
     EXPECT_NE(errors()[0].find("damaged.xml"), std::string::npos) << errors()[0];
     EXPECT_FALSE(files->isVisible());
     EXPECT_EQ(browser->grid->model()->rowCount(), 0);
@@ -431,7 +437,7 @@ TEST_F(BrowserWindowTest, BadFilesReportTheLoadersErrorAndLeaveTheGridUsable) {
     load("bad", {"empty.csv"});
     EXPECT_TRUE(errors().empty());
     EXPECT_EQ(table().recordCount(), 0);
-    EXPECT_EQ(status(0), lang->getText(6000, 83) + " 0");
+    EXPECT_EQ(status(0), lang->getText(texts::browser::kRecords) + " 0");
     EXPECT_FALSE(browser->tlbDelete->isEnabled());
 
     // The file disappears between listing and loading.
@@ -441,7 +447,7 @@ TEST_F(BrowserWindowTest, BadFilesReportTheLoadersErrorAndLeaveTheGridUsable) {
     selectFiles({"empty.csv"});
     files->actLoad->trigger();
     ASSERT_EQ(errors().size(), 1u);
-    EXPECT_NE(errors()[0].find(lang->getText(5000, 32)), std::string::npos);
+    EXPECT_NE(errors()[0].find(lang->getText(texts::browser::kFilesNotLoaded)), std::string::npos);
 }
 
 // A JSON Lines file with damaged lines loads its good lines; the warning
@@ -466,9 +472,9 @@ TEST_F(BrowserWindowTest, JsonLinesFilesLoadAndDamagedLinesAreNamed) {
     std::sort(urls.begin(), urls.end());
     EXPECT_EQ(urls, (std::vector<std::string>{"http://j1/", "http://j2/", "http://j3/"}));
     ASSERT_EQ(errors().size(), 1u);
-    EXPECT_EQ(errors()[0],
-              lang->getText(5000, 1600) + "\n" + box.path("export/shops/d.jsonl") + ": line 2");
-    EXPECT_EQ(status(0), lang->getText(6000, 83) + " 3");
+    EXPECT_EQ(errors()[0], lang->getText(texts::browser::kNotJsonObjects) + "\n" +
+                               box.path("export/shops/d.jsonl") + ": line 2");
+    EXPECT_EQ(status(0), lang->getText(texts::browser::kRecords) + " 3");
 
     // CSV and JSON Lines chosen together: each loader starts the grid afresh,
     // and the JSON Lines loader reads only its own files.
@@ -540,13 +546,14 @@ TEST_F(BrowserWindowTest, DelAsksBeforeDeletingTheSelectedRowsAndF6DeletesAtOnce
 
     prompt.answer = false;
     QTest::keyClick(grid, Qt::Key_Delete);
-    EXPECT_EQ(prompt.texts("question"), std::vector<std::string>{lang->getText(5000, 34)});
+    EXPECT_EQ(prompt.texts("question"), std::vector<std::string>{lang->getText(
+                                            texts::dialogs::kDeleteSelectedRecordsQuestion)});
     EXPECT_EQ(table().recordCount(), 5);
 
     prompt.answer = true;
     QTest::keyClick(grid, Qt::Key_Delete);
     EXPECT_EQ(gridColumn(0), (std::vector<std::string>{"r0", "r2", "r4"}));
-    EXPECT_EQ(status(0), lang->getText(6000, 83) + " 3");
+    EXPECT_EQ(status(0), lang->getText(texts::browser::kRecords) + " 3");
 
     prompt.clear();
     grid->setCurrentIndex(grid->model()->index(0, 0));
@@ -586,10 +593,10 @@ TEST_F(BrowserWindowTest, QuickFiltersAndRemovingThemFromTheFilterMenu) {
     load("shops", {"a.csv", "b.CSV"});
     browser->action("RegistrosquepossuemFax1")->trigger();
     EXPECT_EQ(gridColumn(0), (std::vector<std::string>{"http://a/", "http://c/"}));
-    EXPECT_EQ(status(0), lang->getText(6000, 83) + " 2");
+    EXPECT_EQ(status(0), lang->getText(texts::browser::kRecords) + " 2");
     browser->action("openFrmCadastroPesquisa1")->trigger();
     EXPECT_EQ(gridColumn(0), (std::vector<std::string>{"http://a/", "http://b/", "http://c/"}));
-    EXPECT_EQ(status(0), lang->getText(6000, 83) + " 3");
+    EXPECT_EQ(status(0), lang->getText(texts::browser::kRecords) + " 3");
 }
 
 TEST_F(BrowserWindowTest, TheCustomFilterDialogBuildsConditionsThatFilterTheGrid) {
@@ -679,7 +686,8 @@ TEST_F(BrowserWindowTest, SaveRunsTheExportInTheSelectedResearchsFolderAndNothin
     browser->tlbSave->click();
     EXPECT_EQ(exportFolders, std::vector<std::string>{box.path("export/shops/")});
     EXPECT_TRUE(fs::exists(box.path("exported.csv")));
-    EXPECT_EQ(prompt.texts("information"), std::vector<std::string>{lang->getText(6000, 134)});
+    EXPECT_EQ(prompt.texts("information"),
+              std::vector<std::string>{lang->getText(texts::dataExport::kExportFinished)});
 }
 
 TEST_F(BrowserWindowTest, OperationEntriesFollowTheirHooks) {
@@ -805,14 +813,14 @@ TEST_F(BrowserWindowTest, TheStatusBarFollowsTheCurrentRecord) {
     open();
     fillRows({"a", "b", "c"});
     QTableView* grid = browser->grid;
-    EXPECT_EQ(status(1), lang->getText(6000, 84) + " 1");
+    EXPECT_EQ(status(1), lang->getText(texts::browser::kRecord) + " 1");
     grid->setCurrentIndex(grid->model()->index(2, 0));
     Q_EMIT grid->clicked(grid->currentIndex());
-    EXPECT_EQ(status(1), lang->getText(6000, 84) + " 3");
+    EXPECT_EQ(status(1), lang->getText(texts::browser::kRecord) + " 3");
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Up);
-    EXPECT_EQ(status(1), lang->getText(6000, 84) + " 2");
-    EXPECT_EQ(status(0), lang->getText(6000, 83) + " 3");
+    EXPECT_EQ(status(1), lang->getText(texts::browser::kRecord) + " 2");
+    EXPECT_EQ(status(0), lang->getText(texts::browser::kRecords) + " 3");
 }
 
 TEST_F(BrowserWindowTest, TheFileListSortsByAColumnTogglingTheDirection) {

@@ -1,5 +1,6 @@
 #include "support/CleanupFixture.h"
 
+#include "base/Texts.h"
 #include "support/DialogWatch.h"
 #include "windows/harvest/EmailLimitDialog.h"
 #include "windows/harvest/EmailListWindow.h"
@@ -56,7 +57,7 @@ TEST_F(CleanupDialogs, ReplaceTextDialogRunsOnOk) {
         d.btnOK->click();
     });
     const CleanupResult r = runReplaceTextCommand(table(), *deps);
-    EXPECT_EQ(title, text(6000, 8));
+    EXPECT_EQ(title, text(texts::replaceText::kTitle));
     EXPECT_EQ(r.count, 1);
     EXPECT_THAT(emails(), ElementsAre("a@q.org", "b@y.com"));
 }
@@ -157,7 +158,7 @@ TEST_F(CleanupDialogs, EmailListWindowSeparatorAndClipboard) {
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->text(), "a@x.com; b@y.com");
-    EXPECT_EQ(w->statusLine->text().toStdString(), text(6000, 178) + " 2");
+    EXPECT_EQ(w->statusLine->text().toStdString(), text(texts::browser::kEmails) + " 2");
     EXPECT_FALSE(w->btnCancel->isEnabled());
     EXPECT_EQ(w->windowTitle(), "E-mail list");
 
@@ -169,11 +170,12 @@ TEST_F(CleanupDialogs, EmailListWindowSeparatorAndClipboard) {
     for (const auto& b : inputs)
         if (b.kind == "input")
             asked.push_back(b.text);
-    EXPECT_THAT(asked, ElementsAre(text(6000, 180), text(6000, 181)));
+    EXPECT_THAT(asked, ElementsAre(text(texts::emailList::kSeparatorToReplace),
+                                   text(texts::emailList::kNewSeparator)));
 
     w->copyToClipboard();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "a@x.com, b@y.com");
-    EXPECT_THAT(informations(), ElementsAre(text(5000, 119)));
+    EXPECT_THAT(informations(), ElementsAre(text(texts::emailList::kCopied)));
 
     w->btnOK->click();
     test::waitFor([&] { return w.isNull(); }, std::chrono::milliseconds(2000));

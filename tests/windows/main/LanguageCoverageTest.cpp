@@ -6,6 +6,7 @@
 #include "app/Facade.h"
 #include "app/MainController.h"
 #include "base/Language.h"
+#include "base/Texts.h"
 #include "core/harvest/BrowseFilter.h"
 #include "core/harvest/HarvestedData.h"
 #include "core/research/ResearchWizard.h"
@@ -224,7 +225,8 @@ protected:
             ADD_FAILURE() << s.where << " shows \"" << s.text.toStdString()
                           << "\", which is not in the language file";
         }
-        EXPECT_EQ(lang->getText(5000, 3).find("not found text"), std::string::npos);
+        EXPECT_EQ(lang->getText(texts::mainWindow::kCloseQuestion).find("not found text"),
+                  std::string::npos);
     }
 
     std::unique_ptr<ProgressWindow> progress;

@@ -4,6 +4,7 @@
 #include "base/IniFile.h"
 #include "base/Language.h"
 #include "base/ProgramIdentities.h"
+#include "base/Texts.h"
 #include "base/WindowPresence.h"
 #include "support/ProgramFixture.h"
 
@@ -33,9 +34,11 @@ struct MainWindowTest : ProgramFixture {
         window->setController(controller.get());
         window->show();
     }
-    QString text(int section, int key) {
-        return QString::fromStdString(lang->getText(section, key));
+    // A caption the translator gives by the window's section and a widget's tag.
+    QString text(int section, int tag) {
+        return QString::fromStdString(lang->getText(section, tag));
     }
+    QString text(TextKey key) { return QString::fromStdString(lang->getText(key)); }
 };
 
 TEST_F(MainWindowTest, MenusAndButtonsAreTranslatedWithTheirKeysAndShortcuts) {
@@ -70,14 +73,17 @@ TEST_F(MainWindowTest, MenusAndButtonsAreTranslatedWithTheirKeysAndShortcuts) {
     EXPECT_EQ(bar[1]->text(), text(100, 7));
     EXPECT_EQ(bar[2]->text(), text(100, 19));
     EXPECT_EQ(window->aboutButton()->text(), text(100, 27));
-    // The six tool buttons take 6000/183..188 after the window's own texts.
+    // The six tool buttons take texts of their own after the window's texts.
+    namespace t = texts::mainWindow;
+    const TextKey captions[] = {t::kResearchesButton,   t::kWizardButton,   t::kDirectoriesButton,
+                                t::kExportedDataButton, t::kSettingsButton, t::kExitButton};
     const C buttons[] = {C::ResearchesButton,    C::WizardButton,   C::DirectoriesButton,
                          C::HarvestedDataButton, C::SettingsButton, C::ExitButton};
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(window->action(buttons[i])->text(), text(6000, 183 + i))
+        EXPECT_EQ(window->action(buttons[i])->text(), text(captions[i]))
             << mainCommandEntry(buttons[i]).objectName;
-    EXPECT_FALSE(lang->getText(6000, 183).empty());
-    EXPECT_NE(lang->getText(6000, 183), "not found text");
+    EXPECT_FALSE(lang->getText(t::kResearchesButton).empty());
+    EXPECT_NE(lang->getText(t::kResearchesButton), "not found text");
 }
 
 TEST_F(MainWindowTest, EntriesWithoutTheirWindowYetAreDisabledAndHiddenOnesStayHidden) {
@@ -149,7 +155,7 @@ TEST_F(MainWindowTest, ItsIdentityDoesNotFollowTheCaption) {
 TEST_F(MainWindowTest, AboutButtonShowsItsMessage) {
     window->aboutButton()->click();
     ASSERT_EQ(prompt.texts("information").size(), 1u);
-    EXPECT_EQ(prompt.texts("information")[0], lang->getText(5000, 87));
+    EXPECT_EQ(prompt.texts("information")[0], lang->getText(texts::mainWindow::kAbout));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "windows/processing/ProcessingLogPanel.h"
 #include "base/IniFile.h"
 #include "base/Language.h"
+#include "base/Texts.h"
 #include "support/ProgramFixture.h"
 #include "windows/common/TranslatedWindow.h"
 #include "windows/common/WindowTranslator.h"
@@ -56,7 +57,7 @@ TEST_F(LogFrameTest, ColumnsComeFromTheLanguageFileAndTheKindIsHidden) {
     const int widths[] = {130, 180, 300, 300};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(model()->headerData(i, Qt::Horizontal).toString().toStdString(),
-                  lang->getText(6000, 12 + i))
+                  lang->getText(texts::processLog::kColumns[i]))
             << i;
     // At least the designed widths; the date and time and a short message show whole.
     for (int i = 0; i < 4; ++i)
@@ -191,7 +192,7 @@ TEST_F(LogFrameTest, GuardStopsTheResearchWithItsMessage) {
     EXPECT_TRUE(stops.empty());
     frame->addEntry("", "Socket Error # 11001 Host not found.", "", "Capture", 1);
     ASSERT_EQ(stops.size(), 1u);
-    EXPECT_EQ(stops[0], lang->getText(5000, 46));
+    EXPECT_EQ(stops[0], lang->getText(texts::processLog::kTooManyConnectionErrors));
 }
 
 TEST_F(LogFrameTest, TextsComeFromItsOwnSectionNotFromTheWindowHoldingIt) {

@@ -8,6 +8,7 @@
 #include "base/IniFile.h"
 #include "base/Language.h"
 #include "base/ProgramIdentities.h"
+#include "base/Texts.h"
 #include "base/WindowPresence.h"
 #include "core/extract/LoggedAddresses.h"
 #include "core/extract/PageData.h"
@@ -150,7 +151,8 @@ TEST_F(ProcessingWindowTest, EndCheckThatEndsTheRunLetsTheWindowClose) {
         EXPECT_FALSE(t->isActive());
     EXPECT_TRUE(window->tmHideProgress->isActive());
     EXPECT_TRUE(research().run().cancelled());
-    EXPECT_EQ(progress->lbTotal->text().toStdString(), lang->getText(6000, 90));
+    EXPECT_EQ(progress->lbTotal->text().toStdString(),
+              lang->getText(texts::processing::kResearchFinished));
     EXPECT_TRUE(prompt.texts("question").empty()) << "the end asks nothing";
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -191,7 +193,7 @@ TEST_F(ProcessingWindowTest, MemoryRefreshStopsForARestartPastTheLimit) {
         window->checkMemory();
         window->checkMemory();
         // Without a helper the run goes on and the log says why, once.
-        const std::string why = lang->getText(5000, 1202);
+        const std::string why = lang->getText(texts::processing::kNoRestartHelper);
         int logged = 0;
         for (const auto& e : window->logPanel->log().entries())
             logged += e.message == why ? 1 : 0;
@@ -439,9 +441,13 @@ TEST_F(ProcessingWindowTest, PassEndLineComesAfterWhatTheThreadsLogged) {
     EXPECT_EQ(entries.back().message, "pass over");
 }
 
+// A run taken to its end waits for the window's clean-up timer (3 seconds),
+// a stop for the silent server's connections: real time, seconds each.
+using ProcessingWindowSlowTest = ProcessingWindowTest;
+
 // Regression: a pass ended by size resets the counters the finished test
 // reads, so a run whose last page ended a pass never finished.
-TEST_F(ProcessingWindowTest, RunWhoseLastPageEndsAPassStillFinishes) {
+TEST_F(ProcessingWindowSlowTest, RunWhoseLastPageEndsAPassStillFinishes) {
     TestHttpServer server;
     Reply page;
     page.body = "<html><title>p</title>one@split.test</html>";
@@ -455,7 +461,7 @@ TEST_F(ProcessingWindowTest, RunWhoseLastPageEndsAPassStillFinishes) {
     ASSERT_TRUE(open(id));
     ASSERT_TRUE(
         waitFor([&] { return !prompt.texts("information").empty(); }, std::chrono::seconds(30)));
-    EXPECT_EQ(prompt.texts("information")[0], lang->getText(5000, 48));
+    EXPECT_EQ(prompt.texts("information")[0], lang->getText(texts::processing::kNoAddressesLeft));
     EXPECT_EQ(research().getResearch(id)->researchStep(), Research::Finished);
     // Each page's row went to a data file of its own.
     std::vector<std::string> texts;
@@ -497,8 +503,8 @@ TEST_F(ProcessingWindowTest, ForbidAddressAppendsTheSelectedRowsAddress) {
         const auto boxes = prompt.boxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].kind, "input");
-        EXPECT_EQ(boxes[0].caption, lang->getText(6000, 105));
-        EXPECT_EQ(boxes[0].text, lang->getText(6000, 106));
+        EXPECT_EQ(boxes[0].caption, lang->getText(texts::processing::kForbidAddressCaption));
+        EXPECT_EQ(boxes[0].text, lang->getText(texts::processing::kForbidAddressPrompt));
     }
 }
 
@@ -530,7 +536,7 @@ TEST_F(ProcessingWindowTest, FinishedResearchIsRefused) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const auto errors = prompt.texts("error");
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0], lang->getText(5000, 45));
+        EXPECT_EQ(errors[0], lang->getText(texts::processing::kResearchIsFinished));
         EXPECT_EQ(research().current(), nullptr) << "the run was never started";
         EXPECT_EQ(closed, 1);
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -554,14 +560,15 @@ TEST_F(ProcessingWindowTest, ResearchThatDoesNotExistIsReported) {
         SCOPED_TRACE(newResearch ? "new research" : "research list");
         EXPECT_EQ(open(4242, newResearch), nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(prompt.texts("error"), std::vector<std::string>{lang->getText(5000, 125)});
+        EXPECT_EQ(prompt.texts("error"),
+                  std::vector<std::string>{lang->getText(texts::processing::kNoResearchWithId)});
         EXPECT_EQ(research().current(), nullptr);
     }
 }
 
 // The command after the editor: a new research runs to its end, and while its
 // window is open a second one only brings that window to the front.
-TEST_F(ProcessingWindowTest, NewResearchRunsAndASecondOneWaitsForTheOpenWindow) {
+TEST_F(ProcessingWindowSlowTest, NewResearchRunsAndASecondOneWaitsForTheOpenWindow) {
     TestHttpServer server;
     Reply page;
     page.body = "<html><title>n</title>new@run.test</html>";
@@ -577,7 +584,7 @@ TEST_F(ProcessingWindowTest, NewResearchRunsAndASecondOneWaitsForTheOpenWindow) 
     EXPECT_EQ(windows, 1);
     ASSERT_TRUE(
         waitFor([&] { return !prompt.texts("information").empty(); }, std::chrono::seconds(30)));
-    EXPECT_EQ(prompt.texts("information")[0], lang->getText(5000, 48));
+    EXPECT_EQ(prompt.texts("information")[0], lang->getText(texts::processing::kNoAddressesLeft));
     EXPECT_EQ(research().getResearch(id)->researchStep(), Research::Finished);
     EXPECT_EQ(research().getResearch(second)->researchStep(), Research::New);
     EXPECT_EQ(window->processedSites(), 1);
@@ -585,7 +592,7 @@ TEST_F(ProcessingWindowTest, NewResearchRunsAndASecondOneWaitsForTheOpenWindow) 
 
 // A run that finishes keeps its captured rows in the grid and opens no further
 // (empty) data file: the last pass only closes the one in use.
-TEST_F(ProcessingWindowTest, AFinishedRunKeepsItsRowsInTheGridAndOneDataFile) {
+TEST_F(ProcessingWindowSlowTest, AFinishedRunKeepsItsRowsInTheGridAndOneDataFile) {
     TestHttpServer server;
     for (const char* page : {"/a.html", "/b.html", "/c.html"})
         server.reply(
@@ -595,7 +602,7 @@ TEST_F(ProcessingWindowTest, AFinishedRunKeepsItsRowsInTheGridAndOneDataFile) {
     ASSERT_TRUE(open(id));
     ASSERT_TRUE(
         waitFor([&] { return !prompt.texts("information").empty(); }, std::chrono::seconds(30)));
-    EXPECT_EQ(prompt.texts("information")[0], lang->getText(5000, 48));
+    EXPECT_EQ(prompt.texts("information")[0], lang->getText(texts::processing::kNoAddressesLeft));
     window->drainDeliveries();
     EXPECT_EQ(window->gridRowCount(), 3 + 2) << "three rows, counted as a grid counts them";
     EXPECT_GE(window->grid->rowCount(), 3);
@@ -610,7 +617,7 @@ TEST_F(ProcessingWindowTest, AFinishedRunKeepsItsRowsInTheGridAndOneDataFile) {
 // entry waits on the delivery board: with Max_Error 5 (the smallest the
 // settings accept) and one thread, the fifth failure stops the run and no
 // sixth address is tried.
-TEST_F(ProcessingWindowTest, TheErrorLimitStopsAtTheFailureThatReachesIt) {
+TEST_F(ProcessingWindowSlowTest, TheErrorLimitStopsAtTheFailureThatReachesIt) {
     setConfig("SimProcess_Capture", "1");
     setConfig("Max_Error", "5");
     controller->loadSettings();
@@ -620,7 +627,8 @@ TEST_F(ProcessingWindowTest, TheErrorLimitStopsAtTheFailureThatReachesIt) {
     ASSERT_TRUE(open(store(sites)));
     ASSERT_TRUE(
         waitFor([&] { return !prompt.texts("information").empty(); }, std::chrono::seconds(30)));
-    EXPECT_EQ(prompt.texts("information")[0], lang->getText(5000, 46));
+    EXPECT_EQ(prompt.texts("information")[0],
+              lang->getText(texts::processLog::kTooManyConnectionErrors));
     int failures = 0;
     for (const auto& e : window->logPanel->log().entries())
         failures += e.message.find("11001") != std::string::npos;
@@ -629,7 +637,7 @@ TEST_F(ProcessingWindowTest, TheErrorLimitStopsAtTheFailureThatReachesIt) {
 
 // Stop on a run whose fetches hang: every thread leaves well before the
 // forced stop is due, and the run ends with the stop's message.
-TEST_F(ProcessingWindowTest, StopEndsARunStuckOnASilentServer) {
+TEST_F(ProcessingWindowSlowTest, StopEndsARunStuckOnASilentServer) {
     RawTcpServer silent(RawTcpServer::Mode::Silent);
     const int id =
         store(silent.url("/a") + "\r\n" + silent.url("/b") + "\r\n" + silent.url("/c") + "\r\n");
@@ -639,7 +647,7 @@ TEST_F(ProcessingWindowTest, StopEndsARunStuckOnASilentServer) {
 
     window->stopRun();
     ASSERT_EQ(prompt.texts("question").size(), 1u);
-    EXPECT_EQ(prompt.texts("question")[0], lang->getText(5000, 16));
+    EXPECT_EQ(prompt.texts("question")[0], lang->getText(texts::processing::kStopQuestion));
     EXPECT_TRUE(research().run().threadFlags().userStop);
     EXPECT_TRUE(window->tmForcedStop->isActive());
     EXPECT_EQ(window->tmForcedStop->interval(), 3 * 5000);
@@ -650,7 +658,7 @@ TEST_F(ProcessingWindowTest, StopEndsARunStuckOnASilentServer) {
     // The clean-up timer reaps them and ends the run.
     ASSERT_TRUE(
         waitFor([&] { return !prompt.texts("information").empty(); }, std::chrono::seconds(10)));
-    EXPECT_EQ(prompt.texts("information")[0], lang->getText(5000, 54));
+    EXPECT_EQ(prompt.texts("information")[0], lang->getText(texts::processing::kStoppedByUser));
     EXPECT_FALSE(research().hasThreadPool());
     EXPECT_TRUE(window->btnClose->isEnabled());
     EXPECT_FALSE(window->tmForcedStop->isActive());
@@ -662,7 +670,7 @@ TEST_F(ProcessingWindowTest, StopEndsARunStuckOnASilentServer) {
 
 // The forced stop cancels without a question while threads still hang, and
 // the run still ends once they have gone.
-TEST_F(ProcessingWindowTest, ForcedStopCancelsQuietlyAndTheRunStillEnds) {
+TEST_F(ProcessingWindowSlowTest, ForcedStopCancelsQuietlyAndTheRunStillEnds) {
     RawTcpServer silent(RawTcpServer::Mode::Silent);
     const int id = store(silent.url("/a") + "\r\n" + silent.url("/b") + "\r\n");
     ASSERT_TRUE(open(id));
@@ -682,7 +690,7 @@ TEST_F(ProcessingWindowTest, ForcedStopCancelsQuietlyAndTheRunStillEnds) {
         waitFor([&] { return research().current()->threadCount() == 0; }, std::chrono::seconds(5)));
     ASSERT_TRUE(
         waitFor([&] { return !prompt.texts("information").empty(); }, std::chrono::seconds(10)));
-    EXPECT_EQ(prompt.texts("information")[0], lang->getText(5000, 54));
+    EXPECT_EQ(prompt.texts("information")[0], lang->getText(texts::processing::kStoppedByUser));
     EXPECT_TRUE(window->btnClose->isEnabled());
 }
 

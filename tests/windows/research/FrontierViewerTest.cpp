@@ -3,6 +3,7 @@
 // status panels, deleting selected rows, opening an address, and the window
 // driven headless over a sandbox table file.
 #include "base/Language.h"
+#include "base/Texts.h"
 #include "core/research/FrontierView.h"
 #include "core/store/Table.h"
 #include "core/store/TableDefinitions.h"
@@ -88,16 +89,20 @@ struct FrontierViewerTest : ProgramFixture {
         return out;
     }
 
-    std::string countPanel(int n) { return lang->getText(6000, 119) + std::to_string(n); }
-    std::string rowPanel(int n) { return lang->getText(6000, 120) + std::to_string(n); }
+    std::string countPanel(int n) {
+        return lang->getText(texts::address::kRows) + std::to_string(n);
+    }
+    std::string rowPanel(int n) {
+        return lang->getText(texts::address::kCurrentRow) + std::to_string(n);
+    }
 };
 
 TEST_F(FrontierViewerTest, TheViewHoldsOnlyTheRowsOfOneResearch) {
     openFrontierView(view(), kResearch);
     ASSERT_EQ(view().recordCount(), 5);
     EXPECT_EQ(view().asString(1, "calcURL"), kAddresses[1]);
-    EXPECT_EQ(view().asString(1, "calcTipo"), lang->getText(6000, 58));
-    EXPECT_EQ(view().asString(2, "calcTipo"), lang->getText(6000, 57));
+    EXPECT_EQ(view().asString(1, "calcTipo"), lang->getText(texts::address::kExternal));
+    EXPECT_EQ(view().asString(2, "calcTipo"), lang->getText(texts::address::kInternal));
     // Opening again for another research first closes the view.
     openFrontierView(view(), kOther);
     ASSERT_EQ(view().recordCount(), 1);
@@ -155,8 +160,10 @@ TEST_F(FrontierViewerTest, DeleteAsksAndRemovesOnlyTheGivenRowsOfTheResearch) {
     prompt.answer = true;
     EXPECT_TRUE(deleteLackSites(*lang, view(), {3, 1, 3, 17}));
     EXPECT_EQ(view().recordCount(), 3);
-    EXPECT_EQ(prompt.texts("question"),
-              (std::vector<std::string>{lang->getText(5000, 34), lang->getText(5000, 34)}));
+    EXPECT_EQ(
+        prompt.texts("question"),
+        (std::vector<std::string>{lang->getText(texts::dialogs::kDeleteSelectedRecordsQuestion),
+                                  lang->getText(texts::dialogs::kDeleteSelectedRecordsQuestion)}));
     closeFrontierView(view());
 
     EXPECT_EQ(stored(kResearch),
@@ -194,13 +201,16 @@ struct FrontierViewerWindowTest : FrontierViewerTest {
 TEST_F(FrontierViewerWindowTest, ShowSetsTheColumnTitlesAndTheStatusBar) {
     const QAbstractItemModel* model = window->dbgLackSites->model();
     ASSERT_EQ(model->columnCount(), 3);
+    namespace t = texts::address;
+    const std::array<TextKey, 3> titles{t::kUrlColumn, t::kLevelColumn, t::kLinkTypeColumn};
     for (int c = 0; c < 3; ++c)
         EXPECT_EQ(model->headerData(c, Qt::Horizontal).toString().toStdString(),
-                  lang->getText(6000, 34 + c));
+                  lang->getText(titles[c]));
     EXPECT_EQ(model->rowCount(), 5);
     EXPECT_EQ(model->index(1, 0).data().toString().toStdString(), kAddresses[1]);
     EXPECT_EQ(model->index(1, 1).data().toString().toStdString(), "1");
-    EXPECT_EQ(model->index(1, 2).data().toString().toStdString(), lang->getText(6000, 58));
+    EXPECT_EQ(model->index(1, 2).data().toString().toStdString(),
+              lang->getText(texts::address::kExternal));
     EXPECT_EQ(window->dbgLackSites->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(window->windowTitle().toStdString(), lang->getText(900, 1));
     EXPECT_EQ(window->action("ToolButton4")->text().toStdString(), lang->getText(900, 5));
@@ -226,7 +236,8 @@ TEST_F(FrontierViewerWindowTest, FindAgainMovesOnAndNoMatchReturnsToTheFirstRow)
     window->action("tlbOk")->trigger();
     EXPECT_EQ(window->currentRow(), 0);
     EXPECT_EQ(window->statusText(1), rowPanel(1));
-    EXPECT_EQ(prompt.texts("information"), std::vector<std::string>{lang->getText(5000, 43)});
+    EXPECT_EQ(prompt.texts("information"),
+              std::vector<std::string>{lang->getText(texts::address::kNoMatchingAddress)});
 }
 
 TEST_F(FrontierViewerWindowTest, DeleteRemovesTheSelectedRowsOnceConfirmed) {
@@ -237,8 +248,10 @@ TEST_F(FrontierViewerWindowTest, DeleteRemovesTheSelectedRowsOnceConfirmed) {
 
     prompt.answer = true;
     window->action("ToolButton4")->trigger();
-    EXPECT_EQ(prompt.texts("question"),
-              (std::vector<std::string>{lang->getText(5000, 34), lang->getText(5000, 34)}));
+    EXPECT_EQ(
+        prompt.texts("question"),
+        (std::vector<std::string>{lang->getText(texts::dialogs::kDeleteSelectedRecordsQuestion),
+                                  lang->getText(texts::dialogs::kDeleteSelectedRecordsQuestion)}));
     EXPECT_EQ(window->dbgLackSites->model()->rowCount(), 3);
     EXPECT_EQ(window->statusText(0), countPanel(3));
 

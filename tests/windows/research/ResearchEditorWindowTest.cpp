@@ -5,6 +5,7 @@
 #include "base/Error.h"
 #include "base/Language.h"
 #include "base/StrUtil.h"
+#include "base/Texts.h"
 #include "core/engines/SearchEngine.h"
 #include "core/engines/SearchEngines.h"
 #include "core/research/Research.h"
@@ -109,7 +110,7 @@ protected:
     void TearDown() override { creation.reset(); }
 
     ResearchRun& research() { return *controller->facade()->research(); }
-    std::string text(int section, int key) { return lang->getText(section, key); }
+    std::string text(TextKey key) { return lang->getText(key); }
     std::string config(const std::string& file) { return box.read("config/" + file); }
 
     // A stored research with every field set.
@@ -160,8 +161,9 @@ TEST_F(ResearchEditorWindowTest, NewResearchShowsTheDefaultsAndStoresEveryFieldA
     bool shown = false;
     whenShown<ResearchEditorDialog>([&](ResearchEditorDialog& e) {
         shown = true;
-        EXPECT_EQ(e.lbEditorTitle->text().toStdString(), text(6000, 2));
-        EXPECT_EQ(e.windowTitle().toStdString(), text(400, 1));
+        EXPECT_EQ(e.lbEditorTitle->text().toStdString(),
+                  text(texts::researchEditor::kNewResearchTitle));
+        EXPECT_EQ(e.windowTitle().toStdString(), lang->getText(400, 1));
         EXPECT_TRUE(e.rdbSearchEngines->isChecked());
         EXPECT_EQ(e.edtInternalLinks->text(), "2");
         // The external levels are 0: the box is ticked and the edit locked.
@@ -179,8 +181,8 @@ TEST_F(ResearchEditorWindowTest, NewResearchShowsTheDefaultsAndStoresEveryFieldA
         EXPECT_FALSE(e.ckURL->isEnabled());
         EXPECT_FALSE(e.ckPhone->isChecked());
         // The e-mail options, on for a new research, follow the e-mail box.
-        EXPECT_EQ(e.ckHiddenEmails->text().toStdString(), text(400, 1500));
-        EXPECT_EQ(e.ckFalseEmails->text().toStdString(), text(400, 1501));
+        EXPECT_EQ(e.ckHiddenEmails->text().toStdString(), lang->getText(400, 1500));
+        EXPECT_EQ(e.ckFalseEmails->text().toStdString(), lang->getText(400, 1501));
         for (QCheckBox* c : {e.ckHiddenEmails, e.ckFalseEmails}) {
             EXPECT_TRUE(c->isChecked()) << c->objectName().toStdString();
             EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
@@ -232,7 +234,8 @@ TEST_F(ResearchEditorWindowTest, NewResearchShowsTheDefaultsAndStoresEveryFieldA
     ASSERT_TRUE(shown);
     ASSERT_GE(id, 0);
     EXPECT_EQ(prompt.texts("error"), std::vector<std::string>{});
-    EXPECT_EQ(prompt.texts("question"), std::vector<std::string>{text(5000, 89)});
+    EXPECT_EQ(prompt.texts("question"),
+              std::vector<std::string>{text(texts::research::kStartProcessingQuestion)});
     EXPECT_EQ(processed, std::vector<int>{id});
 
     auto r = load(id);
@@ -284,7 +287,7 @@ TEST_F(ResearchEditorWindowTest, CancelStoresNothingAndUsesNoId) {
 }
 
 TEST_F(ResearchEditorWindowTest, NoToTheProcessingQuestionLeavesTheResearchNew) {
-    prompt.answers[text(5000, 89)] = false;
+    prompt.answers[text(texts::research::kStartProcessingQuestion)] = false;
     whenShown<ResearchEditorDialog>([](ResearchEditorDialog& e) {
         e.edtShortName->setText("later");
         e.edtKeywords->setText("k");
@@ -304,8 +307,10 @@ TEST_F(ResearchEditorWindowTest, NewFromSelectedIsACopyInStateZeroThatKeepsTheHi
     const Research original = stored(7, Research::InProgress);
     whenShown<ResearchEditorDialog>([&](ResearchEditorDialog& e) {
         // Regression: the copy was titled "Edit research".
-        EXPECT_EQ(e.lbEditorTitle->text().toStdString(), text(6000, 1204));
-        EXPECT_NE(text(6000, 1204), text(6000, 6));
+        EXPECT_EQ(e.lbEditorTitle->text().toStdString(),
+                  text(texts::researchEditor::kCopyResearchTitle));
+        EXPECT_NE(text(texts::researchEditor::kCopyResearchTitle),
+                  text(texts::researchEditor::kEditResearchTitle));
         EXPECT_EQ(e.edtShortName->text(), "shops copy");
         EXPECT_TRUE(e.edtShortName->isEnabled());
         EXPECT_EQ(keywordItems(e), (std::vector<std::string>{"shoes", "boots"}));
@@ -366,7 +371,8 @@ TEST_F(ResearchEditorWindowTest, NewFromSelectedIsACopyInStateZeroThatKeepsTheHi
 TEST_F(ResearchEditorWindowTest, ChangeRewritesAResearchInProgressAndKeepsItsCreationDate) {
     const Research original = stored(8, Research::InProgress);
     whenShown<ResearchEditorDialog>([&](ResearchEditorDialog& e) {
-        EXPECT_EQ(e.lbEditorTitle->text().toStdString(), text(6000, 6));
+        EXPECT_EQ(e.lbEditorTitle->text().toStdString(),
+                  text(texts::researchEditor::kEditResearchTitle));
         EXPECT_FALSE(e.edtShortName->isEnabled());
         EXPECT_TRUE(e.editing());
         // A research stored without the e-mail options shows them off.
@@ -402,22 +408,28 @@ TEST_F(ResearchEditorWindowTest, ClosingAChangeAsksWhetherToKeepIt) {
         const char* what;
         bool keep;
         std::string internal, split;
-        std::vector<int> errors; // texts of section 5000
+        std::vector<TextKey> errors;
         bool changed;
         int16_t storedInternal;
     };
     const std::array<Case, 4> cases{{
         {"kept", true, "9", "5000", {}, true, 9},
         {"dropped", false, "9", "5000", {}, false, 3},
-        {"kept with a bad level", true, "many", "5000", {21}, true, 0},
-        {"kept with a bad split", true, "9", "x", {28}, false, 3},
+        {"kept with a bad level",
+         true,
+         "many",
+         "5000",
+         {texts::researchEditor::kInternalLevelsOrLinksNotWhole},
+         true,
+         0},
+        {"kept with a bad split", true, "9", "x", {texts::researchEditor::kNotChanged}, false, 3},
     }};
     int id = 20;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         stored(++id, Research::New);
         prompt.clear();
-        prompt.answers[text(5000, 88)] = c.keep;
+        prompt.answers[text(texts::researchEditor::kSaveChangesQuestion)] = c.keep;
         whenShown<ResearchEditorDialog>([&](ResearchEditorDialog& e) {
             e.edtInternalLinks->setText(QString::fromStdString(c.internal));
             e.edtSplit->setText(QString::fromStdString(c.split));
@@ -426,10 +438,11 @@ TEST_F(ResearchEditorWindowTest, ClosingAChangeAsksWhetherToKeepIt) {
             EXPECT_FALSE(e.isVisible());
         });
         EXPECT_EQ(creation->changeResearch(id), c.changed);
-        EXPECT_EQ(prompt.texts("question"), std::vector<std::string>{text(5000, 88)});
+        EXPECT_EQ(prompt.texts("question"),
+                  std::vector<std::string>{text(texts::researchEditor::kSaveChangesQuestion)});
         std::vector<std::string> errors;
-        for (int k : c.errors)
-            errors.push_back(text(5000, k));
+        for (TextKey k : c.errors)
+            errors.push_back(text(k));
         EXPECT_EQ(prompt.texts("error"), errors);
         auto r = load(id);
         ASSERT_TRUE(r);
@@ -440,7 +453,7 @@ TEST_F(ResearchEditorWindowTest, ClosingAChangeAsksWhetherToKeepIt) {
 
 TEST_F(ResearchEditorWindowTest, AFailedCheckKeepsTheDialogOpenAlsoWhenThePointerComesOverOk) {
     stored(30, Research::New); // its name "shops" is taken
-    const std::string forbidden = text(5000, 40) + " / \\ : * \" ? < > |";
+    const std::string forbidden = text(texts::dialogs::kInvalidTextValue) + " / \\ : * \" ? < > |";
     whenShown<ResearchEditorDialog>([&](ResearchEditorDialog& e) {
         e.edtKeywords->setText("k");
         e.btnAdd->click();
@@ -450,8 +463,9 @@ TEST_F(ResearchEditorWindowTest, AFailedCheckKeepsTheDialogOpenAlsoWhenThePointe
         };
         const std::array<Step, 4> steps{{
             {"a/b", forbidden},
-            {"shops", text(5000, 93)},
-            {"2024", "(" + text(400, 13) + ") " + text(5000, 40)},
+            {"shops", text(texts::researchEditor::kNameTaken)},
+            {"2024", "(" + text(texts::researchEditor::kResearchNameLabel) + ") " +
+                         text(texts::dialogs::kInvalidTextValue)},
             {"SHOPS", ""}, // the name check is exact: another case is another name
         }};
         for (const Step& s : steps) {
@@ -465,7 +479,8 @@ TEST_F(ResearchEditorWindowTest, AFailedCheckKeepsTheDialogOpenAlsoWhenThePointe
             QEvent leave(QEvent::Leave);
             QApplication::sendEvent(e.btnOK, &leave);
             const std::string expected =
-                s.error.empty() ? "(" + text(400, 36) + ") " + text(5000, 41) + " 1..1000"
+                s.error.empty() ? "(" + text(texts::researchEditor::kInternalLinksLabel) + ") " +
+                                      text(texts::dialogs::kNotWholeOrZeroInRange) + " 1..1000"
                                 : s.error;
             EXPECT_EQ(prompt.texts("error"), std::vector<std::string>{expected});
             prompt.clear();
@@ -585,7 +600,8 @@ TEST_F(ResearchEditorWindowTest, EnginesArePreChosenInTableOrderAndFlippedByThei
                                                              {"Marginalia Search", true},
                                                              {"Mojeek", true},
                                                              {"Wiby", true}}));
-        EXPECT_EQ(e.lstSearchEngines->headerItem()->text(0).toStdString(), text(6000, 17));
+        EXPECT_EQ(e.lstSearchEngines->headerItem()->text(0).toStdString(),
+                  text(texts::researchEditor::kEngineColumn));
         EXPECT_TRUE(e.lstSearchEngines->isColumnHidden(1));
         releaseOnEngine(e, 0, 10);  // on the image: chosen
         releaseOnEngine(e, 1, 10);  // on the image: left out
@@ -630,8 +646,10 @@ TEST_F(ResearchEditorWindowTest, TheKindOfResearchSwitchesTheTabsAndTheListOfSit
             e.mmoUrlList->setPlainText(QString::fromUtf8(c.list));
             QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
             QApplication::sendEvent(e.mmoUrlList, &out);
-            EXPECT_EQ(prompt.texts("error"), c.refused ? std::vector<std::string>{text(5000, 121)}
-                                                       : std::vector<std::string>{});
+            EXPECT_EQ(prompt.texts("error"),
+                      c.refused
+                          ? std::vector<std::string>{text(texts::researchEditor::kSitesNeedHttp)}
+                          : std::vector<std::string>{});
         }
         // Another window taking the focus is no reason to check.
         prompt.clear();
@@ -691,8 +709,8 @@ TEST_F(ResearchEditorWindowTest, KeywordsAreAddedRemovedAndEditedAsAList) {
         e.btnListKeys->click();
         EXPECT_EQ(keywordItems(e), (std::vector<std::string>{"hats"}));
         whenShown<KeywordListDialog>([&](KeywordListDialog& list) {
-            EXPECT_EQ(list.lbEditorTitle->text().toStdString(), text(2900, 2));
-            EXPECT_EQ(list.windowTitle().toStdString(), text(2900, 1));
+            EXPECT_EQ(list.lbEditorTitle->text().toStdString(), lang->getText(2900, 2));
+            EXPECT_EQ(list.windowTitle().toStdString(), lang->getText(2900, 1));
             EXPECT_EQ(list.mmoKeys->toPlainText(), "hats");
             list.mmoKeys->setPlainText("red shoes\nblue shoes\ngreen hats");
             list.btnOK->click();
@@ -713,10 +731,12 @@ TEST_F(ResearchEditorWindowTest, AddressGenerationAppendsToTheListOfSitesAndStop
         EXPECT_EQ(e.edtGenerationTo->text(), "100");
         e.btnAddressGeneration->click();
         EXPECT_FALSE(e.pnlGeneration->isHidden());
-        EXPECT_EQ(e.btnAddressGeneration->text().toStdString(), text(400, 70));
+        EXPECT_EQ(e.btnAddressGeneration->text().toStdString(),
+                  text(texts::researchEditor::kHideGeneration));
         e.btnAddressGeneration->click();
         EXPECT_TRUE(e.pnlGeneration->isHidden());
-        EXPECT_EQ(e.btnAddressGeneration->text().toStdString(), text(400, 65));
+        EXPECT_EQ(e.btnAddressGeneration->text().toStdString(),
+                  text(texts::researchEditor::kShowGeneration));
 
         e.mmoUrlList->setPlainText("http://a.example/");
         e.edtGenerationUrl->setText("http://g.example/?p=%d");
@@ -742,9 +762,12 @@ TEST_F(ResearchEditorWindowTest, AddressGenerationAppendsToTheListOfSitesAndStop
             e.edtGenerationTo->setText(QString::fromLatin1(c.to));
             e.btnGenerationGo->click();
             EXPECT_EQ(plain(e.mmoUrlList), c.memo);
-            EXPECT_EQ(prompt.texts("error"), c.error ? std::vector<std::string>{text(400, 71)}
-                                                     : std::vector<std::string>{});
-            EXPECT_EQ(e.btnGenerationGo->text().toStdString(), text(400, 69));
+            EXPECT_EQ(
+                prompt.texts("error"),
+                c.error ? std::vector<std::string>{text(texts::researchEditor::kGenerationInvalid)}
+                        : std::vector<std::string>{});
+            EXPECT_EQ(e.btnGenerationGo->text().toStdString(),
+                      text(texts::researchEditor::kGenerate));
         }
 
         // A second press while it runs asks it to stop: "from" stays at the
@@ -762,7 +785,7 @@ TEST_F(ResearchEditorWindowTest, AddressGenerationAppendsToTheListOfSitesAndStop
             });
         e.btnGenerationGo->click();
         QObject::disconnect(connection);
-        EXPECT_EQ(captionWhileRunning, text(400, 72));
+        EXPECT_EQ(captionWhileRunning, text(texts::researchEditor::kStopGeneration));
         EXPECT_EQ(e.edtGenerationFrom->text(), "4");
         EXPECT_EQ(plain(e.mmoUrlList), "http://g.example/?p=1\nhttp://g.example/?p=2\nhttp://"
                                        "g.example/?p=3\nhttp://g.example/?p=4");
@@ -829,7 +852,8 @@ TEST_F(ResearchEditorWindowTest, AMissingListOpensNoEditor) {
 
 TEST_F(ResearchEditorWindowTest, TheWizardAndTheSiteListPresets) {
     whenShown<ResearchEditorDialog>([&](ResearchEditorDialog& e) {
-        EXPECT_EQ(e.lbEditorTitle->text().toStdString(), text(6000, 2));
+        EXPECT_EQ(e.lbEditorTitle->text().toStdString(),
+                  text(texts::researchEditor::kNewResearchTitle));
         EXPECT_TRUE(e.rdbSiteList->isChecked());
         EXPECT_EQ(e.pcDefinition->currentWidget(), e.tsUrlList);
         EXPECT_EQ(e.edtShortName->text(), "wizard");
@@ -889,7 +913,9 @@ TEST_F(ResearchEditorWindowTest, CopyOrChangeOfAResearchThatIsGoneIsReported) {
         QCoreApplication::processEvents();
     EXPECT_FALSE(shown);
     delete watcher.data();
-    EXPECT_EQ(prompt.texts("error"), (std::vector<std::string>{text(5000, 2), text(5000, 28)}));
+    EXPECT_EQ(prompt.texts("error"),
+              (std::vector<std::string>{text(texts::research::kNotSaved),
+                                        text(texts::researchEditor::kNotChanged)}));
     EXPECT_TRUE(research().listResearches().empty());
 }
 

@@ -4,6 +4,7 @@
 #include "app/MainController.h"
 #include "base/Error.h"
 #include "base/Language.h"
+#include "base/Texts.h"
 #include "core/research/Research.h"
 #include "core/research/ResearchListRows.h"
 #include "core/run/ResearchRun.h"
@@ -167,9 +168,13 @@ TEST_F(ResearchListTest, RowsShowTimeNameStateAndKind) {
     store(14, "odd state", 1, Research::Keywords, created);
     openList();
 
-    const std::vector<std::string> headers = {lang->getText(6000, 37), lang->getText(6000, 38),
-                                              lang->getText(6000, 39), lang->getText(6000, 40),
-                                              lang->getText(6000, 42), "id"};
+    const std::vector<std::string> headers = {
+        lang->getText(texts::researchList::kCreatedColumn),
+        lang->getText(texts::researchList::kNameColumn),
+        lang->getText(texts::researchList::kStateColumn),
+        lang->getText(texts::researchList::kKindColumn),
+        lang->getText(texts::researchList::kDescriptionColumn),
+        "id"};
     const std::array<int, 6> widths{130, 200, 80, 100, 0, 0};
     for (int c = 0; c < 6; ++c) {
         EXPECT_EQ(rows()->headerItem()->text(c).toStdString(), headers[c]) << c;
@@ -188,11 +193,15 @@ TEST_F(ResearchListTest, RowsShowTimeNameStateAndKind) {
     EXPECT_EQ(column(0), std::vector<std::string>(4, when));
     EXPECT_EQ(column(1), (std::vector<std::string>{"new keywords", "running sites",
                                                    "finished sites", "odd state"}));
-    EXPECT_EQ(column(2), (std::vector<std::string>{lang->getText(6000, 93), lang->getText(6000, 95),
-                                                   lang->getText(6000, 96), ""}));
+    EXPECT_EQ(column(2),
+              (std::vector<std::string>{lang->getText(texts::researchList::kNotProcessed),
+                                        lang->getText(texts::researchList::kInProgress),
+                                        lang->getText(texts::researchList::kFinished), ""}));
     EXPECT_EQ(column(3),
-              (std::vector<std::string>{lang->getText(6000, 97), lang->getText(6000, 98),
-                                        lang->getText(6000, 98), lang->getText(6000, 97)}));
+              (std::vector<std::string>{lang->getText(texts::researchList::kSearchEngines),
+                                        lang->getText(texts::researchList::kListOfSites),
+                                        lang->getText(texts::researchList::kListOfSites),
+                                        lang->getText(texts::researchList::kSearchEngines)}));
     EXPECT_EQ(column(4), (std::vector<std::string>{"about new keywords", "about running sites",
                                                    "about finished sites", "about odd state"}));
     EXPECT_EQ(column(5), (std::vector<std::string>{"11", "12", "13", "14"}));
@@ -259,9 +268,12 @@ TEST_F(ResearchListTest, CellsTakeTheColoursOfTheirRowsState) {
         EXPECT_EQ(p.anyText, c.text);
     }
     // The rule itself, on the state texts.
-    EXPECT_EQ(researchRowStyle(lang->getText(6000, 96), *lang), ResearchRowStyle::Finished);
-    EXPECT_EQ(researchRowStyle(lang->getText(6000, 93), *lang), ResearchRowStyle::NotProcessed);
-    EXPECT_EQ(researchRowStyle(lang->getText(6000, 95), *lang), ResearchRowStyle::Normal);
+    EXPECT_EQ(researchRowStyle(lang->getText(texts::researchList::kFinished), *lang),
+              ResearchRowStyle::Finished);
+    EXPECT_EQ(researchRowStyle(lang->getText(texts::researchList::kNotProcessed), *lang),
+              ResearchRowStyle::NotProcessed);
+    EXPECT_EQ(researchRowStyle(lang->getText(texts::researchList::kInProgress), *lang),
+              ResearchRowStyle::Normal);
     EXPECT_EQ(researchRowStyle("", *lang), ResearchRowStyle::Normal);
 }
 
@@ -306,7 +318,7 @@ TEST_F(ResearchListTest, DeleteRemovesEverySelectedResearch) {
     list->deleteSelected();
     const auto questions = prompt.texts("question");
     ASSERT_EQ(questions.size(), 2u);
-    EXPECT_EQ(questions[1], lang->getText(5000, 44));
+    EXPECT_EQ(questions[1], lang->getText(texts::researchList::kDeleteQuestion));
     const auto left = research().listResearches();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].idResearch(), 43);
@@ -324,7 +336,7 @@ TEST_F(ResearchListTest, CommandsWithoutASelectionAreRefused) {
         list->deleteSelected();
         ADD_FAILURE() << "delete went on without a selection";
     } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), lang->getText(5000, 42));
+        EXPECT_EQ(std::string(e.what()), lang->getText(texts::dialogs::kSelectItemFirst));
     }
     EXPECT_THROW(list->processSelected(), Error);
     EXPECT_THROW(list->openDataOfSelected(), Error);
@@ -337,7 +349,8 @@ TEST_F(ResearchListTest, CommandsWithoutASelectionAreRefused) {
     EXPECT_EQ(list->selectedId(), 52);
     list->processSelected();
     EXPECT_EQ(processed, std::vector<int>{52});
-    EXPECT_EQ(prompt.texts("question").back(), lang->getText(5000, 89));
+    EXPECT_EQ(prompt.texts("question").back(),
+              lang->getText(texts::research::kStartProcessingQuestion));
     ASSERT_TRUE(list->action("tlbArquivosDados")->isEnabled());
     list->action("tlbArquivosDados")->trigger();
     EXPECT_EQ(dataOpened, std::vector<int>{52});
@@ -388,7 +401,7 @@ TEST_F(ResearchListTest, ListComesBackWhenTheProcessingWindowCloses) {
     EXPECT_TRUE(processingWindows().empty());
     ASSERT_FALSE(list.isNull());
     EXPECT_TRUE(list->isVisible());
-    EXPECT_EQ(column(2), std::vector<std::string>{lang->getText(6000, 95)})
+    EXPECT_EQ(column(2), std::vector<std::string>{lang->getText(texts::researchList::kInProgress)})
         << "reloaded: the research is in progress";
 }
 
@@ -490,7 +503,8 @@ TEST_F(ResearchListTest, EditorCommandsOpenTheEditorAndReloadTheList) {
     });
     Q_EMIT rows()->itemDoubleClicked(rows()->topLevelItem(1), 1);
     EXPECT_EQ(research().getResearch(92)->urlMustHave(), "");
-    EXPECT_EQ(prompt.texts("question").back(), lang->getText(5000, 88));
+    EXPECT_EQ(prompt.texts("question").back(),
+              lang->getText(texts::researchEditor::kSaveChangesQuestion));
 
     rows()->clearSelection();
     EXPECT_THROW(list->newFromSelected(), Error);

@@ -4,6 +4,7 @@
 #include "app/MainController.h"
 #include "base/IniFile.h"
 #include "base/Language.h"
+#include "base/Texts.h"
 #include "core/store/TableStore.h"
 #include "support/DialogWatch.h"
 #include "support/ProgramFixture.h"
@@ -75,7 +76,8 @@ struct LogSettingsTest : ProgramFixture {
         return config().value("LOG", key).value_or("<missing>");
     }
     std::string limitMessage() const {
-        return "(" + lang->getText(1100, 17) + ") " + lang->getText(5000, 41) + " 20..10000";
+        return "(" + lang->getText(texts::logSettings::kMaximumEntries) + ") " +
+               lang->getText(texts::dialogs::kNotWholeOrZeroInRange) + " 20..10000";
     }
 };
 
@@ -105,7 +107,7 @@ TEST_F(LogSettingsTest, LimitIsZeroOrWithinTwentyToTenThousand) {
             EXPECT_EQ(*message, limitMessage());
         }
     }
-    EXPECT_NE(lang->getText(1100, 17), kNotFoundText);
+    EXPECT_NE(lang->getText(texts::logSettings::kMaximumEntries), kNotFoundText);
 }
 
 TEST_F(LogSettingsTest, ReadingAddsMissingFlagsAsFalseAndLeavesTheLimitAlone) {

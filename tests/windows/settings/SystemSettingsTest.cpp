@@ -7,6 +7,7 @@
 #include "base/IniFile.h"
 #include "base/Language.h"
 #include "base/SecretStore.h"
+#include "base/Texts.h"
 #include "support/DialogWatch.h"
 #include "support/ProgramFixture.h"
 #include "windows/settings/SystemSettingsDialog.h"
@@ -89,14 +90,16 @@ struct SysConfigTest : ProgramFixture {
         IniFile ini = config();
         ini.writeString(kSys, key, value);
     }
-    std::string textMessage(int caption) const {
-        return "(" + lang->getText(1800, caption) + ") " + lang->getText(5000, 40);
+    std::string textMessage(TextKey caption) const {
+        return "(" + lang->getText(caption) + ") " +
+               lang->getText(texts::dialogs::kInvalidTextValue);
     }
-    std::string rangeMessage(int caption, SysConfigRange r) const {
+    std::string rangeMessage(TextKey caption, SysConfigRange r) const {
         // A range without 0 does not offer it in its message.
-        return "(" + lang->getText(1800, caption) + ") " +
-               lang->getText(5000, r.zeroAccepted ? 41 : 150) + " " + std::to_string(r.minimum) +
-               ".." + std::to_string(r.maximum);
+        return "(" + lang->getText(caption) + ") " +
+               lang->getText(r.zeroAccepted ? texts::dialogs::kNotWholeOrZeroInRange
+                                            : texts::settings::kNotWholeInRange) +
+               " " + std::to_string(r.minimum) + ".." + std::to_string(r.maximum);
     }
     // Values that pass every check.
     static SysConfigValues valid() {
@@ -120,85 +123,115 @@ struct SysConfigTest : ProgramFixture {
 
 TEST_F(SysConfigTest, ChecksRunInDialogOrderWithTheCaptionOfTheFieldThatFailed) {
     using F = SysConfigField;
+    namespace t = texts::settings;
     struct Case {
         const char* name;
         std::function<void(SysConfigValues&)> change;
-        std::optional<F> field; // nullopt: accepted
-        int caption;
+        std::optional<F> field;              // nullopt: accepted
+        TextKey caption;                     // of the field that failed
         std::optional<SysConfigRange> range; // nullopt: text message
     };
     const std::vector<Case> cases = {
-        {"everything valid", [](auto&) {}, std::nullopt, 0, std::nullopt},
+        {"everything valid", [](auto&) {}, std::nullopt, {}, std::nullopt},
         // A safety limit has no "off": 0 is refused where it would switch one off.
-        {"time-out 0", [](auto& v) { v.httpTimeOut = "0"; }, F::HttpTimeOut, 13, kHttpTimeOutRange},
-        {"page size 0", [](auto& v) { v.maxSize = "0"; }, F::MaxSize, 10, kMaxSizeRange},
-        {"capture 0", [](auto& v) { v.simProcessCapture = "0"; }, F::SimProcessCapture, 17,
-         kSimProcessCaptureRange},
-        {"memory 0 never restarts", [](auto& v) { v.refreshMemory = "0"; }, std::nullopt, 0,
-         std::nullopt},
-        {"export path of digits", [](auto& v) { v.exportPath = "12345"; }, F::ExportPath, 8,
-         std::nullopt},
-        {"empty export path", [](auto& v) { v.exportPath = ""; }, F::ExportPath, 8, std::nullopt},
-        {"text path a number", [](auto& v) { v.textPath = "-7"; }, F::TextPath, 9, std::nullopt},
-        {"search key a number", [](auto& v) { v.searchKeyName = "42"; }, F::SearchKeyName, 15,
-         std::nullopt},
-        {"page size 4", [](auto& v) { v.maxSize = "4"; }, F::MaxSize, 10, kMaxSizeRange},
-        {"page size 5", [](auto& v) { v.maxSize = "5"; }, std::nullopt, 0, std::nullopt},
-        {"page size 1000", [](auto& v) { v.maxSize = "1000"; }, std::nullopt, 0, std::nullopt},
-        {"page size 1001", [](auto& v) { v.maxSize = "1001"; }, F::MaxSize, 10, kMaxSizeRange},
-        {"page size text", [](auto& v) { v.maxSize = "abc"; }, F::MaxSize, 10, kMaxSizeRange},
-        {"page size fraction", [](auto& v) { v.maxSize = "12.5"; }, F::MaxSize, 10, kMaxSizeRange},
-        {"page size empty", [](auto& v) { v.maxSize = ""; }, F::MaxSize, 10, kMaxSizeRange},
-        {"page size negative", [](auto& v) { v.maxSize = "-5"; }, F::MaxSize, 10, kMaxSizeRange},
-        {"errors 4", [](auto& v) { v.maxErrors = "4"; }, F::MaxErrors, 12, kMaxErrorsRange},
-        {"errors 1001", [](auto& v) { v.maxErrors = "1001"; }, F::MaxErrors, 12, kMaxErrorsRange},
-        {"errors 0", [](auto& v) { v.maxErrors = "0"; }, std::nullopt, 0, std::nullopt},
-        {"time-out 4", [](auto& v) { v.httpTimeOut = "4"; }, F::HttpTimeOut, 13, kHttpTimeOutRange},
-        {"time-out 5", [](auto& v) { v.httpTimeOut = "5"; }, std::nullopt, 0, std::nullopt},
-        {"time-out 300", [](auto& v) { v.httpTimeOut = "300"; }, std::nullopt, 0, std::nullopt},
-        {"time-out 301", [](auto& v) { v.httpTimeOut = "301"; }, F::HttpTimeOut, 13,
+        {"time-out 0", [](auto& v) { v.httpTimeOut = "0"; }, F::HttpTimeOut, t::kHttpTimeOutLabel,
          kHttpTimeOutRange},
-        {"lack 1", [](auto& v) { v.simProcessLack = "1"; }, std::nullopt, 0, std::nullopt},
-        {"lack 201", [](auto& v) { v.simProcessLack = "201"; }, F::SimProcessLack, 16,
-         kSimProcessLackRange},
-        {"capture 100", [](auto& v) { v.simProcessCapture = "100"; }, std::nullopt, 0,
+        {"page size 0", [](auto& v) { v.maxSize = "0"; }, F::MaxSize, t::kMaxPageSizeLabel,
+         kMaxSizeRange},
+        {"capture 0", [](auto& v) { v.simProcessCapture = "0"; }, F::SimProcessCapture,
+         t::kCaptureThreadsLabel, kSimProcessCaptureRange},
+        {"memory 0 never restarts",
+         [](auto& v) { v.refreshMemory = "0"; },
+         std::nullopt,
+         {},
          std::nullopt},
-        {"capture 101", [](auto& v) { v.simProcessCapture = "101"; }, F::SimProcessCapture, 17,
-         kSimProcessCaptureRange},
-        {"memory 2", [](auto& v) { v.refreshMemory = "2"; }, F::RefreshMemory, 21,
-         kRefreshMemoryRange},
-        {"memory 3", [](auto& v) { v.refreshMemory = "3"; }, std::nullopt, 0, std::nullopt},
-        {"memory 600", [](auto& v) { v.refreshMemory = "600"; }, std::nullopt, 0, std::nullopt},
-        {"memory 601", [](auto& v) { v.refreshMemory = "601"; }, F::RefreshMemory, 21,
-         kRefreshMemoryRange},
-        {"per host 0", [](auto& v) { v.maxPerHost = "0"; }, F::MaxPerHost, 30, kMaxPerHostRange},
-        {"per host 100", [](auto& v) { v.maxPerHost = "100"; }, std::nullopt, 0, std::nullopt},
-        {"per host 101", [](auto& v) { v.maxPerHost = "101"; }, F::MaxPerHost, 30,
+        {"export path of digits", [](auto& v) { v.exportPath = "12345"; }, F::ExportPath,
+         t::kExportFolderLabel, std::nullopt},
+        {"empty export path", [](auto& v) { v.exportPath = ""; }, F::ExportPath,
+         t::kExportFolderLabel, std::nullopt},
+        {"text path a number", [](auto& v) { v.textPath = "-7"; }, F::TextPath, t::kTextsFileLabel,
+         std::nullopt},
+        {"search key a number", [](auto& v) { v.searchKeyName = "42"; }, F::SearchKeyName,
+         t::kSearchKeyLabel, std::nullopt},
+        {"page size 4", [](auto& v) { v.maxSize = "4"; }, F::MaxSize, t::kMaxPageSizeLabel,
+         kMaxSizeRange},
+        {"page size 5", [](auto& v) { v.maxSize = "5"; }, std::nullopt, {}, std::nullopt},
+        {"page size 1000", [](auto& v) { v.maxSize = "1000"; }, std::nullopt, {}, std::nullopt},
+        {"page size 1001", [](auto& v) { v.maxSize = "1001"; }, F::MaxSize, t::kMaxPageSizeLabel,
+         kMaxSizeRange},
+        {"page size text", [](auto& v) { v.maxSize = "abc"; }, F::MaxSize, t::kMaxPageSizeLabel,
+         kMaxSizeRange},
+        {"page size fraction", [](auto& v) { v.maxSize = "12.5"; }, F::MaxSize,
+         t::kMaxPageSizeLabel, kMaxSizeRange},
+        {"page size empty", [](auto& v) { v.maxSize = ""; }, F::MaxSize, t::kMaxPageSizeLabel,
+         kMaxSizeRange},
+        {"page size negative", [](auto& v) { v.maxSize = "-5"; }, F::MaxSize, t::kMaxPageSizeLabel,
+         kMaxSizeRange},
+        {"errors 4", [](auto& v) { v.maxErrors = "4"; }, F::MaxErrors, t::kConnectionErrorsLabel,
+         kMaxErrorsRange},
+        {"errors 1001", [](auto& v) { v.maxErrors = "1001"; }, F::MaxErrors,
+         t::kConnectionErrorsLabel, kMaxErrorsRange},
+        {"errors 0", [](auto& v) { v.maxErrors = "0"; }, std::nullopt, {}, std::nullopt},
+        {"time-out 4", [](auto& v) { v.httpTimeOut = "4"; }, F::HttpTimeOut, t::kHttpTimeOutLabel,
+         kHttpTimeOutRange},
+        {"time-out 5", [](auto& v) { v.httpTimeOut = "5"; }, std::nullopt, {}, std::nullopt},
+        {"time-out 300", [](auto& v) { v.httpTimeOut = "300"; }, std::nullopt, {}, std::nullopt},
+        {"time-out 301", [](auto& v) { v.httpTimeOut = "301"; }, F::HttpTimeOut,
+         t::kHttpTimeOutLabel, kHttpTimeOutRange},
+        {"lack 1", [](auto& v) { v.simProcessLack = "1"; }, std::nullopt, {}, std::nullopt},
+        {"lack 201", [](auto& v) { v.simProcessLack = "201"; }, F::SimProcessLack,
+         t::kFrontierProcessesLabel, kSimProcessLackRange},
+        {"capture 100",
+         [](auto& v) { v.simProcessCapture = "100"; },
+         std::nullopt,
+         {},
+         std::nullopt},
+        {"capture 101", [](auto& v) { v.simProcessCapture = "101"; }, F::SimProcessCapture,
+         t::kCaptureThreadsLabel, kSimProcessCaptureRange},
+        {"memory 2", [](auto& v) { v.refreshMemory = "2"; }, F::RefreshMemory,
+         t::kRestartAfterLabel, kRefreshMemoryRange},
+        {"memory 3", [](auto& v) { v.refreshMemory = "3"; }, std::nullopt, {}, std::nullopt},
+        {"memory 600", [](auto& v) { v.refreshMemory = "600"; }, std::nullopt, {}, std::nullopt},
+        {"memory 601", [](auto& v) { v.refreshMemory = "601"; }, F::RefreshMemory,
+         t::kRestartAfterLabel, kRefreshMemoryRange},
+        {"per host 0", [](auto& v) { v.maxPerHost = "0"; }, F::MaxPerHost, t::kRequestsPerHostLabel,
          kMaxPerHostRange},
-        {"host delay 0 means none", [](auto& v) { v.hostDelay = "0"; }, std::nullopt, 0,
+        {"per host 100", [](auto& v) { v.maxPerHost = "100"; }, std::nullopt, {}, std::nullopt},
+        {"per host 101", [](auto& v) { v.maxPerHost = "101"; }, F::MaxPerHost,
+         t::kRequestsPerHostLabel, kMaxPerHostRange},
+        {"host delay 0 means none",
+         [](auto& v) { v.hostDelay = "0"; },
+         std::nullopt,
+         {},
          std::nullopt},
-        {"host delay 60000", [](auto& v) { v.hostDelay = "60000"; }, std::nullopt, 0, std::nullopt},
-        {"host delay 60001", [](auto& v) { v.hostDelay = "60001"; }, F::HostDelay, 31,
+        {"host delay 60000",
+         [](auto& v) { v.hostDelay = "60000"; },
+         std::nullopt,
+         {},
+         std::nullopt},
+        {"host delay 60001", [](auto& v) { v.hostDelay = "60001"; }, F::HostDelay,
+         t::kHostPauseLabel, kHostDelayRange},
+        {"host delay text", [](auto& v) { v.hostDelay = "slow"; }, F::HostDelay, t::kHostPauseLabel,
          kHostDelayRange},
-        {"host delay text", [](auto& v) { v.hostDelay = "slow"; }, F::HostDelay, 31,
-         kHostDelayRange},
-        {"proxy port text", [](auto& v) { v.proxyPort = "http"; }, F::ProxyPort, 23, kPortRange},
-        {"proxy port empty", [](auto& v) { v.proxyPort = ""; }, F::ProxyPort, 23, kPortRange},
-        {"socks port text", [](auto& v) { v.proxyPortSocks5 = "x"; }, F::ProxyPortSocks5, 26,
+        {"proxy port text", [](auto& v) { v.proxyPort = "http"; }, F::ProxyPort, t::kProxyPortLabel,
          kPortRange},
+        {"proxy port empty", [](auto& v) { v.proxyPort = ""; }, F::ProxyPort, t::kProxyPortLabel,
+         kPortRange},
+        {"socks port text", [](auto& v) { v.proxyPortSocks5 = "x"; }, F::ProxyPortSocks5,
+         t::kSocks5PortLabel, kPortRange},
         {"first failure wins",
          [](auto& v) {
              v.refreshMemory = "1";
              v.maxSize = "abc";
              v.textPath = "";
          },
-         F::TextPath, 9, std::nullopt},
+         F::TextPath, t::kTextsFileLabel, std::nullopt},
         {"general page before advanced",
          [](auto& v) {
              v.simProcessCapture = "0x";
              v.searchKeyName = "";
          },
-         F::SearchKeyName, 15, std::nullopt},
+         F::SearchKeyName, t::kSearchKeyLabel, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,7 +245,7 @@ TEST_F(SysConfigTest, ChecksRunInDialogOrderWithTheCaptionOfTheFieldThatFailed) 
         EXPECT_EQ(failure->message,
                   c.range ? rangeMessage(c.caption, *c.range) : textMessage(c.caption));
     }
-    EXPECT_NE(lang->getText(1800, 23), kNotFoundText);
+    EXPECT_NE(lang->getText(texts::settings::kProxyPortLabel), kNotFoundText);
 }
 
 TEST_F(SysConfigTest, StoredUnitsAreShownDividedAndSavedBackMultiplied) {
@@ -430,7 +463,7 @@ TEST_F(SysConfigDialogTest, ShowsTheStoredValuesWithTranslatedCaptions) {
     whenShown([&](SystemSettingsDialog& d) {
         checked = true;
         EXPECT_EQ(d.objectName(), QStringLiteral("frmSysConfig"));
-        EXPECT_EQ(d.windowTitle().toStdString(), lang->getText(1800, 2));
+        EXPECT_EQ(d.windowTitle().toStdString(), lang->getText(texts::settings::kTitle));
         EXPECT_EQ(d.edtHttpTimeOut->text(), QStringLiteral("2"));
         EXPECT_EQ(d.edtMaxSize->text(), QStringLiteral("500"));
         EXPECT_EQ(d.edtExportPath->text().toStdString(), box.dir() + "export/");
@@ -532,7 +565,8 @@ TEST_F(SysConfigDialogTest, OkWithABadFieldStaysOpenAndWritesNothingThenSavesAnd
     EXPECT_TRUE(stayedOpen);
     EXPECT_TRUE(focused);
     EXPECT_TRUE(fileUnchanged);
-    EXPECT_EQ(errors, std::vector<std::string>{rangeMessage(21, kRefreshMemoryRange)});
+    EXPECT_EQ(errors, std::vector<std::string>{
+                          rangeMessage(texts::settings::kRestartAfterLabel, kRefreshMemoryRange)});
     EXPECT_EQ(prompt.texts("error").size(), 1u);
 
     EXPECT_EQ(stored("Http_Time_Out"), "45000");

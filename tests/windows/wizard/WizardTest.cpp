@@ -1,6 +1,7 @@
 // The research wizard: its presets and texts, and its two windows driven
 // headless the way the wizard command shows them.
 #include "base/Language.h"
+#include "base/Texts.h"
 #include "core/research/ResearchWizard.h"
 #include "support/DialogWatch.h"
 #include "support/RecordingPrompt.h"
@@ -203,7 +204,7 @@ TEST_F(WizardWindowTest, WithoutAnyDirectoryTheCategoriesChoiceSaysWhy) {
         EXPECT_EQ(enabled, c.offered);
         EXPECT_EQ(hintShown, !c.offered);
         // The hint comes from the language file and points to the definitions.
-        EXPECT_EQ(hint, lang.getText(2700, 8));
+        EXPECT_EQ(hint, lang.getText(texts::wizard::kNoDirectoryTip));
         EXPECT_THAT(hint, ::testing::HasSubstr("config/directories.ini"));
         EXPECT_EQ(toolTip, c.offered ? "" : hint);
     }
