@@ -2,6 +2,7 @@
 // port and sink stand in for the processing window, real capture threads
 // fetch from a server on 127.0.0.1.
 #include "base/Language.h"
+#include "base/Texts.h"
 #include "core/engines/SearchEngines.h"
 #include "core/extract/LoggedAddresses.h"
 #include "core/research/FrontierFiles.h"
@@ -438,6 +439,31 @@ TEST_F(ResearchCycleTest, AFinalSaveThatFailsIsSaid) {
     EXPECT_NE(errors[0].find("tbResearch.xml"), std::string::npos) << errors[0];
     std::filesystem::remove(table);
     box.write("tbResearch.xml", kept);
+}
+
+// Regression: building the start addresses of a new research stopped at an
+// error without a word, and the run went on as if it had started. The run
+// now ends at once with the reason, and the research stays new.
+TEST_F(ResearchCycleTest, ABuildingThatFailsSaysWhyAndEndsTheRun) {
+    Research r;
+    r.setIdResearch(41);
+    r.setShortName("bad engines");
+    r.setResearchType(Research::Keywords);
+    r.setResearchStep(Research::New);
+    r.setKeywords("shoes");
+    r.setSearchSiteList("not an id");
+    r.setCaptureList("email");
+    ASSERT_TRUE(research->insertResearch(r));
+    start(41);
+    const std::string why = lang->getText(texts::processing::kNotAnEngineId) + "not an id";
+    EXPECT_EQ(prompt.texts("error"), std::vector<std::string>{why});
+    EXPECT_EQ(research->message(), why);
+    EXPECT_TRUE(research->run().ended());
+    EXPECT_TRUE(research->run().stopRequested());
+    EXPECT_EQ(window.over, 1);
+    EXPECT_TRUE(window.threadRows.empty()); // no thread was started
+    EXPECT_EQ(research->getResearch(41)->researchStep(), Research::New);
+    EXPECT_FALSE(box.exists("d41-lack.dat"));
 }
 
 // The program closes while a thread waits on a server that never answers: the

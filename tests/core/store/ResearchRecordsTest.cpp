@@ -246,6 +246,21 @@ TEST_F(ResearchFixture, NameExistsComparesTheWholeTextExactly) {
         EXPECT_EQ(research->researchNameExists(c.name), c.exists) << c.name;
 }
 
+// Regression: a name that could not be looked up was reported free, so the
+// editor let a second research take a name already stored.
+TEST_F(ResearchFixture, ANameThatCannotBeCheckedIsNeverReportedFree) {
+    ASSERT_TRUE(research->insertResearch(make(1, "taken")));
+    box.write("tbResearch.xml", "<?xml version=\"1.0\"?><other/>");
+    for (const char* name : {"taken", "free"}) {
+        try {
+            research->researchNameExists(name);
+            ADD_FAILURE() << name << ": no error for a table that cannot be read";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("tbResearch.xml"), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST_F(ResearchFixture, DeletingRemovesRowsAndTheirFrontierFiles) {
     IniFile(lang->textPath()).writeString("6000", "99", "Deleting research");
     for (int id : {1, 2, 3})
