@@ -58,7 +58,7 @@ public:
         // A row that could not be judged, or a page whose rows could not be
         // made, is left out and the page goes on: called with the reason, so
         // the loss reaches the processing log instead of passing unseen.
-        std::function<void(const std::string& reason)> rowLost;
+        std::function<void(const std::string& reason)> rowLost{};
     };
 
     explicit RowIntake(Callbacks callbacks);

@@ -1,5 +1,6 @@
 #include "support/ResearchFixture.h"
 
+#include "base/Error.h"
 #include "base/IniFile.h"
 #include "core/store/Table.h"
 #include "core/store/TableDefinitions.h"
