@@ -126,12 +126,14 @@ void MainController::restoreConfiguration() {
 
 void MainController::loadSettings() {
     settingsError_.clear();
-    try {
+    bool read = false;
+    ignoreFailure("settings that cannot be read are restored from the backup below", [&] {
         ensureConfigBackup();
         readSettingsSnapshot(lang(), settings_);
+        read = true;
+    });
+    if (read)
         return;
-    } catch (const std::exception&) {
-    }
     try {
         restoreConfiguration();
         readSettingsSnapshot(lang(), settings_);

@@ -1,6 +1,7 @@
 #include "app/ProcessingSupervisor.h"
 
 #include "app/MainController.h"
+#include "base/Error.h"
 #include "core/research/Research.h"
 #include "core/run/ResearchRun.h"
 #include "core/run/RunControl.h"
@@ -116,13 +117,15 @@ void ProcessingSupervisor::cleanupTick() {
 void ProcessingSupervisor::forcedStopTick() {
     RunControl& control = run_.control();
     control.setSkipStopQuestion(true);
-    try {
+    bool cancelled = false;
+    logAndContinue("forced stop", [&] {
         run_.cancel();
-    } catch (...) {
-        // Threads that cannot even be given up would keep the program
-        // hanging with nobody able to stop it: it ends here instead.
+        cancelled = true;
+    });
+    // Threads that cannot even be given up would keep the program hanging
+    // with nobody able to stop it: it ends here instead.
+    if (!cancelled)
         std::_Exit(1);
-    }
     control.setSkipStopQuestion(false);
 }
 

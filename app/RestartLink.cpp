@@ -1,6 +1,7 @@
 #include "app/RestartLink.h"
 
 #include "base/AppPaths.h"
+#include "base/Error.h"
 #include "base/ProgramIdentities.h"
 #include "base/WindowPresence.h"
 
@@ -36,12 +37,16 @@ bool startedHelperStillStarting() {
 } // namespace
 
 void armRestart(const std::string& programDir, int researchId) {
-    try {
-        writeFileAtomically(programDir + "research.txt", std::to_string(researchId) + "\n");
-    } catch (...) {
-        // Without the marker a helper would end at once: the research runs without a restart.
+    bool marked = false;
+    ignoreFailure("without the marker a helper would end at once: the research runs without a "
+                  "restart",
+                  [&] {
+                      writeFileAtomically(programDir + "research.txt",
+                                          std::to_string(researchId) + "\n");
+                      marked = true;
+                  });
+    if (!marked)
         return;
-    }
     // An arming already under way (a research started from inside its wait)
     // starts the helper itself; the marker above now names the newer research.
     if (arming)

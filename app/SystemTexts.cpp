@@ -1,6 +1,7 @@
 #include "app/SystemTexts.h"
 
 #include "base/AppPaths.h"
+#include "base/Error.h"
 #include "base/IniFile.h"
 #include "base/StrUtil.h"
 
@@ -36,13 +37,10 @@ std::optional<std::string> sectionOf(const std::string& line) {
 std::vector<SystemTextRow> readAll(const std::string& path) {
     std::vector<SystemTextRow> rows;
     std::string bytes;
-    try {
-        if (!fileExists(path))
-            return rows;
-        bytes = readWholeFile(path);
-    } catch (...) {
-        return rows;
-    }
+    ignoreFailure("an unreadable file lists nothing, as a missing one does", [&] {
+        if (fileExists(path))
+            bytes = readWholeFile(path);
+    });
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
         bytes.erase(0, 3);
 
@@ -105,7 +103,8 @@ std::vector<SystemTextRow> loadSystemTexts(const std::string& path, const std::s
     return kept;
 }
 
-bool saveSystemTexts(const std::string& path, const std::vector<SystemTextRow>& rows) {
+bool saveSystemTexts(const std::string& path, const std::vector<SystemTextRow>& rows,
+                     std::string* reason) {
     try {
         // Rewriting the whole file once per row would take seconds for a full
         // list; only the texts that differ from the file are written.
@@ -124,7 +123,9 @@ bool saveSystemTexts(const std::string& path, const std::vector<SystemTextRow>& 
             stored[rowId(row.section, row.key)] = text;
         }
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        if (reason)
+            *reason = e.what();
         return false;
     }
 }

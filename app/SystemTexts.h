@@ -27,9 +27,11 @@ std::vector<SystemTextRow> loadSystemTexts(const std::string& path, const std::s
 // existing keys are replaced, missing ones added, every other line of the file
 // stays as it was. Rows whose text already stands in the file are not written
 // again. A line break in a text becomes a space, so that a text can never
-// start a line of its own. Returns false when the file could not be written.
+// start a line of its own. Returns false when the file could not be written;
+// *reason, when given, then says why.
 // Texts read through Language show the change from their next lookup on.
-bool saveSystemTexts(const std::string& path, const std::vector<SystemTextRow>& rows);
+bool saveSystemTexts(const std::string& path, const std::vector<SystemTextRow>& rows,
+                     std::string* reason = nullptr);
 
 // The background of a text cell in the editor: the caption row (key "1") of a
 // section, the rows of sections whose name without its zeros is an odd

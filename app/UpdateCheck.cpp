@@ -1,6 +1,7 @@
 #include "app/UpdateCheck.h"
 
 #include "base/ConfigFile.h"
+#include "base/Error.h"
 #include "base/HttpClient.h"
 #include "base/Language.h"
 #include "base/StrUtil.h"
@@ -50,15 +51,15 @@ std::optional<std::string> fetchUpdateAnswer(const std::string& address, int rea
     HttpClient client(settings);
     if (keepGoing)
         client.setProgressHandler([&keepGoing](long long) { return keepGoing(); });
-    try {
+    std::optional<std::string> answer;
+    // Runs on the check's own thread, which nothing may leave by an exception.
+    ignoreFailure("no answer: the user is told the update server could not be reached", [&] {
         HttpResult result = client.get(address);
         // An answer past the limit is no update document, even its beginning.
-        if (!result.ok || result.cut)
-            return std::nullopt;
-        return std::move(result.text);
-    } catch (...) {
-        return std::nullopt;
-    }
+        if (result.ok && !result.cut)
+            answer = std::move(result.text);
+    });
+    return answer;
 }
 
 void presentUpdateDecision(Language& lang, const UpdateDecision& decision,

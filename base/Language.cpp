@@ -1,5 +1,6 @@
 #include "base/Language.h"
 
+#include "base/Error.h"
 #include "base/StrUtil.h"
 #include "base/Texts.h"
 
@@ -55,15 +56,14 @@ std::string Language::textPath() {
 
 std::string Language::getText(const std::string& section, const std::string& key,
                               const std::string& def) {
-    try {
+    std::string v = kNotFoundText;
+    ignoreFailure("a language file that cannot be read or written shows the not-found text", [&] {
         IniFile& file = textFile();
-        std::string v = file.readString(section, key, kNotFoundText);
+        v = file.readString(section, key, kNotFoundText);
         if (v == kNotFoundText)
             file.writeString(section, key, def.empty() ? std::string(kNotFoundText) : def);
-        return v;
-    } catch (...) {
-        return kNotFoundText;
-    }
+    });
+    return v;
 }
 
 std::string Language::getText(int section, int key, const std::string& def) {
@@ -71,14 +71,14 @@ std::string Language::getText(int section, int key, const std::string& def) {
 }
 
 std::string Language::getConfig(const std::string& name) {
-    try {
-        std::string v = config_.ini().readString("SYS CONFIG", name, kNotFoundText);
-        if (v == kNotFoundText && !config_.ini().value("SYS CONFIG", name))
+    std::string v = kNotFoundText;
+    ignoreFailure("a setting that cannot be read reads as not found", [&] {
+        std::string read = config_.ini().readString("SYS CONFIG", name, kNotFoundText);
+        if (read == kNotFoundText && !config_.ini().value("SYS CONFIG", name))
             config_.ini().writeString("SYS CONFIG", name, kNotFoundText);
-        return replaceAppPath(v, config_.programDir());
-    } catch (...) {
-        return kNotFoundText;
-    }
+        v = replaceAppPath(read, config_.programDir());
+    });
+    return v;
 }
 
 void Language::showInformation(const std::string& message) {

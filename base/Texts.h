@@ -51,6 +51,8 @@ inline constexpr TextKey kRestoringBackup{6000, 154};
 namespace research {
 inline constexpr TextKey kNotSaved{5000, 2};
 inline constexpr TextKey kStartProcessingQuestion{5000, 89};
+inline constexpr TextKey kStoreNotOpen{5000, 1228};
+inline constexpr TextKey kNotInTable{5000, 1229};
 } // namespace research
 
 // The processing run: the research cycle, the processing window and its
@@ -85,6 +87,11 @@ inline constexpr TextKey kStatusColumn{6000, 32};
 inline constexpr TextKey kUrlColumn{6000, 53};
 inline constexpr TextKey kForbidAddressCaption{6000, 105};
 inline constexpr TextKey kForbidAddressPrompt{6000, 106};
+inline constexpr TextKey kDataFileNotCreated{5000, 1222};
+inline constexpr TextKey kNotAnEngineId{5000, 1223};
+inline constexpr TextKey kPassNotEnded{5000, 1224};
+inline constexpr TextKey kRowLost{5000, 1225};
+inline constexpr TextKey kDataFileClosed{5000, 1230};
 } // namespace processing
 
 // A capture thread's status line and the filters' verdicts in the log.
@@ -130,6 +137,7 @@ inline constexpr TextKey kSearchEngines{6000, 97};
 inline constexpr TextKey kListOfSites{6000, 98};
 inline constexpr TextKey kDeletingResearch{6000, 99};
 inline constexpr TextKey kDeleteQuestion{5000, 44};
+inline constexpr TextKey kNotAResearchId{5000, 1231};
 } // namespace researchList
 
 // The sites a research has still to visit.
@@ -168,6 +176,8 @@ inline constexpr TextKey kSaveChangesQuestion{5000, 88};
 inline constexpr TextKey kKeywordsNeeded{5000, 90};
 inline constexpr TextKey kNameTaken{5000, 93};
 inline constexpr TextKey kSitesNeedHttp{5000, 121};
+inline constexpr TextKey kNameNotChecked{5000, 1220};
+inline constexpr TextKey kLabelListsNotSaved{5000, 1221};
 } // namespace researchEditor
 
 // The search engine registry and the search engine editor.
@@ -245,6 +255,7 @@ inline constexpr TextKey kDeleteListedEmailsQuestion{5000, 104};
 inline constexpr TextKey kTitleToCompanyQuestion{5000, 120};
 inline constexpr TextKey kDeleteInvalidEmailsQuestion{5000, 122};
 inline constexpr TextKey kDeleteRepeatedEmailsQuestion{5000, 154};
+inline constexpr TextKey kEditsNotWritten{5000, 1227};
 } // namespace browser
 
 // The browser's custom filter.
@@ -272,6 +283,7 @@ inline constexpr TextKey kExportFinished{6000, 134};
 inline constexpr TextKey kExportCaption{6000, 135};
 inline constexpr TextKey kExportFailed{5000, 152};
 inline constexpr TextKey kReplaceFilesQuestion{5000, 153};
+inline constexpr TextKey kRowsLeftOut{5000, 1226};
 } // namespace dataExport
 
 // The list of a research's data files.
@@ -349,6 +361,7 @@ inline constexpr TextKey kHelpHint{2400, 62};
 inline constexpr TextKey kOpenSiteHint{2400, 63};
 inline constexpr TextKey kLoadSelectionHint{2400, 64};
 inline constexpr TextKey kDeleteSelectedLinesHint{2400, 65};
+inline constexpr TextKey kStoreStepFailed{5000, 1232};
 } // namespace directory
 
 // The processing log window.

@@ -23,16 +23,17 @@ constexpr const char* kTmpPage = "tmp.htm";
 
 NullDirectoryProgress nullProgress;
 
-// Runs a database step; a failure is swallowed and gives the fallback.
-template <class F, class T> T quietly(F&& step, T fallback) {
+} // namespace
+
+template <class F, class T> T DirectoryCrawler::tolerated(F&& step, T fallback) {
     try {
         return step();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (lastStoreFailure_.empty())
+            lastStoreFailure_ = e.what();
         return fallback;
     }
 }
-
-} // namespace
 
 DirectoryCrawler::DirectoryCrawler(Language& lang, DirectoryDatabase& db, DirectoryFetcher& fetcher,
                                    std::string programDir, Hooks hooks)
@@ -135,7 +136,7 @@ std::optional<DirectoryCategory> DirectoryCrawler::categoryAt(const DirectoryTre
 }
 
 std::optional<DirectoryCategory> DirectoryCrawler::nodeCategory(const DirectoryTree::Node* node) {
-    return quietly([&] { return categoryAt(node); }, std::optional<DirectoryCategory>());
+    return tolerated([&] { return categoryAt(node); }, std::optional<DirectoryCategory>());
 }
 
 std::optional<std::string> DirectoryCrawler::download(const std::string& address) {
@@ -191,8 +192,8 @@ void DirectoryCrawler::storeCategories(int parentId, int depth, const std::strin
     for (const std::string& address : addresses) {
         // A category is stored once under its parent, however often its
         // parent's page is read.
-        if (quietly([&] { return db_.childCategoryByUrl(id, parentId, address).has_value(); },
-                    false))
+        if (tolerated([&] { return db_.childCategoryByUrl(id, parentId, address).has_value(); },
+                      false))
             continue;
         DirectoryCategory s;
         s.categoryName = categoryName(address);
@@ -201,14 +202,14 @@ void DirectoryCrawler::storeCategories(int parentId, int depth, const std::strin
         s.parentCategoryId = parentId;
         s.level = depth;
         s.parentName = parentName;
-        quietly([&] { return db_.insertCategory(s); }, 0);
+        tolerated([&] { return db_.insertCategory(s); }, 0);
     }
 }
 
 void DirectoryCrawler::replaceLinks(int categoryId, const std::vector<std::string>& links) {
     DirectoryDatabase::Batch batch(db_);
     // Sites that cannot be cleared are kept rather than doubled.
-    if (!quietly(
+    if (!tolerated(
             [&] {
                 db_.deleteLinks(categoryId);
                 return true;
@@ -222,7 +223,7 @@ void DirectoryCrawler::replaceLinks(int categoryId, const std::vector<std::strin
         url = trim(url);
         const std::string description =
             i < descriptions_.size() ? trim(descriptions_[i]) : std::string();
-        quietly(
+        tolerated(
             [&] {
                 db_.insertLink(url, description, categoryId);
                 return 0;
@@ -255,7 +256,7 @@ void DirectoryCrawler::rebuildTree() {
     const int id = directory_->directoryId;
     std::vector<int> path;
     for (const DirectoryCategory& top :
-         quietly([&] { return db_.topCategories(id); }, std::vector<DirectoryCategory>())) {
+         tolerated([&] { return db_.topCategories(id); }, std::vector<DirectoryCategory>())) {
         DirectoryTree::Node* node = tree_.addChild(root, top.categoryName);
         if (hooks_.mainProgress)
             hooks_.mainProgress->stepTotal("");
@@ -271,8 +272,8 @@ void DirectoryCrawler::addChildrenFromDb(DirectoryTree::Node* node, int category
     path.push_back(categoryId);
     const int id = directory_->directoryId;
     for (const DirectoryCategory& child :
-         quietly([&] { return db_.childCategories(id, categoryId); },
-                 std::vector<DirectoryCategory>())) {
+         tolerated([&] { return db_.childCategories(id, categoryId); },
+                   std::vector<DirectoryCategory>())) {
         DirectoryTree::Node* n = tree_.addChild(node, child.categoryName);
         if (hooks_.mainProgress)
             hooks_.mainProgress->stepTotal("");
@@ -412,7 +413,7 @@ void DirectoryCrawler::refreshCategory() {
     progress_->start(text(texts::directory::kSearchDirectories),
                      text(texts::directory::kRefreshingCategory), 4, true, category->categoryUrl);
     progress_->setTexts("", text(texts::directory::kDeletingSubCategories));
-    quietly(
+    tolerated(
         [&] {
             deleteCategoryRows(category->categoryId, false);
             return 0;
@@ -471,7 +472,7 @@ bool DirectoryCrawler::refreshDirectory() {
     std::error_code ec;
     std::filesystem::remove(treeFilePath(), ec);
     const int id = directory_->directoryId;
-    quietly(
+    tolerated(
         [&] {
             db_.deleteCategoriesOfDirectory(id);
             return 0;
@@ -493,8 +494,10 @@ std::vector<DirectoryLink> DirectoryCrawler::linksOfSelected() {
     try {
         const auto category = categoryAt(node);
         return category ? db_.links(category->categoryId) : std::vector<DirectoryLink>();
-    } catch (const std::exception&) {
-        quietly(
+    } catch (const std::exception& e) {
+        if (lastStoreFailure_.empty())
+            lastStoreFailure_ = e.what();
+        tolerated(
             [&] {
                 db_.reconnect();
                 return 0;

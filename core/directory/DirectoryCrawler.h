@@ -24,9 +24,11 @@ class DirectoryDatabase;
 // in the directory database and grows, refreshes and prunes the tree.
 //
 // Everything runs on the window thread. Database and network failures inside
-// a step are swallowed (a failed insert skips its row, a failed download is an
-// empty page, a failed lookup finds nothing); long walks call keepResponsive
-// between items and during transfers, so that the stop command can act.
+// a step do not end the work (a failed insert skips its row, a failed download
+// is an empty page, a failed lookup finds nothing); they are kept as
+// lastStoreFailure and lastFailure for the window to say once the command is
+// over. Long walks call keepResponsive between items and during transfers, so
+// that the stop command can act.
 class DirectoryCrawler {
 public:
     struct Hooks {
@@ -84,7 +86,13 @@ public:
     // The address and reason of the last download that failed since
     // clearFailure; empty when none did.
     const std::string& lastFailure() const { return lastFailure_; }
-    void clearFailure() { lastFailure_.clear(); }
+    // The reason of the first database step that failed since clearFailure
+    // (the step was skipped and the work went on); empty when none did.
+    const std::string& lastStoreFailure() const { return lastStoreFailure_; }
+    void clearFailure() {
+        lastFailure_.clear();
+        lastStoreFailure_.clear();
+    }
     // Cuts the links of one kind out of a page with the current directory's
     // markers; keeps the sites' descriptions for replaceLinks.
     std::vector<std::string> parsePage(const std::string& text, DirectoryPageKind kind);
@@ -141,6 +149,9 @@ public:
     void writeTreeFile();
 
 private:
+    // Runs a database step; a failure gives the fallback and is kept as
+    // lastStoreFailure (the first since clearFailure).
+    template <class F, class T> T tolerated(F&& step, T fallback);
     void keepResponsive();
     // nodeCategory without swallowing database errors.
     std::optional<DirectoryCategory> categoryAt(const DirectoryTree::Node* node);
@@ -161,6 +172,7 @@ private:
     std::vector<std::string> visited_;
     std::vector<std::string> descriptions_;
     std::string lastFailure_;
+    std::string lastStoreFailure_;
     bool stopRequested_ = false;
 };
 

@@ -180,7 +180,8 @@ bool SearchEngineStore::updateEngine(const SearchEngine& engine) {
         t->edit(0, engineRecord(engine));
         t->close();
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        lang_.showError(e.what());
         return false;
     }
 }
@@ -235,15 +236,12 @@ bool SearchEngineStore::updateQuery(const SearchQuery& query) {
         if (q->recordCount() > 0)
             q->remove(0);
         q->close();
-    } catch (...) {
-        return false;
-    }
-    try {
         insertQuery(query);
-    } catch (...) {
+        return true;
+    } catch (const std::exception& e) {
+        lang_.showError(e.what());
         return false;
     }
-    return true;
 }
 
 bool SearchEngineStore::deleteQuery(int32_t id) {

@@ -40,7 +40,7 @@ public:
     // the engine's id. An error on either table is shown and the other is still done.
     void insertEngine(const SearchEngine& engine);
     // Rewrites the engine's row (queries untouched). False when no row has its
-    // id or on any error (nothing is shown, nothing is written).
+    // id (nothing is shown) or on an error (the error is shown, nothing is written).
     bool updateEngine(const SearchEngine& engine);
     // deleteEngine of its id, then insertEngine: the engine moves to the end
     // of the table with its current queries.
@@ -54,7 +54,8 @@ public:
     // Appends one query row. Throws varnel::Error.
     void insertQuery(const SearchQuery& query);
     // Deletes the row with the query's id (when there is one) and appends the
-    // query again: the id stays, the row moves to the end. False on an error.
+    // query again: the id stays, the row moves to the end. False on an error,
+    // which is shown.
     bool updateQuery(const SearchQuery& query);
     // True when a row was deleted.
     bool deleteQuery(int32_t id);

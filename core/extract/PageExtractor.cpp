@@ -588,7 +588,10 @@ std::unique_ptr<PageData> PageExtractor::extract(const std::string& url, bool wa
     keywords_.clear();
     phonesText_.clear();
     faxesText_.clear();
-    try {
+    std::unique_ptr<PageData> extracted;
+    // Pages come one after another: one that cannot be read gives no record
+    // and the capture goes on.
+    logAndContinue("page extraction", [&] {
         auto record = std::make_unique<PageData>();
         record->setUrl(url);
         if (wantEmails)
@@ -616,10 +619,9 @@ std::unique_ptr<PageData> PageExtractor::extract(const std::string& url, bool wa
         record->setDescription(description_);
         record->setKeywords(keywords_);
         record->setTitle(title_);
-        return record;
-    } catch (...) {
-        return nullptr;
-    }
+        extracted = std::move(record);
+    });
+    return extracted;
 }
 
 void PageExtractor::addEmail(std::string email, bool dropRepeats) {
@@ -695,7 +697,9 @@ void PageExtractor::extractEmails() {
 
 void PageExtractor::extractLinks(const std::string& url, bool refreshPass) {
     std::string word;
-    try {
+    bool scanned = false;
+    // The links found before a failure stay; the capture goes on.
+    logAndContinue("link scan", [&] {
         const std::string& u = upper();
         const std::string_view t(page_);
         if (findIn(u, "<FRAME") != npos)
@@ -744,9 +748,10 @@ void PageExtractor::extractLinks(const std::string& url, bool refreshPass) {
             }
             internal_.add(std::move(link));
         }
-    } catch (...) {
+        scanned = true;
+    });
+    if (!scanned)
         return;
-    }
     // A refresh target is followed by the page's ordinary links.
     if (word == "URL")
         extractLinks(url, true);

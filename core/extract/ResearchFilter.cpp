@@ -121,13 +121,13 @@ std::string ResearchFilter::text(TextKey key) {
 }
 
 bool ResearchFilter::logAllowed(int kind, const char* positiveKey, const char* negativeKey) {
-    try {
+    bool allowed = false;
+    ignoreFailure("an unreadable setting logs nothing", [&] {
         // Read afresh: the log settings window may have changed it a moment ago.
-        return lang_.config().readFlag(
+        allowed = lang_.config().readFlag(
             "LOG", kind == ProcessingLogSink::Positive ? positiveKey : negativeKey, true);
-    } catch (...) {
-        return false;
-    }
+    });
+    return allowed;
 }
 
 void ResearchFilter::log(int kind, const std::string& message, const std::string& detail,
@@ -177,7 +177,10 @@ std::string ResearchFilter::prepareContent(std::string_view text) {
 std::string ResearchFilter::filterContent() {
     std::string verdict;
     int kind = ProcessingLogSink::Positive;
-    try {
+    bool judged = false;
+    // Pages come one after another: one that cannot be judged is taken
+    // without a verdict in the log, and the capture goes on.
+    logAndContinue("content filter", [&] {
         const std::string c = prepareContent(content_);
         bool refused = false;
         if (siteMustHave_.has()) {
@@ -201,9 +204,10 @@ std::string ResearchFilter::filterContent() {
                 kind = ProcessingLogSink::Negative;
             }
         }
-    } catch (...) {
+        judged = true;
+    });
+    if (!judged)
         return verdict;
-    }
     if (!verdict.empty() && logAllowed(kind, "CONTENT_POSITIVE", "CONTENT_NEGATIVE"))
         log(kind, verdict, text(texts::capture::kPageContentTest),
             text(texts::capture::kContentFilter));
@@ -216,12 +220,18 @@ bool ResearchFilter::filterEmail(const std::string& email) {
     std::string verdict;
     int kind = ProcessingLogSink::Positive;
     std::string e;
-    try {
+    bool dropped = false;
+    bool judged = false;
+    // An address that cannot be judged goes by what was decided before the
+    // failure; the next address is judged afresh.
+    logAndContinue("e-mail filter", [&] {
         e = asciiLower(email);
         if (emailMustHave_.has()) {
             const int i = emailMustHave_.firstIn(e);
-            if (i < 0)
-                return false; // dropped without a word
+            if (i < 0) {
+                dropped = true; // without a word
+                return;
+            }
             verdict = e + text(texts::capture::kEmailAccepted) + emailMustHave_.lower[i] +
                       std::string(kClose);
             accepted = true;
@@ -242,9 +252,12 @@ bool ResearchFilter::filterEmail(const std::string& email) {
                       firstChars(domains_.field, 10) + std::string(kCut);
             kind = ProcessingLogSink::Negative;
         }
-    } catch (...) {
+        judged = true;
+    });
+    if (dropped)
+        return false;
+    if (!judged)
         return accepted && passed;
-    }
     ignoreFailure("a verdict that cannot be logged still stands", [&] {
         if (!verdict.empty() && logAllowed(kind, "EMAIL_POSITIVE", "EMAIL_NEGATIVE") &&
             logged_.addEmailIfNew(e))
@@ -260,7 +273,9 @@ bool ResearchFilter::filterUrl(const std::string& url) {
     urlRefusal_.clear();
     refusedForDomain_ = false;
     int kind = ProcessingLogSink::Positive;
-    try {
+    bool judged = false;
+    // As for the e-mail filter: what was decided before the failure stands.
+    logAndContinue("address filter", [&] {
         const std::string u = asciiLower(url);
         auto refuse = [&](std::string why) {
             passed = false;
@@ -304,9 +319,10 @@ bool ResearchFilter::filterUrl(const std::string& url) {
                 }
             }
         } while (false);
-    } catch (...) {
+        judged = true;
+    });
+    if (!judged)
         return accepted && passed;
-    }
     if (!passed)
         urlRefusal_ = flattenText(verdict);
     ignoreFailure("a verdict that cannot be logged still stands", [&] {

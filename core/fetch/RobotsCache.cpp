@@ -1,5 +1,7 @@
 #include "core/fetch/RobotsCache.h"
 
+#include "base/Error.h"
+
 #include <QUrl>
 
 namespace varnel {
@@ -20,17 +22,21 @@ std::shared_ptr<const RobotsRules> RobotsCache::rulesFor(const std::string& orig
     }
     if (fetchHere) {
         auto rules = std::make_shared<RobotsRules>();
-        try {
-            if (auto text = fetch(origin + "/robots.txt"))
-                *rules = RobotsRules::parse(*text);
-        } catch (const Abandoned&) {
+        bool abandoned = false;
+        ignoreFailure("a robots.txt that cannot be fetched or read allows everything", [&] {
+            try {
+                if (auto text = fetch(origin + "/robots.txt"))
+                    *rules = RobotsRules::parse(*text);
+            } catch (const Abandoned&) {
+                abandoned = true;
+            }
+        });
+        if (abandoned) {
             {
                 std::lock_guard lock(m_);
                 sites_.erase(origin);
             }
             rules.reset();
-        } catch (...) {
-            // A fetch that fails allows everything.
         }
         promise.set_value(std::move(rules));
     }

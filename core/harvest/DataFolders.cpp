@@ -1,6 +1,7 @@
 #include "core/harvest/DataFolders.h"
 
 #include "base/Charset.h"
+#include "base/Error.h"
 #include "base/IniFile.h"
 #include "base/StrUtil.h"
 #include "core/harvest/FileFinder.h"
@@ -22,11 +23,10 @@ std::string asUtf8(const std::string& bytes) {
 }
 
 std::string readInfo(const IniFile& ini, const std::string& key) {
-    try {
-        return asUtf8(ini.readString("INFO", key, ""));
-    } catch (...) {
-        return {};
-    }
+    std::string value;
+    ignoreFailure("an unreadable info.ini shows the value empty",
+                  [&] { value = asUtf8(ini.readString("INFO", key, "")); });
+    return value;
 }
 
 std::string folderOf(const std::string& path) {

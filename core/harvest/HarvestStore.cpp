@@ -571,8 +571,11 @@ bool HarvestStore::exportLines(Table& table, const std::string& fileName, int re
     } finish{progress};
     resetStop(); // a stop left from an earlier run is not this one's
     lastError_.clear();
+    exportWarning_.clear();
     progress.setStopCallback([this] { requestStop(); });
     const int count = table.recordCount();
+    int leftOut = 0;
+    std::string firstReason;
     progress.resetAndShow(count, count);
     progress.enableStop(true);
     progress.setPartial(0, lang.getText(texts::dialogs::kPleaseWait));
@@ -600,8 +603,11 @@ bool HarvestStore::exportLines(Table& table, const std::string& fileName, int re
                     bytes += text;
                     bytes += lineEnd;
                 }
-            } catch (...) {
-                // A row that cannot be read is left out; the others are written.
+            } catch (const std::exception& e) {
+                // A row that cannot be read is left out; the others are
+                // written, and the end of the export says how many were not.
+                if (leftOut++ == 0)
+                    firstReason = e.what();
             }
             ++done;
             if (done % 100 == 0)
@@ -617,6 +623,9 @@ bool HarvestStore::exportLines(Table& table, const std::string& fileName, int re
             return false;
         }
     }
+    if (leftOut > 0)
+        exportWarning_ = lang.getText(texts::dataExport::kRowsLeftOut) + std::to_string(leftOut) +
+                         " (" + firstReason + ")";
     return true;
 }
 
@@ -648,6 +657,7 @@ bool HarvestStore::exportJsonLines(Table& table, const std::string& fileName, in
 bool HarvestStore::exportPacket(Table& table, const std::string& fileName, const ExportColumns&,
                                 Language& lang, ProgressReporter& progress) {
     lastError_.clear();
+    exportWarning_.clear();
     progress.resetAndShow(0, 0);
     progress.setPartial(0, lang.getText(texts::dataExport::kSavingXmlFile));
     bool saved = true;

@@ -99,7 +99,8 @@ public:
     // written beside its name and renamed over it once complete, so a failed
     // file leaves what was there before. An empty table writes no file. Stop
     // ends the current file only. False when a file cannot be written;
-    // exportError() then says which and why.
+    // exportError() then says which and why. A row that cannot be read is
+    // left out and counted in exportWarning().
     bool exportCsv(Table& table, const std::string& fileName, int recordsPerFile,
                    const ExportColumns& options, Language& lang, ProgressReporter& progress);
     bool exportText(Table& table, const std::string& fileName, int recordsPerFile,
@@ -120,6 +121,10 @@ public:
 
     // Why the last export failed, naming the file; empty after a success.
     const std::string& exportError() const { return lastError_; }
+    // After an export that succeeded: how many rows could not be read and
+    // were left out (texts::dataExport::kRowsLeftOut, the count and the
+    // first reason); empty when every row was written.
+    const std::string& exportWarning() const { return exportWarning_; }
 
     // "_" and done with at least seven digits inserted before the extension
     // of the file name (at its end when it has none): "out.csv", 500 gives
@@ -174,6 +179,7 @@ private:
     std::atomic<std::uint8_t> stop_{0};
     Table tbDataExport_;
     std::string lastError_;
+    std::string exportWarning_;
     std::string loadWarning_;
 };
 

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace varnel {
@@ -100,6 +101,10 @@ const std::string& HarvestedData::exportError() const {
     return rep_.exportError();
 }
 
+const std::string& HarvestedData::exportWarning() const {
+    return rep_.exportWarning();
+}
+
 std::string HarvestedData::exportFolder() {
     return resolveExportPath(lang_.getConfig("Export_Path"), lang_.programDir());
 }
@@ -157,46 +162,41 @@ std::string HarvestedData::nextDataFileName(const std::string& base, const std::
             continue;
         if (errno == ENOENT)
             return candidate;
-        break; // the folder cannot be searched: no name can be told free
+        // The folder cannot be searched: no name can be told free.
+        throw Error(candidate + ": " + std::strerror(errno));
     }
-    throw Error("Erro ao criar arquivo de Exportação");
+    throw Error(base + ": " + std::strerror(EEXIST));
 }
 
 std::vector<HarvestedRow> HarvestedData::rowsFromPage(const PageData& page) {
-    try {
-        const std::string title = trim(page.title());
-        const std::string description = trim(page.description());
-        const std::string keywords = trim(page.keywords());
-        const std::string& url = page.url();
-        const std::string phone = trim(joinLines(page.phones(), "\r\n"));
-        const std::string fax = trim(joinLines(page.faxes(), "\r\n"));
+    const std::string title = trim(page.title());
+    const std::string description = trim(page.description());
+    const std::string keywords = trim(page.keywords());
+    const std::string& url = page.url();
+    const std::string phone = trim(joinLines(page.phones(), "\r\n"));
+    const std::string fax = trim(joinLines(page.faxes(), "\r\n"));
 
-        auto row = [&](const std::string& email, const std::string& rowUrl) {
-            return HarvestedRow(0, 0, "", "", email, title, description, keywords, rowUrl, phone,
-                                fax);
-        };
+    auto row = [&](const std::string& email, const std::string& rowUrl) {
+        return HarvestedRow(0, 0, "", "", email, title, description, keywords, rowUrl, phone, fax);
+    };
 
-        std::vector<HarvestedRow> rows;
-        if (!page.emails().empty()) {
-            rows.reserve(page.emails().size());
-            for (const std::string& email : page.emails())
-                rows.push_back(row(email, url));
-            return rows;
-        }
-        if (url.empty() && title.empty() && description.empty() && keywords.empty())
-            return rows;
-        rows.push_back(row("", url));
-        // A page that is nothing but an address still tells where it leads; its
-        // link rows carry the page's values, which are all empty but the fax.
-        if (!url.empty() && title.empty() && description.empty() && keywords.empty() &&
-            phone.empty()) {
-            for (const std::string& link : page.externalLinks())
-                rows.push_back(row("", link));
-        }
+    std::vector<HarvestedRow> rows;
+    if (!page.emails().empty()) {
+        rows.reserve(page.emails().size());
+        for (const std::string& email : page.emails())
+            rows.push_back(row(email, url));
         return rows;
-    } catch (...) {
-        return {};
     }
+    if (url.empty() && title.empty() && description.empty() && keywords.empty())
+        return rows;
+    rows.push_back(row("", url));
+    // A page that is nothing but an address still tells where it leads; its
+    // link rows carry the page's values, which are all empty but the fax.
+    if (!url.empty() && title.empty() && description.empty() && keywords.empty() && phone.empty()) {
+        for (const std::string& link : page.externalLinks())
+            rows.push_back(row("", link));
+    }
+    return rows;
 }
 
 } // namespace varnel

@@ -52,6 +52,8 @@ public:
                       ProgressReporter& progress);
     // Why the last export failed, naming the file; empty after a success.
     const std::string& exportError() const;
+    // The rows the last export left out (see HarvestStore::exportWarning).
+    const std::string& exportWarning() const;
 
     // Makes the research data folder (the export folder too, when missing)
     // and writes its info.ini. False when either failed; folderError() then
@@ -77,12 +79,13 @@ public:
     // The first name base + ".[yyyy-mm-dd].[file NNN]." + extension that does
     // not exist yet, NNN counting up from 000 (at least three digits), the
     // date being today's, taken anew for every candidate. Throws varnel::Error
-    // "Erro ao criar arquivo de Exportação" when no name can be formed.
+    // with the name tried and the system's reason when no name can be told
+    // free (the caller puts texts::processing::kDataFileNotCreated before it).
     static std::string nextDataFileName(const std::string& base, const std::string& extension);
 
     // The rows one processed page yields: one per e-mail; without e-mails one
     // row for the page (when it has any value) and, for a page that is only an
-    // address, one more per external link. Empty on an internal failure.
+    // address, one more per external link.
     static std::vector<HarvestedRow> rowsFromPage(const PageData& page);
 
 private:

@@ -84,8 +84,8 @@ int RowIntake::storeRows(const std::vector<HarvestedRow>& rows, bool capturesEma
         DataRowValues values;
         try {
             verdict = judgeRow(row, capturesEmail, values);
-        } catch (...) {
-            // The row is lost; the page goes on.
+        } catch (const std::exception& e) {
+            rowLost(e); // the page goes on without it
         }
         if (verdict == Verdict::StopPage)
             break;
@@ -124,7 +124,23 @@ int RowIntake::storeRows(const std::vector<HarvestedRow>& rows, bool capturesEma
 }
 
 int RowIntake::storePage(const PageData& page, bool capturesEmail) {
-    return storeRows(HarvestedData::rowsFromPage(page), capturesEmail);
+    std::vector<HarvestedRow> rows;
+    try {
+        rows = HarvestedData::rowsFromPage(page);
+    } catch (const std::exception& e) {
+        rowLost(e);
+        return 0;
+    }
+    return storeRows(rows, capturesEmail);
+}
+
+void RowIntake::rowLost(const std::exception& e) {
+    ++lostRows_;
+    // The count above stands even when the report cannot be made.
+    logAndContinue("row intake", [&] {
+        if (cb_.rowLost)
+            cb_.rowLost(e.what());
+    });
 }
 
 } // namespace varnel

@@ -3,6 +3,7 @@
 #include "core/harvest/RecentEmails.h"
 
 #include <array>
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,10 @@ public:
         std::function<void(const std::string& lines)> writeLines;
         // Lets pending window events run; called after every row.
         std::function<void()> processEvents;
+        // A row that could not be judged, or a page whose rows could not be
+        // made, is left out and the page goes on: called with the reason, so
+        // the loss reaches the processing log instead of passing unseen.
+        std::function<void(const std::string& reason)> rowLost{};
     };
 
     explicit RowIntake(Callbacks callbacks);
@@ -76,6 +81,9 @@ public:
 
     // Rows stored (written) since the intake was made.
     long long storedRows() const { return storedRows_; }
+    // Rows (or pages' rows) left out since the intake was made because they
+    // could not be judged or made; each was reported through rowLost.
+    long long lostRows() const { return lostRows_; }
     // Why the last page that could not be stored failed, naming the data file
     // and the reason; empty while every page was stored.
     const std::string& lastError() const { return lastError_; }
@@ -85,12 +93,14 @@ public:
 private:
     enum class Verdict { Store, Skip, StopPage };
     Verdict judgeRow(const HarvestedRow& row, bool capturesEmail, DataRowValues& values);
+    void rowLost(const std::exception& e);
 
     Callbacks cb_;
     std::string repeatedEmails_ = "0";
     RecentEmails recent_{kRecentLimit};
     RecentEmails stored_{kStoredRecentLimit};
     long long storedRows_ = 0;
+    long long lostRows_ = 0;
     std::string lastError_;
 };
 

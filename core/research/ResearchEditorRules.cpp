@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <exception>
 #include <limits>
 
 namespace varnel {
@@ -196,8 +197,16 @@ EditorCheckResult checkResearchEditor(Language& lang, const ResearchEditorValues
                 EditorField::ShortName};
     if (v.researchType == Research::Keywords && v.keywords.empty())
         return {lang.getText(texts::researchEditor::kKeywordsNeeded), EditorField::Keywords};
-    if (!editing && nameExists && nameExists(v.shortName))
-        return {lang.getText(texts::researchEditor::kNameTaken), EditorField::ShortName};
+    if (!editing && nameExists) {
+        try {
+            if (nameExists(v.shortName))
+                return {lang.getText(texts::researchEditor::kNameTaken), EditorField::ShortName};
+        } catch (const std::exception& e) {
+            // Unchecked is not free: the editor stays open and says why.
+            return {lang.getText(texts::researchEditor::kNameNotChecked) + e.what(),
+                    EditorField::ShortName};
+        }
+    }
     if (auto msg = checkTextRule(lang, v.shortName, false,
                                  lang.getText(texts::researchEditor::kResearchNameLabel)))
         return {*msg, EditorField::ShortName};

@@ -134,6 +134,8 @@ struct EditorCheckResult {
 
 // The checks of OK, in order; the first that fails gives its message.
 // editing: the editor shows a stored research (the name is not looked up).
+// A nameExists that throws fails the name check with
+// texts::researchEditor::kNameNotChecked and the reason.
 EditorCheckResult
 checkResearchEditor(Language& lang, const ResearchEditorValues& values, bool editing,
                     const std::function<bool(const std::string& name)>& nameExists);

@@ -217,11 +217,10 @@ size_t ResearchFrontier::removeLackSites(Research& research,
         return 0;
     return research.frontier()
         .extractIf([&](const FrontierList::Item& item) {
-            try {
-                return pred(item.second);
-            } catch (...) {
-                return false; // an entry that cannot be judged stays
-            }
+            bool remove = false;
+            ignoreFailure("an entry that cannot be judged stays",
+                          [&] { remove = pred(item.second); });
+            return remove;
         })
         .size();
 }

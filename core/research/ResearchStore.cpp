@@ -112,6 +112,7 @@ Research ResearchStore::fromRow(const Table& t, int row) {
 }
 
 bool ResearchStore::insertResearch(const Research& research) {
+    updateError_.clear();
     try {
         auto t = openResearch(byId(-1)); // no row needs to be loaded into view
         TableRecord row = columns(research);
@@ -119,7 +120,8 @@ bool ResearchStore::insertResearch(const Research& research) {
         t->append(row);
         t->close();
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        updateError_ = e.what();
         return false;
     }
 }
@@ -129,8 +131,8 @@ bool ResearchStore::updateResearch(const Research& research, bool /*flag*/) {
     try {
         auto t = openResearch(byId(research.idResearch()));
         if (t->recordCount() == 0) {
-            updateError_ = "The research " + std::to_string(research.idResearch()) +
-                           " is not in the table of researches.";
+            updateError_ =
+                lang_.getText(texts::research::kNotInTable) + std::to_string(research.idResearch());
             return false;
         }
         t->edit(0, columns(research));
@@ -145,14 +147,13 @@ bool ResearchStore::updateResearch(const Research& research, bool /*flag*/) {
 }
 
 std::unique_ptr<Research> ResearchStore::getResearch(int id) {
-    try {
+    std::unique_ptr<Research> found;
+    ignoreFailure("an unreadable table reads as no such research; every caller says so", [&] {
         auto t = openResearch(byId(id));
-        if (t->recordCount() == 0)
-            return nullptr;
-        return std::make_unique<Research>(fromRow(*t, 0));
-    } catch (...) {
-        return nullptr;
-    }
+        if (t->recordCount() > 0)
+            found = std::make_unique<Research>(fromRow(*t, 0));
+    });
+    return found;
 }
 
 std::vector<Research> ResearchStore::listResearches() {
@@ -180,7 +181,7 @@ bool ResearchStore::deleteResearches(const std::vector<std::string>& ids) {
             try {
                 const auto id = parseInt32(text);
                 if (!id)
-                    throw Error("'" + text + "' is not a research id");
+                    throw Error(lang_.getText(texts::researchList::kNotAResearchId) + text);
                 t->setFilter(byId(*id));
                 if (t->recordCount() > 0) {
                     t->remove(0);
@@ -203,12 +204,9 @@ bool ResearchStore::deleteResearches(const std::vector<std::string>& ids) {
 }
 
 bool ResearchStore::researchNameExists(const std::string& name) {
-    try {
-        auto t = openResearch(TableFilter::equals("short_name", name));
-        return t->recordCount() > 0;
-    } catch (...) {
-        return false;
-    }
+    // No catch here: a name that could not be looked up is not a free name.
+    auto t = openResearch(TableFilter::equals("short_name", name));
+    return t->recordCount() > 0;
 }
 
 } // namespace varnel

@@ -24,7 +24,8 @@ public:
     ResearchStore(Language& lang, TableStore& tables, FrontierFiles& frontierFiles,
                   ProgressReporter& progress);
 
-    // Appends a row with every column of the record. False on any error.
+    // Appends a row with every column of the record. False on any error;
+    // updateError() then says why.
     bool insertResearch(const Research& research);
     // Rewrites every column but id_research of the row with the record's id.
     // True when a row was found and written. The flag has no effect. On
@@ -44,7 +45,8 @@ public:
     // texts::researchList::kDeletingResearch after each id. An id that fails is reported in the
     // error box and the next one is tried. True when at least one row was deleted.
     bool deleteResearches(const std::vector<std::string>& ids);
-    // Whether a row has exactly this short_name (case-sensitive).
+    // Whether a row has exactly this short_name (case-sensitive). Throws
+    // varnel::Error with the table's reason when the table cannot be read.
     bool researchNameExists(const std::string& name);
 
     static Research fromRow(const Table& table, int row);

@@ -139,11 +139,10 @@ void CaptureThread::log(int kind, const std::string& message, const std::string&
 }
 
 bool CaptureThread::logFlag(const char* key) {
-    try {
-        return ctx_.lang.config().readFlag("LOG", key, true);
-    } catch (...) {
-        return false;
-    }
+    bool allowed = false;
+    ignoreFailure("an unreadable setting logs nothing",
+                  [&] { allowed = ctx_.lang.config().readFlag("LOG", key, true); });
+    return allowed;
 }
 
 bool CaptureThread::giveUp() const {
@@ -391,7 +390,10 @@ CaptureThread::EntryEnd CaptureThread::processEntry(const FrontierEntry& entry) 
             try {
                 if (ctx_.finishPass)
                     ctx_.finishPass();
-            } catch (...) {
+            } catch (const std::exception& e) {
+                // The pages go on; the user hears why the pass did not end well.
+                if (ctx_.showError)
+                    ctx_.showError(ctx_.lang.getText(texts::processing::kPassNotEnded) + e.what());
             }
             ctx_.flags.passLock = false;
         }

@@ -150,10 +150,12 @@ std::string ProcessingLog::text() const {
 }
 
 bool ProcessingLog::save(const std::string& path) const {
+    lastError_.clear();
     try {
         writeFileAtomically(path, text());
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        lastError_ = e.what();
         return false;
     }
 }
@@ -171,10 +173,12 @@ void ProcessingLog::saveToResearchFolder() const {
 }
 
 bool ProcessingLog::open(const std::string& path) {
+    lastError_.clear();
     std::string bytes;
     try {
         bytes = readWholeFile(path);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        lastError_ = e.what();
         return false;
     }
     load(bytes);
@@ -196,11 +200,13 @@ void ProcessingLog::load(const std::string& text) {
         const auto kind = parseInt32(fields[i + 4]);
         if (!kind)
             break;
-        try {
+        bool added = false;
+        ignoreFailure("an entry the log cannot take ends the reading; those before it stay", [&] {
             addEntry(fields[i], fields[i + 1], fields[i + 2], fields[i + 3], *kind);
-        } catch (...) {
+            added = true;
+        });
+        if (!added)
             break;
-        }
     }
 }
 

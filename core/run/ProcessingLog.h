@@ -78,12 +78,17 @@ public:
     // One line per entry: date-time, message, detail, caption and kind joined
     // by TAB, lines ending in CR LF.
     std::string text() const;
-    // Writes the file whole; false when it cannot be written.
+    // Writes the file whole; false when it cannot be written (lastError()
+    // then names the file and the reason).
     bool save(const std::string& path) const;
     // Starts afresh (entries and counters) and adds the saved entries again
     // through addEntry, so its rules apply to each. Stops at the first
-    // incomplete group of five fields. False when the file cannot be read.
+    // incomplete group of five fields, or at an entry that cannot be added.
+    // False when the file cannot be read (lastError() says why; the log is
+    // then left as it was).
     bool open(const std::string& path);
+    // Why the last save or open failed; empty after a success.
+    const std::string& lastError() const { return lastError_; }
     // Reads the saved text into the log as open() does.
     void load(const std::string& text);
 
@@ -113,6 +118,7 @@ private:
     std::function<void()> onFailureLimit_;
     std::function<std::string()> researchFolder_;
     Observer* observer_ = nullptr;
+    mutable std::string lastError_; // set by the const save() as well
 
     std::deque<LogEntry> entries_;
     int total_ = 0;

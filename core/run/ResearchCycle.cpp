@@ -83,7 +83,12 @@ void ResearchRun::processStep() {
             else
                 addSiteList(r, r.searchSiteList());
             r.setResearchStep(Research::InProgress);
-        } catch (...) {
+        } catch (const std::exception& e) {
+            // Nothing is on disk yet: the research stays new and is built
+            // afresh once the cause is mended.
+            run_.setPhase(RunPhase::Starting);
+            abandonStart(e.what());
+            return;
         }
         run_.setPhase(RunPhase::Starting);
         builtNow = true;
@@ -155,21 +160,24 @@ bool ResearchRun::prepareFrontier(bool builtNow) {
     } catch (const std::exception& e) {
         // The frontier files stay as they are: the research can be resumed
         // once the cause is mended, and nothing replaces what was there.
-        const std::string text = e.what();
-        lang_.showError(text);
-        setMessage(text);
-        run_.setStopRequested(true);
-        reaperEnabled_ = false;
-        run_.setEnded();
-        progress_.hide();
-        if (services_.window) {
-            services_.window->switchOffTimers(true);
-            services_.window->processingOver();
-        }
-        if (services_.dataLog)
-            services_.dataLog->finish();
+        abandonStart(e.what());
         return false;
     }
+}
+
+void ResearchRun::abandonStart(const std::string& why) {
+    lang_.showError(why);
+    setMessage(why);
+    run_.setStopRequested(true);
+    reaperEnabled_ = false;
+    run_.setEnded();
+    progress_.hide();
+    if (services_.window) {
+        services_.window->switchOffTimers(true);
+        services_.window->processingOver();
+    }
+    if (services_.dataLog)
+        services_.dataLog->finish();
 }
 
 void ResearchRun::finishResearch() {
@@ -380,7 +388,7 @@ void ResearchRun::openNextDataFile() {
         }
         failure = services_.dataLog->lastError();
     } catch (const std::exception& e) {
-        failure = e.what();
+        failure = lang_.getText(texts::processing::kDataFileNotCreated) + e.what();
     }
     storageFailed(failure);
 }

@@ -31,13 +31,8 @@ bool ResearchRun::updateResearch(const Research& research, bool flag) {
     return rep_->updateResearch(research, flag);
 }
 
-bool ResearchRun::saveFrontier(const Research& research) {
-    try {
-        frontier_->save(research);
-        return true;
-    } catch (...) {
-        return false;
-    }
+void ResearchRun::saveFrontier(const Research& research) {
+    frontier_->save(research);
 }
 
 std::unique_ptr<Research> ResearchRun::loadWithFrontier(int id) {
@@ -48,11 +43,10 @@ std::unique_ptr<Research> ResearchRun::loadWithFrontier(int id) {
 }
 
 std::unique_ptr<Research> ResearchRun::getResearchWithFrontier(int id) {
-    try {
-        return loadWithFrontier(id);
-    } catch (...) {
-        return nullptr;
-    }
+    std::unique_ptr<Research> research;
+    ignoreFailure("the quiet form of loadWithFrontier: a frontier that cannot be read gives none",
+                  [&] { research = loadWithFrontier(id); });
+    return research;
 }
 
 std::string ResearchRun::message() const {
@@ -86,51 +80,47 @@ std::string ResearchRun::refusalMessage() {
 }
 
 void ResearchRun::buildQueryPages(Research& research) {
-    try {
-        const std::vector<std::string> keywords = splitLines(research.keywords());
-        std::string templateText;
-        for (const std::string& line : splitLines(research.searchSiteList())) {
-            if (trim(line).empty())
-                continue;
-            const auto id = parseInt32(line);
-            if (!id)
-                throw Error("'" + line + "' is not a search engine id");
-            auto engine = engines_.getEngine(*id);
-            if (!engine || !engine->hasQueries())
-                continue;
-            // A query the user switched off in the registry is not sent.
-            for (const SearchQuery& query : engine->queries())
-                if (query.active())
-                    templateText += query.searchQuery() + "\r\n";
-        }
-        research.setResearchListSites("");
-        if (templateText.empty() && !keywords.empty()) {
-            // Said at once: otherwise the run would fetch nothing and say nothing.
-            const std::string why = lang_.getText(texts::processing::kNoActiveQuery);
-            lang_.showError(why);
+    const std::vector<std::string> keywords = splitLines(research.keywords());
+    std::string templateText;
+    for (const std::string& line : splitLines(research.searchSiteList())) {
+        if (trim(line).empty())
+            continue;
+        const auto id = parseInt32(line);
+        if (!id)
+            throw Error(lang_.getText(texts::processing::kNotAnEngineId) + line);
+        auto engine = engines_.getEngine(*id);
+        if (!engine || !engine->hasQueries())
+            continue;
+        // A query the user switched off in the registry is not sent.
+        for (const SearchQuery& query : engine->queries())
+            if (query.active())
+                templateText += query.searchQuery() + "\r\n";
+    }
+    research.setResearchListSites("");
+    if (templateText.empty() && !keywords.empty()) {
+        // Said at once: otherwise the run would fetch nothing and say nothing.
+        const std::string why = lang_.getText(texts::processing::kNoActiveQuery);
+        lang_.showError(why);
+        run_.setStopRequested(true);
+        setMessage(why);
+        return;
+    }
+    const std::string searchKeyName = lang_.getConfig("Search_Key_Name");
+    for (const std::string& queryTemplate : splitLines(templateText)) {
+        std::unique_ptr<SearchEngine> engine;
+        try {
+            engine = engines_.findEngineByIdentification(queryTemplate);
+        } catch (const std::exception& e) {
+            lang_.showError(e.what());
             run_.setStopRequested(true);
-            setMessage(why);
-            return;
+            setMessage(lang_.getText(texts::processing::kQueryMatchesNoEngine));
+            continue;
         }
-        const std::string searchKeyName = lang_.getConfig("Search_Key_Name");
-        for (const std::string& queryTemplate : splitLines(templateText)) {
-            std::unique_ptr<SearchEngine> engine;
-            try {
-                engine = engines_.findEngineByIdentification(queryTemplate);
-            } catch (const std::exception& e) {
-                lang_.showError(e.what());
-                run_.setStopRequested(true);
-                setMessage(lang_.getText(texts::processing::kQueryMatchesNoEngine));
-                continue;
-            }
-            for (const std::string& keyword : keywords) {
-                const std::string encoded = encodeKeyword(keyword, engine->keywordFormat());
-                addQueryPage(research,
-                             buildQueryAddress(queryTemplate, encoded, *engine, searchKeyName));
-            }
+        for (const std::string& keyword : keywords) {
+            const std::string encoded = encodeKeyword(keyword, engine->keywordFormat());
+            addQueryPage(research,
+                         buildQueryAddress(queryTemplate, encoded, *engine, searchKeyName));
         }
-    } catch (...) {
-        // Building ends here; the entries added so far stay.
     }
 }
 

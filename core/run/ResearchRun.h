@@ -85,8 +85,9 @@ public:
         return rep_->deleteResearches(ids);
     }
     bool researchNameExists(const std::string& name) { return rep_->researchNameExists(name); }
-    // Writes the frontier file of the research from its list, holding frontierLock.
-    bool saveFrontier(const Research& research);
+    // Writes the frontier file of the research from its list, holding
+    // frontierLock. Throws varnel::Error naming the file and the reason.
+    void saveFrontier(const Research& research);
 
     // ---- Run state ----
     // The permission to write a research in progress (the progress save and
@@ -182,8 +183,10 @@ public:
     // each chosen engine and per keyword, templates in engine order, keywords
     // in order within a template; duplicates (any case) dropped. A template no
     // engine identifies shows the lookup's message, sets the stop flag and the
-    // message texts::processing::kQueryMatchesNoEngine, and the next template goes on. Any other
-    // error ends the building quietly; what was added stays.
+    // message texts::processing::kQueryMatchesNoEngine, and the next template goes on. A line
+    // of the engine list that is not an engine id throws varnel::Error
+    // (texts::processing::kNotAnEngineId and the line) before anything is
+    // added; any other error is thrown as well, what was added staying.
     void buildQueryPages(Research& research);
 
 private:
@@ -204,6 +207,9 @@ private:
     // Reloads the research with its frontier and opens the run's files;
     // false (the error shown, the run ended) when that fails.
     bool prepareFrontier(bool builtNow);
+    // A run that cannot start: the reason is shown and becomes the message,
+    // the run is stopped and ended, the frontier files stay as they are.
+    void abandonStart(const std::string& why);
     void finishResearch();
     void endRun();
     void saveProgressAtTheEnd();

@@ -11,7 +11,9 @@ class IdGenerator {
 public:
     explicit IdGenerator(TableStore& tables);
 
-    // The next id (0 from a new store, then 1, 2, ...); -1 on any error.
+    // The next id (0 from a new store, then 1, 2, ...). Throws varnel::Error
+    // naming tbGenerator's file and the reason when no id can be handed out:
+    // an id that was not counted must never be used.
     int nextId();
 
 private:

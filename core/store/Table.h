@@ -85,6 +85,8 @@ public:
     using TextTransform = std::function<std::string(std::string_view)>;
     void saveCopyTo(const std::string& path, const TextTransform& textValue = {}) const;
     bool active() const { return active_; }
+    // Changed since it was opened or last written.
+    bool modified() const { return modified_; }
 
     // The fields of the open table (or the definition when closed).
     const std::vector<FieldDef>& fields() const { return active_ ? fields_ : defFields_; }

@@ -14,15 +14,15 @@ namespace {
 
 // Whether a file reads as a table (a damaged copy must not replace a good one).
 bool readsAsTable(const std::string& path) {
-    try {
+    bool reads = false;
+    ignoreFailure("a file that does not open as a table is not one", [&] {
         Table probe;
         probe.setFileName(path);
         probe.open();
         probe.cancel();
-        return true;
-    } catch (...) {
-        return false;
-    }
+        reads = true;
+    });
+    return reads;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/RestartLink.h"
 #include "app/SignalWatcher.h"
 #include "base/AppPaths.h"
+#include "base/Error.h"
 #include "base/Language.h"
 #include "core/directory/DirectoryDbCompaction.h"
 #include "core/directory/DirectoryDefinitions.h"
@@ -181,11 +182,12 @@ int main(int argc, char** argv) {
         mainWindow.setCommand(c, openDirectories);
     wizardHooks.openDirectoryIndex = openDirectories;
     wizardHooks.directoriesDefined = [&] {
-        try {
-            return !readDirectoryDefinitions(directoryDefinitionsPath(dir)).empty();
-        } catch (const std::exception&) {
-            return true; // the browser says what is wrong with the file
-        }
+        bool defined = true;
+        ignoreFailure(
+            "a file that cannot be read counts as defined: the browser says what is "
+            "wrong with it",
+            [&] { defined = !readDirectoryDefinitions(directoryDefinitionsPath(dir)).empty(); });
+        return defined;
     };
     auto openWizard = [&] {
         runWizard(windowLang, controller.language(), wizardHooks, &mainWindow);

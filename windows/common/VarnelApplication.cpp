@@ -15,6 +15,9 @@ bool VarnelApplication::notify(QObject* receiver, QEvent* event) {
         else
             std::fprintf(stderr, "varnel: unhandled error: %s\n", e.what());
     } catch (...) {
+        // The last boundary before the program would end: an exception that
+        // is no std::exception carries no reason, but is never dropped unseen.
+        std::fprintf(stderr, "varnel: unhandled error of an unknown type\n");
         if (handler_)
             handler_("Unknown error");
     }

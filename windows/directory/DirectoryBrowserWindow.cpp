@@ -588,6 +588,14 @@ void DirectoryBrowserWindow::reportFailedDownload() {
     // why the tree or the sites stayed as they were.
     if (!neg_->lastFailure().empty())
         lang().showError(text(texts::directory::kPageNotDownloaded) + "\n" + neg_->lastFailure());
+    reportStoreFailure();
+}
+
+void DirectoryBrowserWindow::reportStoreFailure() {
+    if (neg_->lastStoreFailure().empty())
+        return;
+    lang().showError(text(texts::directory::kStoreStepFailed) + "\n" + neg_->lastStoreFailure());
+    neg_->clearFailure();
 }
 
 void DirectoryBrowserWindow::writeTreeFile() {
@@ -645,8 +653,11 @@ void DirectoryBrowserWindow::showTree() {
 void DirectoryBrowserWindow::showSites() {
     dbgLinks->setRowCount(0);
     std::vector<DirectoryLink> links;
-    if (neg_->tree().selected())
+    if (neg_->tree().selected()) {
         links = neg_->linksOfSelected();
+        if (!busy_)
+            reportStoreFailure(); // a long command says it when it is over
+    }
     dbgLinks->setRowCount(static_cast<int>(links.size()));
     for (int i = 0; i < static_cast<int>(links.size()); ++i) {
         dbgLinks->setItem(i, 0, new QTableWidgetItem(q(links[i].cUrl)));

@@ -144,6 +144,8 @@ private:
     void longCommand(const std::function<void()>& body, bool treeChanges);
     void writeTreeFile();
     void reportFailedDownload();
+    // A database step the crawler skipped, said once.
+    void reportStoreFailure();
     std::vector<std::string> shownAddresses() const;
     void addLinksOfCategory();
     void addLinksWithSubItems();

@@ -28,6 +28,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace varnel {
 
 namespace {
@@ -47,6 +49,23 @@ public:
         return compareListTexts(text(0).toStdString(), other.text(0).toStdString(), false) < 0;
     }
 };
+
+// A new id, or none when the generator cannot hand one out (the reason is shown).
+std::optional<int> newId(IdGenerator& generator, Language& lang) {
+    try {
+        return generator.nextId();
+    } catch (const std::exception& e) {
+        lang.showError(e.what());
+        return std::nullopt;
+    }
+}
+
+// What failed, followed by why when the reason says more than that.
+std::string failureText(Language& lang, TextKey what, const std::exception& e) {
+    const std::string text = lang.getText(what);
+    const std::string why = e.what();
+    return why.empty() || why == text ? text : text + "\n" + why;
+}
 
 constexpr int kImageRole = Qt::UserRole;
 constexpr int kEngineIdColumn = 5;
@@ -247,8 +266,8 @@ void SearchEnginesWindow::showQueries() {
             if (engine && engine->hasQueries())
                 for (const SearchQuery& query : engine->queries())
                     addQueryRow(query);
-        } catch (...) {
-            lang().showError(lang().getText(texts::dialogs::kSelectItemFirst));
+        } catch (const std::exception& e) {
+            lang().showError(e.what());
         }
     }
     updateQueryButtons();
@@ -270,11 +289,12 @@ void SearchEnginesWindow::newEngine() {
     editor.setValues(SearchEngineEditorValues{});
     if (editor.exec() != QDialog::Accepted)
         return;
-    ignoreFailure("the new engine is dropped; the store has shown its own error", [&] {
-        const SearchEngine engine = engineFromEditor(editor.values(), generator_.nextId());
-        engines_.insertEngine(engine);
-        addEngineRow(engine);
-    });
+    const std::optional<int> id = newId(generator_, lang());
+    if (!id)
+        return;
+    const SearchEngine engine = engineFromEditor(editor.values(), *id);
+    engines_.insertEngine(engine); // shows its own errors
+    addEngineRow(engine);
 }
 
 void SearchEnginesWindow::changeEngine() {
@@ -311,8 +331,8 @@ bool SearchEnginesWindow::checkPlaceholder(const std::string& queryTemplate) {
         if (templateHasPlaceholder(queryTemplate, searchKeyName_))
             return true;
         lang().showError(placeholderMissingMessage(lang(), searchKeyName_));
-    } catch (...) {
-        lang().showError(lang().getText(texts::engines::kQueryNotChecked));
+    } catch (const std::exception& e) {
+        lang().showError(failureText(lang(), texts::engines::kQueryNotChecked, e));
     }
     return false;
 }
@@ -326,7 +346,10 @@ void SearchEnginesWindow::insertQuery() {
     std::unique_ptr<SearchEngine> engine = engines_.getEngine(id);
     if (!engine)
         return;
-    const SearchQuery query = newQuery(generator_.nextId(), id, description, queryTemplate);
+    const std::optional<int> queryId = newId(generator_, lang());
+    if (!queryId)
+        return;
+    const SearchQuery query = newQuery(*queryId, id, description, queryTemplate);
     engine->queries().push_back(query);
     // The engine and all its queries are written anew, at the end of their tables.
     engines_.saveEngine(*engine);
@@ -351,8 +374,8 @@ void SearchEnginesWindow::replaceQuery() {
         if (!engines_.updateQuery(query))
             throw Error(lang().getText(texts::engines::kQueryNotChanged));
         lstSearchQuery->sortItems(0, Qt::AscendingOrder);
-    } catch (...) {
-        lang().showError(lang().getText(texts::engines::kQueryNotChanged));
+    } catch (const std::exception& e) {
+        lang().showError(failureText(lang(), texts::engines::kQueryNotChanged, e));
     }
     updateQueryButtons();
 }
@@ -366,8 +389,8 @@ void SearchEnginesWindow::deleteQuery() {
             throw Error(lang().getText(texts::dialogs::kSelectItemFirst));
         if (engines_.deleteQuery(row->text(kQueryIdColumn).toInt()))
             delete row;
-    } catch (...) {
-        lang().showError(lang().getText(texts::engines::kQueryNotDeleted));
+    } catch (const std::exception& e) {
+        lang().showError(failureText(lang(), texts::engines::kQueryNotDeleted, e));
     }
     updateQueryButtons();
 }
@@ -401,8 +424,8 @@ void SearchEnginesWindow::queryListClicked(int x) {
         } else {
             copyQueryToEdits();
         }
-    } catch (...) {
-        lang().showError(lang().getText(texts::dialogs::kSelectItemFirst));
+    } catch (const std::exception& e) {
+        lang().showError(e.what());
     }
     updateQueryButtons();
 }

@@ -307,10 +307,12 @@ bool runExportCommand(HarvestedData& data, Language& lang, ProgressReporter& pro
     case ExportDialog::Format::None:
         break;
     }
-    if (written)
-        lang.prompt().information(lang.getText(texts::dataExport::kExportCaption),
-                                  lang.getText(texts::dataExport::kExportFinished));
-    else
+    if (written) {
+        std::string finished = lang.getText(texts::dataExport::kExportFinished);
+        if (!data.exportWarning().empty())
+            finished += "\n" + data.exportWarning();
+        lang.prompt().information(lang.getText(texts::dataExport::kExportCaption), finished);
+    } else
         lang.showError(lang.getText(texts::dataExport::kExportFailed, "The export failed:") + " " +
                        data.exportError());
     return true;

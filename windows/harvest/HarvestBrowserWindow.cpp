@@ -490,16 +490,23 @@ void HarvestBrowserWindow::listOtherFolderFiles() {
 }
 
 void HarvestBrowserWindow::loadChosenFiles() {
-    suspendUpdates();
-    try {
-        Table& t = table();
-        if (t.active()) {
-            if (t.fileName().empty())
-                t.cancel();
-            else
-                t.close();
+    Table& t = table();
+    if (t.active() && !t.fileName().empty() && t.modified()) {
+        // Written while the table is still open: a write that fails keeps
+        // the edits in the grid, and the load that would drop them does not run.
+        try {
+            t.saveToFile();
+        } catch (const std::exception& e) {
+            lang().showError(lang().getText(texts::browser::kEditsNotWritten) + e.what());
+            return; // the file window stays, for another try once the cause is mended
         }
-    } catch (...) {
+    }
+    suspendUpdates();
+    if (t.active()) {
+        if (t.fileName().empty())
+            t.cancel();
+        else
+            t.close(); // nothing is left to write
     }
     const std::vector<std::string> paths = files_.selectedPaths();
     const LoadKinds kinds = loadKinds(paths);

@@ -331,14 +331,14 @@ void ProcessingLogPanel::clearLog() {
 
 void ProcessingLogPanel::saveLog() {
     const auto path = chooseFile_ ? chooseFile_(true) : defaultChooseFile(true);
-    if (path)
-        log_.save(*path);
+    if (path && !log_.save(*path))
+        lang_.showError(log_.lastError());
 }
 
 void ProcessingLogPanel::openLog() {
     const auto path = chooseFile_ ? chooseFile_(false) : defaultChooseFile(false);
-    if (path)
-        log_.open(*path);
+    if (path && !log_.open(*path))
+        lang_.showError(log_.lastError());
 }
 
 void ProcessingLogPanel::configureLog() {

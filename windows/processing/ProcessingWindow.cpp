@@ -10,6 +10,7 @@
 #include "base/Texts.h"
 #include "base/UrlText.h"
 #include "base/WindowPresence.h"
+#include "core/extract/ProcessingLogSink.h"
 #include "core/harvest/HarvestedData.h"
 #include "core/harvest/RowIntake.h"
 #include "core/research/Research.h"
@@ -232,9 +233,13 @@ ProcessingWindow::ProcessingWindow(MainController& controller, Language& lang,
     cb.writeLines = [this](const std::string& lines) {
         Facade* f = controller_.facade();
         if (!f)
-            throw Error("The data file is closed: the program is ending.");
+            throw Error(TranslatedWindow::lang().getText(texts::processing::kDataFileClosed));
         if (!f->dataLog().append(lines))
             throw Error(f->dataLog().lastError());
+    };
+    cb.rowLost = [this](const std::string& reason) {
+        addLogEntry(ProcessingLogSink::Error,
+                    TranslatedWindow::lang().getText(texts::processing::kRowLost), reason, "");
     };
     intake_ = std::make_unique<RowIntake>(std::move(cb));
 

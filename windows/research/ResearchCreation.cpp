@@ -41,7 +41,7 @@ ResearchCreation::ResearchCreation(MainController& controller, Language& lang, H
 Facade& ResearchCreation::facade() {
     Facade* f = controller_.facade();
     if (!f || !f->research() || !f->generator())
-        throw Error("The research store is not open.");
+        throw Error(lang_.getText(texts::research::kStoreNotOpen));
     return *f;
 }
 
@@ -73,9 +73,11 @@ bool ResearchCreation::showEditor(ResearchEditorDialog& editor) {
 
 int ResearchCreation::saveNew(ResearchEditorDialog& editor, Research research, Way way) {
     Facade& f = facade();
-    const int id = f.generator()->nextId();
-    if (id < 0) {
-        lang_.showError(lang_.getText(texts::research::kNotSaved));
+    int id = -1;
+    try {
+        id = f.generator()->nextId();
+    } catch (const std::exception& e) {
+        lang_.showError(lang_.getText(texts::research::kNotSaved) + "\n" + e.what());
         return -1;
     }
     research.setIdResearch(id);
@@ -84,17 +86,18 @@ int ResearchCreation::saveNew(ResearchEditorDialog& editor, Research research, W
     research.setCreationDate(QDateTime::currentDateTime());
     if (way == Way::WithSites || way == Way::Wizard)
         editor.writePhoneAndFaxLists();
+    if (!f.research()->insertResearch(research)) {
+        lang_.showError(lang_.getText(texts::research::kNotSaved) + "\n" +
+                        f.research()->updateError());
+        return -1;
+    }
     try {
-        // The store reports a failed insert by its result, not by raising.
-        if (!f.research()->insertResearch(research)) {
-            lang_.showError(lang_.getText(texts::research::kNotSaved));
-            return -1;
-        }
         if (lang_.ask(lang_.getText(texts::research::kStartProcessingQuestion)) &&
             hooks_.processNew)
             hooks_.processNew(id);
-    } catch (const std::exception&) {
-        lang_.showError(lang_.getText(texts::research::kNotSaved));
+    } catch (const std::exception& e) {
+        // The research is stored: what failed is the start of its processing.
+        lang_.showError(e.what());
     }
     return id;
 }

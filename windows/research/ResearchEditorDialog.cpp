@@ -569,14 +569,20 @@ std::string ResearchEditorDialog::faxKeywords() const {
 
 void ResearchEditorDialog::writePhoneAndFaxLists() {
     const std::string folder = languageFolder(lang().textPath());
+    std::string reasons;
     for (const auto& [file, text] :
          {std::pair{"phones.txt", phoneKeywords()}, std::pair{"fax.txt", faxKeywords()}}) {
         try {
             writeFileAtomically(folder + file, asLineFile(text));
-        } catch (...) {
-            // The lists are a convenience of the extractor; the research is what matters here.
+        } catch (const std::exception& e) {
+            // The lists are a convenience of the extractor: the research goes
+            // on, but the user hears that the edited lists are not kept.
+            reasons += "\n";
+            reasons += e.what();
         }
     }
+    if (!reasons.empty())
+        lang().showError(lang().getText(texts::researchEditor::kLabelListsNotSaved) + reasons);
 }
 
 void ResearchEditorDialog::setHelp(std::function<void(const std::string&)> help,

@@ -56,7 +56,9 @@ public:
     void setFaxKeywords(const std::string& text);
     std::string phoneKeywords() const;
     std::string faxKeywords() const;
-    // Writes both lists beside the language file; errors are ignored.
+    // Writes both lists beside the language file. A list that cannot be
+    // written is shown in the error box (texts::researchEditor::kLabelListsNotSaved
+    // and the reasons); nothing is thrown.
     void writePhoneAndFaxLists();
     // How the help button opens a topic, and the interface language.
     void setHelp(std::function<void(const std::string& topic)> help, std::string language);

@@ -217,10 +217,11 @@ void TextsEditorWindow::listFilteredTexts() {
 }
 
 void TextsEditorWindow::saveTexts() {
-    if (saveSystemTexts(textFile(), rows()))
+    std::string reason;
+    if (saveSystemTexts(textFile(), rows(), &reason))
         lang().showInformation(lang().getText(texts::textsEditor::kSaved));
     else
-        lang().showError(lang().getText(texts::textsEditor::kNotSaved));
+        lang().showError(lang().getText(texts::textsEditor::kNotSaved) + "\n" + reason);
 }
 
 void openTextsEditor(Language& lang) {

@@ -640,6 +640,25 @@ TEST_F(DirectoryCrawlerTest, ADamagedDatabaseShowsNoSitesAndReconnects) {
     EXPECT_NO_THROW(neg->expandFirstLevel());
 }
 
+// Regression: a database step that failed was swallowed, and the window
+// showed an empty list or a short tree without a word. The work still goes
+// on, and the first reason is kept for the window to say.
+TEST_F(DirectoryCrawlerTest, ADatabaseStepThatFailsIsKeptForTheWindowToSay) {
+    neg->loadDirectory();
+    select({"Arts"});
+    EXPECT_TRUE(neg->lastStoreFailure().empty());
+    box.remove("bdengenhos.db");
+    box.write("bdengenhos.db", std::string(4096, 'q'));
+    EXPECT_THROW(rep->reconnect(), Error);
+    EXPECT_THAT(neg->linksOfSelected(), IsEmpty());
+    const std::string first = neg->lastStoreFailure();
+    EXPECT_NE(first.find("bdengenhos.db"), std::string::npos) << first;
+    EXPECT_NO_THROW(neg->expandFirstLevel());
+    EXPECT_EQ(neg->lastStoreFailure(), first); // the first reason is the one kept
+    neg->clearFailure();
+    EXPECT_TRUE(neg->lastStoreFailure().empty());
+}
+
 TEST(DirectoryFetcherTest, APageLargerThanTheLimitFailsWithoutBeingKept) {
     test::initCurlOnce();
     TestHttpServer server;

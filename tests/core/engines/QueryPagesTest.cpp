@@ -1,5 +1,8 @@
 #include "support/ResearchFixture.h"
 
+#include "base/Error.h"
+#include "base/IniFile.h"
+#include "base/Texts.h"
 #include "core/engines/QueryAddress.h"
 #include "support/LanguageTexts.h"
 
@@ -176,13 +179,21 @@ TEST_F(QueryPagesTest, ATemplateWithoutEngineStopsTheResearchButNotTheBuilding) 
     EXPECT_EQ(research->message(), "A search engine was not found.");
 }
 
-TEST_F(QueryPagesTest, ABadEngineListEndsTheBuildingQuietly) {
+// Regression: a line of the engine list that is not an id ended the building
+// in silence, and the run went on with nothing to visit.
+TEST_F(QueryPagesTest, ABadEngineListIsAnErrorThatNamesTheLine) {
     addEngine(1, "alpha.example", {"https://alpha.example/?q=[keyword]"});
     Research r = keywordResearch("1\r\nnot a number\r\n", "x");
-    research->buildQueryPages(r);
+    try {
+        research->buildQueryPages(r);
+        ADD_FAILURE() << "no error for the line 'not a number'";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  lang->getText(texts::processing::kNotAnEngineId) + "not a number");
+    }
     EXPECT_FALSE(r.hasFrontier());
     EXPECT_EQ(r.researchListSites(), "left over"); // ended before anything was changed
-    EXPECT_TRUE(prompt.boxes().empty());
+    EXPECT_TRUE(prompt.boxes().empty());           // the run says it (see the cycle's tests)
 }
 
 } // namespace

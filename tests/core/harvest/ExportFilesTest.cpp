@@ -2,6 +2,8 @@
 #include "support/JsonValueCases.h"
 
 #include "base/Charset.h"
+#include "base/Error.h"
+#include "base/Texts.h"
 #include "core/harvest/ExportColumns.h"
 #include "support/TmpfsMount.h"
 
@@ -168,6 +170,40 @@ TEST_F(ExportFilesTest, WritersFollowTheTableOrderAndFilter) {
     o.setExportUrl(true);
     ASSERT_TRUE(data->exportText(table(), out() + "o.txt", 0, o, "TAB", progress));
     EXPECT_THAT(linesOf(out() + "o.txt"), ::testing::ElementsAre("http://b/", "http://a/"));
+}
+
+// Regression: a row that could not be read was left out of the file and the
+// export still said only that it had finished. The rows are still left out,
+// and the end says how many and why.
+TEST_F(ExportFilesTest, RowsThatCannotBeReadAreLeftOutAndCounted) {
+    Table damaged;
+    std::vector<FieldDef> fields;
+    for (const char* name :
+         {"url", "email", "title", "meta_tag_description", "meta_tag_keywords", "fone"})
+        fields.push_back({name, FieldType::String, 100});
+    damaged.setFields(fields);
+    // Every second row cannot give its fax.
+    damaged.addCalcField("fax", 10, "", [](const Table&, int row) -> std::string {
+        if (row % 2 == 1)
+            throw Error("row " + std::to_string(row) + " is damaged");
+        return "";
+    });
+    damaged.createDataSet();
+    for (int i = 1; i <= 4; ++i)
+        damaged.append(TableRecord()
+                           .set("url", "http://site/" + std::to_string(i))
+                           .set("email", "e" + std::to_string(i) + "@x.com"));
+
+    ASSERT_TRUE(data->exportCsv(damaged, out() + "d.csv", 0, allColumns(), progress));
+    EXPECT_EQ(linesOf(out() + "d.csv"), (std::vector<std::string>{csvOf(1), csvOf(3)}));
+    EXPECT_EQ(data->exportWarning(),
+              lang->getText(texts::dataExport::kRowsLeftOut) + "2 (row 1 is damaged)");
+    EXPECT_TRUE(data->exportError().empty());
+
+    // An export that reads every row has nothing to add.
+    addNumbered(2);
+    ASSERT_TRUE(data->exportCsv(table(), out() + "ok.csv", 0, allColumns(), progress));
+    EXPECT_TRUE(data->exportWarning().empty());
 }
 
 TEST_F(ExportFilesTest, AFileThatCannotBeCreatedFailsTheWriter) {

@@ -14,7 +14,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -157,6 +159,23 @@ TEST_F(ResearchFolderTest, DataFileNamesCountUpPerDay) {
     EXPECT_EQ(HarvestedData::nextDataFileName(base, "csv"), prefix + "010].csv");
     // Another extension or another day's files do not count.
     EXPECT_EQ(HarvestedData::nextDataFileName(base, "txt"), prefix + "000].txt");
+}
+
+// Regression: when no name could be told free the error was a fixed
+// Portuguese text in the English error box. It now names the file tried and
+// gives the system's reason; the run puts its translated text before it.
+TEST_F(ResearchFolderTest, ADataFileNameThatCannotBeFormedSaysWhichAndWhy) {
+    box.write("not-a-folder", "x"); // a file where the research folder should be
+    const std::string base = box.path("not-a-folder/r");
+    try {
+        HarvestedData::nextDataFileName(base, "csv");
+        ADD_FAILURE() << "no error below a file";
+    } catch (const Error& e) {
+        const std::string what = e.what();
+        EXPECT_EQ(what.rfind(base + ".[" + today() + "].[file 000].csv: ", 0), 0u) << what;
+        EXPECT_NE(what.find(std::strerror(ENOTDIR)), std::string::npos) << what;
+        EXPECT_EQ(what.find("Erro"), std::string::npos) << what;
+    }
 }
 
 TEST_F(ResearchFolderTest, IndexPassesThreeDigitsWhenNeeded) {

@@ -2,6 +2,7 @@
 #include "base/StrUtil.h"
 #include "core/extract/PageData.h"
 #include "core/harvest/RecentEmails.h"
+#include "support/AddressSpaceCap.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@ struct IntakeFixture : ::testing::Test {
     int writes = 0;
     int pumps = 0;
     bool failWrites = false;
+    std::vector<std::string> lost; // the reasons of the rows left out
     RowIntake intake{RowIntake::Callbacks{[this](const DataRowValues& v) { grid.push_back(v); },
                                           [this](const std::string& block) {
                                               if (failWrites)
@@ -48,7 +50,8 @@ struct IntakeFixture : ::testing::Test {
                                               for (const std::string& l : splitLines(block))
                                                   lines.push_back(l);
                                           },
-                                          [this] { ++pumps; }}};
+                                          [this] { ++pumps; },
+                                          [this](const std::string& why) { lost.push_back(why); }}};
 
     static HarvestedRow mail(const std::string& email, const std::string& title = "T") {
         return HarvestedRow(0, 0, "", "", email, title, "", "", "http://s.test/", "", "");
@@ -106,6 +109,53 @@ TEST_F(IntakeFixture, RepeatedEMailsFollowTheSettingAndIgnoreCase) {
         EXPECT_EQ(storedEmails(), c.stored) << c.name;
         EXPECT_EQ(fresh.storedRows(), static_cast<long long>(c.stored.size())) << c.name;
     }
+}
+
+// Regression: a row whose judging failed was dropped without a trace. Here
+// memory runs out while the row with a 32 MB e-mail is judged: it is left out,
+// the rows around it are stored, and the loss is reported with its reason.
+TEST_F(IntakeFixture, ARowThatCannotBeJudgedIsReportedAndThePageGoesOn) {
+    const std::vector<HarvestedRow> rows{
+        mail("a@x.test"), mail(std::string(32 << 20, 'x') + "@x.test"), mail("b@x.test")};
+    int handled = 0;
+    {
+        test::AddressSpaceCap cap(8 << 20);
+        if (!cap.capped())
+            GTEST_SKIP() << cap.skipReason();
+        handled = intake.storeRows(rows, true);
+    }
+    EXPECT_EQ(handled, 3);
+    EXPECT_EQ(storedEmails(), (std::vector<std::string>{"a@x.test", "b@x.test"}));
+    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_EQ(intake.lostRows(), 1);
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_NE(lost[0].find("bad_alloc"), std::string::npos) << lost[0];
+}
+
+// The same for a page whose rows cannot even be made: nothing of it is
+// stored, and the loss is reported.
+TEST_F(IntakeFixture, APageWhoseRowsCannotBeMadeIsReported) {
+    PageData page;
+    page.setUrl("http://s.test/");
+    page.setTitle(std::string(32 << 20, 't'));
+    page.setEmails({"a@x.test"});
+    int handled = -1;
+    {
+        test::AddressSpaceCap cap(8 << 20);
+        if (!cap.capped())
+            GTEST_SKIP() << cap.skipReason();
+        handled = intake.storePage(page, true);
+    }
+    EXPECT_EQ(handled, 0);
+    EXPECT_TRUE(grid.empty());
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(intake.lostRows(), 1);
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_NE(lost[0].find("bad_alloc"), std::string::npos) << lost[0];
+
+    // Without the cap the same page is stored.
+    EXPECT_EQ(intake.storePage(page, true), 1);
+    EXPECT_EQ(storedEmails(), std::vector<std::string>{"a@x.test"});
 }
 
 TEST_F(IntakeFixture, AnEMailIsForgottenAfterAThousandOthers) {

@@ -292,8 +292,8 @@ TEST_F(ResearchFixture, PendingPagesMoveAndAreWrittenWithTheFrontier) {
 
     EXPECT_EQ(research->remaining(r), 3);
 
-    ASSERT_TRUE(research->saveFrontier(r));
-    ASSERT_TRUE(research->saveFrontier(r));
+    ASSERT_NO_THROW(research->saveFrontier(r));
+    ASSERT_NO_THROW(research->saveFrontier(r));
     EXPECT_EQ(box.read("d3-lack.dat"), "0#%1http://a.example/#%20#%30\r\n"
                                        "0#%1 https://search.example/?q=a #%2-1#%32\r\n"
                                        "0#%1https://search.example/?q=b#%2-1#%32\r\n");
@@ -307,7 +307,7 @@ TEST_F(ResearchFixture, SaveThenLoadGivesTheFrontierBack) {
     research->addQueryPage(r, "https://search.example/?q=x");
     research->recordFoundLinks(r, FrontierEntry(4, "p", 0, 0), {}, {});
     box.write("d4-lack_p.dat", "");
-    ASSERT_TRUE(research->saveFrontier(r));
+    ASSERT_NO_THROW(research->saveFrontier(r));
     EXPECT_EQ(box.read("d4-lack.dat"),
               "0#%1http://a.example/one.html#%20#%30\r\n0#%1http://b.example/#%20#%30\r\n"
               "0#%1https://search.example/?q=x#%2-1#%32\r\n");
@@ -460,7 +460,7 @@ TEST_F(ResearchFixture, AKilledRunGivesBackEverythingNotDone) {
     const FrontierEntry third = research->takeNextEntry(r);
     research->recordFoundLinks(r, third, {"http://k.example/3/a", "http://k.example/3/b"}, {});
     research->entryDone(third);
-    ASSERT_TRUE(research->saveFrontier(r)); // a whole write while the journals run
+    ASSERT_NO_THROW(research->saveFrontier(r)); // a whole write while the journals run
     const FrontierEntry b = research->takeNextEntry(r);
     research->recordFoundLinks(r, b, {"http://k.example/3/b/x", "http://k.example/1"}, {});
     research->entryDone(b);

@@ -2,7 +2,9 @@
 // and their order, the limits shown on loading, the mapping between a
 // research and the editor, the engine pre-choice and the address generation.
 #include "core/research/ResearchEditorRules.h"
+#include "base/Error.h"
 #include "base/Language.h"
+#include "base/Texts.h"
 #include "core/research/Research.h"
 #include "support/LanguageTexts.h"
 #include "support/RecordingPrompt.h"
@@ -240,6 +242,21 @@ TEST_F(EditorChecksTest, FirstFailingCheckGivesItsMessageAndField) {
             EXPECT_TRUE(looked.empty());
         }
     }
+}
+
+// Regression: a failed name look-up counted as a free name; the check must
+// fail on the name field and say why.
+TEST_F(EditorChecksTest, ANameThatCannotBeLookedUpFailsTheCheckWithTheReason) {
+    const auto unreadable = [](const std::string&) -> bool {
+        throw Error("The table file tbResearch.xml cannot be opened: disk gone");
+    };
+    const EditorCheckResult r = checkResearchEditor(lang, valid(), false, unreadable);
+    EXPECT_FALSE(r.passed());
+    EXPECT_EQ(r.field, EditorField::ShortName);
+    EXPECT_EQ(r.message, lang.getText(texts::researchEditor::kNameNotChecked) +
+                             "The table file tbResearch.xml cannot be opened: disk gone");
+    // A stored research being edited is not looked up, so nothing can fail.
+    EXPECT_TRUE(checkResearchEditor(lang, valid(), true, unreadable).passed());
 }
 
 TEST(SiteListCheckTest, AWebAddressAnywhereInTheListPasses) {

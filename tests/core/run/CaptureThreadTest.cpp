@@ -2,6 +2,7 @@
 // on 127.0.0.1: which filters apply, which links are recorded at which level,
 // the stop-at-e-mail rule and the size cut.
 #include "core/run/CaptureThread.h"
+#include "base/Error.h"
 #include "base/Language.h"
 #include "base/Texts.h"
 #include "core/engines/SearchEngines.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -76,6 +78,8 @@ protected:
     std::shared_ptr<Research> current = std::make_shared<Research>();
     std::string lastFrontierAddress;
     std::vector<std::string> shownErrors;
+    // The end of a pass, when a test gives one.
+    std::function<void()> finishPass;
     // The client's own size limit and the thread's cut (Max_Size both, normally).
     long long clientMaxSize = 0;
     long long threadMaxSize = 0;
@@ -127,6 +131,7 @@ protected:
         ctx->board = board;
         ctx->lastFrontierAddress = [this] { return lastFrontierAddress; };
         ctx->showError = [this](const std::string& e) { shownErrors.push_back(e); };
+        ctx->finishPass = finishPass;
         std::optional<PageData> stored;
         CaptureThread* self = nullptr;
         ctx->storePage = [&](const PageData& page) {
@@ -210,6 +215,26 @@ TEST_F(CaptureThreadTest, LinksRecordedFollowTheLevelsAndTheLinkCap) {
         want.insert(want.end(), wantExternal.begin(), wantExternal.end());
         EXPECT_EQ(frontier(), want);
     }
+}
+
+// Regression: a pass end that failed (the next data file, the progress save)
+// was dropped without a trace; its cause now reaches the error box, and the
+// next thread may end a pass again.
+TEST_F(CaptureThreadTest, AFailedPassEndIsShownWithItsCause) {
+    server.reply("/page.html", htmlReply("<html><title>t</title>a@b.test</html>"));
+    int ended = 0;
+    finishPass = [&] {
+        ++ended;
+        throw Error("The file export/r.csv could not be created: No space left on device");
+    };
+    flags.passEnding = true;
+    ASSERT_TRUE(run({server.url("/page.html"), 0, 0}));
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(shownErrors,
+              std::vector<std::string>{lang->getText(texts::processing::kPassNotEnded) +
+                                       "The file export/r.csv could not be created: No space "
+                                       "left on device"});
+    EXPECT_FALSE(flags.passLock);
 }
 
 // A search result page is neither refused by the address and content

@@ -229,7 +229,12 @@ TEST(ProcessingLogTest, SaveAndOpenGiveBackTheRowsAndCounters) {
     EXPECT_EQ(loaded.positives(), 2);
 
     EXPECT_FALSE(loaded.open(box.path("missing.txt")));
+    EXPECT_NE(loaded.lastError().find("missing.txt"), std::string::npos) << loaded.lastError();
     EXPECT_EQ(loaded.entries().size(), 4u);
+    EXPECT_FALSE(log.save(box.path("no-folder/log.txt")));
+    EXPECT_NE(log.lastError().find("no-folder"), std::string::npos) << log.lastError();
+    ASSERT_TRUE(log.save(box.path("log.txt")));
+    EXPECT_TRUE(log.lastError().empty());
 }
 
 TEST(ProcessingLogTest, OpeningStopsAtTheFirstIncompleteGroup) {

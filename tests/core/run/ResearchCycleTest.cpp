@@ -449,6 +449,31 @@ TEST_F(ResearchCycleTest, AFinalSaveThatFailsIsSaid) {
     box.write("tbResearch.xml", kept);
 }
 
+// Regression: building the start addresses of a new research stopped at an
+// error without a word, and the run went on as if it had started. The run
+// now ends at once with the reason, and the research stays new.
+TEST_F(ResearchCycleTest, ABuildingThatFailsSaysWhyAndEndsTheRun) {
+    Research r;
+    r.setIdResearch(41);
+    r.setShortName("bad engines");
+    r.setResearchType(Research::Keywords);
+    r.setResearchStep(Research::New);
+    r.setKeywords("shoes");
+    r.setSearchSiteList("not an id");
+    r.setCaptureList("email");
+    ASSERT_TRUE(research->insertResearch(r));
+    start(41);
+    const std::string why = lang->getText(texts::processing::kNotAnEngineId) + "not an id";
+    EXPECT_EQ(prompt.texts("error"), std::vector<std::string>{why});
+    EXPECT_EQ(research->message(), why);
+    EXPECT_TRUE(research->run().ended());
+    EXPECT_TRUE(research->run().stopRequested());
+    EXPECT_EQ(window.over, 1);
+    EXPECT_TRUE(window.threadRows.empty()); // no thread was started
+    EXPECT_EQ(research->getResearch(41)->researchStep(), Research::New);
+    EXPECT_FALSE(box.exists("d41-lack.dat"));
+}
+
 // The program closes while a thread waits on a server that never answers: the
 // close ends within its bound, and the entry being fetched stays in the
 // frontier for the next run, beside what was never taken.

@@ -1,5 +1,6 @@
 #include "support/ResearchFixture.h"
 
+#include "base/Error.h"
 #include "base/IniFile.h"
 #include "core/store/Table.h"
 #include "core/store/TableDefinitions.h"
@@ -244,6 +245,21 @@ TEST_F(ResearchFixture, NameExistsComparesTheWholeTextExactly) {
                                      {"x' OR 'a'='a", false}}};
     for (const Case& c : cases)
         EXPECT_EQ(research->researchNameExists(c.name), c.exists) << c.name;
+}
+
+// Regression: a name that could not be looked up was reported free, so the
+// editor let a second research take a name already stored.
+TEST_F(ResearchFixture, ANameThatCannotBeCheckedIsNeverReportedFree) {
+    ASSERT_TRUE(research->insertResearch(make(1, "taken")));
+    box.write("tbResearch.xml", "<?xml version=\"1.0\"?><other/>");
+    for (const char* name : {"taken", "free"}) {
+        try {
+            research->researchNameExists(name);
+            ADD_FAILURE() << name << ": no error for a table that cannot be read";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("tbResearch.xml"), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST_F(ResearchFixture, DeletingRemovesRowsAndTheirFrontierFiles) {

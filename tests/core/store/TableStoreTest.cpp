@@ -77,8 +77,13 @@ TEST_F(StoreTest, PresentResearchTableCreatesNothing) {
     ASSERT_TRUE(again.openStore());
     EXPECT_FALSE(box.exists("tbGenerator.xml"));
     EXPECT_EQ(box.read("tbResearch.xml"), research);
-    // The operation on the missing file fails when it runs.
-    EXPECT_EQ(IdGenerator(again).nextId(), -1);
+    // The operation on the missing file fails when it runs, naming the file.
+    try {
+        IdGenerator(again).nextId();
+        ADD_FAILURE() << "an id without its table";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("tbGenerator.xml"), std::string::npos) << e.what();
+    }
     EXPECT_FALSE(box.exists("tbGenerator.xml"));
 }
 
@@ -108,11 +113,18 @@ TEST_F(StoreTest, GeneratorHandsOutZeroOneTwo) {
     EXPECT_EQ(rowsOf("tbGenerator"), 1);
 }
 
-TEST_F(StoreTest, GeneratorOnADamagedFileFailsAndKeepsIt) {
+// Regression: a generator that could not count answered -1, which the search
+// engine registry stored as an id. It now says why and hands out nothing.
+TEST_F(StoreTest, GeneratorOnADamagedFileSaysWhyAndKeepsIt) {
     ASSERT_TRUE(tables.openStore());
     const std::string damaged = "<?xml version=\"1.0\"?><DATAPACKET><METADATA><FIELDS>";
     box.write("tbGenerator.xml", damaged);
-    EXPECT_EQ(IdGenerator(tables).nextId(), -1);
+    try {
+        IdGenerator(tables).nextId();
+        ADD_FAILURE() << "an id from a damaged table";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("tbGenerator.xml"), std::string::npos) << e.what();
+    }
     EXPECT_EQ(box.read("tbGenerator.xml"), damaged);
 }
 

@@ -219,6 +219,43 @@ TEST_F(SearchEngineWindowTest, NewEngineIsStoredWithEveryFieldTheEditorHeld) {
     EXPECT_TRUE(stored->queries().empty());
 }
 
+// Regression: with the id generator's table damaged, a new engine was stored
+// under the id -1, which no delete can reach. Now nothing is stored and the
+// generator's reason is shown.
+TEST_F(SearchEngineWindowTest, ANewEngineWithoutAnIdIsNotStoredAndSaysWhy) {
+    open();
+    box.write("tbGenerator.xml", "<?xml version=\"1.0\"?><DATAPACKET><METADATA><FIELDS>");
+    whenEditorShown([&](SearchEngineEditorDialog& e) {
+        fillEditor(e, "Finder");
+        e.btnOK->click();
+    });
+    window->newEngine();
+    EXPECT_TRUE(engines().listEngines(1, 1000000).empty());
+    EXPECT_EQ(engineRows()->topLevelItemCount(), 0);
+    const auto errors = prompt.texts("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("tbGenerator.xml"), std::string::npos) << errors[0];
+}
+
+// Regression: a failed load of the selected engine's queries said "Select an
+// item first". The user now hears the real reason (the table and why) and
+// never that text.
+TEST_F(SearchEngineWindowTest, AFailedQueryLoadSaysWhyNotSelectAnItemFirst) {
+    storeEngine(10, "Finder", {{11, true}});
+    open();
+    box.write("tbSearchQuery.xml", "<?xml version=\"1.0\"?><other/>");
+    prompt.clear();
+    selectEngine("Finder");
+    window->showQueries();
+    EXPECT_EQ(queryRows()->topLevelItemCount(), 0);
+    const auto errors = prompt.texts("error");
+    ASSERT_FALSE(errors.empty());
+    for (const std::string& e : errors) {
+        EXPECT_NE(e, lang->getText(texts::dialogs::kSelectItemFirst));
+        EXPECT_NE(e.find("tbSearchQuery.xml"), std::string::npos) << e;
+    }
+}
+
 TEST_F(SearchEngineWindowTest, EditorRefusesBadFieldsAndCancelStoresNothing) {
     open();
     std::vector<std::string> shown;
@@ -392,12 +429,13 @@ TEST_F(SearchEngineWindowTest, ReplaceQueryRewritesItOrSaysWhy) {
     EXPECT_EQ(column(queryRows(), 0), (std::vector<std::string>{"Images", "query 12"}));
     EXPECT_FALSE(window->btnReplace->isEnabled());
 
-    // A query that is gone from the table cannot be replaced.
+    // A query that is gone from the table cannot be replaced; the box says so and why.
     ASSERT_TRUE(engines().deleteQuery(12));
     selectQuery(1);
     setEdits("News", "http://finder.example/news?q=[keyword]");
     window->replaceQuery();
-    EXPECT_EQ(prompt.texts("error").back(), lang->getText(texts::engines::kQueryNotChanged));
+    EXPECT_EQ(prompt.texts("error").back(), lang->getText(texts::engines::kQueryNotChanged) + "\n" +
+                                                lang->getText(texts::engines::kQueryNotFound));
 }
 
 TEST_F(SearchEngineWindowTest, DeleteQueryAsksAndRemovesTheRow) {
@@ -416,12 +454,13 @@ TEST_F(SearchEngineWindowTest, DeleteQueryAsksAndRemovesTheRow) {
     EXPECT_THROW(engines().getQuery(11), Error);
     EXPECT_EQ(engines().getEngine(10)->queries().size(), 1u);
 
-    // Nothing selected: the delete is said to have failed.
+    // Nothing selected: the delete is said to have failed, and why.
     queryRows()->clearSelection();
     queryRows()->setCurrentItem(nullptr);
     window->deleteQuery();
     EXPECT_EQ(prompt.texts("error"),
-              (std::vector<std::string>{lang->getText(texts::engines::kQueryNotDeleted)}));
+              (std::vector<std::string>{lang->getText(texts::engines::kQueryNotDeleted) + "\n" +
+                                        lang->getText(texts::dialogs::kSelectItemFirst)}));
     EXPECT_NO_THROW(engines().getQuery(12));
 }
 

@@ -587,6 +587,40 @@ TEST_F(BrowserWindowTest, ACellEditGoesIntoTheTable) {
     EXPECT_EQ(gridColumn(2), (std::vector<std::string>{"", "New title"}));
 }
 
+// Regression: loading other files first closed the table, and when its file
+// could not be written the error was swallowed and the edits were lost with
+// the load. Now the load does not run, the edits stay and the user hears why.
+TEST_F(BrowserWindowTest, AWriteThatFailsBeforeALoadKeepsTheEditsAndSaysWhy) {
+    standardFolders();
+    open();
+    load("shops", {"a.csv"});
+    ASSERT_TRUE(errors().empty());
+    const std::string bound = table().fileName();
+    ASSERT_FALSE(bound.empty());
+    QAbstractItemModel* m = browser->grid->model();
+    ASSERT_TRUE(m->setData(m->index(0, 2), QStringLiteral("Edited"), Qt::EditRole));
+    // A folder where the table's file is: the write fails, whoever runs the test.
+    fs::remove(bound);
+    fs::create_directory(bound);
+
+    load("hotels", {"h0.csv"});
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0].rfind(lang->getText(texts::browser::kEditsNotWritten), 0), 0u)
+        << errors()[0];
+    EXPECT_TRUE(table().active());
+    EXPECT_EQ(table().asString(0, "title"), "Edited");
+    EXPECT_EQ(gridColumn(2), (std::vector<std::string>{"Edited", "Loja"}));
+    EXPECT_TRUE(files->isVisible()); // for another try
+
+    // Once the cause is mended the edits are written and the load runs.
+    fs::remove(bound);
+    prompt.clear();
+    selectFiles({"h0.csv"});
+    files->actLoad->trigger();
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(gridColumn(0), std::vector<std::string>{"http://h/"});
+}
+
 TEST_F(BrowserWindowTest, QuickFiltersAndRemovingThemFromTheFilterMenu) {
     standardFolders();
     open();

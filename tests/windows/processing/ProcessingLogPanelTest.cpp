@@ -165,6 +165,20 @@ TEST_F(LogFrameTest, ToolbarIsHiddenButItsCommandsWork) {
     EXPECT_EQ(label(frame->lbAlert), "1");
 }
 
+// Regression: a log that could not be saved or opened gave no sign at all.
+TEST_F(LogFrameTest, ASaveOrOpenThatFailsSaysWhichFileAndWhy) {
+    frame->addEntry("", "accepted", "", "", 0);
+    const std::string file = box.path("no-such-folder/saved.txt");
+    frame->setFileChooser([&](bool) { return std::optional<std::string>(file); });
+    frame->saveLog();
+    frame->openLog();
+    const auto errors = prompt.texts("error");
+    ASSERT_EQ(errors.size(), 2u);
+    for (const std::string& e : errors)
+        EXPECT_NE(e.find("no-such-folder"), std::string::npos) << e;
+    EXPECT_EQ(model()->rowCount(), 1); // the failed open left the log as it was
+}
+
 TEST_F(LogFrameTest, FileDialogsAnswerCancelledWithoutAPerson) {
     frame->addEntry("", "accepted", "", "", 0);
     frame->saveLog();

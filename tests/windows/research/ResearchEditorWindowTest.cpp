@@ -38,6 +38,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 using namespace varnel;
@@ -269,6 +270,34 @@ TEST_F(ResearchEditorWindowTest, NewResearchShowsTheDefaultsAndStoresEveryFieldA
     // The label lists are written beside the language file.
     EXPECT_EQ(config("phones.txt"), "Phone\r\nTel:\r\n");
     EXPECT_EQ(config("fax.txt"), "Fax\r\n");
+}
+
+// Regression: edited phone and fax label lists that could not be saved were
+// dropped without a word. The research is stored all the same, and the user
+// hears which list was not kept and why.
+TEST_F(ResearchEditorWindowTest, LabelListsThatCannotBeSavedAreReported) {
+    whenShown<ResearchEditorDialog>([&](ResearchEditorDialog& e) {
+        e.edtShortName->setText("lists");
+        e.edtKeywords->setText("shoes");
+        e.btnAdd->click();
+        e.mmoPhoneKeywords->setPlainText("Tel");
+        e.mmoFaxKeyWords->setPlainText("Telefax");
+        // A folder where the phone list is: its write fails, whoever runs the test.
+        box.remove("config/phones.txt");
+        std::filesystem::create_directory(box.path("config/phones.txt"));
+        e.btnOK->click();
+    });
+    const int id = creation->newResearch();
+    ASSERT_GE(id, 0);
+    const auto errors = prompt.texts("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind(lang->getText(texts::researchEditor::kLabelListsNotSaved) + "\n", 0),
+              0u)
+        << errors[0];
+    EXPECT_NE(errors[0].find("phones.txt"), std::string::npos) << errors[0];
+    EXPECT_EQ(config("fax.txt"), "Telefax\r\n");
+    ASSERT_TRUE(load(id));
+    EXPECT_EQ(load(id)->shortName(), "lists");
 }
 
 TEST_F(ResearchEditorWindowTest, CancelStoresNothingAndUsesNoId) {

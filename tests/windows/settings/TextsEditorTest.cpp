@@ -360,7 +360,11 @@ TEST_F(TextsEditorWindowTest, AFailedSaveShowsTheErrorAndLeavesTheFile) {
         FileSizeLimit limit(16);
         window->action("ToolButton3")->trigger();
     }
-    EXPECT_EQ(prompt.texts("error"), std::vector<std::string>{"The texts could not be saved."});
+    // The failure and its reason (the file and the system's error).
+    const auto errors = prompt.texts("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("The texts could not be saved.\n", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find("text.ini"), std::string::npos) << errors[0];
     EXPECT_TRUE(prompt.texts("information").empty());
     EXPECT_EQ(box.read("config/text.ini"), before);
 }
