@@ -77,6 +77,8 @@ inline constexpr TextKey kStoppedByUser{5000, 54};
 inline constexpr TextKey kStopping{5000, 55};
 inline constexpr TextKey kWaitingForThreads{5000, 56};
 inline constexpr TextKey kResearchIsFinished{5000, 45};
+// A start that failed without a reason of its own.
+inline constexpr TextKey kStartFailed{5000, 162};
 inline constexpr TextKey kNoRestartHelper{5000, 1202};
 inline constexpr TextKey kPreparingResearch{6000, 140};
 inline constexpr TextKey kResearchFinished{6000, 90};

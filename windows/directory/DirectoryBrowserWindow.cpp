@@ -87,17 +87,7 @@ DirectoryBrowserWindow::DirectoryBrowserWindow(MainController& controller, Langu
     setObjectName(QStringLiteral("frmEngenhosIndex"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Diretórios de busca"));
-
-    db_ = std::make_unique<DirectoryDatabase>(DirectoryDatabase::defaultPath(lang.programDir()));
-    progressWindow = new SimpleProgressWindow(lang, this);
-    progressWindow->setStopCallback([this] { neg_->stop(); });
-    progress_ = std::make_unique<Progress>(*progressWindow);
-    DirectoryCrawler::Hooks crawlerHooks;
-    crawlerHooks.progress = progress_.get();
-    crawlerHooks.mainProgress = &mainProgress_;
-    crawlerHooks.keepResponsive = [] { QCoreApplication::processEvents(); };
-    neg_ =
-        std::make_unique<DirectoryCrawler>(lang, *db_, *fetcher_, lang.programDir(), crawlerHooks);
+    buildCrawler();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -106,7 +96,42 @@ DirectoryBrowserWindow::DirectoryBrowserWindow(MainController& controller, Langu
     auto* toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     layout->addWidget(toolBar);
+    buildChooser(layout);
+    auto* splitter = new QSplitter(this);
+    buildTreePanel(splitter);
+    buildLinksPanel(splitter);
+    splitter->setStretchFactor(1, 1);
+    layout->addWidget(splitter, 1);
+    sbStatus = new QStatusBar(this);
+    layout->addWidget(sbStatus);
 
+    buildMenus(menuBar);
+    buildToolBar(toolBar);
+    buildTreeMenu();
+    wireCommands();
+    listDirectories();
+    dbgLinks->setHorizontalHeaderLabels(
+        {q(text(texts::directory::kUrlColumn)), q(text(texts::directory::kDescriptionColumn))});
+    updateCommands();
+    refreshCounters();
+}
+
+// The database connection, the second progress window and the crawler over them.
+void DirectoryBrowserWindow::buildCrawler() {
+    db_ = std::make_unique<DirectoryDatabase>(DirectoryDatabase::defaultPath(lang().programDir()));
+    progressWindow = new SimpleProgressWindow(lang(), this);
+    progressWindow->setStopCallback([this] { neg_->stop(); });
+    progress_ = std::make_unique<Progress>(*progressWindow);
+    DirectoryCrawler::Hooks crawlerHooks;
+    crawlerHooks.progress = progress_.get();
+    crawlerHooks.mainProgress = &mainProgress_;
+    crawlerHooks.keepResponsive = [] { QCoreApplication::processEvents(); };
+    neg_ = std::make_unique<DirectoryCrawler>(lang(), *db_, *fetcher_, lang().programDir(),
+                                              crawlerHooks);
+}
+
+// The directory chooser with its hint, and the note shown instead while no directory is defined.
+void DirectoryBrowserWindow::buildChooser(QVBoxLayout* layout) {
     auto* chooserRow = new QHBoxLayout;
     cmbSearchEngines = new QComboBox(this);
     cmbSearchEngines->setObjectName(QStringLiteral("cmbEngenhos"));
@@ -130,8 +155,9 @@ DirectoryBrowserWindow::DirectoryBrowserWindow(MainController& controller, Langu
     lbNoDirectories->hide();
     setTag(lbNoDirectories, 48);
     layout->addWidget(lbNoDirectories);
+}
 
-    auto* splitter = new QSplitter(this);
+void DirectoryBrowserWindow::buildTreePanel(QSplitter* splitter) {
     auto* left = new QWidget(splitter);
     auto* leftLayout = new QVBoxLayout(left);
     lbDirectory = new QLabel(left);
@@ -143,7 +169,10 @@ DirectoryBrowserWindow::DirectoryBrowserWindow(MainController& controller, Langu
     tvCategories->viewport()->installEventFilter(this);
     leftLayout->addWidget(lbDirectory);
     leftLayout->addWidget(tvCategories, 1);
+}
 
+// The list of links: the sites of the chosen category and the selection, one tab each.
+void DirectoryBrowserWindow::buildLinksPanel(QSplitter* splitter) {
     auto* right = new QWidget(splitter);
     auto* rightLayout = new QVBoxLayout(right);
     lbLinkList = new QLabel(QStringLiteral("Lista de Links"), right);
@@ -157,9 +186,11 @@ DirectoryBrowserWindow::DirectoryBrowserWindow(MainController& controller, Langu
     setTag(tsSelected, 44);
     rightLayout->addWidget(lbLinkList);
     rightLayout->addWidget(pcLinks, 1);
-    splitter->setStretchFactor(1, 1);
-    layout->addWidget(splitter, 1);
+    buildSitesTab();
+    buildSelectionTab();
+}
 
+void DirectoryBrowserWindow::buildSitesTab() {
     auto* sitesLayout = new QVBoxLayout(tsCategory);
     dbgLinks = new QTableWidget(0, 2, tsCategory);
     dbgLinks->setObjectName(QStringLiteral("dbgLinks"));
@@ -182,7 +213,10 @@ DirectoryBrowserWindow::DirectoryBrowserWindow(MainController& controller, Langu
     sitesCounters->addWidget(openSite);
     sitesLayout->addWidget(dbgLinks, 1);
     sitesLayout->addLayout(sitesCounters);
+    wireButton(openSite, Command::OpenSite);
+}
 
+void DirectoryBrowserWindow::buildSelectionTab() {
     auto* selectionLayout = new QVBoxLayout(tsSelected);
     lbxSelected = new QListWidget(tsSelected);
     lbxSelected->setObjectName(QStringLiteral("lbxSelecionados"));
@@ -203,27 +237,23 @@ DirectoryBrowserWindow::DirectoryBrowserWindow(MainController& controller, Langu
     selectionCounters->addWidget(deleteLines);
     selectionLayout->addWidget(lbxSelected, 1);
     selectionLayout->addLayout(selectionCounters);
-
-    sbStatus = new QStatusBar(this);
-    layout->addWidget(sbStatus);
-
-    buildMenus(menuBar);
-    buildToolBar(toolBar);
-    buildTreeMenu();
-    // Buttons inside the tabs are single places of their commands.
-    auto wireButton = [this](QPushButton* button, Command command) {
-        button->setStatusTip(q(hint(command)));
-        auto* a = new QAction(button);
-        a->setStatusTip(button->statusTip());
-        actions_[command].push_back(a);
-        connect(button, &QPushButton::clicked, a, &QAction::trigger);
-        connect(a, &QAction::changed, button, [button, a] { button->setEnabled(a->isEnabled()); });
-        connect(a, &QAction::triggered, this, [this, command] { run(command); });
-    };
-    wireButton(openSite, Command::OpenSite);
     wireButton(loadButton, Command::LoadSelection);
     wireButton(deleteLines, Command::DeleteSelectedLines);
+}
 
+// A button inside a tab is the single place of its command.
+void DirectoryBrowserWindow::wireButton(QPushButton* button, Command command) {
+    button->setStatusTip(q(hint(command)));
+    auto* a = new QAction(button);
+    a->setStatusTip(button->statusTip());
+    actions_[command].push_back(a);
+    connect(button, &QPushButton::clicked, a, &QAction::trigger);
+    connect(a, &QAction::changed, button, [button, a] { button->setEnabled(a->isEnabled()); });
+    connect(a, &QAction::triggered, this, [this, command] { run(command); });
+}
+
+// The chooser, the tree and the two lists; every menu's hints reach the status bar.
+void DirectoryBrowserWindow::wireCommands() {
     connect(cmbSearchEngines, &QComboBox::activated, this,
             &DirectoryBrowserWindow::chooseDirectory);
     connect(tvCategories, &QTreeWidget::currentItemChanged, this,
@@ -241,13 +271,15 @@ DirectoryBrowserWindow::DirectoryBrowserWindow(MainController& controller, Langu
     for (QMenu* menu : findChildren<QMenu*>())
         menu->installEventFilter(this);
     cmbSearchEngines->setStatusTip(q(text(texts::directory::kChooseDirectoryHint)));
+}
 
-    // The definitions file is the list of directories: what was added,
-    // changed or removed there shows here.
+// The definitions file is the list of directories: what was added, changed
+// or removed there shows in the chooser.
+void DirectoryBrowserWindow::listDirectories() {
     try {
-        syncDirectoryDefinitions(*db_, directoryDefinitionsPath(lang.programDir()));
+        syncDirectoryDefinitions(*db_, directoryDefinitionsPath(lang().programDir()));
     } catch (const std::exception& e) {
-        lang.showError(e.what());
+        lang().showError(e.what());
     }
     directories_ = neg_->directories();
     for (const DirectoryDefinition& d : directories_)
@@ -256,10 +288,6 @@ DirectoryBrowserWindow::DirectoryBrowserWindow(MainController& controller, Langu
     // Nothing to choose: say where directories come from instead.
     lbNoDirectories->setVisible(directories_.empty());
     lbHint->setVisible(!directories_.empty());
-    dbgLinks->setHorizontalHeaderLabels(
-        {q(text(texts::directory::kUrlColumn)), q(text(texts::directory::kDescriptionColumn))});
-    updateCommands();
-    refreshCounters();
 }
 
 DirectoryBrowserWindow::~DirectoryBrowserWindow() = default;

@@ -18,6 +18,7 @@ class QListWidget;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class QTableWidget;
@@ -25,6 +26,7 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 class QWidget;
 
 namespace varnel {
@@ -131,6 +133,15 @@ protected:
 private:
     class Progress;
 
+    void buildCrawler();
+    void buildChooser(QVBoxLayout* layout);
+    void buildTreePanel(QSplitter* splitter);
+    void buildLinksPanel(QSplitter* splitter);
+    void buildSitesTab();
+    void buildSelectionTab();
+    void wireButton(QPushButton* button, Command command);
+    void wireCommands();
+    void listDirectories();
     QAction* addCommand(Command command, QObject* owner, int tag, const char* caption);
     void buildMenus(QMenuBar* bar);
     void buildToolBar(QToolBar* bar);

@@ -48,7 +48,19 @@ SearchEngineEditorDialog::SearchEngineEditorDialog(Language& lang, QWidget* pare
     outer->addWidget(lbEditorTitle);
     auto* form = new QFormLayout;
     outer->addLayout(form);
+    buildFields();
+    layOutFields(form);
 
+    connect(cmbKeywordFormat, &QComboBox::currentIndexChanged, this,
+            [this](int index) { lbKeywordFormat->setText(q(keywordFormatExample(index))); });
+    cmbKeywordFormat->setCurrentIndex(0);
+    lbKeywordFormat->setText(q(keywordFormatExample(0)));
+    // Room for a marker of a few lines and a must-not-have list without scrolling.
+    resize(640, 600);
+}
+
+// The fields first, so that the focus moves through them in form order.
+void SearchEngineEditorDialog::buildFields() {
     edtName = new QLineEdit(body());
     edtName->setObjectName(QStringLiteral("edtName"));
     edtName->setMaxLength(32);
@@ -73,15 +85,18 @@ SearchEngineEditorDialog::SearchEngineEditorDialog(Language& lang, QWidget* pare
     mmoMustNotHave->setObjectName(QStringLiteral("mmoMustNotHave"));
     cmbKeywordFormat = new QComboBox(body());
     cmbKeywordFormat->setObjectName(QStringLiteral("cmbTipoFormat"));
-    cmbKeywordFormat->addItems({q(lang.getText(texts::engines::kKeywordFormatNone, "Nenhum")),
-                                q(lang.getText(texts::engines::kKeywordFormatType1, "Tipo 1")),
-                                q(lang.getText(texts::engines::kKeywordFormatType2, "Tipo 2"))});
+    cmbKeywordFormat->addItems({q(lang().getText(texts::engines::kKeywordFormatNone, "Nenhum")),
+                                q(lang().getText(texts::engines::kKeywordFormatType1, "Tipo 1")),
+                                q(lang().getText(texts::engines::kKeywordFormatType2, "Tipo 2"))});
     lbKeywordFormat = new QLabel(body());
     lbKeywordFormat->setObjectName(QStringLiteral("lbTipoFormat"));
+}
+
+// Each field in its row, behind its caption.
+void SearchEngineEditorDialog::layOutFields(QFormLayout* form) {
     auto* formatRow = new QHBoxLayout;
     formatRow->addWidget(cmbKeywordFormat);
     formatRow->addWidget(lbKeywordFormat, 1);
-
     form->addRow(fieldLabel(body(), "lbName", 4, "Nome"), edtName);
     form->addRow(fieldLabel(body(), "lbUnion", 5, "União"), edtUnion);
     form->addRow(fieldLabel(body(), "lbQuote", 6, "Aspas"), edtQuote);
@@ -92,13 +107,6 @@ SearchEngineEditorDialog::SearchEngineEditorDialog(Language& lang, QWidget* pare
     form->addRow(fieldLabel(body(), "lbTagURL", 12, "Tag do link"), cmbTagURL);
     form->addRow(fieldLabel(body(), "lbMustNotHave", 13, "Links não devem conter"), mmoMustNotHave);
     form->addRow(fieldLabel(body(), "lbFormat", 14, "Formato das palavras-chave"), formatRow);
-
-    connect(cmbKeywordFormat, &QComboBox::currentIndexChanged, this,
-            [this](int index) { lbKeywordFormat->setText(q(keywordFormatExample(index))); });
-    cmbKeywordFormat->setCurrentIndex(0);
-    lbKeywordFormat->setText(q(keywordFormatExample(0)));
-    // Room for a marker of a few lines and a must-not-have list without scrolling.
-    resize(640, 600);
 }
 
 void SearchEngineEditorDialog::setTitle(const std::string& title) {

@@ -3,6 +3,7 @@
 #include "windows/common/TranslatedWindow.h"
 
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -43,6 +44,8 @@ protected:
     bool validate() override { return runChecks(); }
 
 private:
+    void buildFields();
+    void layOutFields(QFormLayout* form);
     QWidget* control(EngineEditorField field) const;
 };
 

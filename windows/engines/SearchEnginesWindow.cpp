@@ -131,13 +131,7 @@ SearchEnginesWindow::SearchEnginesWindow(Language& lang, SearchEngines& engines,
     setObjectName(QStringLiteral("frmSearchEngine"));
     setWindowTitle(QStringLiteral("Engenhos de Busca"));
     auto* layout = new QVBoxLayout(this);
-    auto* toolBar = new QToolBar(this);
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction* add = addTool(toolBar, "ToolButton1", 2, "&Novo");
-    QAction* change = addTool(toolBar, "ToolButton3", 3, "&Alterar");
-    QAction* remove = addTool(toolBar, "ToolButton4", 4, "&Excluir");
-    QAction* exit = addTool(toolBar, "ToolButton6", 6, "&Sair");
-    layout->addWidget(toolBar);
+    layout->addWidget(buildToolBar());
 
     lbWindowDescription = new QLabel(this);
     lbWindowDescription->setObjectName(QStringLiteral("lbDescricaoJanela"));
@@ -146,7 +140,29 @@ SearchEnginesWindow::SearchEnginesWindow(Language& lang, SearchEngines& engines,
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     lstSearchEngines = makeList(splitter, "lstSearchEngines");
-    auto* queryArea = new QWidget(splitter);
+    buildQueryArea(splitter);
+    layout->addWidget(splitter, 1);
+    wireCommands();
+    buildColumns();
+}
+
+QToolBar* SearchEnginesWindow::buildToolBar() {
+    auto* toolBar = new QToolBar(this);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QAction* add = addTool(toolBar, "ToolButton1", 2, "&Novo");
+    QAction* change = addTool(toolBar, "ToolButton3", 3, "&Alterar");
+    QAction* remove = addTool(toolBar, "ToolButton4", 4, "&Excluir");
+    QAction* exit = addTool(toolBar, "ToolButton6", 6, "&Sair");
+    connect(add, &QAction::triggered, this, &SearchEnginesWindow::newEngine);
+    connect(change, &QAction::triggered, this, &SearchEnginesWindow::changeEngine);
+    connect(remove, &QAction::triggered, this, &SearchEnginesWindow::deleteEngine);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    return toolBar;
+}
+
+// The queries of the selected engine, the fields of one query and the query commands.
+void SearchEnginesWindow::buildQueryArea(QWidget* parent) {
+    auto* queryArea = new QWidget(parent);
     auto* queryLayout = new QGridLayout(queryArea);
     queryLayout->setContentsMargins(0, 0, 0, 0);
     Label1 = new QLabel(queryArea);
@@ -165,6 +181,16 @@ SearchEnginesWindow::SearchEnginesWindow(Language& lang, SearchEngines& engines,
     setTag(lbSearch, 12);
     edtQuerySearch = new QLineEdit(queryArea);
     edtQuerySearch->setObjectName(QStringLiteral("edtQuerySearch"));
+    queryLayout->addWidget(Label1, 0, 0, 1, 6);
+    queryLayout->addWidget(lstSearchQuery, 1, 0, 1, 6);
+    queryLayout->addWidget(lbDesc, 2, 0);
+    queryLayout->addWidget(edtQueryDesc, 2, 1, 1, 5);
+    queryLayout->addWidget(lbSearch, 3, 0);
+    queryLayout->addWidget(edtQuerySearch, 3, 1, 1, 5);
+    buildQueryButtons(queryArea, queryLayout);
+}
+
+void SearchEnginesWindow::buildQueryButtons(QWidget* queryArea, QGridLayout* queryLayout) {
     btnInsertQuery = addButton(queryArea, "btnInserirConsulta", 9);
     btnInsertQuery->setEnabled(false);
     btnReplace = addButton(queryArea, "btnReplace", 13);
@@ -172,23 +198,15 @@ SearchEnginesWindow::SearchEnginesWindow(Language& lang, SearchEngines& engines,
     btnDeleteQuery = addButton(queryArea, "btnExcluirConsulta", 10);
     btnCheckAll = addButton(queryArea, "btnMarcarTodos", 14);
     btnUncheckAll = addButton(queryArea, "btnDesmarcarTodos", 15);
-    queryLayout->addWidget(Label1, 0, 0, 1, 6);
-    queryLayout->addWidget(lstSearchQuery, 1, 0, 1, 6);
-    queryLayout->addWidget(lbDesc, 2, 0);
-    queryLayout->addWidget(edtQueryDesc, 2, 1, 1, 5);
-    queryLayout->addWidget(lbSearch, 3, 0);
-    queryLayout->addWidget(edtQuerySearch, 3, 1, 1, 5);
     queryLayout->addWidget(btnInsertQuery, 4, 1);
     queryLayout->addWidget(btnReplace, 4, 2);
     queryLayout->addWidget(btnDeleteQuery, 4, 3);
     queryLayout->addWidget(btnCheckAll, 4, 4);
     queryLayout->addWidget(btnUncheckAll, 4, 5);
-    layout->addWidget(splitter, 1);
+}
 
-    connect(add, &QAction::triggered, this, &SearchEnginesWindow::newEngine);
-    connect(change, &QAction::triggered, this, &SearchEnginesWindow::changeEngine);
-    connect(remove, &QAction::triggered, this, &SearchEnginesWindow::deleteEngine);
-    connect(exit, &QAction::triggered, this, &QWidget::close);
+// The engine list's selection and the query commands.
+void SearchEnginesWindow::wireCommands() {
     connect(lstSearchEngines, &QTreeWidget::itemSelectionChanged, this,
             &SearchEnginesWindow::showQueries);
     connect(btnInsertQuery, &QPushButton::clicked, this, &SearchEnginesWindow::insertQuery);
@@ -199,7 +217,6 @@ SearchEnginesWindow::SearchEnginesWindow(Language& lang, SearchEngines& engines,
     connect(edtQueryDesc, &QLineEdit::textChanged, this, &SearchEnginesWindow::updateQueryButtons);
     connect(edtQuerySearch, &QLineEdit::textChanged, this,
             &SearchEnginesWindow::updateQueryButtons);
-    buildColumns();
 }
 
 QAction* SearchEnginesWindow::action(const char* name) const {

@@ -4,9 +4,11 @@
 #include <string>
 
 class QAction;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -68,6 +70,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QToolBar* buildToolBar();
+    void buildQueryArea(QWidget* parent);
+    void buildQueryButtons(QWidget* queryArea, QGridLayout* queryLayout);
+    void wireCommands();
     void buildColumns();
     int selectedEngineId();
     QTreeWidgetItem* selectedQuery() const;

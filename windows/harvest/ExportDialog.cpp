@@ -61,7 +61,21 @@ ExportDialog::ExportDialog(Language& lang, QWidget* parent) : EditorDialog(lang,
     layout->setContentsMargins(0, 0, 0, 0);
     lbEditorTitle = titleLabel(body());
     layout->addWidget(lbEditorTitle);
+    buildColumnBoxes();
+    layout->addWidget(gbColumns);
+    buildFormatChoice();
+    layout->addWidget(gbFormat);
+    layout->addLayout(buildSplitRow());
 
+    connect(ckbSplit, &QCheckBox::clicked, this, [this] { toggleSplit(); });
+    connect(rdbXML, &QRadioButton::clicked, this, [this] { chooseXmlFormat(); });
+    connect(rdbTXT, &QRadioButton::clicked, this, [this] { chooseLineFormat(); });
+    connect(rdbCSV, &QRadioButton::clicked, this, [this] { chooseLineFormat(); });
+    connect(rdbJSONL, &QRadioButton::clicked, this, [this] { chooseLineFormat(); });
+}
+
+// The columns to export, every one ticked at first.
+void ExportDialog::buildColumnBoxes() {
     gbColumns =
         named(new QGroupBox(QStringLiteral(" Dados para exportar "), body()), "GroupBox1", 3);
     auto* columns = new QGridLayout(gbColumns);
@@ -78,8 +92,10 @@ ExportDialog::ExportDialog(Language& lang, QWidget* parent) : EditorDialog(lang,
     ckbKeywords = box("ckbKeywords", 8, 2, 0);
     ckbPhone = box("ckbFone", 19, 2, 1);
     ckbFax = box("ckbFax", 20, 3, 0);
-    layout->addWidget(gbColumns);
+}
 
+// The file format, the separator of text files and the protection against formulas.
+void ExportDialog::buildFormatChoice() {
     gbFormat = named(new QGroupBox(QStringLiteral(" Formato do arquivo "), body()), "GroupBox2", 9);
     auto* formats = new QGridLayout(gbFormat);
     rdbTXT = named(new QRadioButton(QStringLiteral("texto (.txt)"), gbFormat), "rdbTXT", 10);
@@ -107,8 +123,10 @@ ExportDialog::ExportDialog(Language& lang, QWidget* parent) : EditorDialog(lang,
         "ckbFormulas", 21);
     ckbFormulas->setChecked(true);
     formats->addWidget(ckbFormulas, 1, 1, 1, 2);
-    layout->addWidget(gbFormat);
+}
 
+// How many records go into one file.
+QHBoxLayout* ExportDialog::buildSplitRow() {
     auto* split = new QHBoxLayout;
     lbSplit = named(new QLabel(QStringLiteral("Quebrar arquivo a cada-"), body()), "lbQuebrar", 14);
     edtSplit = named(new QLineEdit(QStringLiteral("0"), body()), "edtQuebra");
@@ -120,13 +138,7 @@ ExportDialog::ExportDialog(Language& lang, QWidget* parent) : EditorDialog(lang,
     split->addWidget(lbRecords);
     split->addWidget(ckbSplit);
     split->addStretch(1);
-    layout->addLayout(split);
-
-    connect(ckbSplit, &QCheckBox::clicked, this, [this] { toggleSplit(); });
-    connect(rdbXML, &QRadioButton::clicked, this, [this] { chooseXmlFormat(); });
-    connect(rdbTXT, &QRadioButton::clicked, this, [this] { chooseLineFormat(); });
-    connect(rdbCSV, &QRadioButton::clicked, this, [this] { chooseLineFormat(); });
-    connect(rdbJSONL, &QRadioButton::clicked, this, [this] { chooseLineFormat(); });
+    return split;
 }
 
 void ExportDialog::showEvent(QShowEvent* event) {

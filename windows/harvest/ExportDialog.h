@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -75,6 +76,9 @@ protected:
     bool validate() override;
 
 private:
+    void buildColumnBoxes();
+    void buildFormatChoice();
+    QHBoxLayout* buildSplitRow();
     void setColumnBoxes(bool lockedAndTicked);
 };
 

@@ -109,7 +109,28 @@ HarvestBrowserWindow::HarvestBrowserWindow(MainController& controller, Language&
       hooks_(std::move(hooks)), alive_(std::make_shared<bool>(true)) {
     setObjectName(QStringLiteral("frmDadosExportados"));
     auto* layout = new QVBoxLayout(this);
+    QToolBar* toolBar = buildToolBar();
+    buildResearchList();
+    QWidget* gridPanel = buildGridPanel();
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(lstResearch);
+    split->addWidget(gridPanel);
+    buildStatusLine();
+    layout->addWidget(toolBar);
+    layout->addWidget(lbWindowDescription);
+    layout->addWidget(split, 1);
+    layout->addWidget(statusLine);
+    wireCommands();
 
+    buildResearchColumns();
+    // The table may already hold rows from an earlier visit.
+    bindTable(table());
+    setGridTitles();
+    updateGridButtons();
+    updateStatusBar();
+}
+
+QToolBar* HarvestBrowserWindow::buildToolBar() {
     auto* toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     actViewFiles = makeAction(this, "ToolButton4", 2, QStringLiteral("&Visualizar"));
@@ -118,6 +139,11 @@ HarvestBrowserWindow::HarvestBrowserWindow(MainController& controller, Language&
     actHelp = makeAction(this, "ToolButton1", 0, QStringLiteral("?"));
     for (QAction* a : {actViewFiles, actOtherFolder, actExit, actHelp})
         toolBar->addAction(a);
+    return toolBar;
+}
+
+// The window's description over the list of researches.
+void HarvestBrowserWindow::buildResearchList() {
     lbWindowDescription = new QLabel(QStringLiteral("lbDescricaoJanela"), this);
     lbWindowDescription->setObjectName(QStringLiteral("lbDescricaoJanela"));
     setTag(lbWindowDescription, 7);
@@ -129,12 +155,24 @@ HarvestBrowserWindow::HarvestBrowserWindow(MainController& controller, Language&
     lstResearch->setSelectionMode(QAbstractItemView::SingleSelection);
     lstResearch->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstResearch->setItemDelegate(new ResearchCellDelegate(lstResearch));
+}
 
-    // The grid's tool bar, its filter and operations menus.
+// The grid under its tool bar, whose buttons open the filter and operations menus.
+QWidget* HarvestBrowserWindow::buildGridPanel() {
     auto* gridPanel = new QWidget(this);
     auto* gridLayout = new QVBoxLayout(gridPanel);
     gridLayout->setContentsMargins(0, 0, 0, 0);
     auto* gridBar = new QToolBar(gridPanel);
+    buildFilterMenu();
+    buildOperationsMenu();
+    buildGridButtons(gridBar);
+    buildGrid(gridPanel);
+    gridLayout->addWidget(gridBar);
+    gridLayout->addWidget(grid, 1);
+    return gridPanel;
+}
+
+void HarvestBrowserWindow::buildFilterMenu() {
     popFilter = new QMenu(this);
     popFilter->setObjectName(QStringLiteral("popFiltro"));
     const struct {
@@ -165,7 +203,9 @@ HarvestBrowserWindow::HarvestBrowserWindow(MainController& controller, Language&
             [this] { run([this] { customFilter(); }); });
     connect(action("openFrmCadastroPesquisa1"), &QAction::triggered, this,
             [this] { run([this] { removeFilter(); }); });
+}
 
+void HarvestBrowserWindow::buildOperationsMenu() {
     popOperations = new QMenu(this);
     popOperations->setObjectName(QStringLiteral("popOperacoes"));
     using Op = std::function<void(HarvestBrowserWindow&)> Operations::*;
@@ -207,7 +247,9 @@ HarvestBrowserWindow::HarvestBrowserWindow(MainController& controller, Language&
         connect(a, &QAction::triggered, this,
                 [this, op = e.op] { runOperation(hooks_.operations.*op); });
     }
+}
 
+void HarvestBrowserWindow::buildGridButtons(QToolBar* gridBar) {
     tlbView = makeButton(gridBar, "tlbVisualizar", 4, QStringLiteral("&Visualizar"));
     tlbView->setMenu(popFilter);
     tlbView->setPopupMode(QToolButton::MenuButtonPopup);
@@ -217,7 +259,9 @@ HarvestBrowserWindow::HarvestBrowserWindow(MainController& controller, Language&
     tlbOperations->setMenu(popOperations);
     tlbOperations->setPopupMode(QToolButton::InstantPopup);
     tlbDelete = makeButton(gridBar, "tlbExcluir", 18, QStringLiteral("tlbExcluir (F6)"));
+}
 
+void HarvestBrowserWindow::buildGrid(QWidget* gridPanel) {
     grid = new QTableView(gridPanel);
     grid->setObjectName(QStringLiteral("DBGrid1"));
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -230,12 +274,9 @@ HarvestBrowserWindow::HarvestBrowserWindow(MainController& controller, Language&
     grid->setModel(model_);
     grid->horizontalHeader()->setSectionsClickable(true);
     grid->installEventFilter(this);
-    gridLayout->addWidget(gridBar);
-    gridLayout->addWidget(grid, 1);
+}
 
-    auto* split = new QSplitter(Qt::Vertical, this);
-    split->addWidget(lstResearch);
-    split->addWidget(gridPanel);
+void HarvestBrowserWindow::buildStatusLine() {
     statusLine = new QStatusBar(this);
     statusLine->setObjectName(QStringLiteral("StatusBar1"));
     statusLine->setSizeGripEnabled(false);
@@ -245,11 +286,10 @@ HarvestBrowserWindow::HarvestBrowserWindow(MainController& controller, Language&
         statusPanel[i]->setMinimumWidth(widths[i]);
         statusLine->addWidget(statusPanel[i]);
     }
-    layout->addWidget(toolBar);
-    layout->addWidget(lbWindowDescription);
-    layout->addWidget(split, 1);
-    layout->addWidget(statusLine);
+}
 
+// The commands of the tool bars, the research list and the grid (the menus wire their own entries).
+void HarvestBrowserWindow::wireCommands() {
     connect(actViewFiles, &QAction::triggered, this,
             [this] { run([this] { listResearchFiles(); }); });
     connect(lstResearch, &QTreeWidget::itemDoubleClicked, actViewFiles, &QAction::trigger);
@@ -281,13 +321,6 @@ HarvestBrowserWindow::HarvestBrowserWindow(MainController& controller, Language&
     grid->addAction(deleteNow);
     connect(deleteNow, &QAction::triggered, this, [this] { run([this] { deleteCurrentNow(); }); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { updateStatusBar(); });
-
-    buildResearchColumns();
-    // The table may already hold rows from an earlier visit.
-    bindTable(table());
-    setGridTitles();
-    updateGridButtons();
-    updateStatusBar();
 }
 
 HarvestBrowserWindow::~HarvestBrowserWindow() {

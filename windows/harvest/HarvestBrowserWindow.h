@@ -18,6 +18,7 @@ class QLabel;
 class QMenu;
 class QStatusBar;
 class QTableView;
+class QToolBar;
 class QToolButton;
 class QTreeWidget;
 
@@ -175,6 +176,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QToolBar* buildToolBar();
+    void buildResearchList();
+    QWidget* buildGridPanel();
+    void buildFilterMenu();
+    void buildOperationsMenu();
+    void buildGridButtons(QToolBar* gridBar);
+    void buildGrid(QWidget* gridPanel);
+    void buildStatusLine();
+    void wireCommands();
     void buildResearchColumns();
     // Shows the file list window with the data files found in and below folder.
     void listFilesIn(const std::string& folder);
@@ -183,7 +193,6 @@ private:
     void run(const std::function<void()>& command);
     void runOperation(std::function<void(HarvestBrowserWindow&)> operation);
     void deleteRows(std::vector<int> rows);
-    void applyOperationStates();
 
     MainController& controller_;
     HarvestedData& data_;

@@ -41,6 +41,21 @@ HarvestFilterDialog::HarvestFilterDialog(Language& lang, FilterConditions& condi
     setObjectName(QStringLiteral("frmDadosExportadosFiltro"));
     setTag(btnOK, 8);
     setTag(btnCancel, 9);
+    buildConditionEditor();
+    resize(720, 320);
+    readDesignTexts();
+    fillChoices(texts);
+    clearInputs();
+    refreshList();
+
+    connect(btnAdd, &QPushButton::clicked, this, &HarvestFilterDialog::addCondition);
+    connect(btnRemove, &QPushButton::clicked, this, &HarvestFilterDialog::removeCondition);
+    connect(lstConditions, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { editCondition(lstConditions->row(item)); });
+}
+
+// One condition's inputs in a row under their captions, the list of conditions below.
+void HarvestFilterDialog::buildConditionEditor() {
     auto* grid = new QGridLayout(body());
     grid->setContentsMargins(0, 0, 0, 0);
     lbConnector = named(new QLabel(QStringLiteral("Conector"), body()), "lbConector", 2);
@@ -71,31 +86,27 @@ HarvestFilterDialog::HarvestFilterDialog(Language& lang, FilterConditions& condi
     grid->addWidget(btnAdd, 1, 4);
     grid->addWidget(btnRemove, 1, 5);
     grid->addWidget(lstConditions, 2, 0, 1, 6);
-    resize(720, 320);
+}
 
-    // A key missing from the language file reads as the missing-key marker the
-    // first time it is asked for, and is then stored with the default: ask
-    // once now, so that the first showing already reads the design texts.
+// A key missing from the language file reads as the missing-key marker the
+// first time it is asked for, and is then stored with the default: ask once
+// now, so that the first showing already reads the design texts.
+void HarvestFilterDialog::readDesignTexts() {
     for (QAbstractButton* b :
          {static_cast<QAbstractButton*>(btnAdd), static_cast<QAbstractButton*>(btnRemove),
           static_cast<QAbstractButton*>(btnOK), static_cast<QAbstractButton*>(btnCancel)})
-        lang.getText(kSection, tagOf(b), s(b->text()));
+        lang().getText(kSection, tagOf(b), s(b->text()));
     for (QLabel* l : {lbConnector, lbField, lbComparison, lbValue})
-        lang.getText(kSection, tagOf(l), s(l->text()));
+        lang().getText(kSection, tagOf(l), s(l->text()));
+}
 
+void HarvestFilterDialog::fillChoices(const FilterTexts& texts) {
     cmbConnector->addItems({QStringLiteral(" "), q(texts.andText), q(texts.orText)});
     cmbComparison->addItem(QStringLiteral(" "));
     for (const std::string& op : texts.operators)
         cmbComparison->addItem(q(op + " "));
     for (const auto& field : texts.fields)
         cmbField->addItem(q(field.second));
-    clearInputs();
-    refreshList();
-
-    connect(btnAdd, &QPushButton::clicked, this, &HarvestFilterDialog::addCondition);
-    connect(btnRemove, &QPushButton::clicked, this, &HarvestFilterDialog::removeCondition);
-    connect(lstConditions, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { editCondition(lstConditions->row(item)); });
 }
 
 void HarvestFilterDialog::refreshList() {

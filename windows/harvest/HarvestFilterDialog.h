@@ -43,6 +43,9 @@ protected:
     bool validate() override;
 
 private:
+    void buildConditionEditor();
+    void readDesignTexts();
+    void fillChoices(const FilterTexts& texts);
     void refreshList();
     void clearInputs();
 

@@ -26,7 +26,9 @@ struct ProcessingWindowHooks {
 // (or brings the open one to the front and stops), prepares the research's
 // data folder and first data file, refuses a finished research with
 // texts::processing::kResearchIsFinished, and starts the run. The window reaches the other windows
-// through hooks only, and calls hooks.closed when it closes. Errors end the command quietly.
+// through hooks only, and calls hooks.closed when it closes. An error that ends the command is
+// shown (texts::processing::kStartFailed when it has no message of its own); the rules of the
+// start are RunStart's.
 void processResearch(MainController& controller, Language& lang, ProgressWindow& progress, int id,
                      ProcessingWindowHooks hooks);
 

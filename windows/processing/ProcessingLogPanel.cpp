@@ -166,7 +166,17 @@ ProcessingLogPanel::ProcessingLogPanel(Language& lang, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    buildToolBar();
+    layout->addWidget(tlbBar);
+    buildLogList();
+    layout->addWidget(lvLog, 1);
+    layout->addLayout(buildCounters());
 
+    log_.setLimitSource([this] { return limitSetting_.value(); });
+}
+
+// The commands clear, save, open and configure, on a bar the window keeps hidden.
+void ProcessingLogPanel::buildToolBar() {
     tlbBar = new QToolBar(this);
     tlbClear = tlbBar->addAction(QStringLiteral("Limpar"));
     tlbSave = tlbBar->addAction(QStringLiteral("Salvar"));
@@ -177,8 +187,14 @@ ProcessingLogPanel::ProcessingLogPanel(Language& lang, QWidget* parent)
     setFrameTag(tlbOpen, kOpen);
     setFrameTag(tlbConfig, kConfigure);
     tlbBar->setVisible(false);
-    layout->addWidget(tlbBar);
+    connect(tlbClear, &QAction::triggered, this, [this] { clearLog(); });
+    connect(tlbSave, &QAction::triggered, this, [this] { saveLog(); });
+    connect(tlbOpen, &QAction::triggered, this, [this] { openLog(); });
+    connect(tlbConfig, &QAction::triggered, this, [this] { configureLog(); });
+}
 
+// The entries, shown through a model that follows the log.
+void ProcessingLogPanel::buildLogList() {
     lvLog = new QTreeView(this);
     lvLog->setRootIsDecorated(false);
     lvLog->setUniformRowHeights(true);
@@ -188,8 +204,10 @@ ProcessingLogPanel::ProcessingLogPanel(Language& lang, QWidget* parent)
     model_ = new EntriesModel(*this);
     lvLog->setModel(model_);
     log_.setObserver(model_);
-    layout->addWidget(lvLog, 1);
+}
 
+// The count of each kind of entry beside its mark, and the total.
+QGridLayout* ProcessingLogPanel::buildCounters() {
     auto* counters = new QGridLayout;
     auto addCounter = [&](int column, int key, const char* caption, int kind) {
         auto* mark = new QLabel(this);
@@ -212,14 +230,7 @@ ProcessingLogPanel::ProcessingLogPanel(Language& lang, QWidget* parent)
     lbError->setObjectName(QStringLiteral("lbError"));
     lbTotalRecords->setObjectName(QStringLiteral("lbTotalRegistros"));
     counters->setColumnStretch(12, 1);
-    layout->addLayout(counters);
-
-    log_.setLimitSource([this] { return limitSetting_.value(); });
-
-    connect(tlbClear, &QAction::triggered, this, [this] { clearLog(); });
-    connect(tlbSave, &QAction::triggered, this, [this] { saveLog(); });
-    connect(tlbOpen, &QAction::triggered, this, [this] { openLog(); });
-    connect(tlbConfig, &QAction::triggered, this, [this] { configureLog(); });
+    return counters;
 }
 
 ProcessingLogPanel::~ProcessingLogPanel() {

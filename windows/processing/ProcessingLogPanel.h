@@ -10,6 +10,7 @@
 #include <string>
 
 class QAction;
+class QGridLayout;
 class QLabel;
 class QToolBar;
 class QTreeView;
@@ -108,6 +109,10 @@ public:
 
 private:
     class EntriesModel;
+
+    void buildToolBar();
+    void buildLogList();
+    QGridLayout* buildCounters();
 
     std::optional<std::string> defaultChooseFile(bool forSave);
     void showCounters();

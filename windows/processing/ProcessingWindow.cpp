@@ -96,6 +96,22 @@ ProcessingWindow::ProcessingWindow(MainController& controller, Language& lang,
       hooks_(std::move(hooks)),
       supervisedRun_(supervisedResearch(*controller.facade()->research())),
       board_(std::make_shared<DeliveryBoard>()) {
+    buildSupervisor();
+    setObjectName(QStringLiteral("frmProcessResearch"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(1000, 640);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buildCounters());
+    buildPages();
+    layout->addWidget(pages, 1);
+    layout->addLayout(buildButtons());
+    buildTimers();
+    wireCommands();
+    buildRowIntake();
+    wireLog();
+}
+
+void ProcessingWindow::buildSupervisor() {
     ProcessingSupervisor::Callbacks watch;
     watch.helperAnswers = [this] {
         return windowExists(kHelperWindowIdentity, controller_.programDir());
@@ -107,11 +123,10 @@ ProcessingWindow::ProcessingWindow(MainController& controller, Language& lang,
     };
     supervisor_ = std::make_unique<ProcessingSupervisor>(*supervisedRun_, controller_.settings(),
                                                          std::move(watch));
-    setObjectName(QStringLiteral("frmProcessResearch"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    resize(1000, 640);
-    auto* layout = new QVBoxLayout(this);
+}
 
+// The research's name, the elapsed time and the run's counters.
+QGridLayout* ProcessingWindow::buildCounters() {
     auto* head = new QGridLayout;
     lbResearch_ = new QLabel(this);
     lbResearch_->setStyleSheet(QStringLiteral("font-weight: bold;"));
@@ -134,9 +149,27 @@ ProcessingWindow::ProcessingWindow(MainController& controller, Language& lang,
         head->addWidget(caption, 1 + i / 3, (i % 3) * 2);
         head->addWidget(*counters[i].second, 1 + i / 3, (i % 3) * 2 + 1);
     }
-    layout->addLayout(head);
+    return head;
+}
 
+// The status of the capture threads, the captured data and the log, one page each.
+void ProcessingWindow::buildPages() {
     pages = new QTabWidget(this);
+    QWidget* statusPage = buildStatusPage();
+    QWidget* dataPage = buildDataPage();
+    auto* logPage = new QWidget;
+    auto* logLayout = new QVBoxLayout(logPage);
+    logPanel = new ProcessingLogPanel(lang(), logPage);
+    logLayout->addWidget(logPanel);
+    pages->addTab(statusPage, QStringLiteral("Status"));
+    pages->addTab(dataPage, QStringLiteral("Dados"));
+    pages->addTab(logPage, QStringLiteral("Log"));
+    setTag(statusPage, 13);
+    setTag(dataPage, 14);
+    setTag(logPage, 15);
+}
+
+QWidget* ProcessingWindow::buildStatusPage() {
     auto* statusPage = new QWidget;
     auto* statusLayout = new QVBoxLayout(statusPage);
     lvStatus = new QTreeWidget(statusPage);
@@ -144,6 +177,10 @@ ProcessingWindow::ProcessingWindow(MainController& controller, Language& lang,
     lvStatus->setUniformRowHeights(true);
     lvStatus->setItemDelegate(new ProgressDelegate(lvStatus));
     statusLayout->addWidget(lvStatus);
+    return statusPage;
+}
+
+QWidget* ProcessingWindow::buildDataPage() {
     auto* dataPage = new QWidget;
     auto* dataLayout = new QVBoxLayout(dataPage);
     grid = new QTableWidget(0, 7, dataPage);
@@ -155,18 +192,10 @@ ProcessingWindow::ProcessingWindow(MainController& controller, Language& lang,
     dataStatus_->addWidget(filesPanel_, 1);
     dataLayout->addWidget(grid, 1);
     dataLayout->addWidget(dataStatus_);
-    auto* logPage = new QWidget;
-    auto* logLayout = new QVBoxLayout(logPage);
-    logPanel = new ProcessingLogPanel(lang, logPage);
-    logLayout->addWidget(logPanel);
-    pages->addTab(statusPage, QStringLiteral("Status"));
-    pages->addTab(dataPage, QStringLiteral("Dados"));
-    pages->addTab(logPage, QStringLiteral("Log"));
-    setTag(statusPage, 13);
-    setTag(dataPage, 14);
-    setTag(logPage, 15);
-    layout->addWidget(pages, 1);
+    return dataPage;
+}
 
+QHBoxLayout* ProcessingWindow::buildButtons() {
     auto* buttons = new QHBoxLayout;
     btnUrlMustNotHave = new QPushButton(QStringLiteral("Proibir endereço"), this);
     setTag(btnUrlMustNotHave, 12);
@@ -179,22 +208,27 @@ ProcessingWindow::ProcessingWindow(MainController& controller, Language& lang,
     buttons->addStretch(1);
     buttons->addWidget(btnStop);
     buttons->addWidget(btnClose);
-    layout->addLayout(buttons);
+    return buttons;
+}
 
-    auto makeTimer = [this](const char* name, int ms, void (ProcessingWindow::*tick)(), bool on) {
-        auto* t = new QTimer(this);
-        t->setInterval(ms);
-        connect(t, &QTimer::timeout, this, [this, tick, name] {
-            if (!controller_.facade())
-                return; // shutting down: the business objects are gone
-            // A tick that fails is said and tried again at the next one; the
-            // run and its other timers go on.
-            logAndContinue(name, [&] { (this->*tick)(); });
-        });
-        if (on)
-            t->start();
-        return t;
-    };
+QTimer* ProcessingWindow::makeTimer(const char* name, int ms, void (ProcessingWindow::*tick)(),
+                                    bool on) {
+    auto* t = new QTimer(this);
+    t->setInterval(ms);
+    connect(t, &QTimer::timeout, this, [this, tick, name] {
+        if (!controller_.facade())
+            return; // shutting down: the business objects are gone
+        // A tick that fails is said and tried again at the next one; the
+        // run and its other timers go on.
+        logAndContinue(name, [&] { (this->*tick)(); });
+    });
+    if (on)
+        t->start();
+    return t;
+}
+
+// The timers that drive the run, and the animation that shows it is going.
+void ProcessingWindow::buildTimers() {
     tmProcess = makeTimer("tmProcess", 1000, &ProcessingWindow::showRate, true);
     tmThreads = makeTimer("tmThreads", 1000, &ProcessingWindow::showElapsedTime, true);
     tmGarbage = makeTimer("tmGarbage", 3000, &ProcessingWindow::cleanUp, false);
@@ -215,12 +249,17 @@ ProcessingWindow::ProcessingWindow(MainController& controller, Language& lang,
         animation_->setText(QString::fromLatin1(frames[animationFrame_]));
     });
     animationTimer_->start();
+}
 
+void ProcessingWindow::wireCommands() {
     connect(btnStop, &QPushButton::clicked, this, &ProcessingWindow::stopRun);
     connect(btnClose, &QPushButton::clicked, this, &ProcessingWindow::finishAndClose);
     connect(btnUrlMustNotHave, &QPushButton::clicked, this, &ProcessingWindow::forbidAddress);
     connect(pages, &QTabWidget::currentChanged, this, [this] { updateStatusVisibility(); });
+}
 
+// The intake of the captured rows: into the data file, then to the grid.
+void ProcessingWindow::buildRowIntake() {
     RowIntake::Callbacks cb;
     // Rows reach the grid with the next display tick, so storing a page
     // costs the grid nothing; only the latest kShownRows are kept for it.
@@ -242,7 +281,10 @@ ProcessingWindow::ProcessingWindow(MainController& controller, Language& lang,
                     TranslatedWindow::lang().getText(texts::processing::kRowLost), reason, "");
     };
     intake_ = std::make_unique<RowIntake>(std::move(cb));
+}
 
+// What the log panel asks of the run: the error limit's stop, its settings and the research folder.
+void ProcessingWindow::wireLog() {
     logPanel->setStopHandler(
         [this](const std::string& message) { supervisor_->errorLimitReached(message); });
     logPanel->setConfigureHandler([this] { runLogSettingsDialog(TranslatedWindow::lang(), this); });

@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -148,6 +150,18 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void buildSupervisor();
+    QGridLayout* buildCounters();
+    void buildPages();
+    QWidget* buildStatusPage();
+    QWidget* buildDataPage();
+    QHBoxLayout* buildButtons();
+    // A timer of the run; its tick does nothing once the program is shutting down.
+    QTimer* makeTimer(const char* name, int ms, void (ProcessingWindow::*tick)(), bool on);
+    void buildTimers();
+    void wireCommands();
+    void buildRowIntake();
+    void wireLog();
     ResearchRun& research();
     void showCounters();
     void updateStatusVisibility();

@@ -95,6 +95,19 @@ FrontierViewerDialog::FrontierViewerDialog(Language& lang, Table& view, QWidget*
     resize(760, 480);
 
     auto* layout = new QVBoxLayout(this);
+    buildToolBar();
+    buildGrid();
+    buildStatusBar();
+    layout->addWidget(toolBar_);
+    layout->addWidget(dbgLackSites, 1);
+    layout->addWidget(stbLackSites);
+    if (model_->rowCount() > 0)
+        setCurrentRow(0);
+    updateStatus();
+}
+
+// The search field and the commands.
+void FrontierViewerDialog::buildToolBar() {
     toolBar_ = new QToolBar(this);
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // No tag: the translation would replace what the user types.
@@ -107,7 +120,14 @@ FrontierViewerDialog::FrontierViewerDialog(Language& lang, Table& view, QWidget*
     QAction* open = addTool(toolBar_, "tlbAbrirSite", 4, "Abrir site");
     QAction* remove = addTool(toolBar_, "ToolButton4", 5, "&Excluir");
     QAction* exit = addTool(toolBar_, "ToolButton6", 6, "&Sair");
+    connect(find, &QAction::triggered, this, &FrontierViewerDialog::findNext);
+    connect(edtFind, &QLineEdit::returnPressed, this, &FrontierViewerDialog::findNext);
+    connect(open, &QAction::triggered, this, &FrontierViewerDialog::openCurrentAddress);
+    connect(remove, &QAction::triggered, this, &FrontierViewerDialog::deleteSelectedRows);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+}
 
+void FrontierViewerDialog::buildGrid() {
     model_ = new Model(view_, this);
     dbgLackSites = new QTableView(this);
     dbgLackSites->setObjectName(QStringLiteral("dbgLackSites"));
@@ -118,7 +138,12 @@ FrontierViewerDialog::FrontierViewerDialog(Language& lang, Table& view, QWidget*
     dbgLackSites->verticalHeader()->setVisible(false);
     dbgLackSites->horizontalHeader()->setStretchLastSection(false);
     dbgLackSites->setColumnWidth(0, 480);
+    // Clicks and keys in the grid move the current row; the status follows it.
+    connect(dbgLackSites->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { updateStatus(); });
+}
 
+void FrontierViewerDialog::buildStatusBar() {
     stbLackSites = new QStatusBar(this);
     stbLackSites->setObjectName(QStringLiteral("stbLackSites"));
     stbLackSites->setSizeGripEnabled(false);
@@ -126,22 +151,6 @@ FrontierViewerDialog::FrontierViewerDialog(Language& lang, Table& view, QWidget*
         panel = new QLabel(stbLackSites);
         stbLackSites->addWidget(panel, 1);
     }
-
-    layout->addWidget(toolBar_);
-    layout->addWidget(dbgLackSites, 1);
-    layout->addWidget(stbLackSites);
-
-    connect(find, &QAction::triggered, this, &FrontierViewerDialog::findNext);
-    connect(edtFind, &QLineEdit::returnPressed, this, &FrontierViewerDialog::findNext);
-    connect(open, &QAction::triggered, this, &FrontierViewerDialog::openCurrentAddress);
-    connect(remove, &QAction::triggered, this, &FrontierViewerDialog::deleteSelectedRows);
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-    // Clicks and keys in the grid move the current row; the status follows it.
-    connect(dbgLackSites->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { updateStatus(); });
-    if (model_->rowCount() > 0)
-        setCurrentRow(0);
-    updateStatus();
 }
 
 FrontierViewerDialog::~FrontierViewerDialog() = default;

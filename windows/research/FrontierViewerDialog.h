@@ -62,6 +62,9 @@ protected:
 
 private:
     class Model;
+    void buildToolBar();
+    void buildGrid();
+    void buildStatusBar();
     void updateStatus();
 
     Language& lang_;

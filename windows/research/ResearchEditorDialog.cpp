@@ -134,7 +134,15 @@ ResearchEditorDialog::ResearchEditorDialog(Language& lang, SearchEngines* engine
     buildDefinitionTab();
     buildFiltersTab();
     buildSettingsTab();
+    buildButtons();
 
+    rdbSearchEngines->setChecked(true);
+    applyKind();
+    resize(720, 600);
+}
+
+// OK and Cancel of the editor frame, and the help button before them.
+void ResearchEditorDialog::buildButtons() {
     setTag(btnOK, 46);
     setTag(btnCancel, 47);
     btnOK->setAutoDefault(false);
@@ -148,14 +156,23 @@ ResearchEditorDialog::ResearchEditorDialog(Language& lang, SearchEngines* engine
             static_cast<QVBoxLayout*>(this->layout())->itemAt(1)->layout()))
         buttons->insertWidget(0, btnHelp);
     connect(btnHelp, &QPushButton::clicked, this, &ResearchEditorDialog::openHelp);
-
-    rdbSearchEngines->setChecked(true);
-    applyKind();
-    resize(720, 600);
 }
 
 void ResearchEditorDialog::buildDefinitionTab() {
     auto* layout = new QVBoxLayout(tsDefinition);
+    buildKindChoice(layout);
+    buildNameField(layout);
+    auto* middle = new QHBoxLayout;
+    middle->addLayout(buildKeywordList(), 1);
+    pcDefinition = make<QTabWidget>(tsDefinition, "pcDefinicao", 0);
+    middle->addWidget(pcDefinition, 2);
+    layout->addLayout(middle, 1);
+    buildExtractionTab();
+    buildEnginesTab();
+    buildSiteListTab();
+}
+
+void ResearchEditorDialog::buildKindChoice(QVBoxLayout* layout) {
     auto* kind = new QHBoxLayout;
     lbResearchType = label(tsDefinition, 2, "Tipo de pesquisa");
     lbResearchType->setObjectName(QStringLiteral("lbTipoPesquisa"));
@@ -170,7 +187,10 @@ void ResearchEditorDialog::buildDefinitionTab() {
     layout->addLayout(kind);
     connect(rdbSearchEngines, &QRadioButton::clicked, this, &ResearchEditorDialog::applyKind);
     connect(rdbSiteList, &QRadioButton::clicked, this, &ResearchEditorDialog::applyKind);
+}
 
+// The research's name, and beside it what the research keeps but the dialog does not show.
+void ResearchEditorDialog::buildNameField(QVBoxLayout* layout) {
     auto* name = new QHBoxLayout;
     name->addWidget(label(tsDefinition, 13, "Nome da pesquisa"));
     edtShortName = make<QLineEdit>(tsDefinition, "edtShortName", 0);
@@ -184,8 +204,9 @@ void ResearchEditorDialog::buildDefinitionTab() {
     for (const char* type : fileTypes())
         cmbFileType->addItem(QString::fromLatin1(type));
     cmbFileType->setVisible(false);
+}
 
-    auto* middle = new QHBoxLayout;
+QVBoxLayout* ResearchEditorDialog::buildKeywordList() {
     auto* keywords = new QVBoxLayout;
     lbKeywords = label(tsDefinition, 15, "Palavras-chave");
     lbKeywords->setObjectName(QStringLiteral("lbKeywords"));
@@ -211,7 +232,6 @@ void ResearchEditorDialog::buildDefinitionTab() {
                                     QStringLiteral("Listar Palavras-chave"));
     btnListKeys->setAutoDefault(false);
     keywords->addWidget(btnListKeys);
-    middle->addLayout(keywords, 1);
     edtKeywords->installEventFilter(this);
     mmoKeywords->installEventFilter(this);
     connect(btnAdd, &QPushButton::clicked, this, &ResearchEditorDialog::addKeyword);
@@ -219,14 +239,21 @@ void ResearchEditorDialog::buildDefinitionTab() {
     connect(mmoKeywords, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { edtKeywords->setText(item->text()); });
     connect(btnListKeys, &QPushButton::clicked, this, &ResearchEditorDialog::listKeywords);
+    return keywords;
+}
 
-    pcDefinition = make<QTabWidget>(tsDefinition, "pcDefinicao", 0);
-    middle->addWidget(pcDefinition, 2);
-    layout->addLayout(middle, 1);
-
-    // Extraction: what is captured from each page.
+// Extraction: what is captured from each page.
+void ResearchEditorDialog::buildExtractionTab() {
     tsExtraction = page(pcDefinition, "tsExtracao", 5, "Extração");
     auto* extraction = new QVBoxLayout(tsExtraction);
+    buildSiteInformationBox(extraction);
+    buildCompanyInformationBox(extraction);
+    extraction->addStretch(1);
+    captureBoxes_ = {ckEmail,   ckTitle,       ckURL,     ckMetaTags, ckPhone,   ckFax,
+                     ckAddress, ckNameCompany, ckMission, ckAbout,    ckProducts};
+}
+
+void ResearchEditorDialog::buildSiteInformationBox(QVBoxLayout* extraction) {
     gbSiteInformation = make<QGroupBox>(tsExtraction, "gbSiteInformation", 6,
                                         QStringLiteral("Informações do Site"));
     auto* site = new QVBoxLayout(gbSiteInformation);
@@ -257,6 +284,10 @@ void ResearchEditorDialog::buildDefinitionTab() {
     ckURL->setChecked(true);
     ckURL->setEnabled(false);
     extraction->addWidget(gbSiteInformation);
+}
+
+// Not shown, but its boxes keep what a stored research captures.
+void ResearchEditorDialog::buildCompanyInformationBox(QVBoxLayout* extraction) {
     gbCompanyInformation = make<QGroupBox>(tsExtraction, "gbCompanyInformation", 0,
                                            QStringLiteral("Informações da Empresa"));
     auto* company = new QVBoxLayout(gbCompanyInformation);
@@ -269,11 +300,9 @@ void ResearchEditorDialog::buildDefinitionTab() {
         company->addWidget(c);
     gbCompanyInformation->setVisible(false);
     extraction->addWidget(gbCompanyInformation);
-    extraction->addStretch(1);
-    captureBoxes_ = {ckEmail,   ckTitle,       ckURL,     ckMetaTags, ckPhone,   ckFax,
-                     ckAddress, ckNameCompany, ckMission, ckAbout,    ckProducts};
+}
 
-    // Search engines.
+void ResearchEditorDialog::buildEnginesTab() {
     tsEngines = page(pcDefinition, "tsEngines", 17, "Engenhos de busca");
     auto* engines = new QVBoxLayout(tsEngines);
     engines->addWidget(label(tsEngines, 18));
@@ -287,8 +316,10 @@ void ResearchEditorDialog::buildDefinitionTab() {
     lstSearchEngines->setColumnHidden(1, true);
     lstSearchEngines->viewport()->installEventFilter(this);
     engines->addWidget(lstSearchEngines, 1);
+}
 
-    // List of sites, with the generation of numbered addresses.
+// List of sites, with the generation of numbered addresses.
+void ResearchEditorDialog::buildSiteListTab() {
     tsUrlList = page(pcDefinition, "tsListaURL", 19, "Lista de sites");
     auto* sites = new QVBoxLayout(tsUrlList);
     sites->addWidget(label(tsUrlList, 20));
@@ -298,6 +329,14 @@ void ResearchEditorDialog::buildDefinitionTab() {
     btnAddressGeneration = make<QToolButton>(tsUrlList, "SpeedButton1", 65);
     btnAddressGeneration->setText(QStringLiteral("Mostrar opções para geração de endereços"));
     sites->addWidget(btnAddressGeneration);
+    buildGenerationPanel();
+    sites->addWidget(pnlGeneration);
+    connect(btnAddressGeneration, &QToolButton::clicked, this,
+            &ResearchEditorDialog::toggleGeneration);
+    connect(btnGenerationGo, &QPushButton::clicked, this, &ResearchEditorDialog::generationGo);
+}
+
+void ResearchEditorDialog::buildGenerationPanel() {
     pnlGeneration = make<QWidget>(tsUrlList, "pnlGeneration", 0);
     auto* generation = new QGridLayout(pnlGeneration);
     generation->addWidget(label(pnlGeneration, 66,
@@ -318,14 +357,24 @@ void ResearchEditorDialog::buildDefinitionTab() {
     btnGenerationGo->setAutoDefault(false);
     generation->addWidget(btnGenerationGo, 3, 3);
     pnlGeneration->setVisible(false);
-    sites->addWidget(pnlGeneration);
-    connect(btnAddressGeneration, &QToolButton::clicked, this,
-            &ResearchEditorDialog::toggleGeneration);
-    connect(btnGenerationGo, &QPushButton::clicked, this, &ResearchEditorDialog::generationGo);
 }
 
 void ResearchEditorDialog::buildFiltersTab() {
     auto* layout = new QVBoxLayout(tsFilters);
+    layout->addWidget(buildFilterPairs(), 1);
+    layout->addLayout(buildDomainFilter(), 1);
+    layout->addWidget(label(
+        tsFilters, 63,
+        "As configurações desta seção são opcionais. Só altere caso saiba o que está fazendo. "
+        "Você pode obter mais informações clicando no botão de ajuda."));
+    // Without the requirement the domain list means nothing: grey it out.
+    connect(ckbValidDomain, &QCheckBox::toggled, mmoDomains, &QWidget::setEnabled);
+    mmoDomains->setEnabled(false);
+    connect(btnRestoreDomains, &QPushButton::clicked, this, &ResearchEditorDialog::restoreDomains);
+}
+
+// One tab per filtered thing (URL, e-mail, site), each with what it must and must not have.
+QTabWidget* ResearchEditorDialog::buildFilterPairs() {
     auto* tabs = make<QTabWidget>(tsFilters, "pcFiltros", 0);
     struct Pair {
         const char* name;
@@ -353,8 +402,11 @@ void ResearchEditorDialog::buildFiltersTab() {
         grid->addWidget(*p.have, 1, 0);
         grid->addWidget(*p.notHave, 1, 1);
     }
-    layout->addWidget(tabs, 1);
+    return tabs;
+}
 
+// The valid-domains requirement beside its list of domains.
+QHBoxLayout* ResearchEditorDialog::buildDomainFilter() {
     auto* domains = new QHBoxLayout;
     auto* domainSide = new QVBoxLayout;
     ckbValidDomain = checkBox(tsFilters, "ckbValidDomain", 53, "&Exigir domínios válidos");
@@ -374,27 +426,40 @@ void ResearchEditorDialog::buildFiltersTab() {
     domains->addLayout(domainSide);
     mmoDomains = memo(tsFilters, "mmoDomains");
     domains->addWidget(mmoDomains, 1);
-    layout->addLayout(domains, 1);
-    layout->addWidget(label(
-        tsFilters, 63,
-        "As configurações desta seção são opcionais. Só altere caso saiba o que está fazendo. "
-        "Você pode obter mais informações clicando no botão de ajuda."));
-    // Without the requirement the domain list means nothing: grey it out.
-    connect(ckbValidDomain, &QCheckBox::toggled, mmoDomains, &QWidget::setEnabled);
-    mmoDomains->setEnabled(false);
-    connect(btnRestoreDomains, &QPushButton::clicked, this, &ResearchEditorDialog::restoreDomains);
+    return domains;
 }
 
 void ResearchEditorDialog::buildSettingsTab() {
     auto* layout = new QVBoxLayout(tsConfig);
     pcConfig = make<QTabWidget>(tsConfig, "pcConfig", 0);
     layout->addWidget(pcConfig, 1);
+    buildGeneralSettingsTab();
+    buildPhoneFaxTab();
+}
+
+void ResearchEditorDialog::buildGeneralSettingsTab() {
     QWidget* general = page(pcConfig, "tsConfigGeral", 50, "Configurações");
     auto* grid = new QGridLayout(general);
     grid->addWidget(label(general, 41, "Arquivos Binários"), 0, 0);
     mmoBinaries = memo(general, "mmoBinaries");
     grid->addWidget(mmoBinaries, 1, 0, 8, 1);
+    int row = buildLinkLimits(general, grid);
+    ckbStopAtEmail =
+        checkBox(general, "ckbPararEmail", 57,
+                 "Parar de processar a URL quando o primeiro e-mail da página for encontrado.");
+    grid->addWidget(ckbStopAtEmail, row++, 1, 1, 3);
+    grid->addWidget(
+        label(
+            general, 64,
+            "As configurações desta seção são opcionais. Só altere caso saiba o que está fazendo. "
+            "Você pode obter mais informações clicando no botão de ajuda."),
+        row++, 1, 1, 3);
+    grid->setRowStretch(row, 1);
+}
 
+// The number fields of the links followed, captured and split on, each with
+// its "none" box under it; returns the grid row after them.
+int ResearchEditorDialog::buildLinkLimits(QWidget* general, QGridLayout* grid) {
     struct NumberRow {
         QLineEdit** edit;
         const char* editName;
@@ -437,18 +502,10 @@ void ResearchEditorDialog::buildSettingsTab() {
         if (text == QStringLiteral("0"))
             ckbInternalLinks->setChecked(true);
     });
-    ckbStopAtEmail =
-        checkBox(general, "ckbPararEmail", 57,
-                 "Parar de processar a URL quando o primeiro e-mail da página for encontrado.");
-    grid->addWidget(ckbStopAtEmail, row++, 1, 1, 3);
-    grid->addWidget(
-        label(
-            general, 64,
-            "As configurações desta seção são opcionais. Só altere caso saiba o que está fazendo. "
-            "Você pode obter mais informações clicando no botão de ajuda."),
-        row++, 1, 1, 3);
-    grid->setRowStretch(row, 1);
+    return row;
+}
 
+void ResearchEditorDialog::buildPhoneFaxTab() {
     tsPhoneFax = page(pcConfig, "tsFoneFax", 42, "Telefone e fax");
     auto* phoneFax = new QGridLayout(tsPhoneFax);
     phoneFax->addWidget(label(tsPhoneFax, 43), 0, 0);

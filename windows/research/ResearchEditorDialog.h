@@ -10,7 +10,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -21,6 +23,7 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 
 namespace varnel {
 
@@ -154,8 +157,23 @@ protected:
 
 private:
     void buildDefinitionTab();
+    void buildKindChoice(QVBoxLayout* layout);
+    void buildNameField(QVBoxLayout* layout);
+    QVBoxLayout* buildKeywordList();
+    void buildExtractionTab();
+    void buildSiteInformationBox(QVBoxLayout* extraction);
+    void buildCompanyInformationBox(QVBoxLayout* extraction);
+    void buildEnginesTab();
+    void buildSiteListTab();
+    void buildGenerationPanel();
     void buildFiltersTab();
+    QTabWidget* buildFilterPairs();
+    QHBoxLayout* buildDomainFilter();
     void buildSettingsTab();
+    void buildGeneralSettingsTab();
+    int buildLinkLimits(QWidget* general, QGridLayout* grid);
+    void buildPhoneFaxTab();
+    void buildButtons();
     void fillEngines();
     void setEngineChosen(QTreeWidgetItem* item, bool chosen);
     void addKeyword();

@@ -91,9 +91,41 @@ ResearchListWindow::ResearchListWindow(MainController& controller, Language& lan
       progress_(progress), commands_(std::move(commands)) {
     setObjectName(QStringLiteral("frmResearchMain"));
     auto* layout = new QVBoxLayout(this);
+    buildToolBar();
+    buildResearchList();
+    layout->addWidget(toolBar_);
+    layout->addWidget(lbWindowDescription);
+    layout->addWidget(lvResearch, 1);
+    buildColumns();
+}
+
+void ResearchListWindow::buildToolBar() {
     toolBar_ = new QToolBar(this);
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    buildNewButton();
+    QAction* change = addTool(toolBar_, "ToolButton3", 3, "&Alterar");
+    QAction* remove = addTool(toolBar_, "ToolButton4", 4, "&Excluir");
+    QAction* process = addTool(toolBar_, "ToolButton7", 5, "Processar Pesquisa");
+    QAction* data = addTool(toolBar_, "tlbArquivosDados", 9, "Dados");
+    QAction* lack = addTool(toolBar_, "tlbShowLackSites", 7, "Sites");
+    QAction* exit = addTool(toolBar_, "ToolButton6", 6, "&Sair");
+    QAction* help = addTool(toolBar_, "ToolButton2", 0, "?");
+    lack->setVisible(false);
+    data->setEnabled(static_cast<bool>(commands_.openData));
+    connect(change, &QAction::triggered, this, &ResearchListWindow::changeSelected);
+    connect(remove, &QAction::triggered, this, &ResearchListWindow::deleteSelected);
+    connect(data, &QAction::triggered, this, &ResearchListWindow::openDataOfSelected);
+    connect(process, &QAction::triggered, this, &ResearchListWindow::processSelected);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    connect(help, &QAction::triggered, this, [this] {
+        if (commands_.help)
+            commands_.help(controller_.language() == "pt_br" ? "Executando_o_Varnel"
+                                                             : "Executing_Varnel");
+    });
+}
 
+// The new-research button and its menu: a new research, or one from the selected.
+void ResearchListWindow::buildNewButton() {
     auto* newMenu = new QMenu(this);
     newMenu->setObjectName(QStringLiteral("NewResearch"));
     auto* newResearch = new QAction(QStringLiteral("Nova pesquisa"), this);
@@ -112,43 +144,23 @@ ResearchListWindow::ResearchListWindow(MainController& controller, Language& lan
     newButton->setMenu(newMenu);
     newButton->setPopupMode(QToolButton::InstantPopup);
     toolBar_->addWidget(newButton);
-    QAction* change = addTool(toolBar_, "ToolButton3", 3, "&Alterar");
-    QAction* remove = addTool(toolBar_, "ToolButton4", 4, "&Excluir");
-    QAction* process = addTool(toolBar_, "ToolButton7", 5, "Processar Pesquisa");
-    QAction* data = addTool(toolBar_, "tlbArquivosDados", 9, "Dados");
-    QAction* lack = addTool(toolBar_, "tlbShowLackSites", 7, "Sites");
-    QAction* exit = addTool(toolBar_, "ToolButton6", 6, "&Sair");
-    QAction* help = addTool(toolBar_, "ToolButton2", 0, "?");
-    lack->setVisible(false);
-    data->setEnabled(static_cast<bool>(commands_.openData));
+    connect(newResearch, &QAction::triggered, this, &ResearchListWindow::newResearch);
+    connect(newFromSelected, &QAction::triggered, this, &ResearchListWindow::newFromSelected);
+}
 
+// The window's description over the list of researches, which opens one with
+// a double click and sorts by the column whose title is clicked.
+void ResearchListWindow::buildResearchList() {
     lbWindowDescription = new QLabel(this);
     setTag(lbWindowDescription, 8);
     lvResearch = new QTreeWidget(this);
     lvResearch->setObjectName(QStringLiteral("lvResearch"));
     lvResearch->setRootIsDecorated(false);
     lvResearch->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lvResearch->setItemDelegate(new ResearchCellDelegate(lang, lvResearch));
-    layout->addWidget(toolBar_);
-    layout->addWidget(lbWindowDescription);
-    layout->addWidget(lvResearch, 1);
-
-    connect(newResearch, &QAction::triggered, this, &ResearchListWindow::newResearch);
-    connect(newFromSelected, &QAction::triggered, this, &ResearchListWindow::newFromSelected);
-    connect(change, &QAction::triggered, this, &ResearchListWindow::changeSelected);
+    lvResearch->setItemDelegate(new ResearchCellDelegate(lang(), lvResearch));
     connect(lvResearch, &QTreeWidget::itemDoubleClicked, this, [this] { changeSelected(); });
-    connect(remove, &QAction::triggered, this, &ResearchListWindow::deleteSelected);
-    connect(data, &QAction::triggered, this, &ResearchListWindow::openDataOfSelected);
-    connect(process, &QAction::triggered, this, &ResearchListWindow::processSelected);
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-    connect(help, &QAction::triggered, this, [this] {
-        if (commands_.help)
-            commands_.help(controller_.language() == "pt_br" ? "Executando_o_Varnel"
-                                                             : "Executing_Varnel");
-    });
     connect(lvResearch->header(), &QHeaderView::sectionClicked, this,
             &ResearchListWindow::sortByColumn);
-    buildColumns();
 }
 
 QAction* ResearchListWindow::action(const char* name) const {

@@ -60,6 +60,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void buildToolBar();
+    void buildNewButton();
+    void buildResearchList();
     void buildColumns();
     void sortByColumn(int column);
 

@@ -47,7 +47,6 @@ LogSettingsDialog::LogSettingsDialog(Language& lang, QWidget* parent)
 
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(0, 0, 0, 0);
-
     // Kept in the file and honoured by the log, but not offered: only the
     // mark and unmark buttons change it.
     ckbProcessLogs = new QCheckBox(QStringLiteral("Processar logs"), body());
@@ -55,7 +54,21 @@ LogSettingsDialog::LogSettingsDialog(Language& lang, QWidget* parent)
     setTag(ckbProcessLogs, 2);
     ckbProcessLogs->setVisible(false);
     layout->addWidget(ckbProcessLogs);
+    layout->addLayout(buildEventGroups());
+    layout->addLayout(buildLimitRow());
+    layout->addLayout(buildMarkButtons());
 
+    connect(ckbProcessLogs, &QCheckBox::toggled, this,
+            [this](bool checked) { followProcessLogs(!checked); });
+    // clicked, not toggled: filling the dialog sets the box without toggling the field.
+    connect(ckbClearLog, &QCheckBox::clicked, this, [this] { toggleZero(edtClearLog); });
+    connect(btnCheckAll, &QPushButton::clicked, this, &LogSettingsDialog::checkAllEvents);
+    connect(btnUncheckAll, &QPushButton::clicked, this, &LogSettingsDialog::uncheckAllEvents);
+    followProcessLogs(false);
+}
+
+// The logged events by kind: errors, alerts and positive messages.
+QHBoxLayout* LogSettingsDialog::buildEventGroups() {
     auto* groups = new QHBoxLayout;
     gbErrors = addGroup(body(), groups, "gbErros", 3, "Mensagens de erro");
     ckbInvalidUrl = addBox(gbErrors, "ckbURLInvalida", 4, "Endereços recusados");
@@ -70,8 +83,11 @@ LogSettingsDialog::LogSettingsDialog(Language& lang, QWidget* parent)
     ckbValidContent = addBox(gbPositive, "ckbConteudoValido", 12, "Páginas aceitas");
     for (QGroupBox* g : {gbErrors, gbAlerts, gbPositive})
         static_cast<QVBoxLayout*>(g->layout())->addStretch(1);
-    layout->addLayout(groups);
+    return groups;
+}
 
+// The most entries the log keeps, or no limit.
+QHBoxLayout* LogSettingsDialog::buildLimitRow() {
     auto* limit = new QHBoxLayout;
     lbClearLog = new QLabel(QStringLiteral("Máximo de registros no log"), body());
     lbClearLog->setObjectName(QStringLiteral("lbLimparLog"));
@@ -87,8 +103,10 @@ LogSettingsDialog::LogSettingsDialog(Language& lang, QWidget* parent)
     limit->addWidget(edtClearLog);
     limit->addWidget(ckbClearLog);
     limit->addStretch(1);
-    layout->addLayout(limit);
+    return limit;
+}
 
+QHBoxLayout* LogSettingsDialog::buildMarkButtons() {
     auto* marks = new QHBoxLayout;
     btnCheckAll = new QPushButton(QStringLiteral("Marcar todos"), body());
     btnCheckAll->setObjectName(QStringLiteral("btnMarcarTodos"));
@@ -99,15 +117,7 @@ LogSettingsDialog::LogSettingsDialog(Language& lang, QWidget* parent)
     marks->addWidget(btnCheckAll);
     marks->addWidget(btnUncheckAll);
     marks->addStretch(1);
-    layout->addLayout(marks);
-
-    connect(ckbProcessLogs, &QCheckBox::toggled, this,
-            [this](bool checked) { followProcessLogs(!checked); });
-    // clicked, not toggled: filling the dialog sets the box without toggling the field.
-    connect(ckbClearLog, &QCheckBox::clicked, this, [this] { toggleZero(edtClearLog); });
-    connect(btnCheckAll, &QPushButton::clicked, this, &LogSettingsDialog::checkAllEvents);
-    connect(btnUncheckAll, &QPushButton::clicked, this, &LogSettingsDialog::uncheckAllEvents);
-    followProcessLogs(false);
+    return marks;
 }
 
 std::array<QCheckBox*, 8> LogSettingsDialog::eventBoxes() const {

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -55,6 +56,9 @@ protected:
     bool validate() override;
 
 private:
+    QHBoxLayout* buildEventGroups();
+    QHBoxLayout* buildLimitRow();
+    QHBoxLayout* buildMarkButtons();
     // The event boxes follow the master box: enabled while it is checked
     // (the connection-error box stays disabled), cleared when it is unchecked.
     void followProcessLogs(bool clear);

@@ -47,6 +47,14 @@ std::string s(const QLineEdit* e) {
 
 } // namespace
 
+void SystemSettingsDialog::FormRows::add(QLabel* label, QWidget* field, QWidget* extra) {
+    grid->addWidget(label, row, 0);
+    grid->addWidget(field, row, 1);
+    if (extra)
+        grid->addWidget(extra, row, 2);
+    ++row;
+}
+
 SystemSettingsDialog::SystemSettingsDialog(Language& lang, std::string language, QWidget* parent)
     : EditorDialog(lang, kSection, parent), language_(std::move(language)) {
     setObjectName(QStringLiteral("frmSysConfig"));
@@ -58,88 +66,97 @@ SystemSettingsDialog::SystemSettingsDialog(Language& lang, std::string language,
     layout->setContentsMargins(0, 0, 0, 0);
     pcConfig = named(new QTabWidget(body()), "pcConfig");
     layout->addWidget(pcConfig);
+    buildGeneralTab();
+    buildAdvancedTab();
+    layout->addLayout(buildHelpRow());
 
-    // General page.
+    connect(btnExportPath, &QPushButton::clicked, this, &SystemSettingsDialog::chooseExportPath);
+    connect(btnTextPath, &QPushButton::clicked, this, &SystemSettingsDialog::chooseTextPath);
+    connect(btnHelp, &QPushButton::clicked, this, &SystemSettingsDialog::showHelp);
+}
+
+void SystemSettingsDialog::buildGeneralTab() {
     tsConfig = named(new QWidget, "tsConfig", 3);
     pcConfig->addTab(tsConfig, QStringLiteral("Geral"));
-    auto* g = new QGridLayout(tsConfig);
-    int row = 0;
-    auto addRow = [&](QGridLayout* grid, QLabel* l, QWidget* field, QWidget* extra = nullptr) {
-        grid->addWidget(l, row, 0);
-        grid->addWidget(field, row, 1);
-        if (extra)
-            grid->addWidget(extra, row, 2);
-        ++row;
-    };
+    FormRows rows{new QGridLayout(tsConfig)};
+    buildPathFields(rows);
+    lbMaxSize = label(tsConfig, "lbMaxSize", 10, "Tamanho máximo da página (KB)");
+    edtMaxSize = edit(tsConfig, "edtMaxSize");
+    rows.add(lbMaxSize, edtMaxSize);
+    lbMaxErrors = label(tsConfig, "lbMaxErrors", 12, "Erros de conexão até parar");
+    edtMaxErrors = edit(tsConfig, "edtMaxErrors");
+    rows.add(lbMaxErrors, edtMaxErrors);
+    lbHttpTimeOut = label(tsConfig, "lbHttpTimeOut", 13, "Tempo limite HTTP (segundos)");
+    edtHttpTimeOut = edit(tsConfig, "edtHttpTimeOut");
+    rows.add(lbHttpTimeOut, edtHttpTimeOut);
+    lbSearchKeyName = label(tsConfig, "lbSearchKeyName", 15, "Marcador da palavra-chave");
+    edtSearchKeyName = edit(tsConfig, "edtSearchKeyName");
+    rows.add(lbSearchKeyName, edtSearchKeyName);
+    for (QLineEdit* number : {edtMaxSize, edtMaxErrors, edtHttpTimeOut, edtSearchKeyName})
+        number->setMaximumWidth(number->fontMetrics().averageCharWidth() * 18);
+    ckbRepeatedEmails = named(new QCheckBox(QStringLiteral("Gravar e-mails repetidos"), tsConfig),
+                              "ckbEmailsRepetidos", 5);
+    rows.grid->addWidget(ckbRepeatedEmails, rows.row++, 0, 1, 3);
+    rows.grid->setRowStretch(rows.row, 1);
+}
+
+// The export folder and the texts file, each with its "..." button.
+void SystemSettingsDialog::buildPathFields(FormRows& rows) {
     lbExportPath = label(tsConfig, "lbExportPath", 8, "Pasta de exportação");
     edtExportPath = edit(tsConfig, "edtExportPath");
     btnExportPath = named(new QPushButton(QStringLiteral("..."), tsConfig), "btnExportPath");
-    addRow(g, lbExportPath, edtExportPath, btnExportPath);
+    rows.add(lbExportPath, edtExportPath, btnExportPath);
     lbTextPath = label(tsConfig, "lbTextPath", 9, "Arquivo de textos do sistema");
     edtTextPath = edit(tsConfig, "edttextPath");
     btnTextPath = named(new QPushButton(QStringLiteral("..."), tsConfig), "btnTextPath");
-    addRow(g, lbTextPath, edtTextPath, btnTextPath);
+    rows.add(lbTextPath, edtTextPath, btnTextPath);
     // A path shows whole in the usual case; the folder buttons stay small.
     for (QLineEdit* path : {edtExportPath, edtTextPath})
         path->setMinimumWidth(path->fontMetrics().averageCharWidth() * 48);
     for (QPushButton* browse : {btnExportPath, btnTextPath})
         browse->setMaximumWidth(browse->fontMetrics().horizontalAdvance(QStringLiteral("...")) +
                                 24);
-    g->setColumnStretch(1, 1);
-    lbMaxSize = label(tsConfig, "lbMaxSize", 10, "Tamanho máximo da página (KB)");
-    edtMaxSize = edit(tsConfig, "edtMaxSize");
-    addRow(g, lbMaxSize, edtMaxSize);
-    lbMaxErrors = label(tsConfig, "lbMaxErrors", 12, "Erros de conexão até parar");
-    edtMaxErrors = edit(tsConfig, "edtMaxErrors");
-    addRow(g, lbMaxErrors, edtMaxErrors);
-    lbHttpTimeOut = label(tsConfig, "lbHttpTimeOut", 13, "Tempo limite HTTP (segundos)");
-    edtHttpTimeOut = edit(tsConfig, "edtHttpTimeOut");
-    addRow(g, lbHttpTimeOut, edtHttpTimeOut);
-    lbSearchKeyName = label(tsConfig, "lbSearchKeyName", 15, "Marcador da palavra-chave");
-    edtSearchKeyName = edit(tsConfig, "edtSearchKeyName");
-    addRow(g, lbSearchKeyName, edtSearchKeyName);
-    for (QLineEdit* number : {edtMaxSize, edtMaxErrors, edtHttpTimeOut, edtSearchKeyName})
-        number->setMaximumWidth(number->fontMetrics().averageCharWidth() * 18);
-    ckbRepeatedEmails = named(new QCheckBox(QStringLiteral("Gravar e-mails repetidos"), tsConfig),
-                              "ckbEmailsRepetidos", 5);
-    g->addWidget(ckbRepeatedEmails, row++, 0, 1, 3);
-    g->setRowStretch(row, 1);
+    rows.grid->setColumnStretch(1, 1);
+}
 
-    // Advanced page.
+void SystemSettingsDialog::buildAdvancedTab() {
     tsAdvanced = named(new QWidget, "tsAvancadas", 4);
     pcConfig->addTab(tsAdvanced, QStringLiteral("Avançadas"));
     auto* a = new QVBoxLayout(tsAdvanced);
-    auto* numbers = new QGridLayout;
-    row = 0;
+    FormRows rows{new QGridLayout};
     // Kept and checked, but nothing uses it: not offered.
     lbSimProcessLack = label(tsAdvanced, "lbSimProcessLack", 16, "Processos simultâneos de links");
     edtSimProcessLack = edit(tsAdvanced, "edtSimProcessLack");
-    addRow(numbers, lbSimProcessLack, edtSimProcessLack);
+    rows.add(lbSimProcessLack, edtSimProcessLack);
     lbSimProcessLack->setVisible(false);
     edtSimProcessLack->setVisible(false);
     lbSimProcessCapture = label(tsAdvanced, "lbSimProcessCapture", 17, "Capturas simultâneas");
     edtSimProcessCapture = edit(tsAdvanced, "edtSimProcessCapture");
-    addRow(numbers, lbSimProcessCapture, edtSimProcessCapture);
+    rows.add(lbSimProcessCapture, edtSimProcessCapture);
     lbClearMemory = label(tsAdvanced, "lbLimparMemoria", 21, "Reiniciar após receber (MB)");
     edtClearMemory = edit(tsAdvanced, "edtLimparMemoria");
     lbClearMemoryZero = label(tsAdvanced, "lbLimparMemoriaZero", 28, "0 = nunca reiniciar");
-    addRow(numbers, lbClearMemory, edtClearMemory, lbClearMemoryZero);
+    rows.add(lbClearMemory, edtClearMemory, lbClearMemoryZero);
     lbMaxPerHost = label(tsAdvanced, "lbMaxPerHost", 30, "Pedidos simultâneos a um servidor");
     edtMaxPerHost = edit(tsAdvanced, "edtMaxPerHost");
-    addRow(numbers, lbMaxPerHost, edtMaxPerHost);
+    rows.add(lbMaxPerHost, edtMaxPerHost);
     lbHostDelay = label(tsAdvanced, "lbHostDelay", 31, "Pausa entre pedidos a um servidor (ms)");
     edtHostDelay = edit(tsAdvanced, "edtHostDelay");
     lbHostDelayZero = label(tsAdvanced, "lbHostDelayZero", 32, "0 = sem pausa");
-    addRow(numbers, lbHostDelay, edtHostDelay, lbHostDelayZero);
-    a->addLayout(numbers);
+    rows.add(lbHostDelay, edtHostDelay, lbHostDelayZero);
+    a->addLayout(rows.grid);
     ckbObeyRobots =
         named(new QCheckBox(QStringLiteral("Obedecer ao robots.txt de cada site"), tsAdvanced),
               "ckbObeyRobots", 29);
     a->addWidget(ckbObeyRobots);
+    buildProxyGroup();
+    a->addWidget(gbProxy);
+    a->addStretch(1);
+}
 
+void SystemSettingsDialog::buildProxyGroup() {
     gbProxy = named(new QGroupBox(QStringLiteral("Proxy"), tsAdvanced), "gbProxy", 6);
-    auto* p = new QGridLayout(gbProxy);
-    row = 0;
+    FormRows rows{new QGridLayout(gbProxy)};
     lbProxyAut = label(gbProxy, "lbProxyAut", 7, "Autenticação básica");
     // Their own parent keeps the two choices exclusive of each other only.
     auto* choices = new QWidget(gbProxy);
@@ -150,28 +167,33 @@ SystemSettingsDialog::SystemSettingsDialog(Language& lang, std::string language,
     choiceRow->addWidget(rdbProxyAutYes);
     choiceRow->addWidget(rdbProxyAutNo);
     choiceRow->addStretch(1);
-    addRow(p, lbProxyAut, choices);
+    rows.add(lbProxyAut, choices);
     lbProxyServer = label(gbProxy, "lbProxyServer", 22, "Servidor");
     edtProxyServer = edit(gbProxy, "edtProxyServer");
-    addRow(p, lbProxyServer, edtProxyServer);
+    rows.add(lbProxyServer, edtProxyServer);
     lbProxyPort = label(gbProxy, "lbProxyPort", 23, "Porta");
     edtProxyPort = edit(gbProxy, "edtProxyPort");
-    addRow(p, lbProxyPort, edtProxyPort);
+    rows.add(lbProxyPort, edtProxyPort);
     lbProxyUser = label(gbProxy, "lbProxyUser", 24, "Usuário");
     edtProxyUser = edit(gbProxy, "edtProxyUser");
-    addRow(p, lbProxyUser, edtProxyUser);
+    rows.add(lbProxyUser, edtProxyUser);
     lbProxyPass = label(gbProxy, "lbProxyPass", 25, "Senha");
     edtProxyPass = edit(gbProxy, "edtProxyPass");
     edtProxyPass->setEchoMode(QLineEdit::Password);
     edtProxyPass->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    addRow(p, lbProxyPass, edtProxyPass);
+    rows.add(lbProxyPass, edtProxyPass);
     lbProxySocks5 = label(gbProxy, "lbProxySocks5", 26, "Porta SOCKS 5");
     edtProxySocks5 = edit(gbProxy, "edtProxySocks5");
-    addRow(p, lbProxySocks5, edtProxySocks5);
+    rows.add(lbProxySocks5, edtProxySocks5);
+    buildKeyFileNote(rows);
+}
+
+// Where the key that encrypts the proxy password is kept.
+void SystemSettingsDialog::buildKeyFileNote(FormRows& rows) {
     lbKey = label(gbProxy, "lbChave", 27,
                   "A senha do proxy é gravada cifrada; a chave fica neste arquivo:");
     lbKey->setWordWrap(true);
-    p->addWidget(lbKey, row++, 0, 1, 2);
+    rows.grid->addWidget(lbKey, rows.row++, 0, 1, 2);
     std::string keyPath;
     try {
         keyPath = secretKeyPath();
@@ -180,19 +202,15 @@ SystemSettingsDialog::SystemSettingsDialog(Language& lang, std::string language,
     }
     lbFileKey = named(new QLabel(q(keyPath), gbProxy), "lbChaveArquivo");
     lbFileKey->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    p->addWidget(lbFileKey, row++, 0, 1, 2);
-    a->addWidget(gbProxy);
-    a->addStretch(1);
+    rows.grid->addWidget(lbFileKey, rows.row++, 0, 1, 2);
+}
 
+QHBoxLayout* SystemSettingsDialog::buildHelpRow() {
     btnHelp = named(new QPushButton(QStringLiteral("Aj&uda"), body()), "btnAjuda", 20);
     auto* helpRow = new QHBoxLayout;
     helpRow->addWidget(btnHelp);
     helpRow->addStretch(1);
-    layout->addLayout(helpRow);
-
-    connect(btnExportPath, &QPushButton::clicked, this, &SystemSettingsDialog::chooseExportPath);
-    connect(btnTextPath, &QPushButton::clicked, this, &SystemSettingsDialog::chooseTextPath);
-    connect(btnHelp, &QPushButton::clicked, this, &SystemSettingsDialog::showHelp);
+    return helpRow;
 }
 
 void SystemSettingsDialog::showEvent(QShowEvent* event) {

@@ -7,7 +7,9 @@
 #include <string>
 
 class QCheckBox;
+class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -110,6 +112,19 @@ protected:
     bool validate() override;
 
 private:
+    // Rows of label, field and an optional third widget, one after another.
+    struct FormRows {
+        QGridLayout* grid;
+        int row = 0;
+        void add(QLabel* label, QWidget* field, QWidget* extra = nullptr);
+    };
+
+    void buildGeneralTab();
+    void buildPathFields(FormRows& rows);
+    void buildAdvancedTab();
+    void buildProxyGroup();
+    void buildKeyFileNote(FormRows& rows);
+    QHBoxLayout* buildHelpRow();
     std::optional<std::string> pick(bool folder, const std::string& current);
 
     std::string language_;

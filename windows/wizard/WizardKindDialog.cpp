@@ -21,6 +21,15 @@ WizardKindDialog::WizardKindDialog(Language& lang, std::string language, QWidget
 
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(buildKindButtons());
+    buildTexts(layout);
+    for (int i = 0; i < 4; ++i)
+        connect(buttons()[static_cast<size_t>(i)], &QToolButton::clicked, this,
+                [this, i] { choose(wizardKindFromNumber(i + 1)); });
+}
+
+// One button per kind of research, one of them chosen at a time.
+QHBoxLayout* WizardKindDialog::buildKindButtons() {
     auto* row = new QHBoxLayout;
     auto* group = new QButtonGroup(this);
     group->setExclusive(true);
@@ -45,7 +54,11 @@ WizardKindDialog::WizardKindDialog(Language& lang, std::string language, QWidget
         row->addWidget(b);
         *d.button = b;
     }
-    layout->addLayout(row);
+    return row;
+}
+
+// Why Categories cannot be chosen (shown only then), and the chosen kind's description.
+void WizardKindDialog::buildTexts(QVBoxLayout* layout) {
     lbCategoriesHint =
         new QLabel(QStringLiteral("Categorias: nenhum diretório de busca está definido ainda. Os "
                                   "diretórios são descritos no arquivo config/directories.ini da "
@@ -63,10 +76,6 @@ WizardKindDialog::WizardKindDialog(Language& lang, std::string language, QWidget
     lbDescription->setMinimumHeight(90);
     lbDescription->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     layout->addWidget(lbDescription, 1);
-
-    for (int i = 0; i < 4; ++i)
-        connect(buttons()[static_cast<size_t>(i)], &QToolButton::clicked, this,
-                [this, i] { choose(wizardKindFromNumber(i + 1)); });
 }
 
 void WizardKindDialog::choose(WizardKind kind) {

@@ -5,8 +5,10 @@
 #include <array>
 #include <string>
 
+class QHBoxLayout;
 class QLabel;
 class QToolButton;
+class QVBoxLayout;
 
 namespace varnel {
 
@@ -40,6 +42,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QHBoxLayout* buildKindButtons();
+    void buildTexts(QVBoxLayout* layout);
+
     std::string language_;
     WizardKind kind_ = WizardKind::None;
 };

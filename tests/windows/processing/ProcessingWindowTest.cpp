@@ -5,6 +5,7 @@
 #include "windows/processing/ProcessingWindow.h"
 #include "app/MainController.h"
 #include "base/AppPaths.h"
+#include "base/Error.h"
 #include "base/IniFile.h"
 #include "base/Language.h"
 #include "base/ProgramIdentities.h"
@@ -46,6 +47,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 using namespace varnel;
@@ -564,6 +566,35 @@ TEST_F(ProcessingWindowTest, ResearchThatDoesNotExistIsReported) {
                   std::vector<std::string>{lang->getText(texts::processing::kNoResearchWithId)});
         EXPECT_EQ(research().current(), nullptr);
     }
+}
+
+// An error that ends the start is no longer swallowed: its reason reaches the
+// user (a general text when it has none) and the progress window is hidden.
+// The run had started, so its window stays to show it.
+TEST_F(ProcessingWindowTest, AStartThatFailsSaysWhyAndHidesTheProgress) {
+    struct Case {
+        const char* name;
+        std::function<void()> armRestart;
+        std::string shown;
+    };
+    const std::array<Case, 2> cases{{
+        {"with a message", [] { throw Error("the restart file cannot be written"); },
+         "the restart file cannot be written"},
+        {"without one", [] { throw 42; }, lang->getText(texts::processing::kStartFailed)},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.clear();
+        research().setArmRestart(c.armRestart);
+        const int id = store();
+        ASSERT_TRUE(open(id));
+        EXPECT_EQ(prompt.texts("error"), std::vector<std::string>{c.shown});
+        EXPECT_FALSE(progress->isVisible());
+        ASSERT_NE(research().current(), nullptr);
+        EXPECT_EQ(research().current()->idResearch(), id);
+        closeWindow();
+    }
+    research().setArmRestart(nullptr);
 }
 
 // The command after the editor: a new research runs to its end, and while its
