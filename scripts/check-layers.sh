@@ -44,6 +44,19 @@ while IFS= read -r -d '' file; do
     own_layer=${file%%/*}
     own=$(rank "$own_layer" "${layers[@]}")
     own_area=$(area_of "$file")
+    case $own_layer in
+        core) areas=("${core_areas[@]}") ;;
+        windows) areas=("${window_areas[@]}") ;;
+        *) areas=() ;;
+    esac
+    own_rank=-1
+    if ((${#areas[@]} > 0)); then
+        own_rank=$(rank "$own_area" "${areas[@]}")
+        if ((own_rank < 0)); then
+            complain "$file: folder \"$own_layer/$own_area\" is not ranked in scripts/check-layers.sh"
+            continue
+        fi
+    fi
     while IFS=: read -r line target; do
         target_layer=${target%%/*}
         theirs=$(rank "$target_layer" "${layers[@]}")
@@ -51,19 +64,9 @@ while IFS= read -r -d '' file; do
             complain "$file:$line: includes \"$target\" from a higher layer ($target_layer)"
             continue
         fi
-        if [[ $target_layer != "$own_layer" ]]; then continue; fi
+        if [[ $target_layer != "$own_layer" ]] || ((${#areas[@]} == 0)); then continue; fi
         target_area=$(area_of "$target")
-        case $own_layer in
-            core) areas=("${core_areas[@]}") ;;
-            windows) areas=("${window_areas[@]}") ;;
-            *) continue ;;
-        esac
-        own_rank=$(rank "$own_area" "${areas[@]}")
         their_rank=$(rank "$target_area" "${areas[@]}")
-        if ((own_rank < 0)); then
-            complain "$file: folder \"$own_layer/$own_area\" is not ranked in scripts/check-layers.sh"
-            continue
-        fi
         if ((their_rank < 0)); then
             complain "$file:$line: includes \"$target\" from a folder that is not ranked"
         elif ((their_rank > own_rank)); then
