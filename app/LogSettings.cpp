@@ -27,14 +27,14 @@ LogSettings readLogSettings(ConfigFile& config) {
     LogSettings s;
     for (const auto& flag : LogSettings::kFlags)
         s.*flag.member = config.readFlag(kSection, flag.key, false);
-    s.clearLog = config.readText(kSection, kLimitKey, "");
+    s.logLimit = config.readText(kSection, kLimitKey, "");
     return s;
 }
 
 void writeLogSettings(ConfigFile& config, const LogSettings& settings) {
     for (const auto& flag : LogSettings::kFlags)
         config.writeFlag(kSection, flag.key, settings.*flag.member);
-    config.writeText(kSection, kLimitKey, settings.clearLog);
+    config.writeText(kSection, kLimitKey, settings.logLimit);
 }
 
 std::optional<std::string> checkLogLimit(Language& lang, const std::string& limit) {

@@ -20,7 +20,7 @@ struct LogSettings {
     bool contentNegative = false;
     bool processLogs = false;
     // Most entries kept, as typed; "0" means no limit.
-    std::string clearLog;
+    std::string logLimit;
 
     // The eight flags with their keys, in the order they are written.
     struct Flag {

@@ -143,7 +143,7 @@ inline constexpr TextKey kNotAResearchId{5000, 1231};
 } // namespace researchList
 
 // The sites a research has still to visit.
-namespace address {
+namespace frontierViewer {
 inline constexpr TextKey kUrlColumn{6000, 34};
 inline constexpr TextKey kLevelColumn{6000, 35};
 inline constexpr TextKey kLinkTypeColumn{6000, 36};
@@ -152,7 +152,7 @@ inline constexpr TextKey kExternal{6000, 58};
 inline constexpr TextKey kRows{6000, 119};
 inline constexpr TextKey kCurrentRow{6000, 120};
 inline constexpr TextKey kNoMatchingAddress{5000, 43};
-} // namespace address
+} // namespace frontierViewer
 
 // The research editor and the creation, copy and change of a research.
 namespace researchEditor {

@@ -354,7 +354,7 @@ void writeSeries(const RunResult& r, const std::string& label) {
 void BM_CaptureSite(benchmark::State& state) {
     const int simultaneous = static_cast<int>(state.range(0));
     const int delayMs = static_cast<int>(state.range(1));
-    const int splitCount = envInt("VARNEL_BENCH_QTD_QUEBRA", 5000);
+    const int splitCount = envInt("VARNEL_BENCH_SPLIT_COUNT", 5000);
     const int limit = envInt("VARNEL_BENCH_LIMIT_S", 300);
     RunResult r;
     for (auto _ : state) {

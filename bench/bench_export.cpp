@@ -29,8 +29,8 @@ struct Folder {
     std::string dir = tmp.path().toStdString() + "/";
     NonInteractivePrompt prompt;
     Language lang{dir, prompt};
-    HarvestStore rep;
-    HarvestedData data{rep, lang};
+    HarvestStore store;
+    HarvestedData data{store, lang};
     NullProgress progress;
 
     Folder() {

@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A collected value is at most a window long.
     const std::string value = input.substr(0, PageExtractor::kLinkWindow);
     const std::string link = PageExtractor::cleanLink(value);
-    check(link == test::cleanLinkPlain(value), "CleanLink differs from the plain passes");
-    check(link.size() <= value.size(), "CleanLink grew the text");
+    check(link == test::cleanLinkPlain(value), "cleanLink differs from the plain passes");
+    check(link.size() <= value.size(), "cleanLink grew the text");
     check(ifind(link, "mailto") == std::string::npos, "a mail address survived as a link");
     check(link.find("#QVD#") == std::string::npos, "the marker survived");
 

@@ -7,7 +7,7 @@
 # page, and Mernix's resident memory after 1,000 and 20,000 pages. Each run is
 # bounded by VARNEL_BENCH_LIMIT_S seconds (default 300).
 # Extra arguments go to the benchmark (for example --benchmark_filter=sim:20/).
-# VARNEL_BENCH_QTD_QUEBRA sets the research's rows per data file (default 5000),
+# VARNEL_BENCH_SPLIT_COUNT sets the research's rows per data file (default 5000),
 # VARNEL_BENCH_SERIES names a file for the samples, VARNEL_BENCH_KEEP a folder
 # that receives the research's data files.
 set -euo pipefail

@@ -401,27 +401,27 @@ std::optional<DirectoryCategory> DirectoryDatabase::categoryByUrl(int directoryI
     return readCategory(q);
 }
 
-std::vector<DirectoryCategory> DirectoryDatabase::childCategoriesNamed(int directoryId, int idMae,
-                                                                       const std::string& name) {
+std::vector<DirectoryCategory>
+DirectoryDatabase::childCategoriesNamed(int directoryId, int parentId, const std::string& name) {
     Statement q(
         db_,
         std::string("SELECT ") + kCategoryColumns +
             " FROM tb_secoes WHERE id_engenhos = ?1 AND id_secoes_mae = ?2 AND nome_secao = ?3"
             " ORDER BY id_secoes",
         path_);
-    q.bind(1, directoryId).bind(2, idMae).bind(3, name);
+    q.bind(1, directoryId).bind(2, parentId).bind(3, name);
     return readCategories(q);
 }
 
-std::optional<DirectoryCategory> DirectoryDatabase::childCategoryByUrl(int directoryId, int idMae,
-                                                                       const std::string& url) {
+std::optional<DirectoryCategory>
+DirectoryDatabase::childCategoryByUrl(int directoryId, int parentId, const std::string& url) {
     Statement q(
         db_,
         std::string("SELECT ") + kCategoryColumns +
             " FROM tb_secoes WHERE id_engenhos = ?1 AND id_secoes_mae = ?2 AND url_secao = ?3"
             " ORDER BY id_secoes LIMIT 1",
         path_);
-    q.bind(1, directoryId).bind(2, idMae).bind(3, url);
+    q.bind(1, directoryId).bind(2, parentId).bind(3, url);
     if (!q.step())
         return std::nullopt;
     return readCategory(q);
@@ -436,13 +436,13 @@ std::vector<DirectoryCategory> DirectoryDatabase::topCategories(int directoryId)
     return readCategories(q);
 }
 
-std::vector<DirectoryCategory> DirectoryDatabase::childCategories(int directoryId, int idMae) {
+std::vector<DirectoryCategory> DirectoryDatabase::childCategories(int directoryId, int parentId) {
     Statement q(
         db_,
         std::string("SELECT ") + kCategoryColumns +
             " FROM tb_secoes WHERE id_engenhos = ?1 AND id_secoes_mae = ?2 ORDER BY id_secoes",
         path_);
-    q.bind(1, directoryId).bind(2, idMae);
+    q.bind(1, directoryId).bind(2, parentId);
     return readCategories(q);
 }
 
@@ -481,7 +481,7 @@ std::vector<DirectoryLink> DirectoryDatabase::links(int categoryId) {
     return out;
 }
 
-DirectoryDatabase::Batch::Batch(DirectoryDatabase& rep) : db_(rep.db_) {
+DirectoryDatabase::Batch::Batch(DirectoryDatabase& store) : db_(store.db_) {
     open_ = db_ && sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 

@@ -22,7 +22,7 @@ class DirectoryDatabase {
 public:
     // Opens path, creating the file and its three tables when the file is
     // missing (or empty). A file of the earlier layout (tb_engenhos without
-    // available) gains the column in place, its rows available. A file that
+    // disponivel) gains the column in place, its rows available. A file that
     // is not a database, whose tables lack a column, or that cannot be brought
     // up to date (read only) throws varnel::Error and is left as it is.
     explicit DirectoryDatabase(std::string path);
@@ -50,16 +50,16 @@ public:
     int insertCategory(const DirectoryCategory& s);
     // The first category of the directory stored with this address.
     std::optional<DirectoryCategory> categoryByUrl(int directoryId, const std::string& url);
-    // The categories under idMae (0: the first page's) with this name, by id.
-    std::vector<DirectoryCategory> childCategoriesNamed(int directoryId, int idMae,
+    // The categories under parentId (0: the first page's) with this name, by id.
+    std::vector<DirectoryCategory> childCategoriesNamed(int directoryId, int parentId,
                                                         const std::string& name);
-    // The first category under idMae stored with this address.
-    std::optional<DirectoryCategory> childCategoryByUrl(int directoryId, int idMae,
+    // The first category under parentId stored with this address.
+    std::optional<DirectoryCategory> childCategoryByUrl(int directoryId, int parentId,
                                                         const std::string& url);
     // The depth-1 categories of the directory, in stored order.
     std::vector<DirectoryCategory> topCategories(int directoryId);
-    // The categories whose parent is idMae, in stored order.
-    std::vector<DirectoryCategory> childCategories(int directoryId, int idMae);
+    // The categories whose parent is parentId, in stored order.
+    std::vector<DirectoryCategory> childCategories(int directoryId, int parentId);
     void deleteCategory(int categoryId);
     void deleteCategoriesOfDirectory(int directoryId);
 
@@ -73,7 +73,7 @@ public:
     // joins it.
     class Batch {
     public:
-        explicit Batch(DirectoryDatabase& rep);
+        explicit Batch(DirectoryDatabase& store);
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;

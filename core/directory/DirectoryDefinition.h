@@ -48,7 +48,7 @@ struct DirectoryCategory {
 };
 
 // One listed site of a category as the links query shows it: cUrl and
-// cDescription are url and description cut to 2048 and 4096 characters.
+// cDescription are url and descricao cut to 2048 and 4096 characters.
 struct DirectoryLink {
     std::string cUrl;
     std::string cDescription;

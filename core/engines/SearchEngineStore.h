@@ -18,7 +18,7 @@ class Language;
 // Window thread only.
 class SearchEngineStore {
 public:
-    // The two table objects of the table data module give the file names; they
+    // The two table objects of the table store give the file names; they
     // and lang must outlive this object.
     SearchEngineStore(Table& tbSearchEngines, Table& tbSearchQuery, Language& lang);
 

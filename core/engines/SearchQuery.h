@@ -28,7 +28,7 @@ public:
     // search_query (memo): the template.
     const std::string& searchQuery() const { return searchQuery_; }
     void setSearchQuery(std::string v) { searchQuery_ = std::move(v); }
-    // active (required): shown and switched in the registry window.
+    // ativo (required): shown and switched in the registry window.
     bool active() const { return active_; }
     void setActive(bool v) { active_ = v; }
 

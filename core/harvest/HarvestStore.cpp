@@ -196,11 +196,11 @@ void closeTable(Table& table) {
 // What every loader undoes however it ends: the grid is resumed, the table's
 // order restored and the progress window closed.
 struct HarvestStore::LoadRun {
-    LoadRun(HarvestStore& rep, BrowseGrid* grid, ProgressReporter& progress)
-        : table(rep.tbDataExport_), grid(grid), progress(progress), index(table.indexName()) {
+    LoadRun(HarvestStore& store, BrowseGrid* grid, ProgressReporter& progress)
+        : table(store.tbDataExport_), grid(grid), progress(progress), index(table.indexName()) {
         // A stop left from an earlier run is not this one's.
-        rep.resetStop();
-        progress.setStopCallback([&rep] { rep.requestStop(); });
+        store.resetStop();
+        progress.setStopCallback([&store] { store.requestStop(); });
         // Sorting after every appended row would make a long load quadratic;
         // the order is applied once at the end.
         if (!index.empty())
@@ -359,12 +359,12 @@ void HarvestStore::loadLines(BrowseGrid* grid, const std::vector<std::string>& f
         std::vector<size_t> badLines;
         // Named once the file is done, also when Stop ends the load in it.
         struct NoteBad {
-            HarvestStore& rep;
+            HarvestStore& store;
             const std::string& path;
             const std::vector<size_t>& lines;
             ~NoteBad() {
                 ignoreFailure("out of memory for the note: the load itself stands",
-                              [&] { rep.noteBadLines(path, lines); });
+                              [&] { store.noteBadLines(path, lines); });
             }
         } noteBad{*this, path, badLines};
         for (size_t k = 0; k < lines.size(); ++k) {

@@ -40,7 +40,7 @@ public:
     void resetStop() { stop_.store(0); }
 
     // The browsing table: ten fields (url, email, title, meta_tag_description,
-    // meta_tag_keywords, phone, fax, then the hidden id_data_export, url_base,
+    // meta_tag_keywords, fone, fax, then the hidden id_data_export, url_base,
     // id_research) and its sort indexes. It may be bound to a file: closing it
     // after a change writes the whole table there.
     Table& tbDataExport() { return tbDataExport_; }

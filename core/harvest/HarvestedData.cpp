@@ -42,67 +42,67 @@ std::string indexText(int index) {
 } // namespace
 
 HarvestedData::HarvestedData(HarvestStore& repository, Language& lang)
-    : rep_(repository), lang_(lang) {}
+    : store_(repository), lang_(lang) {}
 
 Table& HarvestedData::tbDataExport() {
-    return rep_.tbDataExport();
+    return store_.tbDataExport();
 }
 
 void HarvestedData::resetBrowseTable(BrowseGrid* grid) {
-    rep_.resetBrowseTable(grid, lang_);
+    store_.resetBrowseTable(grid, lang_);
 }
 
 void HarvestedData::loadCsvFiles(BrowseGrid* grid, const std::vector<std::string>& files,
                                  ProgressReporter& progress) {
-    rep_.loadCsvFiles(grid, files, lang_, progress);
+    store_.loadCsvFiles(grid, files, lang_, progress);
 }
 
 void HarvestedData::loadTextFiles(BrowseGrid* grid, const std::vector<std::string>& files,
                                   const std::string& separator, ProgressReporter& progress) {
-    rep_.loadTextFiles(grid, files, separator, lang_, progress);
+    store_.loadTextFiles(grid, files, separator, lang_, progress);
 }
 
 void HarvestedData::loadPacketFiles(BrowseGrid* grid, const std::vector<std::string>& files,
                                     ProgressReporter& progress) {
-    rep_.loadPacketFiles(grid, files, lang_, progress);
+    store_.loadPacketFiles(grid, files, lang_, progress);
 }
 
 void HarvestedData::loadJsonLinesFiles(BrowseGrid* grid, const std::vector<std::string>& files,
                                        ProgressReporter& progress) {
-    rep_.loadJsonLinesFiles(grid, files, lang_, progress);
+    store_.loadJsonLinesFiles(grid, files, lang_, progress);
 }
 
 const std::string& HarvestedData::loadWarning() const {
-    return rep_.loadWarning();
+    return store_.loadWarning();
 }
 
 bool HarvestedData::exportCsv(Table& table, const std::string& fileName, int recordsPerFile,
                               const ExportColumns& options, ProgressReporter& progress) {
-    return rep_.exportCsv(table, fileName, recordsPerFile, options, lang_, progress);
+    return store_.exportCsv(table, fileName, recordsPerFile, options, lang_, progress);
 }
 
 bool HarvestedData::exportText(Table& table, const std::string& fileName, int recordsPerFile,
                                const ExportColumns& options, const std::string& separator,
                                ProgressReporter& progress) {
-    return rep_.exportText(table, fileName, recordsPerFile, options, separator, lang_, progress);
+    return store_.exportText(table, fileName, recordsPerFile, options, separator, lang_, progress);
 }
 
 bool HarvestedData::exportJsonLines(Table& table, const std::string& fileName, int recordsPerFile,
                                     const ExportColumns& options, ProgressReporter& progress) {
-    return rep_.exportJsonLines(table, fileName, recordsPerFile, options, lang_, progress);
+    return store_.exportJsonLines(table, fileName, recordsPerFile, options, lang_, progress);
 }
 
 bool HarvestedData::exportPacket(Table& table, const std::string& fileName,
                                  const ExportColumns& options, ProgressReporter& progress) {
-    return rep_.exportPacket(table, fileName, options, lang_, progress);
+    return store_.exportPacket(table, fileName, options, lang_, progress);
 }
 
 const std::string& HarvestedData::exportError() const {
-    return rep_.exportError();
+    return store_.exportError();
 }
 
 const std::string& HarvestedData::exportWarning() const {
-    return rep_.exportWarning();
+    return store_.exportWarning();
 }
 
 std::string HarvestedData::exportFolder() {

@@ -24,7 +24,7 @@ public:
     // Export_Path setting, read afresh on every call.
     HarvestedData(HarvestStore& repository, Language& lang);
 
-    HarvestStore& repository() { return rep_; }
+    HarvestStore& repository() { return store_; }
 
     // The browsing table and its loaders and writers, done by the repository
     // (see HarvestStore); the program folder and the texts come from lang. A null
@@ -89,7 +89,7 @@ public:
     static std::vector<HarvestedRow> rowsFromPage(const PageData& page);
 
 private:
-    HarvestStore& rep_;
+    HarvestStore& store_;
     Language& lang_;
     std::string folderError_;
 };

@@ -15,7 +15,7 @@ class PageData;
 
 // The seven values of a stored row in the order of the data file line and of
 // the captured-rows grid: url, email, title, meta_tag_description,
-// meta_tag_keywords, phone, fax.
+// meta_tag_keywords, fone, fax.
 using DataRowValues = std::array<std::string, 7>;
 
 // A value as it goes into a data file line: a line break (CR LF, CR or LF)

@@ -4,7 +4,7 @@
 namespace varnel {
 
 // One frontier entry: an address still to visit.
-//   level:          -1 search result page, 0 site of a site list, page level + 1 for a link
+//   nivel:          -1 search result page, 0 site of a site list, page level + 1 for a link
 //   tipo_lack_site: 0 link inside a site (or a listed site), 1 link to another
 //                   site, 2 search result page
 class FrontierEntry {

@@ -39,16 +39,16 @@ FrontierFind findFrontierAddress(const Table& view, int current, const std::stri
     return {0, matches(0)};
 }
 
-std::string lackSitesCountPanel(Language& lang, const Table& view) {
-    return lang.getText(texts::address::kRows) + std::to_string(view.recordCount());
+std::string frontierCountPanel(Language& lang, const Table& view) {
+    return lang.getText(texts::frontierViewer::kRows) + std::to_string(view.recordCount());
 }
 
-std::string lackSitesRowPanel(Language& lang, int current) {
-    return lang.getText(texts::address::kCurrentRow) +
+std::string frontierRowPanel(Language& lang, int current) {
+    return lang.getText(texts::frontierViewer::kCurrentRow) +
            std::to_string(current < 0 ? 0 : current + 1);
 }
 
-bool deleteLackSites(Language& lang, Table& view, std::vector<int> rows) {
+bool deleteFrontierRows(Language& lang, Table& view, std::vector<int> rows) {
     if (!lang.ask(lang.getText(texts::dialogs::kDeleteSelectedRecordsQuestion)))
         return false;
     // All at once: one pass over the table, not one per row.

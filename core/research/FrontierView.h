@@ -7,8 +7,8 @@ namespace varnel {
 class Language;
 class Table;
 
-// The frontier viewer's rules over the consultation view of tbLackSites
-// (calculated fields calcURL and calcType). Rows are view positions. Window
+// The frontier viewer's rules over the read-only view of tbLackSites
+// (calculated fields calcURL and calcTipo). Rows are view positions. Window
 // thread only, as every table.
 
 // Closes the view, filters it to one research and opens it on its file.
@@ -31,15 +31,15 @@ struct FrontierFind {
 // empty text matches nothing.
 FrontierFind findFrontierAddress(const Table& view, int current, const std::string& text);
 
-// The two status panels: texts::address::kRows followed by the number of rows, and
-// texts::address::kCurrentRow followed by the current row's number (counted from 1; 0 when
+// The two status panels: texts::frontierViewer::kRows followed by the number of rows, and
+// texts::frontierViewer::kCurrentRow followed by the current row's number (counted from 1; 0 when
 // there is none).
-std::string lackSitesCountPanel(Language& lang, const Table& view);
-std::string lackSitesRowPanel(Language& lang, int current);
+std::string frontierCountPanel(Language& lang, const Table& view);
+std::string frontierRowPanel(Language& lang, int current);
 
 // Asks texts::dialogs::kDeleteSelectedRecordsQuestion and on Yes removes the given rows (any order,
 // repeats ignored) from the view. Returns whether rows were removed. The file is written when the
 // view is closed.
-bool deleteLackSites(Language& lang, Table& view, std::vector<int> rows);
+bool deleteFrontierRows(Language& lang, Table& view, std::vector<int> rows);
 
 } // namespace varnel

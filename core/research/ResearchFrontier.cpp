@@ -210,8 +210,9 @@ void ResearchFrontier::clearPendingPages() {
     pendingPages_.clear();
 }
 
-size_t ResearchFrontier::removeLackSites(Research& research,
-                                         const std::function<bool(const FrontierEntry&)>& pred) {
+size_t
+ResearchFrontier::removeFrontierEntries(Research& research,
+                                        const std::function<bool(const FrontierEntry&)>& pred) {
     std::lock_guard lock(lock_);
     if (!research.hasFrontier())
         return 0;

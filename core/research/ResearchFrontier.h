@@ -63,11 +63,11 @@ public:
     bool isKnown(const Research& research, const std::string& address);
     size_t knownCount();
 
-    // Moves every result page (type 2) from address to pendingPages, which
+    // Moves every result page (type 2) from the frontier list to pendingPages, which
     // is emptied first.
     void movePendingPages(Research& research);
-    // The newest entry: from pendingPages while it has any, else from
-    // address; an entry with an empty address when both are empty. The
+    // The newest entry: from pendingPages while it has any, else from the
+    // frontier list; an entry with an empty address when both are empty. The
     // entry is being fetched until entryDone; until then a whole write keeps
     // it. Reports the remaining count, and the address of an entry that
     // emptied its list, to the frontier events.
@@ -83,15 +83,15 @@ public:
     void entryRefused(const FrontierEntry& entry);
     size_t refusedCount();
     size_t inFlight();
-    // Entries in address plus those in pendingPages.
+    // Entries in the frontier list plus those in pendingPages.
     int remaining(const Research& research);
     // Nothing left to visit: no entry in either list, none being fetched and
     // none kept after a refusal.
     bool exhausted(const Research& research);
     void clearPendingPages();
-    // Removes the entries of address for which pred holds; returns how many.
-    size_t removeLackSites(Research& research,
-                           const std::function<bool(const FrontierEntry&)>& pred);
+    // Removes the entries of the frontier list for which pred holds; returns how many.
+    size_t removeFrontierEntries(Research& research,
+                                 const std::function<bool(const FrontierEntry&)>& pred);
 
     // Reads the research's frontier files back: its list (visited entries
     // struck out) and its known set. Forgets the entries of any earlier run.

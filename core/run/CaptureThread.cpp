@@ -125,16 +125,16 @@ bool CaptureThread::stopAtEmailApplies(const std::string& folder) {
 void CaptureThread::status(const std::string& text, const std::string& detail, int progress,
                            int image) {
     ignoreFailure("a status line that cannot be shown must not stop the capture", [&] {
-        access_->setStatusOrLog(text, detail, "", threadId_, image, progress);
-        access_->deliverStatus();
+        messenger_->setStatusOrLog(text, detail, "", threadId_, image, progress);
+        messenger_->deliverStatus();
     });
 }
 
 void CaptureThread::log(int kind, const std::string& message, const std::string& detail,
                         const std::string& caption) {
     ignoreFailure("a log line that cannot be shown must not stop the capture", [&] {
-        access_->setStatusOrLog(message, detail, caption, kind, 0, 0);
-        access_->deliverLog();
+        messenger_->setStatusOrLog(message, detail, caption, kind, 0, 0);
+        messenger_->deliverLog();
     });
 }
 
@@ -197,9 +197,9 @@ bool CaptureThread::takeNext(std::unique_ptr<FrontierEntry>& entry) {
 }
 
 void CaptureThread::run() {
-    WindowMessenger access(
+    WindowMessenger messenger(
         ctx_.sink, [this] { return cancelledWork_.load(); }, ctx_.board);
-    access_ = &access;
+    messenger_ = &messenger;
     std::unique_ptr<FrontierEntry> entry;
     ignoreFailure("any other failure ends the loop; the thread still counts itself out below", [&] {
         takeNext(entry);
@@ -230,7 +230,7 @@ void CaptureThread::run() {
                 ctx_.threadEnded();
         });
     });
-    access_ = nullptr;
+    messenger_ = nullptr;
     finished_ = true;
 }
 
@@ -246,7 +246,7 @@ CaptureThread::EntryEnd CaptureThread::processEntry(const FrontierEntry& entry) 
     if (ctx_.publishCaptureEmail)
         ctx_.publishCaptureEmail(wantEmail);
 
-    ResearchFilter filter(ctx_.lang, ctx_.logged, access_);
+    ResearchFilter filter(ctx_.lang, ctx_.logged, messenger_);
     filter.setResearch(view.filter);
     if (!resultPage && !filter.filterUrl(address)) {
         const bool start =
@@ -313,7 +313,7 @@ CaptureThread::EntryEnd CaptureThread::processEntry(const FrontierEntry& entry) 
     if (!result.ok && result.error.find("violation") == std::string::npos) {
         if (logFlag("SITE_ACCESS_ERROR"))
             log(1, result.error, address, ctx_.lang.getText(texts::capture::kPageAccessError));
-        access_->deliverError();
+        messenger_->deliverError();
         return EntryEnd::Done;
     }
     std::string text = replaceAllNoCase(result.text, "&quot;", "\"");
@@ -327,8 +327,8 @@ CaptureThread::EntryEnd CaptureThread::processEntry(const FrontierEntry& entry) 
         filter.setContent(text);
         verdict = filter.filterContent();
     }
-    access_->setNumbers("", "", "", received, 0, 0);
-    access_->deliverBytesReceived();
+    messenger_->setNumbers("", "", "", received, 0, 0);
+    messenger_->deliverBytesReceived();
     if (!verdict.empty() && verdict.find("#OK#") == std::string::npos)
         return EntryEnd::Done;
 
@@ -382,7 +382,7 @@ CaptureThread::EntryEnd CaptureThread::processEntry(const FrontierEntry& entry) 
             return;
         }
         if (rows > 0)
-            access_->deliverSiteProcessed();
+            messenger_->deliverSiteProcessed();
         if (ctx_.flags.passEnding && !ctx_.flags.passLock) {
             ctx_.flags.passLock = true;
             ctx_.flags.passEnding = false;
@@ -425,7 +425,7 @@ void CaptureThread::stopAtEmail(const std::string& address) {
     if (!last.empty() &&
         iequals(std::string_view(last).substr(0, 40), std::string_view(address).substr(0, 40)))
         return;
-    ctx_.research.removeLackSites(*ctx_.current, [&](const FrontierEntry& e) {
+    ctx_.research.removeFrontierEntries(*ctx_.current, [&](const FrontierEntry& e) {
         return e.address().find(folder) != std::string::npos;
     });
 }

@@ -130,8 +130,8 @@ private:
     int progress_ = 0;
     std::string refusal_; // why the last start address was refused
     bool refusedForDomains_ = false;
-    WindowMessenger* access_ = nullptr;  // lives on the thread's stack while it runs
-    std::unique_ptr<ResearchView> view_; // the research as of the last take
+    WindowMessenger* messenger_ = nullptr; // lives on the thread's stack while it runs
+    std::unique_ptr<ResearchView> view_;   // the research as of the last take
     std::thread thread_;
 };
 

@@ -22,7 +22,7 @@ struct LogEntry {
 // The record of a run: what happened to addresses, pages and e-mails, with
 // counters, an optional size limit, saving and loading as TAB-separated text,
 // and a guard that stops the research after a run of network failures.
-// Window thread only; the log frame shows it.
+// Window thread only; the log panel shows it.
 class ProcessingLog {
 public:
     enum Kind : int { Positive = 0, Error = 1, Negative = 2 };

@@ -97,7 +97,7 @@ public:
     // The summary text shown when processing ends.
     std::string message() const;
     void setMessage(std::string text);
-    // Guards address of the running research and the rest of its frontier.
+    // Guards the frontier list of the running research and the rest of its frontier.
     // Handed to the capture threads.
     std::mutex& frontierLock() { return frontier_->lock(); }
 
@@ -120,9 +120,9 @@ public:
     // next run, its reason told when the run ends (any thread).
     void entryRefused(const FrontierEntry& entry, const std::string& reason, bool forValidDomains);
     int remaining(const Research& research) { return frontier_->remaining(research); }
-    size_t removeLackSites(Research& research,
-                           const std::function<bool(const FrontierEntry&)>& pred) {
-        return frontier_->removeLackSites(research, pred);
+    size_t removeFrontierEntries(Research& research,
+                                 const std::function<bool(const FrontierEntry&)>& pred) {
+        return frontier_->removeFrontierEntries(research, pred);
     }
     // Reads the frontier files back; throws varnel::Error when they cannot be read.
     void loadFrontier(Research& research) { frontier_->load(research); }

@@ -13,7 +13,7 @@ namespace varnel {
 class Language;
 class ProgressReporter;
 
-// The table data module: one table object per stored table, bound to its file
+// The table store: one table object per stored table, bound to its file
 // in the program folder and carrying its fields and indexes, never left open
 // by this class. Repositories take their file names and index definitions from
 // here; it also creates the store, and backs the tables up and restores them.

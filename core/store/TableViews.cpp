@@ -21,8 +21,8 @@ TableViews::TableViews(std::string programDir, Language& lang) {
         return t.asString(row, "lack_sites");
     });
     tbLackSites_.addCalcField("calcTipo", 16, "Tipo do Link", [&lang](const Table& t, int row) {
-        return t.asInt(row, "tipo_lack_site") == 1 ? lang.getText(texts::address::kExternal)
-                                                   : lang.getText(texts::address::kInternal);
+        return t.asInt(row, "tipo_lack_site") == 1 ? lang.getText(texts::frontierViewer::kExternal)
+                                                   : lang.getText(texts::frontierViewer::kInternal);
     });
 }
 

@@ -7,14 +7,14 @@ namespace varnel {
 
 class Language;
 
-// The query data module: the browsing views of tbData and tbLackSites, each
+// The read-only views: the browsing views of tbData and tbLackSites, each
 // bound to the file of its table, with labels and calculated fields. Callers
 // set a filter, open the view, read it and close it again.
 //   tbData:      calcUrl  = url cut to 255 characters ("URL");
 //                indexes title and titleDesc.
 //   tbLackSites: calcURL  = lack_sites cut to 255 characters ("URL para capturar"),
-//                calcType = texts::address::kExternal for type 1, texts::address::kInternal
-//                otherwise ("Tipo do Link").
+//                calcTipo = texts::frontierViewer::kExternal for type 1,
+//                texts::frontierViewer::kInternal otherwise ("Tipo do Link").
 class TableViews {
 public:
     // lang must outlive this object.

@@ -7,7 +7,7 @@
 #include "base/Error.h"
 #include "base/Language.h"
 #include "core/directory/DirectoryDbCompaction.h"
-#include "core/directory/DirectoryDefinitions.h"
+#include "core/directory/DirectoryDefinitionFile.h"
 #include "core/run/ResearchRun.h"
 #include "core/run/WindowThread.h"
 #include "core/store/TableStore.h"
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(2000, &wait, &QEventLoop::quit);
         wait.exec();
     }
-    TableViews queries(dir, windowLang);
+    TableViews views(dir, windowLang);
     if (Facade* facade = controller.facade(); facade && facade->research())
         facade->research()->setProgress(&progress);
     if (Facade* facade = controller.facade(); facade && facade->research())
@@ -225,9 +225,9 @@ int main(int argc, char** argv) {
         auto* list = new ResearchListWindow(controller, windowLang, *facade->research(), progress,
                                             listCommands);
         // The frontier view stays hidden in the list; it is wired all the same.
-        if (QAction* address = list->action("tlbShowLackSites"))
-            QObject::connect(address, &QAction::triggered, list, [&, list] {
-                showResearchLackSites(windowLang, queries.tbLackSites(), list->selectedId(), list);
+        if (QAction* showFrontier = list->action("tlbShowLackSites"))
+            QObject::connect(showFrontier, &QAction::triggered, list, [&, list] {
+                showFrontierViewer(windowLang, views.tbLackSites(), list->selectedId(), list);
             });
         QCoreApplication::processEvents();
         list->showMaximized();

@@ -73,7 +73,7 @@ TEST_F(ConfigTest, TextFromAnotherFileReplacesThePlaceholder) {
     EXPECT_EQ(box.read("info.ini"), "[Research]\nFolder=<APP_PATH>/export\nNAME=shops\n");
 }
 
-struct LangTest : ::testing::Test {
+struct LanguageTest : ::testing::Test {
     Sandbox box{false};
     RecordingPrompt prompt;
     void SetUp() override {
@@ -84,7 +84,7 @@ struct LangTest : ::testing::Test {
     }
 };
 
-TEST_F(LangTest, MissingTextIsWrittenBackOnceAndFoundFromThenOn) {
+TEST_F(LanguageTest, MissingTextIsWrittenBackOnceAndFoundFromThenOn) {
     Language lang(box.dir(), prompt);
     EXPECT_EQ(lang.getText("5000", "999", ""), "not found text");
     EXPECT_NE(box.read("config/text.ini").find("3=Close?\n999=not found text\n"),
@@ -96,7 +96,7 @@ TEST_F(LangTest, MissingTextIsWrittenBackOnceAndFoundFromThenOn) {
 }
 
 // A named key reads its own section and key, and writes its default there.
-TEST_F(LangTest, NamedKeyReadsItsSectionAndKey) {
+TEST_F(LanguageTest, NamedKeyReadsItsSectionAndKey) {
     Language lang(box.dir(), prompt);
     EXPECT_EQ(lang.getText(TextKey{5000, 3}), "Close?");
     EXPECT_EQ(lang.getText(TextKey{6000, 11}), "Information");
@@ -106,7 +106,7 @@ TEST_F(LangTest, NamedKeyReadsItsSectionAndKey) {
     EXPECT_EQ(lang.getText(200, 4), "&Novo");
 }
 
-TEST_F(LangTest, MissingSettingReadsNotFoundAndIsAddedToTheFile) {
+TEST_F(LanguageTest, MissingSettingReadsNotFoundAndIsAddedToTheFile) {
     Language lang(box.dir(), prompt);
     EXPECT_EQ(lang.getConfig("Max_Size"), "not found text");
     EXPECT_NE(box.read("config.ini").find("Max_Size=not found text"), std::string::npos);
@@ -114,7 +114,7 @@ TEST_F(LangTest, MissingSettingReadsNotFoundAndIsAddedToTheFile) {
     EXPECT_EQ(lang.getConfig("Proxy_Port_Socks5"), "1080");
 }
 
-TEST_F(LangTest, LanguageFilePathIsTakenOnceAtTheFirstLookup) {
+TEST_F(LanguageTest, LanguageFilePathIsTakenOnceAtTheFirstLookup) {
     Language lang(box.dir(), prompt);
     EXPECT_EQ(lang.getText(5000, 3), "Close?");
     box.write("config.ini", "[SYS CONFIG]\nText_Path=<APP_PATH>/other.ini\n");
@@ -124,7 +124,7 @@ TEST_F(LangTest, LanguageFilePathIsTakenOnceAtTheFirstLookup) {
 
 // Regression: a config.ini without Text_Path made the language file a file
 // named "not found text" in the current folder.
-TEST_F(LangTest, LanguageFileWithoutAUsableSettingIsTheProgramFoldersOwn) {
+TEST_F(LanguageTest, LanguageFileWithoutAUsableSettingIsTheProgramFoldersOwn) {
     std::filesystem::remove("not found text"); // left by a run before the fix
     struct Case {
         const char* config;
@@ -147,14 +147,14 @@ TEST_F(LangTest, LanguageFileWithoutAUsableSettingIsTheProgramFoldersOwn) {
     EXPECT_FALSE(std::filesystem::exists("not found text"));
 }
 
-TEST_F(LangTest, UnreadableLanguageFileGivesNotFoundText) {
+TEST_F(LanguageTest, UnreadableLanguageFileGivesNotFoundText) {
     box.remove("config/text.ini");
     ::mkdir(box.path("config/text.ini").c_str(), 0755); // a folder where the file should be
     Language lang(box.dir(), prompt);
     EXPECT_EQ(lang.getText(5000, 3), "not found text");
 }
 
-TEST_F(LangTest, BoxesTakeTheirCaptionsFromTheLanguageFile) {
+TEST_F(LanguageTest, BoxesTakeTheirCaptionsFromTheLanguageFile) {
     Language lang(box.dir(), prompt);
     prompt.answer = false;
     lang.showInformation("i");

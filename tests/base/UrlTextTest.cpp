@@ -31,7 +31,7 @@ TEST(UrlText, DecodeEntities) {
         EXPECT_EQ(decodeEntities(c.in), c.out) << c.in;
 }
 
-TEST(UrlText, rootOfAddress) {
+TEST(UrlText, SiteRoot) {
     const std::vector<Case> cases = {
         {"HTTP://Host.Name/a/b.html", "http://host.name/"},
         {"https://Example.COM", "https://example.com/"},

@@ -174,8 +174,8 @@ TEST(HostileInputE2ETest, LineBreaksTabsAndFormulasSurviveTheRoundTripAsOneLineP
     // The browser's load, the three exports and their loads give the same values.
     RecordingPrompt prompt;
     Language lang(box.dir(), prompt);
-    HarvestStore rep;
-    HarvestedData data(rep, lang);
+    HarvestStore store;
+    HarvestedData data(store, lang);
     NullProgress progress;
     data.loadCsvFiles(nullptr, {files[0].string()}, progress);
     const auto harvested = tableRows(data.tbDataExport());

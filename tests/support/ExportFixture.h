@@ -81,14 +81,14 @@ struct Row {
 };
 
 struct ExportFixture : ProgramFixture {
-    HarvestStore rep;
+    HarvestStore store;
     std::unique_ptr<HarvestedData> data;
     ScriptedProgress progress;
 
     ExportFixture() : ProgramFixture(kLanguageOnly) {}
     void SetUp() override {
         ProgramFixture::SetUp();
-        data = std::make_unique<HarvestedData>(rep, *lang);
+        data = std::make_unique<HarvestedData>(store, *lang);
         data->resetBrowseTable(nullptr);
     }
 

@@ -13,7 +13,7 @@ namespace varnel {
 
 class Language;
 
-// The bold title line at the top of a dialog or list window (lbEditorTitle).
+// The bold title line at the top of a dialog or list window (lbTituloCadastro).
 QLabel* titleLabel(QWidget* parent);
 
 // Looks among the open windows built on ChildWindow, EditorDialog or

@@ -10,7 +10,7 @@
 #include "base/UserPrompt.h"
 #include "core/directory/DirectoryCrawler.h"
 #include "core/directory/DirectoryDatabase.h"
-#include "core/directory/DirectoryDefinitions.h"
+#include "core/directory/DirectoryDefinitionFile.h"
 #include "core/directory/DirectoryFetcher.h"
 #include "core/directory/DirectoryProgress.h"
 #include "windows/common/SimpleProgressWindow.h"
@@ -120,27 +120,27 @@ DirectoryBrowserWindow::DirectoryBrowserWindow(MainController& controller, Langu
 void DirectoryBrowserWindow::buildCrawler() {
     db_ = std::make_unique<DirectoryDatabase>(DirectoryDatabase::defaultPath(lang().programDir()));
     progressWindow = new SimpleProgressWindow(lang(), this);
-    progressWindow->setStopCallback([this] { neg_->stop(); });
+    progressWindow->setStopCallback([this] { crawler_->stop(); });
     progress_ = std::make_unique<Progress>(*progressWindow);
     DirectoryCrawler::Hooks crawlerHooks;
     crawlerHooks.progress = progress_.get();
     crawlerHooks.mainProgress = &mainProgress_;
     crawlerHooks.keepResponsive = [] { QCoreApplication::processEvents(); };
-    neg_ = std::make_unique<DirectoryCrawler>(lang(), *db_, *fetcher_, lang().programDir(),
-                                              crawlerHooks);
+    crawler_ = std::make_unique<DirectoryCrawler>(lang(), *db_, *fetcher_, lang().programDir(),
+                                                  crawlerHooks);
 }
 
 // The directory chooser with its hint, and the note shown instead while no directory is defined.
 void DirectoryBrowserWindow::buildChooser(QVBoxLayout* layout) {
     auto* chooserRow = new QHBoxLayout;
-    cmbSearchEngines = new QComboBox(this);
-    cmbSearchEngines->setObjectName(QStringLiteral("cmbEngenhos"));
-    cmbSearchEngines->setMinimumWidth(250);
-    cmbSearchEngines->installEventFilter(this);
+    cmbDirectories = new QComboBox(this);
+    cmbDirectories->setObjectName(QStringLiteral("cmbEngenhos"));
+    cmbDirectories->setMinimumWidth(250);
+    cmbDirectories->installEventFilter(this);
     lbHint = new QLabel(QStringLiteral("Selecione um diretório de busca"), this);
     lbHint->setObjectName(QStringLiteral("lbDica"));
     setTag(lbHint, 40);
-    chooserRow->addWidget(cmbSearchEngines);
+    chooserRow->addWidget(cmbDirectories);
     chooserRow->addWidget(lbHint, 1);
     layout->addLayout(chooserRow);
     lbNoDirectories = new QLabel(
@@ -254,8 +254,7 @@ void DirectoryBrowserWindow::wireButton(QPushButton* button, Command command) {
 
 // The chooser, the tree and the two lists; every menu's hints reach the status bar.
 void DirectoryBrowserWindow::wireCommands() {
-    connect(cmbSearchEngines, &QComboBox::activated, this,
-            &DirectoryBrowserWindow::chooseDirectory);
+    connect(cmbDirectories, &QComboBox::activated, this, &DirectoryBrowserWindow::chooseDirectory);
     connect(tvCategories, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { onNodeChosen(item); });
     connect(tvCategories, &QTreeWidget::itemDoubleClicked, this, [this] {
@@ -270,7 +269,7 @@ void DirectoryBrowserWindow::wireCommands() {
     // A pop-up menu is a window of its own: its hints would stop there.
     for (QMenu* menu : findChildren<QMenu*>())
         menu->installEventFilter(this);
-    cmbSearchEngines->setStatusTip(q(text(texts::directory::kChooseDirectoryHint)));
+    cmbDirectories->setStatusTip(q(text(texts::directory::kChooseDirectoryHint)));
 }
 
 // The definitions file is the list of directories: what was added, changed
@@ -281,10 +280,10 @@ void DirectoryBrowserWindow::listDirectories() {
     } catch (const std::exception& e) {
         lang().showError(e.what());
     }
-    directories_ = neg_->directories();
+    directories_ = crawler_->directories();
     for (const DirectoryDefinition& d : directories_)
-        cmbSearchEngines->addItem(q(d.directoryName));
-    cmbSearchEngines->setCurrentIndex(-1);
+        cmbDirectories->addItem(q(d.directoryName));
+    cmbDirectories->setCurrentIndex(-1);
     // Nothing to choose: say where directories come from instead.
     lbNoDirectories->setVisible(directories_.empty());
     lbHint->setVisible(!directories_.empty());
@@ -422,10 +421,10 @@ void DirectoryBrowserWindow::updateCommands() {
     DirectoryBrowserView view;
     view.progressVisible = progressWindow->isVisible() || busy_;
     view.directoriesOffered = !directories_.empty();
-    view.directoryChosen = neg_->directory().has_value();
+    view.directoryChosen = crawler_->directory().has_value();
     view.gridRows = dbgLinks->rowCount();
     view.gridHasCurrentRow = dbgLinks->currentRow() >= 0;
-    const DirectoryTree::Node* selected = neg_->tree().selected();
+    const DirectoryTree::Node* selected = crawler_->tree().selected();
     view.nodeSelected = selected != nullptr;
     view.selectedIsRoot = selected && !selected->parent;
     view.selectedHasChildren = selected && selected->hasChildren();
@@ -449,7 +448,7 @@ void DirectoryBrowserWindow::updateCommands() {
     for (const auto& [command, on] : states)
         for (QAction* a : actions_[command])
             a->setEnabled(on);
-    cmbSearchEngines->setEnabled(enabled_.chooser);
+    cmbDirectories->setEnabled(enabled_.chooser);
 }
 
 void DirectoryBrowserWindow::refreshCounters() {
@@ -476,8 +475,7 @@ bool DirectoryBrowserWindow::eventFilter(QObject* watched, QEvent* e) {
         sbStatus->showMessage(static_cast<QStatusTipEvent*>(e)->tip());
         return true;
     }
-    if (watched == cmbSearchEngines &&
-        (e->type() == QEvent::Enter || e->type() == QEvent::MouseMove))
+    if (watched == cmbDirectories && (e->type() == QEvent::Enter || e->type() == QEvent::MouseMove))
         lbHint->hide();
     if (watched == tvCategories->viewport() && e->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
@@ -489,7 +487,7 @@ void DirectoryBrowserWindow::closeEvent(QCloseEvent* e) {
     if (busy_) {
         // The running command unwinds first; the window goes once it has.
         closeWanted_ = true;
-        neg_->stop();
+        crawler_->stop();
         e->ignore();
         return;
     }
@@ -501,22 +499,22 @@ void DirectoryBrowserWindow::run(Command command) {
     try {
         switch (command) {
         case Command::RefreshDirectory:
-            longCommand([this] { neg_->refreshDirectory(); }, true);
+            longCommand([this] { crawler_->refreshDirectory(); }, true);
             break;
         case Command::DownloadCategory:
-            longCommand([this] { neg_->expandSelected(); }, true);
+            longCommand([this] { crawler_->expandSelected(); }, true);
             break;
         case Command::FirstLevel:
-            longCommand([this] { neg_->expandFirstLevel(); }, true);
+            longCommand([this] { crawler_->expandFirstLevel(); }, true);
             break;
         case Command::AllSubItems:
-            longCommand([this] { neg_->expandAll(); }, true);
+            longCommand([this] { crawler_->expandAll(); }, true);
             break;
         case Command::RefreshCategory:
             longCommand(
                 [this] {
-                    neg_->clearVisited();
-                    neg_->refreshCategory();
+                    crawler_->clearVisited();
+                    crawler_->refreshCategory();
                 },
                 true);
             break;
@@ -569,8 +567,8 @@ void DirectoryBrowserWindow::longCommand(const std::function<void()>& body, bool
         return;
     busy_ = true;
     // A stop pressed as the last command ended must not cut this one short.
-    neg_->clearStop();
-    neg_->clearFailure();
+    crawler_->clearStop();
+    crawler_->clearFailure();
     // Disabling the tree takes its focus; the keyboard gets it back after.
     const bool treeHadFocus = tvCategories->hasFocus();
     tvCategories->setEnabled(false);
@@ -614,32 +612,34 @@ void DirectoryBrowserWindow::longCommand(const std::function<void()>& body, bool
 void DirectoryBrowserWindow::reportFailedDownload() {
     // The crawler goes on without a page that did not come; the user learns
     // why the tree or the sites stayed as they were.
-    if (!neg_->lastFailure().empty())
-        lang().showError(text(texts::directory::kPageNotDownloaded) + "\n" + neg_->lastFailure());
+    if (!crawler_->lastFailure().empty())
+        lang().showError(text(texts::directory::kPageNotDownloaded) + "\n" +
+                         crawler_->lastFailure());
     reportStoreFailure();
 }
 
 void DirectoryBrowserWindow::reportStoreFailure() {
-    if (neg_->lastStoreFailure().empty())
+    if (crawler_->lastStoreFailure().empty())
         return;
-    lang().showError(text(texts::directory::kStoreStepFailed) + "\n" + neg_->lastStoreFailure());
-    neg_->clearFailure();
+    lang().showError(text(texts::directory::kStoreStepFailed) + "\n" +
+                     crawler_->lastStoreFailure());
+    crawler_->clearFailure();
 }
 
 void DirectoryBrowserWindow::writeTreeFile() {
-    if (neg_->directory())
-        neg_->writeTreeFile();
+    if (crawler_->directory())
+        crawler_->writeTreeFile();
 }
 
 void DirectoryBrowserWindow::chooseDirectory(int index) {
     if (index < 0 || index >= static_cast<int>(directories_.size()))
         return;
-    cmbSearchEngines->setCurrentIndex(index);
+    cmbDirectories->setCurrentIndex(index);
     try {
-        if (!neg_->chooseDirectory(directories_[index].directoryId) &&
+        if (!crawler_->chooseDirectory(directories_[index].directoryId) &&
             lang().ask(text(texts::directory::kDownloadNowQuestion))) {
-            neg_->tree().clear();
-            longCommand([this] { neg_->loadDirectory(); }, true);
+            crawler_->tree().clear();
+            longCommand([this] { crawler_->loadDirectory(); }, true);
         }
     } catch (const std::exception& e) {
         lang().showError(e.what());
@@ -657,7 +657,7 @@ void DirectoryBrowserWindow::showTree() {
     const QSignalBlocker blocker(tvCategories);
     tvCategories->clear();
     QTreeWidgetItem* selectedItem = nullptr;
-    const DirectoryTree::Node* selected = neg_->tree().selected();
+    const DirectoryTree::Node* selected = crawler_->tree().selected();
     std::function<void(QTreeWidgetItem*, const DirectoryTree::Node&)> add =
         [&](QTreeWidgetItem* parent, const DirectoryTree::Node& n) {
             auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvCategories);
@@ -668,7 +668,7 @@ void DirectoryBrowserWindow::showTree() {
             for (const auto& child : n.children)
                 add(item, *child);
         };
-    for (const auto& root : neg_->tree().roots())
+    for (const auto& root : crawler_->tree().roots())
         add(nullptr, *root);
     if (selectedItem) {
         tvCategories->setCurrentItem(selectedItem);
@@ -681,8 +681,8 @@ void DirectoryBrowserWindow::showTree() {
 void DirectoryBrowserWindow::showSites() {
     dbgLinks->setRowCount(0);
     std::vector<DirectoryLink> links;
-    if (neg_->tree().selected()) {
-        links = neg_->linksOfSelected();
+    if (crawler_->tree().selected()) {
+        links = crawler_->linksOfSelected();
         if (!busy_)
             reportStoreFailure(); // a long command says it when it is over
     }
@@ -699,7 +699,7 @@ void DirectoryBrowserWindow::showSites() {
 void DirectoryBrowserWindow::onNodeChosen(QTreeWidgetItem* item) {
     if (busy_ || !item)
         return;
-    neg_->selectNode(nodeOf(item));
+    crawler_->selectNode(nodeOf(item));
     showSites();
     pcLinks->setCurrentWidget(tsCategory);
     updateCommands();
@@ -757,7 +757,7 @@ void DirectoryBrowserWindow::addLinksOfCategory() {
 }
 
 void DirectoryBrowserWindow::addLinksWithSubItems() {
-    DirectoryTree::Node* start = neg_->tree().selected();
+    DirectoryTree::Node* start = crawler_->tree().selected();
     if (!start)
         return;
     longCommand(
@@ -775,10 +775,10 @@ void DirectoryBrowserWindow::addLinksWithSubItems() {
                         return true;
                 return false;
             };
-            for (DirectoryTree::Node* n = start; n && below(n) && !neg_->stopRequested();
+            for (DirectoryTree::Node* n = start; n && below(n) && !crawler_->stopRequested();
                  n = DirectoryTree::next(n)) {
                 progress_->setTexts("", n->text);
-                neg_->selectNode(n);
+                crawler_->selectNode(n);
                 showSites();
                 const size_t before = lines.size();
                 appendNewAddresses(lines, shownAddresses());
@@ -791,8 +791,8 @@ void DirectoryBrowserWindow::addLinksWithSubItems() {
         },
         false);
     // A stop ends this walk only.
-    neg_->clearStop();
-    neg_->selectNode(start);
+    crawler_->clearStop();
+    crawler_->selectNode(start);
     showSites();
     pcLinks->setCurrentWidget(tsSelected);
 }
@@ -867,7 +867,7 @@ void DirectoryBrowserWindow::deleteSelectedLines() {
 }
 
 void DirectoryBrowserWindow::deleteCategory() {
-    const DirectoryTree::Node* selected = neg_->tree().selected();
+    const DirectoryTree::Node* selected = crawler_->tree().selected();
     if (!selected)
         return;
     if (!selected->parent) {
@@ -876,12 +876,12 @@ void DirectoryBrowserWindow::deleteCategory() {
     }
     if (!lang().ask(text(texts::directory::kDeleteCategoryQuestion)))
         return;
-    longCommand([this] { neg_->deleteCategory(); }, true);
+    longCommand([this] { crawler_->deleteCategory(); }, true);
 }
 
 void DirectoryBrowserWindow::askStop() {
     if (lang().ask(text(texts::directory::kStopQuestion)))
-        neg_->stop();
+        crawler_->stop();
 }
 
 DirectoryBrowserWindow* openDirectoryBrowser(MainController& controller, Language& lang,

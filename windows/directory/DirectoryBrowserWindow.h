@@ -102,11 +102,11 @@ public:
     // Selects the tree node with this path of texts below the directory node
     // (as a click does); false when there is none.
     bool selectNodePath(const std::vector<std::string>& path);
-    DirectoryCrawler& crawler() { return *neg_; }
+    DirectoryCrawler& crawler() { return *crawler_; }
     std::vector<std::string> selection() const;
     bool busy() const { return busy_; }
 
-    QComboBox* cmbSearchEngines = nullptr;
+    QComboBox* cmbDirectories = nullptr;
     QLabel* lbHint = nullptr;
     // Shown instead of the chooser's hint while no directory is defined.
     QLabel* lbNoDirectories = nullptr;
@@ -174,7 +174,7 @@ private:
     std::unique_ptr<DirectoryFetcher> fetcher_;
     std::unique_ptr<DirectoryDatabase> db_;
     std::unique_ptr<Progress> progress_;
-    std::unique_ptr<DirectoryCrawler> neg_;
+    std::unique_ptr<DirectoryCrawler> crawler_;
     std::vector<DirectoryDefinition> directories_;
     std::map<Command, std::vector<QAction*>> actions_;
     DirectoryBrowserCommands enabled_;

@@ -21,30 +21,31 @@ EmailLimitDialog::EmailLimitDialog(Language& lang, QWidget* parent)
 
     auto* grid = new QGridLayout(body());
     grid->setContentsMargins(0, 0, 0, 0);
-    Label1 = named(new QLabel(QStringLiteral("Dar preferência aos e-maisl contendo... -"), body()),
-                   "Label1", 3);
+    lbPreferred =
+        named(new QLabel(QStringLiteral("Dar preferência aos e-maisl contendo... -"), body()),
+              "Label1", 3);
     edtEmails = named(new QLineEdit(body()), "edtEmails");
     btnAddText = named(new QPushButton(QStringLiteral("+"), body()), "BitBtn1");
     btnRemoveText = named(new QPushButton(QStringLiteral("-"), body()), "BitBtn2");
     for (QPushButton* b : {btnAddText, btnRemoveText})
         b->setAutoDefault(false);
     lstEmails = named(new QListWidget(body()), "lstEmails");
-    Label3 = named(new QLabel(QStringLiteral("Label3"), body()), "Label3", 7);
-    Label3->setWordWrap(true);
-    Label2 = named(new QLabel(QStringLiteral("Label2"), body()), "Label2", 4);
+    lbExplanation = named(new QLabel(QStringLiteral("Label3"), body()), "Label3", 7);
+    lbExplanation->setWordWrap(true);
+    lbMaximum = named(new QLabel(QStringLiteral("Label2"), body()), "Label2", 4);
     edtCount = named(new QLineEdit(QStringLiteral("1"), body()), "edtQtd");
     ckbRequired = named(
         new QCheckBox(
             QStringLiteral("E-mail obrigatoriamente deve possuir um dos conteúdos acima-"), body()),
         "ckbObrigatorio", 8);
 
-    grid->addWidget(Label1, 0, 0, 1, 3);
+    grid->addWidget(lbPreferred, 0, 0, 1, 3);
     grid->addWidget(edtEmails, 1, 0);
     grid->addWidget(btnAddText, 1, 1);
     grid->addWidget(btnRemoveText, 1, 2);
     grid->addWidget(lstEmails, 2, 0, 1, 3);
-    grid->addWidget(Label3, 3, 0, 1, 3);
-    grid->addWidget(Label2, 4, 0);
+    grid->addWidget(lbExplanation, 3, 0, 1, 3);
+    grid->addWidget(lbMaximum, 4, 0);
     grid->addWidget(edtCount, 4, 1, 1, 2);
     grid->addWidget(ckbRequired, 5, 0, 1, 3);
 

@@ -29,14 +29,14 @@ public:
     void removeSelectedText();
     void toggleRequired();
 
-    QLabel* Label1 = nullptr;
+    QLabel* lbPreferred = nullptr;
     QLineEdit* edtEmails = nullptr;
     QPushButton* btnAddText = nullptr;
     QPushButton* btnRemoveText = nullptr;
     QListWidget* lstEmails = nullptr;
-    QLabel* Label2 = nullptr;
+    QLabel* lbMaximum = nullptr;
     QLineEdit* edtCount = nullptr;
-    QLabel* Label3 = nullptr;
+    QLabel* lbExplanation = nullptr;
     QCheckBox* ckbRequired = nullptr;
 
 protected:

@@ -19,7 +19,7 @@ namespace varnel {
 
 class Language;
 
-// The processing log frame: the entries of the run as a list (date-time,
+// The processing log panel: the entries of the run as a list (date-time,
 // message, detail, caption, hidden kind), the counters, and the commands
 // clear, save, open and configure on a toolbar that the processing window
 // keeps hidden. The rules live in ProcessingLog; this shows them.

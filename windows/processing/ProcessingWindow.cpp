@@ -230,10 +230,10 @@ QTimer* ProcessingWindow::makeTimer(const char* name, int ms, void (ProcessingWi
 // The timers that drive the run, and the animation that shows it is going.
 void ProcessingWindow::buildTimers() {
     tmProcess = makeTimer("tmProcess", 1000, &ProcessingWindow::showRate, true);
-    tmThreads = makeTimer("tmThreads", 1000, &ProcessingWindow::showElapsedTime, true);
-    tmGarbage = makeTimer("tmGarbage", 3000, &ProcessingWindow::cleanUp, false);
+    tmElapsed = makeTimer("tmThreads", 1000, &ProcessingWindow::showElapsedTime, true);
+    tmCleanup = makeTimer("tmGarbage", 3000, &ProcessingWindow::cleanUp, false);
     tmForcedStop = makeTimer("tmForcarParada", 30000, &ProcessingWindow::forceStop, false);
-    tmRefresh = makeTimer("tmRefresh", 3000, &ProcessingWindow::checkMemory, true);
+    tmMemory = makeTimer("tmRefresh", 3000, &ProcessingWindow::checkMemory, true);
     tmResearchEnd =
         makeTimer("tmPesquisaAcabou", 120000, &ProcessingWindow::checkResearchEnd, true);
     tmThreadPool =
@@ -468,14 +468,14 @@ void ProcessingWindow::clearThreadList() {
 }
 
 void ProcessingWindow::enableCleanupTimer() {
-    tmGarbage->start();
+    tmCleanup->start();
 }
 
 void ProcessingWindow::switchOffTimers(bool all) {
     // What the threads delivered belongs to the run that is ending: a failure
     // limit it reaches stops the run before the timers go.
     drainDeliveries();
-    for (QTimer* t : {tmThreads, tmProcess, tmGarbage, tmRefresh, tmForcedStop})
+    for (QTimer* t : {tmElapsed, tmProcess, tmCleanup, tmMemory, tmForcedStop})
         t->stop();
     if (all) {
         tmResearchEnd->stop();
@@ -553,12 +553,12 @@ void ProcessingWindow::closeMainWindow() {
 }
 
 void ProcessingWindow::pauseTimers() {
-    for (QTimer* t : {tmProcess, tmThreads, tmRefresh, tmResearchEnd, tmThreadPool})
+    for (QTimer* t : {tmProcess, tmElapsed, tmMemory, tmResearchEnd, tmThreadPool})
         t->setProperty("paused", t->isActive()), t->stop();
 }
 
 void ProcessingWindow::resumeTimers() {
-    for (QTimer* t : {tmProcess, tmThreads, tmRefresh, tmResearchEnd, tmThreadPool})
+    for (QTimer* t : {tmProcess, tmElapsed, tmMemory, tmResearchEnd, tmThreadPool})
         if (t->property("paused").toBool())
             t->start();
 }
@@ -593,7 +593,7 @@ void ProcessingWindow::forceStop() {
 
 void ProcessingWindow::checkMemory() {
     if (supervisor_->memoryTick())
-        tmRefresh->stop();
+        tmMemory->stop();
 }
 
 void ProcessingWindow::checkResearchEnd() {
@@ -607,7 +607,7 @@ void ProcessingWindow::endedByEndCheck() {
     btnClose->setEnabled(true);
     closingAllowed_ = true;
     for (QTimer* t :
-         {tmProcess, tmThreads, tmGarbage, tmForcedStop, tmRefresh, tmResearchEnd, tmThreadPool})
+         {tmProcess, tmElapsed, tmCleanup, tmForcedStop, tmMemory, tmResearchEnd, tmThreadPool})
         t->stop();
     progress_.setTotal(0, lang().getText(texts::processing::kResearchFinished));
     progress_.setPartial(0, "...");
@@ -683,7 +683,7 @@ void ProcessingWindow::closeEvent(QCloseEvent* event) {
     progress_.finish();
     if (cancelRestart_)
         cancelRestart(MainController::kHelperTitle, controller_.programDir());
-    for (QTimer* t : {tmProcess, tmThreads, tmGarbage, tmForcedStop, tmRefresh})
+    for (QTimer* t : {tmProcess, tmElapsed, tmCleanup, tmForcedStop, tmMemory})
         t->stop();
     r.run().setSkipStopQuestion(true);
     r.cancelResearch();

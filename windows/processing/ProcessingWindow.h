@@ -134,10 +134,10 @@ public:
     QPushButton* btnClose = nullptr;
     QPushButton* btnUrlMustNotHave = nullptr;
     QTimer* tmProcess = nullptr;
-    QTimer* tmThreads = nullptr;
-    QTimer* tmGarbage = nullptr;
+    QTimer* tmElapsed = nullptr;
+    QTimer* tmCleanup = nullptr;
     QTimer* tmForcedStop = nullptr;
-    QTimer* tmRefresh = nullptr;
+    QTimer* tmMemory = nullptr;
     QTimer* tmResearchEnd = nullptr;
     QTimer* tmThreadPool = nullptr;
     QTimer* tmHideProgress = nullptr;

@@ -161,9 +161,10 @@ QAction* FrontierViewerDialog::action(const char* name) const {
 
 void FrontierViewerDialog::showEvent(QShowEvent* event) {
     translateWindow(this, lang_);
-    model_->setTitles({QString::fromStdString(lang_.getText(texts::address::kUrlColumn)),
-                       QString::fromStdString(lang_.getText(texts::address::kLevelColumn)),
-                       QString::fromStdString(lang_.getText(texts::address::kLinkTypeColumn))});
+    model_->setTitles(
+        {QString::fromStdString(lang_.getText(texts::frontierViewer::kUrlColumn)),
+         QString::fromStdString(lang_.getText(texts::frontierViewer::kLevelColumn)),
+         QString::fromStdString(lang_.getText(texts::frontierViewer::kLinkTypeColumn))});
     updateStatus();
     QDialog::showEvent(event);
 }
@@ -194,8 +195,8 @@ void FrontierViewerDialog::updateStatus() {
         panels_[1]->clear();
         return;
     }
-    panels_[0]->setText(QString::fromStdString(lackSitesCountPanel(lang_, view_)));
-    panels_[1]->setText(QString::fromStdString(lackSitesRowPanel(lang_, currentRow())));
+    panels_[0]->setText(QString::fromStdString(frontierCountPanel(lang_, view_)));
+    panels_[1]->setText(QString::fromStdString(frontierRowPanel(lang_, currentRow())));
 }
 
 void FrontierViewerDialog::findNext() {
@@ -206,7 +207,7 @@ void FrontierViewerDialog::findNext() {
     setCurrentRow(hit.row);
     updateStatus();
     if (!hit.found)
-        lang_.showInformation(lang_.getText(texts::address::kNoMatchingAddress));
+        lang_.showInformation(lang_.getText(texts::frontierViewer::kNoMatchingAddress));
 }
 
 void FrontierViewerDialog::deleteSelectedRows() {
@@ -216,7 +217,7 @@ void FrontierViewerDialog::deleteSelectedRows() {
     for (const QModelIndex& index : dbgLackSites->selectionModel()->selectedRows())
         rows.push_back(index.row());
     const int before = currentRow();
-    if (!deleteLackSites(lang_, view_, rows))
+    if (!deleteFrontierRows(lang_, view_, rows))
         return;
     model_->reload();
     if (model_->rowCount() > 0)
@@ -254,8 +255,8 @@ void FrontierViewerDialog::done(int result) {
     QDialog::done(result);
 }
 
-void showResearchLackSites(Language& lang, Table& view, int researchId, QWidget* parent,
-                           FrontierViewerDialog::AddressOpener opener) {
+void showFrontierViewer(Language& lang, Table& view, int researchId, QWidget* parent,
+                        FrontierViewerDialog::AddressOpener opener) {
     try {
         openFrontierView(view, researchId);
     } catch (const Error& e) {

@@ -19,7 +19,7 @@ class Table;
 // The frontier viewer: the rows of tbLackSites of one research (address,
 // level, type), with a find on the address, deletion of the selected rows and
 // opening of an address in the system's browser. A modal dialog over an open
-// consultation view that showResearchLackSites prepares. Window thread only.
+// read-only view that showFrontierViewer prepares. Window thread only.
 class FrontierViewerDialog : public QDialog {
     Q_OBJECT
 public:
@@ -35,7 +35,7 @@ public:
     void setAddressOpener(AddressOpener opener) { opener_ = std::move(opener); }
 
     // Finds the text of edtFind from the row after the current one;
-    // texts::address::kNoMatchingAddress when nothing matches.
+    // texts::frontierViewer::kNoMatchingAddress when nothing matches.
     void findNext();
     // Asks texts::dialogs::kDeleteSelectedRecordsQuestion and deletes the selected rows.
     void deleteSelectedRows();
@@ -75,11 +75,11 @@ private:
     AddressOpener opener_;
 };
 
-// The research list's frontier view: points the consultation view at the
+// The research list's frontier view: points the read-only view at the
 // research's rows, shows the frontier viewer modally over it and closes the
 // view again. A table file that cannot be read or written is reported in the
 // error box.
-void showResearchLackSites(Language& lang, Table& view, int researchId, QWidget* parent = nullptr,
-                           FrontierViewerDialog::AddressOpener opener = {});
+void showFrontierViewer(Language& lang, Table& view, int researchId, QWidget* parent = nullptr,
+                        FrontierViewerDialog::AddressOpener opener = {});
 
 } // namespace varnel

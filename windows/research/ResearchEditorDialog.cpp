@@ -250,7 +250,7 @@ void ResearchEditorDialog::buildExtractionTab() {
     buildCompanyInformationBox(extraction);
     extraction->addStretch(1);
     captureBoxes_ = {ckEmail,   ckTitle,       ckURL,     ckMetaTags, ckPhone,   ckFax,
-                     ckAddress, ckNameCompany, ckMission, ckAbout,    ckProducts};
+                     ckAddress, ckCompanyName, ckMission, ckAbout,    ckProducts};
 }
 
 void ResearchEditorDialog::buildSiteInformationBox(QVBoxLayout* extraction) {
@@ -292,11 +292,11 @@ void ResearchEditorDialog::buildCompanyInformationBox(QVBoxLayout* extraction) {
                                            QStringLiteral("Informações da Empresa"));
     auto* company = new QVBoxLayout(gbCompanyInformation);
     ckAddress = checkBox(gbCompanyInformation, "ckEndereco", 28, "Endereço");
-    ckNameCompany = checkBox(gbCompanyInformation, "ckNomeEmpresa", 15, "Nome da Empresa");
+    ckCompanyName = checkBox(gbCompanyInformation, "ckNomeEmpresa", 15, "Nome da Empresa");
     ckMission = checkBox(gbCompanyInformation, "ckMissao", 19, "Missão");
     ckAbout = checkBox(gbCompanyInformation, "ckSobre", 20, "Sobre a Empresa");
     ckProducts = checkBox(gbCompanyInformation, "ckProdutos", 18, "Produtos / Serviços");
-    for (QCheckBox* c : {ckAddress, ckNameCompany, ckMission, ckAbout, ckProducts})
+    for (QCheckBox* c : {ckAddress, ckCompanyName, ckMission, ckAbout, ckProducts})
         company->addWidget(c);
     gbCompanyInformation->setVisible(false);
     extraction->addWidget(gbCompanyInformation);
@@ -473,13 +473,13 @@ int ResearchEditorDialog::buildLinkLimits(QWidget* general, QGridLayout* grid) {
         const char* checkCaption;
     };
     const NumberRow rows[] = {
-        {&edtInternalLinks, "edtLinksInternos", &ckbInternalLinks, "ckbLinksInternos", 36,
+        {&edtInternalLinks, "edtLinksInternos", &ckbNoInternalLinks, "ckbLinksInternos", 36,
          "Seguir Links Internos", 0, "", 58, "Nenhum"},
-        {&edtExternalLinks, "edtLinksExternos", &ckbExternalLinks, "ckbLinksExternos", 37,
+        {&edtExternalLinks, "edtLinksExternos", &ckbNoExternalLinks, "ckbLinksExternos", 37,
          "Seguir Links Externos", 0, "", 59, "Nenhum"},
-        {&edtMaxLinks, "edtMaximoLinks", &ckbCapture, "ckbCapturar", 55, "Capturar no máximo", 56,
-         "de cada página", 60, "Sem limite"},
-        {&edtSplit, "edtQuebra", &ckbSplit, "ckbDividir", 39,
+        {&edtMaxLinks, "edtMaximoLinks", &ckbNoLinkLimit, "ckbCapturar", 55, "Capturar no máximo",
+         56, "de cada página", 60, "Sem limite"},
+        {&edtSplit, "edtQuebra", &ckbNoSplit, "ckbDividir", 39,
          "Dividir arquivo de exportação a cada", 54, "sites processados", 61, "Não dividir"},
     };
     int row = 0;
@@ -500,7 +500,7 @@ int ResearchEditorDialog::buildLinkLimits(QWidget* general, QGridLayout* grid) {
     }
     connect(edtInternalLinks, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (text == QStringLiteral("0"))
-            ckbInternalLinks->setChecked(true);
+            ckbNoInternalLinks->setChecked(true);
     });
     return row;
 }
@@ -658,10 +658,10 @@ void ResearchEditorDialog::showEvent(QShowEvent* event) {
     applyKind();
     if (!enginesFilled_)
         fillEngines();
-    zeroChecks(edtInternalLinks, ckbInternalLinks);
-    zeroChecks(edtExternalLinks, ckbExternalLinks);
-    zeroChecks(edtMaxLinks, ckbCapture);
-    zeroChecks(edtSplit, ckbSplit);
+    zeroChecks(edtInternalLinks, ckbNoInternalLinks);
+    zeroChecks(edtExternalLinks, ckbNoExternalLinks);
+    zeroChecks(edtMaxLinks, ckbNoLinkLimit);
+    zeroChecks(edtSplit, ckbNoSplit);
 }
 
 void ResearchEditorDialog::applyKind() {

@@ -108,7 +108,7 @@ public:
     QCheckBox* ckPhone = nullptr;
     QCheckBox* ckFax = nullptr;
     QCheckBox* ckAddress = nullptr;
-    QCheckBox* ckNameCompany = nullptr;
+    QCheckBox* ckCompanyName = nullptr;
     QCheckBox* ckMission = nullptr;
     QCheckBox* ckAbout = nullptr;
     QCheckBox* ckProducts = nullptr;
@@ -131,14 +131,14 @@ public:
     QPlainTextEdit* mmoDomains = nullptr;
     QPlainTextEdit* mmoBinaries = nullptr;
     QLineEdit* edtInternalLinks = nullptr;
-    QCheckBox* ckbInternalLinks = nullptr;
+    QCheckBox* ckbNoInternalLinks = nullptr;
     QLineEdit* edtExternalLinks = nullptr;
-    QCheckBox* ckbExternalLinks = nullptr;
+    QCheckBox* ckbNoExternalLinks = nullptr;
     QLineEdit* edtMaxLinks = nullptr;
-    QCheckBox* ckbCapture = nullptr;
+    QCheckBox* ckbNoLinkLimit = nullptr;
     QCheckBox* ckbStopAtEmail = nullptr;
     QLineEdit* edtSplit = nullptr;
-    QCheckBox* ckbSplit = nullptr;
+    QCheckBox* ckbNoSplit = nullptr;
     QTabWidget* pcConfig = nullptr;
     QWidget* tsPhoneFax = nullptr;
     QPlainTextEdit* mmoPhoneKeywords = nullptr;

@@ -61,7 +61,7 @@ LogSettingsDialog::LogSettingsDialog(Language& lang, QWidget* parent)
     connect(ckbProcessLogs, &QCheckBox::toggled, this,
             [this](bool checked) { followProcessLogs(!checked); });
     // clicked, not toggled: filling the dialog sets the box without toggling the field.
-    connect(ckbClearLog, &QCheckBox::clicked, this, [this] { toggleZero(edtClearLog); });
+    connect(ckbNoLogLimit, &QCheckBox::clicked, this, [this] { toggleZero(edtLogLimit); });
     connect(btnCheckAll, &QPushButton::clicked, this, &LogSettingsDialog::checkAllEvents);
     connect(btnUncheckAll, &QPushButton::clicked, this, &LogSettingsDialog::uncheckAllEvents);
     followProcessLogs(false);
@@ -89,19 +89,19 @@ QHBoxLayout* LogSettingsDialog::buildEventGroups() {
 // The most entries the log keeps, or no limit.
 QHBoxLayout* LogSettingsDialog::buildLimitRow() {
     auto* limit = new QHBoxLayout;
-    lbClearLog = new QLabel(QStringLiteral("Máximo de registros no log"), body());
-    lbClearLog->setObjectName(QStringLiteral("lbLimparLog"));
-    setTag(lbClearLog, 17);
+    lbLogLimit = new QLabel(QStringLiteral("Máximo de registros no log"), body());
+    lbLogLimit->setObjectName(QStringLiteral("lbLimparLog"));
+    setTag(lbLogLimit, 17);
     // No tag: the translation would replace the number it holds.
-    edtClearLog = new QLineEdit(body());
-    edtClearLog->setObjectName(QStringLiteral("edtLimparLog"));
-    edtClearLog->setMaximumWidth(90);
-    ckbClearLog = new QCheckBox(QStringLiteral("Sem limite"), body());
-    ckbClearLog->setObjectName(QStringLiteral("ckbLimparLog"));
-    setTag(ckbClearLog, 18);
-    limit->addWidget(lbClearLog);
-    limit->addWidget(edtClearLog);
-    limit->addWidget(ckbClearLog);
+    edtLogLimit = new QLineEdit(body());
+    edtLogLimit->setObjectName(QStringLiteral("edtLimparLog"));
+    edtLogLimit->setMaximumWidth(90);
+    ckbNoLogLimit = new QCheckBox(QStringLiteral("Sem limite"), body());
+    ckbNoLogLimit->setObjectName(QStringLiteral("ckbLimparLog"));
+    setTag(ckbNoLogLimit, 18);
+    limit->addWidget(lbLogLimit);
+    limit->addWidget(edtLogLimit);
+    limit->addWidget(ckbNoLogLimit);
     limit->addStretch(1);
     return limit;
 }
@@ -152,10 +152,10 @@ void LogSettingsDialog::setSettings(const LogSettings& s) {
     }
     followProcessLogs(false);
 
-    edtClearLog->setText(QString::fromStdString(s.clearLog));
-    ckbClearLog->setChecked(false);
-    zeroChecks(edtClearLog, ckbClearLog);
-    edtClearLog->setEnabled(!ckbClearLog->isChecked());
+    edtLogLimit->setText(QString::fromStdString(s.logLimit));
+    ckbNoLogLimit->setChecked(false);
+    zeroChecks(edtLogLimit, ckbNoLogLimit);
+    edtLogLimit->setEnabled(!ckbNoLogLimit->isChecked());
 }
 
 LogSettings LogSettingsDialog::settings() const {
@@ -168,7 +168,7 @@ LogSettings LogSettingsDialog::settings() const {
     s.contentPositive = ckbValidContent->isChecked();
     s.contentNegative = ckbInvalidContent->isChecked();
     s.processLogs = ckbProcessLogs->isChecked();
-    s.clearLog = edtClearLog->text().toStdString();
+    s.logLimit = edtLogLimit->text().toStdString();
     return s;
 }
 
@@ -184,8 +184,8 @@ void LogSettingsDialog::uncheckAllEvents() {
 }
 
 bool LogSettingsDialog::validate() {
-    if (auto message = checkLogLimit(lang(), edtClearLog->text().toStdString())) {
-        edtClearLog->setFocus();
+    if (auto message = checkLogLimit(lang(), edtLogLimit->text().toStdString())) {
+        edtLogLimit->setFocus();
         lang().showError(*message);
         return false;
     }

@@ -44,9 +44,9 @@ public:
     QCheckBox* ckbValidUrl = nullptr;
     QCheckBox* ckbValidEmail = nullptr;
     QCheckBox* ckbValidContent = nullptr;
-    QLabel* lbClearLog = nullptr;
-    QLineEdit* edtClearLog = nullptr;
-    QCheckBox* ckbClearLog = nullptr;
+    QLabel* lbLogLimit = nullptr;
+    QLineEdit* edtLogLimit = nullptr;
+    QCheckBox* ckbNoLogLimit = nullptr;
     QPushButton* btnCheckAll = nullptr;
     QPushButton* btnUncheckAll = nullptr;
 

@@ -133,10 +133,10 @@ void SystemSettingsDialog::buildAdvancedTab() {
     lbSimProcessCapture = label(tsAdvanced, "lbSimProcessCapture", 17, "Capturas simultâneas");
     edtSimProcessCapture = edit(tsAdvanced, "edtSimProcessCapture");
     rows.add(lbSimProcessCapture, edtSimProcessCapture);
-    lbClearMemory = label(tsAdvanced, "lbLimparMemoria", 21, "Reiniciar após receber (MB)");
-    edtClearMemory = edit(tsAdvanced, "edtLimparMemoria");
-    lbClearMemoryZero = label(tsAdvanced, "lbLimparMemoriaZero", 28, "0 = nunca reiniciar");
-    rows.add(lbClearMemory, edtClearMemory, lbClearMemoryZero);
+    lbRestartMemory = label(tsAdvanced, "lbLimparMemoria", 21, "Reiniciar após receber (MB)");
+    edtRestartMemory = edit(tsAdvanced, "edtLimparMemoria");
+    lbRestartMemoryZero = label(tsAdvanced, "lbLimparMemoriaZero", 28, "0 = nunca reiniciar");
+    rows.add(lbRestartMemory, edtRestartMemory, lbRestartMemoryZero);
     lbMaxPerHost = label(tsAdvanced, "lbMaxPerHost", 30, "Pedidos simultâneos a um servidor");
     edtMaxPerHost = edit(tsAdvanced, "edtMaxPerHost");
     rows.add(lbMaxPerHost, edtMaxPerHost);
@@ -228,7 +228,7 @@ void SystemSettingsDialog::setValues(const SysConfigValues& v) {
     ckbRepeatedEmails->setChecked(v.repeatedEmails);
     edtSimProcessLack->setText(q(v.simProcessLack));
     edtSimProcessCapture->setText(q(v.simProcessCapture));
-    edtClearMemory->setText(q(v.refreshMemory));
+    edtRestartMemory->setText(q(v.refreshMemory));
     ckbObeyRobots->setChecked(v.obeyRobots);
     edtMaxPerHost->setText(q(v.maxPerHost));
     edtHostDelay->setText(q(v.hostDelay));
@@ -253,7 +253,7 @@ SysConfigValues SystemSettingsDialog::values() const {
     v.repeatedEmails = ckbRepeatedEmails->isChecked();
     v.simProcessLack = s(edtSimProcessLack);
     v.simProcessCapture = s(edtSimProcessCapture);
-    v.refreshMemory = s(edtClearMemory);
+    v.refreshMemory = s(edtRestartMemory);
     v.obeyRobots = ckbObeyRobots->isChecked();
     v.maxPerHost = s(edtMaxPerHost);
     v.hostDelay = s(edtHostDelay);
@@ -286,7 +286,7 @@ QWidget* SystemSettingsDialog::fieldControl(SysConfigField field) const {
     case SysConfigField::SimProcessCapture:
         return edtSimProcessCapture;
     case SysConfigField::RefreshMemory:
-        return edtClearMemory;
+        return edtRestartMemory;
     case SysConfigField::MaxPerHost:
         return edtMaxPerHost;
     case SysConfigField::HostDelay:

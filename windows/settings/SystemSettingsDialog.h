@@ -76,10 +76,10 @@ public:
     QLineEdit* edtSimProcessLack = nullptr;
     QLabel* lbSimProcessCapture = nullptr;
     QLineEdit* edtSimProcessCapture = nullptr;
-    QLabel* lbClearMemory = nullptr;
-    QLineEdit* edtClearMemory = nullptr;
+    QLabel* lbRestartMemory = nullptr;
+    QLineEdit* edtRestartMemory = nullptr;
     // Says what 0 means: the research never restarts for memory.
-    QLabel* lbClearMemoryZero = nullptr;
+    QLabel* lbRestartMemoryZero = nullptr;
     // Polite crawling.
     QLabel* lbMaxPerHost = nullptr;
     QLineEdit* edtMaxPerHost = nullptr;

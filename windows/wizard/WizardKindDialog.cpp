@@ -38,10 +38,10 @@ QHBoxLayout* WizardKindDialog::buildKindButtons() {
         const char* name;
         int tag;
         const char* caption;
-    } defs[] = {{&btn1, "btn1", 4, "Palavras-chave"},
-                {&btn2, "btn2", 5, "Lista de URLs"},
-                {&btn3, "btn3", 6, "Sites externos"},
-                {&btn4, "btn4", 7, "Categorias"}};
+    } defs[] = {{&btnKeywords, "btn1", 4, "Palavras-chave"},
+                {&btnUrlList, "btn2", 5, "Lista de URLs"},
+                {&btnExternalSites, "btn3", 6, "Sites externos"},
+                {&btnCategories, "btn4", 7, "Categorias"}};
     for (const auto& d : defs) {
         auto* b = new QToolButton(body());
         b->setObjectName(QString::fromLatin1(d.name));
@@ -95,9 +95,9 @@ void WizardKindDialog::setKindAvailable(WizardKind kind, bool available) {
         return;
     lbCategoriesHint->setVisible(!available);
     // A disabled button still shows its tool tip.
-    btn4->setToolTip(available
-                         ? QString()
-                         : QString::fromStdString(lang().getText(texts::wizard::kNoDirectoryTip)));
+    btnCategories->setToolTip(
+        available ? QString()
+                  : QString::fromStdString(lang().getText(texts::wizard::kNoDirectoryTip)));
 }
 
 bool WizardKindDialog::eventFilter(QObject* watched, QEvent* event) {

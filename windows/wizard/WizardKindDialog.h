@@ -29,12 +29,14 @@ public:
     // and in its tool tip.
     void setKindAvailable(WizardKind kind, bool available);
 
-    std::array<QToolButton*, 4> buttons() const { return {btn1, btn2, btn3, btn4}; }
+    std::array<QToolButton*, 4> buttons() const {
+        return {btnKeywords, btnUrlList, btnExternalSites, btnCategories};
+    }
 
-    QToolButton* btn1 = nullptr;
-    QToolButton* btn2 = nullptr;
-    QToolButton* btn3 = nullptr;
-    QToolButton* btn4 = nullptr;
+    QToolButton* btnKeywords = nullptr;
+    QToolButton* btnUrlList = nullptr;
+    QToolButton* btnExternalSites = nullptr;
+    QToolButton* btnCategories = nullptr;
     QLabel* lbDescription = nullptr;
     QLabel* lbCategoriesHint = nullptr;
 

@@ -132,21 +132,21 @@ DirectoryDefinition fixtureDefinition(const TestHttpServer& server,
 
 struct DirectoryCrawlerTest : ProgramFixture {
     TestHttpServer server;
-    std::unique_ptr<DirectoryDatabase> rep;
+    std::unique_ptr<DirectoryDatabase> database;
     CurlDirectoryFetcher fetcher{DirectoryFetchSettings{}};
     RecordingDirectoryProgress progress;
     CountingProgress mainProgress;
-    std::unique_ptr<DirectoryCrawler> neg;
+    std::unique_ptr<DirectoryCrawler> crawler;
     int dirId = 0;
 
     DirectoryCrawlerTest() : ProgramFixture(kLanguageOnly) {}
     void SetUp() override {
         ProgramFixture::SetUp();
-        rep = std::make_unique<DirectoryDatabase>(DirectoryDatabase::defaultPath(box.dir()));
+        database = std::make_unique<DirectoryDatabase>(DirectoryDatabase::defaultPath(box.dir()));
         serveFixtureSite(server);
-        dirId = rep->insertDirectory(fixtureDefinition(server));
-        neg = makeCrawler();
-        ASSERT_FALSE(neg->chooseDirectory(dirId));
+        dirId = database->insertDirectory(fixtureDefinition(server));
+        crawler = makeCrawler();
+        ASSERT_FALSE(crawler->chooseDirectory(dirId));
     }
 
     std::unique_ptr<DirectoryCrawler> makeCrawler(std::function<void()> keepResponsive = {}) {
@@ -154,12 +154,12 @@ struct DirectoryCrawlerTest : ProgramFixture {
         hooks.progress = &progress;
         hooks.mainProgress = &mainProgress;
         hooks.keepResponsive = std::move(keepResponsive);
-        return std::make_unique<DirectoryCrawler>(*lang, *rep, fetcher, box.dir(), hooks);
+        return std::make_unique<DirectoryCrawler>(*lang, *database, fetcher, box.dir(), hooks);
     }
 
     // The node at a path of node texts below the directory node.
     DirectoryTree::Node* node(const std::vector<std::string>& path) {
-        DirectoryTree::Node* n = neg->tree().firstRoot();
+        DirectoryTree::Node* n = crawler->tree().firstRoot();
         for (const std::string& text : path) {
             DirectoryTree::Node* found = nullptr;
             for (const auto& child : n->children)
@@ -175,20 +175,20 @@ struct DirectoryCrawlerTest : ProgramFixture {
     void select(const std::vector<std::string>& path) {
         DirectoryTree::Node* n = node(path);
         ASSERT_NE(n, nullptr);
-        neg->selectNode(n);
+        crawler->selectNode(n);
     }
 
-    std::string treeText() const { return neg->tree().toText(); }
+    std::string treeText() const { return crawler->tree().toText(); }
     std::string text(TextKey key) { return lang->getText(key); }
 };
 
 TEST_F(DirectoryCrawlerTest, LoadingStoresTheFirstPageCategoriesAndBuildsTheTree) {
-    neg->loadDirectory();
+    crawler->loadDirectory();
     EXPECT_EQ(treeText(), "Fixture\r\n\tArts\r\n\tScience\r\n");
-    EXPECT_EQ(neg->tree().selected(), neg->tree().firstRoot());
+    EXPECT_EQ(crawler->tree().selected(), crawler->tree().firstRoot());
     EXPECT_EQ(mainProgress.steps, 2);
 
-    const auto top = rep->topCategories(dirId);
+    const auto top = database->topCategories(dirId);
     ASSERT_EQ(top.size(), 2u);
     EXPECT_EQ(top[0].categoryName, "Arts");
     EXPECT_EQ(top[0].categoryUrl, server.url("/dir/Arts/"));
@@ -204,28 +204,28 @@ TEST_F(DirectoryCrawlerTest, LoadingStoresTheFirstPageCategoriesAndBuildsTheTree
 }
 
 TEST_F(DirectoryCrawlerTest, DownloadingACategoryStoresItsSubCategoriesAndSites) {
-    neg->loadDirectory();
+    crawler->loadDirectory();
     select({"Arts"});
-    EXPECT_EQ(neg->currentAddress(), server.url("/dir/Arts/"));
-    neg->expandSelected();
+    EXPECT_EQ(crawler->currentAddress(), server.url("/dir/Arts/"));
+    crawler->expandSelected();
 
     EXPECT_EQ(treeText(), "Fixture\r\n\tArts\r\n\t\tMusic\r\n\t\tFilm Noir\r\n\tScience\r\n");
-    const auto arts = rep->categoryByUrl(dirId, server.url("/dir/Arts/"));
+    const auto arts = database->categoryByUrl(dirId, server.url("/dir/Arts/"));
     ASSERT_TRUE(arts);
-    const auto children = rep->childCategories(dirId, arts->categoryId);
+    const auto children = database->childCategories(dirId, arts->categoryId);
     ASSERT_EQ(children.size(), 2u);
     EXPECT_EQ(children[1].categoryName, "Film Noir");
     EXPECT_EQ(children[1].categoryUrl, server.url("/dir/Arts/Film_Noir/"));
     EXPECT_EQ(children[1].level, 2);
     EXPECT_EQ(children[1].parentName, "Arts");
 
-    const auto links = neg->linksOfSelected();
+    const auto links = crawler->linksOfSelected();
     ASSERT_EQ(links.size(), 2u);
     EXPECT_EQ(links[0].cUrl, "http://one.test/");
     EXPECT_EQ(links[0].cDescription, "First site, \"quoted\" & 'single'");
     EXPECT_EQ(links[1].cUrl, "http://two.test/x");
     EXPECT_EQ(links[1].cDescription, "x'); DROP TABLE tb_links; --");
-    EXPECT_THAT(neg->visited(), ElementsAre(server.url("/dir/Arts/")));
+    EXPECT_THAT(crawler->visited(), ElementsAre(server.url("/dir/Arts/")));
 
     ASSERT_EQ(progress.starts.size(), 1u);
     EXPECT_EQ(progress.starts[0].caption, text(texts::directory::kSearchDirectories));
@@ -237,59 +237,59 @@ TEST_F(DirectoryCrawlerTest, DownloadingACategoryStoresItsSubCategoriesAndSites)
     EXPECT_EQ(progress.closes, 1);
 
     // A node that has children is not downloaded again; the root does nothing.
-    neg->expandSelected();
+    crawler->expandSelected();
     select({});
-    EXPECT_EQ(neg->currentAddress(), "root");
-    neg->expandSelected();
+    EXPECT_EQ(crawler->currentAddress(), "root");
+    crawler->expandSelected();
     EXPECT_EQ(server.hits("/dir/Arts/"), 1);
-    EXPECT_THAT(neg->linksOfSelected(), IsEmpty());
+    EXPECT_THAT(crawler->linksOfSelected(), IsEmpty());
 }
 
 TEST_F(DirectoryCrawlerTest, ADownloadedCategoryIsNotStoredAgainUntilTheDirectoryIsRefreshed) {
-    neg->loadDirectory();
+    crawler->loadDirectory();
     select({"Arts"});
-    neg->expandSelected();
+    crawler->expandSelected();
     select({"Arts"});
-    neg->expandAll();
+    crawler->expandAll();
     EXPECT_EQ(server.hits("/dir/Arts/Music/"), 1);
-    const int artsId = rep->categoryByUrl(dirId, server.url("/dir/Arts/"))->categoryId;
-    ASSERT_EQ(rep->childCategories(dirId, artsId).size(), 2u);
+    const int artsId = database->categoryByUrl(dirId, server.url("/dir/Arts/"))->categoryId;
+    ASSERT_EQ(database->childCategories(dirId, artsId).size(), 2u);
 
     // Arts is downloaded again: Music and Film Noir were downloaded since, so
     // they are not stored a second time.
-    neg->tree().removeChildren(node({"Arts"}));
+    crawler->tree().removeChildren(node({"Arts"}));
     select({"Arts"});
-    neg->expandSelected();
+    crawler->expandSelected();
     EXPECT_EQ(server.hits("/dir/Arts/"), 2);
-    EXPECT_EQ(rep->childCategories(dirId, artsId).size(), 2u);
+    EXPECT_EQ(database->childCategories(dirId, artsId).size(), 2u);
 
     prompt.answer = false;
-    EXPECT_FALSE(neg->refreshDirectory());
-    EXPECT_EQ(rep->childCategories(dirId, artsId).size(), 2u);
+    EXPECT_FALSE(crawler->refreshDirectory());
+    EXPECT_EQ(database->childCategories(dirId, artsId).size(), 2u);
     prompt.answer = true;
-    ASSERT_TRUE(neg->refreshDirectory());
+    ASSERT_TRUE(crawler->refreshDirectory());
     EXPECT_THAT(prompt.texts("question"),
                 ElementsAre(text(texts::directory::kDownloadAgainQuestion),
                             text(texts::directory::kDownloadAgainQuestion)));
-    EXPECT_THAT(neg->visited(), IsEmpty());
+    EXPECT_THAT(crawler->visited(), IsEmpty());
     EXPECT_EQ(treeText(), "Fixture\r\n\tArts\r\n\tScience\r\n");
     EXPECT_EQ(box.read("tree_Fixture.txt"), treeText());
-    EXPECT_TRUE(rep->childCategories(dirId, artsId).empty());
+    EXPECT_TRUE(database->childCategories(dirId, artsId).empty());
 
     select({"Arts"});
-    neg->expandSelected();
-    const int newArts = rep->categoryByUrl(dirId, server.url("/dir/Arts/"))->categoryId;
+    crawler->expandSelected();
+    const int newArts = database->categoryByUrl(dirId, server.url("/dir/Arts/"))->categoryId;
     EXPECT_NE(newArts, artsId);
-    EXPECT_EQ(rep->childCategories(dirId, newArts).size(), 2u);
+    EXPECT_EQ(database->childCategories(dirId, newArts).size(), 2u);
 }
 
 TEST_F(DirectoryCrawlerTest, FirstLevelSubItemsOfTheRootDownloadEachCategory) {
-    neg->loadDirectory();
+    crawler->loadDirectory();
     select({});
-    neg->expandFirstLevel();
+    crawler->expandFirstLevel();
     EXPECT_EQ(treeText(),
               "Fixture\r\n\tArts\r\n\t\tMusic\r\n\t\tFilm Noir\r\n\tScience\r\n\t\tPhysics\r\n");
-    EXPECT_EQ(neg->tree().selected(), node({"Science"}));
+    EXPECT_EQ(crawler->tree().selected(), node({"Science"}));
     ASSERT_EQ(progress.starts.size(), 1u);
     EXPECT_EQ(progress.starts[0].operationName, text(texts::directory::kExtractingSubItems));
     EXPECT_EQ(progress.starts[0].operationText, "Fixture");
@@ -299,9 +299,9 @@ TEST_F(DirectoryCrawlerTest, FirstLevelSubItemsOfTheRootDownloadEachCategory) {
 }
 
 TEST_F(DirectoryCrawlerTest, AllSubItemsWalkTheWholeTreeAndFollowAMovedPageOnce) {
-    neg->loadDirectory();
+    crawler->loadDirectory();
     select({});
-    neg->expandAll();
+    crawler->expandAll();
     EXPECT_EQ(treeText(), std::string("Fixture\r\n\tArts\r\n\t\tMusic\r\n\t\tFilm Noir\r\n") +
                               "\t\t\tO'Brien\"s x'); DROP TABLE tb secoes; --\r\n" +
                               "\tScience\r\n\t\tPhysics\r\n");
@@ -312,29 +312,29 @@ TEST_F(DirectoryCrawlerTest, AllSubItemsWalkTheWholeTreeAndFollowAMovedPageOnce)
     EXPECT_EQ(server.hits("/dir/never.html"), 0);
 
     // A value full of quotes and statement text is a category like any other.
-    const auto quoted = rep->categoryByUrl(dirId, server.url(kQuotedCategory));
+    const auto quoted = database->categoryByUrl(dirId, server.url(kQuotedCategory));
     ASSERT_TRUE(quoted);
     EXPECT_EQ(quoted->categoryName, "O'Brien\"s x'); DROP TABLE tb secoes; --");
     EXPECT_EQ(quoted->level, 3);
     EXPECT_EQ(quoted->parentName, "Film Noir");
 
     select({"Science", "Physics"});
-    const auto links = neg->linksOfSelected();
+    const auto links = crawler->linksOfSelected();
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0].cUrl, "http://physics.test/");
     EXPECT_EQ(links[0].cDescription, "Physics site");
-    EXPECT_FALSE(neg->stopRequested());
+    EXPECT_FALSE(crawler->stopRequested());
 }
 
 TEST_F(DirectoryCrawlerTest, StopEndsAWalkBetweenItemsAndIsClearedAfterwards) {
-    neg->loadDirectory();
+    crawler->loadDirectory();
     select({});
-    progress.onStep = [&] { neg->stop(); };
-    neg->expandAll();
+    progress.onStep = [&] { crawler->stop(); };
+    crawler->expandAll();
     EXPECT_EQ(server.hits("/dir/Arts/"), 1);
     EXPECT_EQ(server.hits("/dir/Arts/Music/"), 0);
     EXPECT_EQ(server.hits("/dir/Science/"), 0);
-    EXPECT_FALSE(neg->stopRequested());
+    EXPECT_FALSE(crawler->stopRequested());
     EXPECT_EQ(progress.closes, 1);
 }
 
@@ -351,26 +351,26 @@ TEST_F(DirectoryCrawlerTest, StopAbortsTheRunningTransfer) {
 }
 
 TEST_F(DirectoryCrawlerTest, RefreshingACategoryGivesItANewIdAndStoresItsPageAgain) {
-    neg->loadDirectory();
+    crawler->loadDirectory();
     select({"Arts"});
-    neg->expandSelected();
-    const auto old = rep->categoryByUrl(dirId, server.url("/dir/Arts/"));
+    crawler->expandSelected();
+    const auto old = database->categoryByUrl(dirId, server.url("/dir/Arts/"));
     ASSERT_TRUE(old);
     progress = {};
 
-    neg->refreshCategory();
-    const auto renewed = rep->categoryByUrl(dirId, server.url("/dir/Arts/"));
+    crawler->refreshCategory();
+    const auto renewed = database->categoryByUrl(dirId, server.url("/dir/Arts/"));
     ASSERT_TRUE(renewed);
     EXPECT_NE(renewed->categoryId, old->categoryId);
     EXPECT_EQ(renewed->level, 1);
     EXPECT_EQ(renewed->parentCategoryId, 0);
     EXPECT_EQ(renewed->parentName, "Fixture");
-    EXPECT_EQ(rep->topCategories(dirId).size(), 2u);
-    EXPECT_TRUE(rep->childCategories(dirId, old->categoryId).empty());
-    EXPECT_EQ(rep->childCategories(dirId, renewed->categoryId).size(), 2u);
+    EXPECT_EQ(database->topCategories(dirId).size(), 2u);
+    EXPECT_TRUE(database->childCategories(dirId, old->categoryId).empty());
+    EXPECT_EQ(database->childCategories(dirId, renewed->categoryId).size(), 2u);
     // The sites stay under the old id and are stored again under the new one.
-    EXPECT_EQ(rep->links(old->categoryId).size(), 2u);
-    EXPECT_EQ(neg->linksOfSelected().size(), 2u);
+    EXPECT_EQ(database->links(old->categoryId).size(), 2u);
+    EXPECT_EQ(crawler->linksOfSelected().size(), 2u);
     EXPECT_EQ(treeText(), "Fixture\r\n\tArts\r\n\t\tMusic\r\n\t\tFilm Noir\r\n\tScience\r\n");
 
     ASSERT_EQ(progress.starts.size(), 1u);
@@ -389,40 +389,40 @@ TEST_F(DirectoryCrawlerTest, RefreshingACategoryGivesItANewIdAndStoresItsPageAga
 }
 
 TEST_F(DirectoryCrawlerTest, DeletingACategoryRemovesItsRowsBelowButKeepsTheirSites) {
-    neg->loadDirectory();
+    crawler->loadDirectory();
     select({});
-    neg->expandAll();
-    const auto arts = rep->categoryByUrl(dirId, server.url("/dir/Arts/"));
-    const auto music = rep->categoryByUrl(dirId, server.url("/dir/Arts/Music/"));
+    crawler->expandAll();
+    const auto arts = database->categoryByUrl(dirId, server.url("/dir/Arts/"));
+    const auto music = database->categoryByUrl(dirId, server.url("/dir/Arts/Music/"));
     ASSERT_TRUE(arts && music);
     progress = {};
 
     select({"Arts"});
-    neg->deleteCategory();
-    EXPECT_FALSE(rep->categoryByUrl(dirId, server.url("/dir/Arts/")));
-    EXPECT_FALSE(rep->categoryByUrl(dirId, server.url("/dir/Arts/Music/")));
-    EXPECT_FALSE(rep->categoryByUrl(dirId, server.url(kQuotedCategory)));
-    EXPECT_TRUE(rep->categoryByUrl(dirId, server.url("/dir/Science/Physics/")));
-    EXPECT_EQ(rep->links(arts->categoryId).size(), 2u);
-    EXPECT_EQ(rep->links(music->categoryId).size(), 1u);
+    crawler->deleteCategory();
+    EXPECT_FALSE(database->categoryByUrl(dirId, server.url("/dir/Arts/")));
+    EXPECT_FALSE(database->categoryByUrl(dirId, server.url("/dir/Arts/Music/")));
+    EXPECT_FALSE(database->categoryByUrl(dirId, server.url(kQuotedCategory)));
+    EXPECT_TRUE(database->categoryByUrl(dirId, server.url("/dir/Science/Physics/")));
+    EXPECT_EQ(database->links(arts->categoryId).size(), 2u);
+    EXPECT_EQ(database->links(music->categoryId).size(), 1u);
     EXPECT_EQ(treeText(), "Fixture\r\n\tScience\r\n\t\tPhysics\r\n");
-    EXPECT_EQ(neg->tree().selected(), neg->tree().firstRoot());
+    EXPECT_EQ(crawler->tree().selected(), crawler->tree().firstRoot());
     ASSERT_EQ(progress.starts.size(), 1u);
     EXPECT_EQ(progress.starts[0].operationName, text(texts::directory::kDeletingCategory));
     EXPECT_FALSE(progress.starts[0].stopAllowed);
     EXPECT_THAT(progress.texts, Contains(Pair("", "Film Noir")));
 
     // The directory node itself is never deleted.
-    neg->deleteCategory();
+    crawler->deleteCategory();
     EXPECT_EQ(treeText(), "Fixture\r\n\tScience\r\n\t\tPhysics\r\n");
 }
 
 TEST_F(DirectoryCrawlerTest, TheTreeFileIsWrittenAndReadBack) {
-    neg->loadDirectory();
+    crawler->loadDirectory();
     select({"Arts"});
-    neg->expandSelected();
-    neg->writeTreeFile();
-    EXPECT_EQ(neg->treeFilePath(), box.path("tree_Fixture.txt"));
+    crawler->expandSelected();
+    crawler->writeTreeFile();
+    EXPECT_EQ(crawler->treeFilePath(), box.path("tree_Fixture.txt"));
     EXPECT_EQ(box.read("tree_Fixture.txt"), treeText());
 
     auto other = makeCrawler();
@@ -437,7 +437,7 @@ TEST_F(DirectoryCrawlerTest, TheTreeFileIsWrittenAndReadBack) {
 }
 
 TEST_F(DirectoryCrawlerTest, ADirectoryNameCannotPlaceItsTreeFileOutsideTheProgramFolder) {
-    const int id = rep->insertDirectory(fixtureDefinition(server, "../up/x"));
+    const int id = database->insertDirectory(fixtureDefinition(server, "../up/x"));
     auto crawler = makeCrawler();
     crawler->chooseDirectory(id);
     EXPECT_EQ(crawler->treeFilePath(), box.path("tree_.._up_x.txt"));
@@ -453,13 +453,13 @@ TEST_F(DirectoryCrawlerTest, PagesWithoutMarkersOrWithoutAnswerGiveNoCategories)
     };
     for (const Case c : {Case{"/bare.html", false}, Case{"/missing.html", true}}) {
         SCOPED_TRACE(c.first);
-        const int id =
-            rep->insertDirectory(fixtureDefinition(server, std::string("D") + c.first, c.first));
+        const int id = database->insertDirectory(
+            fixtureDefinition(server, std::string("D") + c.first, c.first));
         auto crawler = makeCrawler();
         crawler->chooseDirectory(id);
         crawler->loadDirectory();
         EXPECT_EQ(crawler->tree().count(), 1);
-        EXPECT_TRUE(rep->topCategories(id).empty());
+        EXPECT_TRUE(database->topCategories(id).empty());
         if (c.failureReported) {
             EXPECT_THAT(crawler->lastFailure(), ::testing::StartsWith(server.url(c.first) + ": "));
             EXPECT_THAT(crawler->lastFailure(), ::testing::HasSubstr("404"));
@@ -494,7 +494,7 @@ TEST_F(DirectoryCrawlerTest, SameNamedCategoriesUnderDifferentParentsKeepTheirOw
              "<!--subs--><!--/subs--><!--sites--><li><a href=\"http://" + lower +
                  "-old.test/\">x</a> - " + top + " old</li><!--/sites-->");
     }
-    const int id = rep->insertDirectory(fixtureDefinition(server, "Same", "/same/"));
+    const int id = database->insertDirectory(fixtureDefinition(server, "Same", "/same/"));
     auto crawler = makeCrawler();
     crawler->chooseDirectory(id);
     crawler->loadDirectory();
@@ -529,20 +529,20 @@ TEST_F(DirectoryCrawlerTest, SameNamedCategoriesUnderDifferentParentsKeepTheirOw
     // Deleting one Misc leaves the other with its sub-tree.
     siteAt(*reread, {"Science", "Misc"});
     reread->deleteCategory();
-    EXPECT_FALSE(rep->categoryByUrl(id, server.url("/same/Science/Misc/Old/")));
+    EXPECT_FALSE(database->categoryByUrl(id, server.url("/same/Science/Misc/Old/")));
     EXPECT_EQ(siteAt(*reread, {"Arts", "Misc", "Old"}), "http://arts-old.test/");
 }
 
 // Regression: downloading a leaf category again inserted its sites again.
 TEST_F(DirectoryCrawlerTest, DownloadingACategoryAgainReplacesItsSites) {
-    neg->loadDirectory();
+    crawler->loadDirectory();
     select({"Arts"});
-    neg->expandSelected();
+    crawler->expandSelected();
     select({"Arts", "Music"});
     for (int i = 0; i < 3; ++i)
-        neg->expandSelected();
+        crawler->expandSelected();
     EXPECT_EQ(server.hits("/dir/Arts/Music/"), 3);
-    ASSERT_EQ(neg->linksOfSelected().size(), 1u);
+    ASSERT_EQ(crawler->linksOfSelected().size(), 1u);
 
     struct Step {
         const char* what;
@@ -572,13 +572,13 @@ TEST_F(DirectoryCrawlerTest, DownloadingACategoryAgainReplacesItsSites) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         server.reply("/dir/Arts/Music/", step.reply);
-        neg->clearFailure();
-        neg->expandSelected();
+        crawler->clearFailure();
+        crawler->expandSelected();
         std::vector<std::string> shown;
-        for (const DirectoryLink& l : neg->linksOfSelected())
+        for (const DirectoryLink& l : crawler->linksOfSelected())
             shown.push_back(l.cUrl);
         EXPECT_EQ(shown, step.sites);
-        EXPECT_EQ(neg->lastFailure().empty(), !step.failureReported) << neg->lastFailure();
+        EXPECT_EQ(crawler->lastFailure().empty(), !step.failureReported) << crawler->lastFailure();
     }
 
     // A window opened later (nothing visited yet) does not store the first
@@ -586,15 +586,15 @@ TEST_F(DirectoryCrawlerTest, DownloadingACategoryAgainReplacesItsSites) {
     auto later = makeCrawler();
     EXPECT_FALSE(later->chooseDirectory(dirId)) << "no tree file was written";
     later->loadDirectory();
-    EXPECT_EQ(rep->topCategories(dirId).size(), 2u);
+    EXPECT_EQ(database->topCategories(dirId).size(), 2u);
     EXPECT_EQ(later->tree().toText(),
               "Fixture\r\n\tArts\r\n\t\tMusic\r\n\t\tFilm Noir\r\n\tScience\r\n");
     later->selectNode(later->tree().firstRoot()->children[0].get());
     later->tree().removeChildren(later->tree().selected());
     later->expandSelected();
-    const int artsId = rep->categoryByUrl(dirId, server.url("/dir/Arts/"))->categoryId;
-    EXPECT_EQ(rep->childCategories(dirId, artsId).size(), 2u);
-    EXPECT_EQ(rep->links(artsId).size(), 2u);
+    const int artsId = database->categoryByUrl(dirId, server.url("/dir/Arts/"))->categoryId;
+    EXPECT_EQ(database->childCategories(dirId, artsId).size(), 2u);
+    EXPECT_EQ(database->links(artsId).size(), 2u);
     EXPECT_EQ(later->tree().toText(),
               "Fixture\r\n\tArts\r\n\t\tMusic\r\n\t\tFilm Noir\r\n\tScience\r\n");
 }
@@ -613,7 +613,7 @@ TEST_F(DirectoryCrawlerTest, AHugeCategoryPageIsParsedWhole) {
     first.body = "<!--cats--><a href=\"/huge/Big/\">Big</a><!--/cats-->";
     server.reply("/huge/index.html", first);
 
-    const int id = rep->insertDirectory(fixtureDefinition(server, "Huge", "/huge/index.html"));
+    const int id = database->insertDirectory(fixtureDefinition(server, "Huge", "/huge/index.html"));
     auto crawler = makeCrawler();
     crawler->chooseDirectory(id);
     crawler->loadDirectory();
@@ -627,36 +627,36 @@ TEST_F(DirectoryCrawlerTest, AHugeCategoryPageIsParsedWhole) {
 }
 
 TEST_F(DirectoryCrawlerTest, ADamagedDatabaseShowsNoSitesAndReconnects) {
-    neg->loadDirectory();
+    crawler->loadDirectory();
     select({"Arts"});
-    neg->expandSelected();
-    ASSERT_EQ(neg->linksOfSelected().size(), 2u);
+    crawler->expandSelected();
+    ASSERT_EQ(crawler->linksOfSelected().size(), 2u);
     box.remove("bdengenhos.db");
     box.write("bdengenhos.db", std::string(4096, 'q'));
     // Once reconnected the damage shows; no call crashes.
-    EXPECT_THROW(rep->reconnect(), Error);
-    EXPECT_THROW(rep->links(1), Error);
-    EXPECT_THAT(neg->linksOfSelected(), IsEmpty());
-    EXPECT_NO_THROW(neg->expandFirstLevel());
+    EXPECT_THROW(database->reconnect(), Error);
+    EXPECT_THROW(database->links(1), Error);
+    EXPECT_THAT(crawler->linksOfSelected(), IsEmpty());
+    EXPECT_NO_THROW(crawler->expandFirstLevel());
 }
 
 // Regression: a database step that failed was swallowed, and the window
 // showed an empty list or a short tree without a word. The work still goes
 // on, and the first reason is kept for the window to say.
 TEST_F(DirectoryCrawlerTest, ADatabaseStepThatFailsIsKeptForTheWindowToSay) {
-    neg->loadDirectory();
+    crawler->loadDirectory();
     select({"Arts"});
-    EXPECT_TRUE(neg->lastStoreFailure().empty());
+    EXPECT_TRUE(crawler->lastStoreFailure().empty());
     box.remove("bdengenhos.db");
     box.write("bdengenhos.db", std::string(4096, 'q'));
-    EXPECT_THROW(rep->reconnect(), Error);
-    EXPECT_THAT(neg->linksOfSelected(), IsEmpty());
-    const std::string first = neg->lastStoreFailure();
+    EXPECT_THROW(database->reconnect(), Error);
+    EXPECT_THAT(crawler->linksOfSelected(), IsEmpty());
+    const std::string first = crawler->lastStoreFailure();
     EXPECT_NE(first.find("bdengenhos.db"), std::string::npos) << first;
-    EXPECT_NO_THROW(neg->expandFirstLevel());
-    EXPECT_EQ(neg->lastStoreFailure(), first); // the first reason is the one kept
-    neg->clearFailure();
-    EXPECT_TRUE(neg->lastStoreFailure().empty());
+    EXPECT_NO_THROW(crawler->expandFirstLevel());
+    EXPECT_EQ(crawler->lastStoreFailure(), first); // the first reason is the one kept
+    crawler->clearFailure();
+    EXPECT_TRUE(crawler->lastStoreFailure().empty());
 }
 
 TEST(DirectoryFetcherTest, APageLargerThanTheLimitFailsWithoutBeingKept) {

@@ -1,7 +1,7 @@
 #include "core/directory/DirectoryDatabase.h"
 #include "base/Error.h"
 #include "base/IniFile.h"
-#include "core/directory/DirectoryDefinitions.h"
+#include "core/directory/DirectoryDefinitionFile.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
@@ -34,19 +34,19 @@ TEST(DirectoryDatabaseTest, AMissingFileIsCreatedWithTheThreeTables) {
     EXPECT_EQ(path, box.path("bdengenhos.db"));
     ASSERT_FALSE(box.exists("bdengenhos.db"));
     {
-        DirectoryDatabase rep(path);
-        EXPECT_TRUE(rep.directories().empty());
+        DirectoryDatabase database(path);
+        EXPECT_TRUE(database.directories().empty());
         DirectoryDefinition e;
         e.directoryName = "Local";
         e.directoryUrl = "http://127.0.0.1/dir/";
         e.invalidUrls = "a\r\nb";
-        const int id = rep.insertDirectory(e);
+        const int id = database.insertDirectory(e);
         EXPECT_GT(id, 0);
-        const auto back = rep.directory(id);
+        const auto back = database.directory(id);
         ASSERT_TRUE(back);
         EXPECT_EQ(back->directoryName, "Local");
         EXPECT_EQ(back->invalidUrls, "a\r\nb");
-        EXPECT_FALSE(rep.directory(id + 1));
+        EXPECT_FALSE(database.directory(id + 1));
     }
     // Opening again keeps what is there.
     DirectoryDatabase again(path);
@@ -55,7 +55,7 @@ TEST(DirectoryDatabaseTest, AMissingFileIsCreatedWithTheThreeTables) {
 
 TEST(DirectoryDatabaseTest, KeysCountUpAndHostileValuesAreStoredVerbatim) {
     Sandbox box(false);
-    DirectoryDatabase rep(DirectoryDatabase::defaultPath(box.dir()));
+    DirectoryDatabase database(DirectoryDatabase::defaultPath(box.dir()));
     const std::array<std::string, 4> hostile{
         "O'Brien\"s",
         "x'); DROP TABLE tb_links; --",
@@ -71,41 +71,41 @@ TEST(DirectoryDatabaseTest, KeysCountUpAndHostileValuesAreStoredVerbatim) {
         s.parentCategoryId = 3;
         s.level = 2;
         s.parentName = value;
-        const int id = rep.insertCategory(s);
+        const int id = database.insertCategory(s);
         EXPECT_GT(id, last);
         last = id;
-        rep.insertLink(value, value, id);
+        database.insertLink(value, value, id);
 
-        const auto byUrl = rep.categoryByUrl(7, s.categoryUrl);
+        const auto byUrl = database.categoryByUrl(7, s.categoryUrl);
         ASSERT_TRUE(byUrl) << value;
         EXPECT_EQ(byUrl->categoryId, id);
         EXPECT_EQ(byUrl->categoryName, value);
-        const auto byName = rep.childCategoriesNamed(7, 3, value);
+        const auto byName = database.childCategoriesNamed(7, 3, value);
         ASSERT_EQ(byName.size(), 1u) << value;
         EXPECT_EQ(byName[0].categoryId, id);
-        EXPECT_TRUE(rep.childCategoriesNamed(7, 4, value).empty()) << "another parent";
-        EXPECT_TRUE(rep.childCategoriesNamed(8, 3, value).empty()) << "another directory";
-        ASSERT_TRUE(rep.childCategoryByUrl(7, 3, s.categoryUrl));
-        EXPECT_FALSE(rep.childCategoryByUrl(7, 0, s.categoryUrl));
-        const auto links = rep.links(id);
+        EXPECT_TRUE(database.childCategoriesNamed(7, 4, value).empty()) << "another parent";
+        EXPECT_TRUE(database.childCategoriesNamed(8, 3, value).empty()) << "another directory";
+        ASSERT_TRUE(database.childCategoryByUrl(7, 3, s.categoryUrl));
+        EXPECT_FALSE(database.childCategoryByUrl(7, 0, s.categoryUrl));
+        const auto links = database.links(id);
         ASSERT_EQ(links.size(), 1u);
         EXPECT_EQ(links[0].cUrl, value);
         EXPECT_EQ(links[0].cDescription, value);
     }
-    EXPECT_EQ(rep.childCategories(7, 3).size(), hostile.size());
-    EXPECT_TRUE(rep.topCategories(7).empty());
+    EXPECT_EQ(database.childCategories(7, 3).size(), hostile.size());
+    EXPECT_TRUE(database.topCategories(7).empty());
 }
 
 TEST(DirectoryDatabaseTest, LinksQueryCutsItsColumnsByCharacters) {
     Sandbox box(false);
-    DirectoryDatabase rep(DirectoryDatabase::defaultPath(box.dir()));
+    DirectoryDatabase database(DirectoryDatabase::defaultPath(box.dir()));
     std::string url;
     for (int i = 0; i < 2100; ++i)
         url += "\xc3\xa9"; // two bytes, one character
     const std::string description(5000, 'd');
-    rep.insertLink(url, description, 1);
-    rep.insertLink("second", "", 1);
-    const auto links = rep.links(1);
+    database.insertLink(url, description, 1);
+    database.insertLink("second", "", 1);
+    const auto links = database.links(1);
     ASSERT_EQ(links.size(), 2u);
     EXPECT_EQ(links[0].cUrl, url.substr(0, 2048 * 2));
     EXPECT_EQ(links[0].cDescription, description.substr(0, 4096));
@@ -114,21 +114,21 @@ TEST(DirectoryDatabaseTest, LinksQueryCutsItsColumnsByCharacters) {
 
 TEST(DirectoryDatabaseTest, DeletingCategoriesLeavesLinksAndOtherDirectories) {
     Sandbox box(false);
-    DirectoryDatabase rep(DirectoryDatabase::defaultPath(box.dir()));
+    DirectoryDatabase database(DirectoryDatabase::defaultPath(box.dir()));
     DirectoryCategory s;
     s.categoryName = "A";
     s.directoryId = 1;
     s.level = 1;
-    const int a = rep.insertCategory(s);
+    const int a = database.insertCategory(s);
     s.directoryId = 2;
-    const int b = rep.insertCategory(s);
-    rep.insertLink("http://a.test/", "", a);
-    rep.deleteCategoriesOfDirectory(1);
-    EXPECT_TRUE(rep.topCategories(1).empty());
-    ASSERT_EQ(rep.topCategories(2).size(), 1u);
-    EXPECT_EQ(rep.links(a).size(), 1u);
-    rep.deleteCategory(b);
-    EXPECT_TRUE(rep.topCategories(2).empty());
+    const int b = database.insertCategory(s);
+    database.insertLink("http://a.test/", "", a);
+    database.deleteCategoriesOfDirectory(1);
+    EXPECT_TRUE(database.topCategories(1).empty());
+    ASSERT_EQ(database.topCategories(2).size(), 1u);
+    EXPECT_EQ(database.links(a).size(), 1u);
+    database.deleteCategory(b);
+    EXPECT_TRUE(database.topCategories(2).empty());
 }
 
 TEST(DirectoryDatabaseTest, ADamagedFileGivesAClearErrorAndStaysAsItIs) {
@@ -137,7 +137,7 @@ TEST(DirectoryDatabaseTest, ADamagedFileGivesAClearErrorAndStaysAsItIs) {
     const std::string garbage(4096, 'z');
     box.write("bdengenhos.db", garbage);
     try {
-        DirectoryDatabase rep(path);
+        DirectoryDatabase database(path);
         FAIL() << "a file that is not a database was opened";
     } catch (const Error& e) {
         EXPECT_THAT(e.what(), HasSubstr(path));
@@ -151,7 +151,7 @@ TEST(DirectoryDatabaseTest, ATableWithoutOneOfItsColumnsGivesAClearError) {
     const std::string path = DirectoryDatabase::defaultPath(box.dir());
     exec(path, "CREATE TABLE tb_links (url TEXT, id_secoes INTEGER)");
     try {
-        DirectoryDatabase rep(path);
+        DirectoryDatabase database(path);
         FAIL() << "a table without descricao was accepted";
     } catch (const Error& e) {
         EXPECT_THAT(e.what(), HasSubstr("tb_links"));
@@ -162,16 +162,16 @@ TEST(DirectoryDatabaseTest, ATableWithoutOneOfItsColumnsGivesAClearError) {
 TEST(DirectoryDatabaseTest, AConnectionThatFailsToReopenReportsInsteadOfCrashing) {
     Sandbox box(false);
     const std::string path = DirectoryDatabase::defaultPath(box.dir());
-    DirectoryDatabase rep(path);
+    DirectoryDatabase database(path);
     box.remove("bdengenhos.db");
     box.write("bdengenhos.db", std::string(4096, 'q'));
-    EXPECT_THROW(rep.reconnect(), Error);
-    EXPECT_THROW(rep.directories(), Error);
-    EXPECT_THROW(rep.links(1), Error);
+    EXPECT_THROW(database.reconnect(), Error);
+    EXPECT_THROW(database.directories(), Error);
+    EXPECT_THROW(database.links(1), Error);
 }
 
 // The layout of files written before directories could be retired: no
-// available column.
+// disponivel column.
 const char* const kOldLayout = R"sql(
 CREATE TABLE tb_engenhos (
     id_engenhos INTEGER PRIMARY KEY AUTOINCREMENT, nome_engenho VARCHAR(63), url_engenho VARCHAR(255),
@@ -198,23 +198,23 @@ TEST(DirectoryDatabaseTest, AFileOfTheEarlierLayoutIsBroughtUpToDateInPlace) {
     const std::string path = DirectoryDatabase::defaultPath(box.dir());
     exec(path, kOldLayout);
     {
-        DirectoryDatabase rep(path);
-        const auto all = rep.directories();
+        DirectoryDatabase database(path);
+        const auto all = database.directories();
         ASSERT_EQ(all.size(), 1u);
         EXPECT_EQ(all[0].directoryId, 4);
         EXPECT_EQ(all[0].directoryName, "Old");
         EXPECT_EQ(all[0].linkStart, "<li>");
         EXPECT_TRUE(all[0].available) << "what was there stays offered";
-        const auto top = rep.topCategories(4);
+        const auto top = database.topCategories(4);
         ASSERT_EQ(top.size(), 1u);
         EXPECT_EQ(top[0].categoryId, 9);
-        ASSERT_EQ(rep.links(9).size(), 1u);
-        EXPECT_EQ(rep.links(9)[0].cDescription, "First");
+        ASSERT_EQ(database.links(9).size(), 1u);
+        EXPECT_EQ(database.links(9)[0].cDescription, "First");
 
         DirectoryDefinition retired = all[0];
         retired.available = false;
-        rep.updateDirectory(retired);
-        EXPECT_EQ(rep.insertDirectory(DirectoryDefinition{}), 5) << "keys go on counting";
+        database.updateDirectory(retired);
+        EXPECT_EQ(database.insertDirectory(DirectoryDefinition{}), 5) << "keys go on counting";
     }
     // Opening the brought-up file again changes nothing more.
     DirectoryDatabase again(path);
@@ -231,7 +231,7 @@ TEST(DirectoryDatabaseTest, AnEarlierFileThatCannotBeWrittenGivesAClearErrorAndS
     const std::string before = box.read("bdengenhos.db");
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
     try {
-        DirectoryDatabase rep(path);
+        DirectoryDatabase database(path);
         FAIL() << "a read-only file of the earlier layout was opened";
     } catch (const Error& e) {
         EXPECT_THAT(e.what(), HasSubstr(path));
@@ -242,13 +242,13 @@ TEST(DirectoryDatabaseTest, AnEarlierFileThatCannotBeWrittenGivesAClearErrorAndS
 
 struct DirectoryDefinitionsTest : ::testing::Test {
     Sandbox box{false};
-    DirectoryDatabase rep{DirectoryDatabase::defaultPath(box.dir())};
+    DirectoryDatabase database{DirectoryDatabase::defaultPath(box.dir())};
     std::string ini = box.path("config/directories.ini");
 
     DirectoryDefinitionSync sync(const std::string& text) {
         box.write("config/directories.ini", text);
         IniFile::clearCache();
-        return syncDirectoryDefinitions(rep, ini);
+        return syncDirectoryDefinitions(database, ini);
     }
 };
 
@@ -286,13 +286,13 @@ TEST_F(DirectoryDefinitionsTest, DefinitionsAreAddedChangedInPlaceRetiredAndRest
                               "\nlink_inicio=<li>\n[Other]\nurl_engenho=http://o.test/\n";
     EXPECT_EQ(sync(first), (DirectoryDefinitionSync{2, 0, 0}));
     EXPECT_EQ(sync(first), DirectoryDefinitionSync{}) << "an unchanged file changes nothing";
-    const int local = rep.directories()[0].directoryId;
+    const int local = database.directories()[0].directoryId;
     DirectoryCategory arts;
     arts.categoryName = "Arts";
     arts.directoryId = local;
     arts.level = 1;
-    const int artsId = rep.insertCategory(arts);
-    rep.insertLink("http://one.test/", "One", artsId);
+    const int artsId = database.insertCategory(arts);
+    database.insertLink("http://one.test/", "One", artsId);
 
     struct Step {
         const char* what;
@@ -328,22 +328,22 @@ TEST_F(DirectoryDefinitionsTest, DefinitionsAreAddedChangedInPlaceRetiredAndRest
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         EXPECT_EQ(sync(step.file), step.done);
-        const auto stored = rep.directory(local);
+        const auto stored = database.directory(local);
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->available, step.localOffered);
         EXPECT_EQ(stored->linkStart, step.localLinkStart);
         EXPECT_EQ(stored->directoryName, "Local") << "the name, and so the tree file, stays";
         // Its categories and sites are never touched.
-        ASSERT_EQ(rep.topCategories(local).size(), 1u);
-        EXPECT_EQ(rep.links(artsId).size(), 1u);
-        EXPECT_EQ(rep.directories().size(), 2u) << "no directory is added twice or deleted";
+        ASSERT_EQ(database.topCategories(local).size(), 1u);
+        EXPECT_EQ(database.links(artsId).size(), 1u);
+        EXPECT_EQ(database.directories().size(), 2u) << "no directory is added twice or deleted";
     }
 
     // A file that went astray retires nothing.
     box.remove("config/directories.ini");
     IniFile::clearCache();
-    EXPECT_EQ(syncDirectoryDefinitions(rep, ini), DirectoryDefinitionSync{});
-    EXPECT_TRUE(rep.directory(local)->available);
+    EXPECT_EQ(syncDirectoryDefinitions(database, ini), DirectoryDefinitionSync{});
+    EXPECT_TRUE(database.directory(local)->available);
     // A file without sections is an empty list.
     EXPECT_EQ(sync("; nothing here\n"), (DirectoryDefinitionSync{0, 0, 2}));
 }
@@ -352,11 +352,11 @@ TEST_F(DirectoryDefinitionsTest, TwoStoredRowsOfOneNameLeaveOneOffered) {
     DirectoryDefinition twin;
     twin.directoryName = "Twin";
     twin.directoryUrl = "http://t.test/";
-    const int first = rep.insertDirectory(twin);
-    const int second = rep.insertDirectory(twin);
+    const int first = database.insertDirectory(twin);
+    const int second = database.insertDirectory(twin);
     EXPECT_EQ(sync("[Twin]\nurl_engenho=http://t.test/\n"), (DirectoryDefinitionSync{0, 0, 1}));
-    EXPECT_TRUE(rep.directory(first)->available);
-    EXPECT_FALSE(rep.directory(second)->available);
+    EXPECT_TRUE(database.directory(first)->available);
+    EXPECT_FALSE(database.directory(second)->available);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "base/Language.h"
 #include "core/directory/DirectoryCrawler.h"
 #include "core/directory/DirectoryDatabase.h"
-#include "core/directory/DirectoryDefinitions.h"
+#include "core/directory/DirectoryDefinitionFile.h"
 #include "core/directory/DirectoryFetcher.h"
 #include "core/extract/LoggedAddresses.h"
 #include "core/extract/ResearchFilter.h"
@@ -73,10 +73,10 @@ TEST(ExampleDirectoryTest, TheDeliveredDefinitionCrawlsTheExampleDirectory) {
     Language lang(box.dir(), prompt);
     TestHttpServer server;
     serveFolder(server, kExample);
-    DirectoryDatabase rep(DirectoryDatabase::defaultPath(box.dir()));
+    DirectoryDatabase database(DirectoryDatabase::defaultPath(box.dir()));
     DirectoryDefinition example = defined[0];
     example.directoryUrl = server.url("/");
-    const int id = rep.insertDirectory(example);
+    const int id = database.insertDirectory(example);
     CurlDirectoryFetcher fetcher{DirectoryFetchSettings{}};
     // A research made from the sites has the delivered lists of valid
     // domains and of binary endings: the example's addresses must pass them.
@@ -85,7 +85,7 @@ TEST(ExampleDirectoryTest, TheDeliveredDefinitionCrawlsTheExampleDirectory) {
     filter.setResearch({.domains = readWholeFile(kDelivered + "/config/domains.txt"),
                         .binaryFiles = readWholeFile(kDelivered + "/config/binaries.txt"),
                         .requireValidDomains = true});
-    DirectoryCrawler crawler(lang, rep, fetcher, box.dir());
+    DirectoryCrawler crawler(lang, database, fetcher, box.dir());
     ASSERT_FALSE(crawler.chooseDirectory(id));
     crawler.loadDirectory();
     crawler.expandAll();

@@ -16,7 +16,7 @@ struct Case {
     std::string out;
 };
 
-TEST(cleanLink, EachRule) {
+TEST(CleanLink, EachRule) {
     const std::vector<Case> cases = {
         // 1. blanks and quotes go, &amp; is &
         {"=\"a b.html\"", "ab.html"},
@@ -68,7 +68,7 @@ TEST(cleanLink, EachRule) {
         EXPECT_EQ(PageExtractor::cleanLink(c.in), c.out) << c.in;
 }
 
-TEST(cleanLink, AgreesWithThePlainPassesOnGeneratedLinks) {
+TEST(CleanLink, AgreesWithThePlainPassesOnGeneratedLinks) {
     const std::vector<std::string> pieces = {
         "http://", "HTTP", "ht",     "tp://", "https://", "=",     "==",    ".",
         "..",      "#",    ";",      "../",   "//",       "/",     "&amp;", "&AMP;amp;",
@@ -93,7 +93,7 @@ struct EmailCase {
     std::string out; // the cleaned candidate when accepted
 };
 
-TEST(checkEmail, CleansThenJudges) {
+TEST(CheckEmail, CleansThenJudges) {
     const std::vector<EmailCase> cases = {
         {"joe@example.com", true, "joe@example.com"},
         {"joe@example.com.", true, "joe@example.com"}, // trailing full stop
@@ -148,7 +148,7 @@ TEST(checkEmail, CleansThenJudges) {
     }
 }
 
-TEST(cleanPhone, KeepsSixOrMoreCharacters) {
+TEST(CleanPhone, KeepsSixOrMoreCharacters) {
     const std::vector<Case> cases = {
         {": (11) 5555-1234 ", "(11)5555-1234"},
         {": 12 34", ""},

@@ -148,12 +148,12 @@ TEST(FilterConditionsList, AddNeedsAFieldRemoveIgnoresNonConditionsLineQuotesThe
 }
 
 struct BrowseTableTest : ProgramFixture {
-    HarvestStore rep;
+    HarvestStore store;
     std::unique_ptr<HarvestedData> data;
     BrowseTableTest() : ProgramFixture(kLanguageOnly) {}
     void SetUp() override {
         ProgramFixture::SetUp();
-        data = std::make_unique<HarvestedData>(rep, *lang);
+        data = std::make_unique<HarvestedData>(store, *lang);
         data->resetBrowseTable(nullptr);
     }
     Table& table() { return data->tbDataExport(); }

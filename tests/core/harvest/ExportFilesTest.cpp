@@ -135,7 +135,7 @@ TEST_F(ExportFilesTest, StopEndsTheCurrentFileAndTheExportGoesOn) {
         expectRange(f, "s_0000100" + x, 101, 600);
         expectRange(f, "s_0000600" + x, 601, 1100);
         expectRange(f, "s_0001100" + x, 1101, 1200);
-        EXPECT_FALSE(rep.stopRequested()) << x;
+        EXPECT_FALSE(store.stopRequested()) << x;
     }
 }
 

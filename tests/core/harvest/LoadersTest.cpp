@@ -204,7 +204,7 @@ TEST_F(LoadersTest, StopEndsTheLoadWithinAFile) {
     data->loadCsvFiles(nullptr, {in("a.csv"), in("b.csv")}, progress);
     ASSERT_EQ(table().recordCount(), 100);
     EXPECT_EQ(rowAt(99).url, "http://s/100");
-    EXPECT_FALSE(rep.stopRequested());
+    EXPECT_FALSE(store.stopRequested());
     EXPECT_FALSE(progress.visible);
 
     pressed = false;
@@ -214,7 +214,7 @@ TEST_F(LoadersTest, StopEndsTheLoadWithinAFile) {
 
     // A stop that comes after a load has ended is not the next load's.
     progress.onPartialText = {};
-    rep.requestStop();
+    store.requestStop();
     data->loadCsvFiles(nullptr, {in("a.csv")}, progress);
     EXPECT_EQ(table().recordCount(), 300);
 }

@@ -34,13 +34,13 @@ std::string today() {
 }
 
 struct ResearchFolderTest : ProgramFixture {
-    HarvestStore rep;
+    HarvestStore store;
     std::unique_ptr<HarvestedData> data;
 
     ResearchFolderTest() : ProgramFixture(kLanguageOnly) {}
     void SetUp() override {
         ProgramFixture::SetUp();
-        data = std::make_unique<HarvestedData>(rep, *lang);
+        data = std::make_unique<HarvestedData>(store, *lang);
     }
     std::string exportDir() const { return box.path("export/"); }
 };

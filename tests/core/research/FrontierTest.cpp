@@ -528,11 +528,11 @@ TEST_F(ResearchFixture, RemovingEntriesByAddress) {
     Research r = make(3, "r");
     research->addSiteList(
         r, "http://e.example/shop/a\r\nhttp://e.example/about\r\nhttp://e.example/shop/b");
-    EXPECT_EQ(research->removeLackSites(r,
-                                        [](const FrontierEntry& e) {
-                                            return e.address().find("http://e.example/shop/") !=
-                                                   std::string::npos;
-                                        }),
+    EXPECT_EQ(research->removeFrontierEntries(
+                  r,
+                  [](const FrontierEntry& e) {
+                      return e.address().find("http://e.example/shop/") != std::string::npos;
+                  }),
               2u);
     EXPECT_EQ(addresses(r), std::vector<std::string>{"http://e.example/about"});
 }

@@ -155,7 +155,7 @@ void onWorker(const std::function<void()>& body) {
     t.join();
 }
 
-TEST(ThreadAccessTest, EachDeliveryReachesItsWindowCall) {
+TEST(WindowMessengerTest, EachDeliveryReachesItsWindowCall) {
     RecordingSink sink;
     onWorker([&] {
         WindowMessenger access(sink);
@@ -184,7 +184,7 @@ TEST(ThreadAccessTest, EachDeliveryReachesItsWindowCall) {
     EXPECT_EQ(sink.errors, 1);
 }
 
-TEST(ThreadAccessTest, StatusLinesAreDroppedWhileRowsAreNotShown) {
+TEST(WindowMessengerTest, StatusLinesAreDroppedWhileRowsAreNotShown) {
     RecordingSink sink;
     sink.visible = false;
     onWorker([&] {
@@ -196,7 +196,7 @@ TEST(ThreadAccessTest, StatusLinesAreDroppedWhileRowsAreNotShown) {
     EXPECT_TRUE(sink.rows.empty());
 }
 
-TEST(ThreadAccessTest, DirectLogEntriesFromManyThreadsNeverMixTheirTexts) {
+TEST(WindowMessengerTest, DirectLogEntriesFromManyThreadsNeverMixTheirTexts) {
     RecordingSink sink;
     onWorker([&] {
         WindowMessenger shared(sink);
@@ -221,7 +221,7 @@ TEST(ThreadAccessTest, DirectLogEntriesFromManyThreadsNeverMixTheirTexts) {
 // With a board, status lines, log entries and byte counts never wait for
 // the window thread: the worker finishes while the window thread is blocked
 // in join(), and the board holds what the window would have shown.
-TEST(ThreadAccessTest, WithABoardDeliveriesLeaveTheirDataWithoutWaiting) {
+TEST(WindowMessengerTest, WithABoardDeliveriesLeaveTheirDataWithoutWaiting) {
     RecordingSink sink;
     auto board = std::make_shared<DeliveryBoard>();
     std::thread worker([&] {

@@ -221,7 +221,7 @@ TEST_F(ResearchFixture, ListingFollowsTheStoredOrder) {
         ids.push_back(r.idResearch());
     EXPECT_EQ(ids, (std::vector<int>{5, 2, 9, 1}));
 
-    // The index active on the table object of the data module orders the list.
+    // The index active on the table object of the table store orders the list.
     tables->tbResearch().setIndexName("short_nameDesc");
     std::vector<std::string> names;
     for (const Research& r : research->listResearches())

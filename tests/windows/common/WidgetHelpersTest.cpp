@@ -18,11 +18,11 @@ using varnel::test::ProgramFixture;
 
 namespace {
 
-struct WindowHelpersTest : ProgramFixture {
-    WindowHelpersTest() : ProgramFixture(kLanguageOnly) {}
+struct WidgetHelpersTest : ProgramFixture {
+    WidgetHelpersTest() : ProgramFixture(kLanguageOnly) {}
 };
 
-TEST_F(WindowHelpersTest, ActivateOpenWindowFindsOnlyWindowsOfTheThreeBases) {
+TEST_F(WidgetHelpersTest, ActivateOpenWindowFindsOnlyWindowsOfTheThreeBases) {
     auto* child = new ChildWindow(*lang, 500);
     child->setObjectName(QStringLiteral("frmResearchMain"));
     QWidget plain;
@@ -36,7 +36,7 @@ TEST_F(WindowHelpersTest, ActivateOpenWindowFindsOnlyWindowsOfTheThreeBases) {
     EXPECT_FALSE(activateOpenWindow("frmResearchMain"));
 }
 
-TEST_F(WindowHelpersTest, FailedCheckFocusesTheControlAndCarriesTheMessage) {
+TEST_F(WidgetHelpersTest, FailedCheckFocusesTheControlAndCarriesTheMessage) {
     QWidget window;
     auto* edit = new QLineEdit(&window);
     auto* other = new QLineEdit(&window);
@@ -57,11 +57,11 @@ TEST_F(WindowHelpersTest, FailedCheckFocusesTheControlAndCarriesTheMessage) {
     EXPECT_THROW(requireSelection(&list, *lang), Error);
 }
 
-TEST_F(WindowHelpersTest, PickFolderWithNobodyAtTheScreenIsCancelled) {
+TEST_F(WidgetHelpersTest, PickFolderWithNobodyAtTheScreenIsCancelled) {
     EXPECT_EQ(pickFolder(*lang, box.dir()), "/");
 }
 
-TEST_F(WindowHelpersTest, ListItemsTakeSubItemsInOrder) {
+TEST_F(WidgetHelpersTest, ListItemsTakeSubItemsInOrder) {
     QTreeWidget list;
     addListColumn(&list, "Name", 100);
     addListColumn(&list, "State", 80);
@@ -76,7 +76,7 @@ TEST_F(WindowHelpersTest, ListItemsTakeSubItemsInOrder) {
     EXPECT_EQ(item->text(2), QStringLiteral("2026-12-15"));
 }
 
-TEST_F(WindowHelpersTest, EditorDialogEndsWithOkOrCancel) {
+TEST_F(WidgetHelpersTest, EditorDialogEndsWithOkOrCancel) {
     struct Case {
         bool pressOk;
         int result;

@@ -145,15 +145,15 @@ protected:
 
 TEST_F(DirectoryBrowserWindowTest, ADirectoryWithoutTreeFileAsksAndNoLeavesTheTreeEmpty) {
     open();
-    ASSERT_EQ(window->cmbSearchEngines->count(), 1);
-    EXPECT_TRUE(window->cmbSearchEngines->isEnabled());
+    ASSERT_EQ(window->cmbDirectories->count(), 1);
+    EXPECT_TRUE(window->cmbDirectories->isEnabled());
     prompt.answer = false;
     window->chooseDirectory(0);
     EXPECT_EQ(prompt.texts("question"),
               std::vector<std::string>{text(texts::directory::kDownloadNowQuestion)});
     EXPECT_EQ(window->tvCategories->topLevelItemCount(), 0);
     EXPECT_FALSE(fileExists(window->crawler().treeFilePath()));
-    EXPECT_TRUE(window->cmbSearchEngines->isEnabled()) << "still nothing to work on";
+    EXPECT_TRUE(window->cmbDirectories->isEnabled()) << "still nothing to work on";
 }
 
 TEST_F(DirectoryBrowserWindowTest, YesLoadsTheDirectoryWritesItsTreeAndASecondWindowReadsIt) {
@@ -163,7 +163,7 @@ TEST_F(DirectoryBrowserWindowTest, YesLoadsTheDirectoryWritesItsTreeAndASecondWi
     EXPECT_TRUE(window->tvCategories->topLevelItem(0)->isExpanded());
     EXPECT_EQ(window->lbDirectory->text().toStdString(),
               text(texts::directory::kDirectory) + " Fixture");
-    EXPECT_TRUE(window->cmbSearchEngines->isEnabled())
+    EXPECT_TRUE(window->cmbDirectories->isEnabled())
         << "another directory can be chosen while a tree is shown";
     const std::string treeFile = window->crawler().treeFilePath();
     ASSERT_TRUE(fileExists(treeFile));
@@ -321,8 +321,8 @@ TEST_F(DirectoryBrowserWindowTest, DuringALongCommandOnlyStopCanBeUsedAndACloseW
 TEST_F(DirectoryBrowserWindowTest, WithoutAnyDirectoryTheWindowSaysWhereDirectoriesComeFrom) {
     defineDirectories({});
     open();
-    EXPECT_EQ(window->cmbSearchEngines->count(), 0);
-    EXPECT_FALSE(window->cmbSearchEngines->isEnabled());
+    EXPECT_EQ(window->cmbDirectories->count(), 0);
+    EXPECT_FALSE(window->cmbDirectories->isEnabled());
     EXPECT_TRUE(window->lbNoDirectories->isVisible());
     EXPECT_FALSE(window->lbHint->isVisible()) << "there is nothing to select";
     const std::string shown = window->lbNoDirectories->text().toStdString();
@@ -338,7 +338,7 @@ TEST_F(DirectoryBrowserWindowTest, WithoutAnyDirectoryTheWindowSaysWhereDirector
     defineDirectories({"Fixture"});
     open();
     EXPECT_FALSE(window->lbNoDirectories->isVisible());
-    EXPECT_TRUE(window->cmbSearchEngines->isEnabled());
+    EXPECT_TRUE(window->cmbDirectories->isEnabled());
 }
 
 // Regression: after every long command the tree had lost the focus, and the
@@ -387,7 +387,7 @@ TEST_F(DirectoryBrowserWindowTest, CommandsFollowTheSelectionAfterALongCommand) 
     window->run(Command::FirstLevel);
     EXPECT_TRUE(commandOn(Command::DownloadCategory));
     EXPECT_TRUE(commandOn(Command::DeleteCategory));
-    EXPECT_TRUE(window->cmbSearchEngines->isEnabled());
+    EXPECT_TRUE(window->cmbDirectories->isEnabled());
     // On the directory node the category commands rest.
     ASSERT_TRUE(window->selectNodePath({}));
     EXPECT_FALSE(commandOn(Command::DownloadCategory));
@@ -419,7 +419,7 @@ TEST_F(DirectoryBrowserWindowTest, EveryCommandShowsItsHintInTheStatusBar) {
     for (int i = 0; i <= static_cast<int>(Command::DeleteSelectedLines); ++i)
         distinct.insert(window->hint(static_cast<Command>(i)));
     EXPECT_EQ(distinct.size(), static_cast<size_t>(Command::DeleteSelectedLines) + 1);
-    EXPECT_EQ(window->cmbSearchEngines->statusTip().toStdString(),
+    EXPECT_EQ(window->cmbDirectories->statusTip().toStdString(),
               text(texts::directory::kChooseDirectoryHint));
     // The tabs, too, speak the language file's language.
     EXPECT_EQ(window->pcLinks->tabText(0).toStdString(), lang->getText(2400, 43));
@@ -453,16 +453,16 @@ TEST_F(DirectoryBrowserWindowTest, ARemovedDefinitionIsNoLongerOfferedAndComesBa
 
     defineDirectories({"Other"});
     open();
-    ASSERT_EQ(window->cmbSearchEngines->count(), 1);
-    EXPECT_EQ(window->cmbSearchEngines->itemText(0).toStdString(), "Other");
+    ASSERT_EQ(window->cmbDirectories->count(), 1);
+    EXPECT_EQ(window->cmbDirectories->itemText(0).toStdString(), "Other");
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     defineDirectories({"Other", "Fixture"});
     prompt.clear();
     open();
-    ASSERT_EQ(window->cmbSearchEngines->count(), 2);
-    EXPECT_EQ(window->cmbSearchEngines->itemText(0).toStdString(), "Fixture")
+    ASSERT_EQ(window->cmbDirectories->count(), 2);
+    EXPECT_EQ(window->cmbDirectories->itemText(0).toStdString(), "Fixture")
         << "it keeps its place and id";
     window->chooseDirectory(0);
     EXPECT_TRUE(prompt.texts("question").empty()) << "its tree file is still there";
@@ -487,7 +487,7 @@ TEST_F(DirectoryBrowserWindowTest, AChangedDefinitionIsUsedInPlace) {
     IniFile::clearCache();
     prompt.clear();
     open();
-    ASSERT_EQ(window->cmbSearchEngines->count(), 1);
+    ASSERT_EQ(window->cmbDirectories->count(), 1);
     window->chooseDirectory(0);
     EXPECT_TRUE(prompt.texts("question").empty()) << "same directory, same tree file";
     ASSERT_TRUE(window->selectNodePath({"Arts"}));

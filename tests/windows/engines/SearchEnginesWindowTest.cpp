@@ -52,7 +52,7 @@ void fillEditor(SearchEngineEditorDialog& e, const std::string& name) {
     e.cmbKeywordFormat->setCurrentIndex(2);
 }
 
-class SearchEngineWindowTest : public ProgramFixture {
+class SearchEnginesWindowTest : public ProgramFixture {
 protected:
     QPointer<SearchEnginesWindow> window;
 
@@ -128,7 +128,7 @@ protected:
     }
 };
 
-TEST_F(SearchEngineWindowTest, ShowsEnginesSortedWithTheFirstOnesQueries) {
+TEST_F(SearchEnginesWindowTest, ShowsEnginesSortedWithTheFirstOnesQueries) {
     storeEngine(10, "Zeta", {{11, true}});
     storeEngine(20, "Alpha", {{21, true}, {22, false}});
     open();
@@ -164,7 +164,7 @@ TEST_F(SearchEngineWindowTest, ShowsEnginesSortedWithTheFirstOnesQueries) {
     EXPECT_EQ(column(queryRows(), 2), (std::vector<std::string>{"11"}));
 }
 
-TEST_F(SearchEngineWindowTest, WithoutEnginesListsAreEmptyAndCommandsNeedingOneAreRefused) {
+TEST_F(SearchEnginesWindowTest, WithoutEnginesListsAreEmptyAndCommandsNeedingOneAreRefused) {
     open();
     EXPECT_EQ(engineRows()->topLevelItemCount(), 0);
     EXPECT_EQ(queryRows()->topLevelItemCount(), 0);
@@ -182,7 +182,7 @@ TEST_F(SearchEngineWindowTest, WithoutEnginesListsAreEmptyAndCommandsNeedingOneA
     EXPECT_TRUE(prompt.texts("question").empty());
 }
 
-TEST_F(SearchEngineWindowTest, NewEngineIsStoredWithEveryFieldTheEditorHeld) {
+TEST_F(SearchEnginesWindowTest, NewEngineIsStoredWithEveryFieldTheEditorHeld) {
     open();
     std::string title;
     whenEditorShown([&](SearchEngineEditorDialog& e) {
@@ -222,7 +222,7 @@ TEST_F(SearchEngineWindowTest, NewEngineIsStoredWithEveryFieldTheEditorHeld) {
 // Regression: with the id generator's table damaged, a new engine was stored
 // under the id -1, which no delete can reach. Now nothing is stored and the
 // generator's reason is shown.
-TEST_F(SearchEngineWindowTest, ANewEngineWithoutAnIdIsNotStoredAndSaysWhy) {
+TEST_F(SearchEnginesWindowTest, ANewEngineWithoutAnIdIsNotStoredAndSaysWhy) {
     open();
     box.write("tbGenerator.xml", "<?xml version=\"1.0\"?><DATAPACKET><METADATA><FIELDS>");
     whenEditorShown([&](SearchEngineEditorDialog& e) {
@@ -240,7 +240,7 @@ TEST_F(SearchEngineWindowTest, ANewEngineWithoutAnIdIsNotStoredAndSaysWhy) {
 // Regression: a failed load of the selected engine's queries said "Select an
 // item first". The user now hears the real reason (the table and why) and
 // never that text.
-TEST_F(SearchEngineWindowTest, AFailedQueryLoadSaysWhyNotSelectAnItemFirst) {
+TEST_F(SearchEnginesWindowTest, AFailedQueryLoadSaysWhyNotSelectAnItemFirst) {
     storeEngine(10, "Finder", {{11, true}});
     open();
     box.write("tbSearchQuery.xml", "<?xml version=\"1.0\"?><other/>");
@@ -256,7 +256,7 @@ TEST_F(SearchEngineWindowTest, AFailedQueryLoadSaysWhyNotSelectAnItemFirst) {
     }
 }
 
-TEST_F(SearchEngineWindowTest, EditorRefusesBadFieldsAndCancelStoresNothing) {
+TEST_F(SearchEnginesWindowTest, EditorRefusesBadFieldsAndCancelStoresNothing) {
     open();
     std::vector<std::string> shown;
     whenEditorShown([&](SearchEngineEditorDialog& e) {
@@ -280,7 +280,7 @@ TEST_F(SearchEngineWindowTest, EditorRefusesBadFieldsAndCancelStoresNothing) {
     EXPECT_EQ(engineRows()->topLevelItemCount(), 0);
 }
 
-TEST_F(SearchEngineWindowTest, ChangeRewritesTheEngineAndKeepsItsQueries) {
+TEST_F(SearchEnginesWindowTest, ChangeRewritesTheEngineAndKeepsItsQueries) {
     storeEngine(10, "Finder", {{11, true}});
     open();
     std::string title, shownBegin;
@@ -321,7 +321,7 @@ TEST_F(SearchEngineWindowTest, ChangeRewritesTheEngineAndKeepsItsQueries) {
 
 // Regression: Change -> OK with no edit added CR LF to the delivered
 // engines' one-line markers, which then matched nothing on a result page.
-TEST_F(SearchEngineWindowTest, ChangeWithoutEditKeepsTheDeliveredEnginesAsTheyAre) {
+TEST_F(SearchEnginesWindowTest, ChangeWithoutEditKeepsTheDeliveredEnginesAsTheyAre) {
     for (const char* table : {"tbSearchEngines.xml", "tbSearchQuery.xml"}) {
         QFile::remove(QString::fromStdString(box.path(table)));
         ASSERT_TRUE(QFile::copy(QStringLiteral(VARNEL_DELIVERED_DIR "/") + QLatin1String(table),
@@ -343,7 +343,7 @@ TEST_F(SearchEngineWindowTest, ChangeWithoutEditKeepsTheDeliveredEnginesAsTheyAr
     }
 }
 
-TEST_F(SearchEngineWindowTest, DeleteRemovesTheEngineWithItsQueriesOnlyOnYes) {
+TEST_F(SearchEnginesWindowTest, DeleteRemovesTheEngineWithItsQueriesOnlyOnYes) {
     storeEngine(10, "Finder", {{11, true}, {12, true}});
     storeEngine(20, "Other", {{21, true}});
     open();
@@ -366,7 +366,7 @@ TEST_F(SearchEngineWindowTest, DeleteRemovesTheEngineWithItsQueriesOnlyOnYes) {
     EXPECT_NO_THROW(engines().getQuery(21));
 }
 
-TEST_F(SearchEngineWindowTest, InsertQueryNeedsThePlaceholderAndStoresTheEngineLast) {
+TEST_F(SearchEnginesWindowTest, InsertQueryNeedsThePlaceholderAndStoresTheEngineLast) {
     storeEngine(10, "Finder", {{11, true}});
     storeEngine(20, "Other");
     open();
@@ -401,7 +401,7 @@ TEST_F(SearchEngineWindowTest, InsertQueryNeedsThePlaceholderAndStoresTheEngineL
     EXPECT_EQ(column(queryRows(), 3), (std::vector<std::string>{"1", "1"}));
 }
 
-TEST_F(SearchEngineWindowTest, ReplaceQueryRewritesItOrSaysWhy) {
+TEST_F(SearchEnginesWindowTest, ReplaceQueryRewritesItOrSaysWhy) {
     storeEngine(10, "Finder", {{11, true}, {12, false}});
     open();
     selectQuery(0);
@@ -438,7 +438,7 @@ TEST_F(SearchEngineWindowTest, ReplaceQueryRewritesItOrSaysWhy) {
                                                 lang->getText(texts::engines::kQueryNotFound));
 }
 
-TEST_F(SearchEngineWindowTest, DeleteQueryAsksAndRemovesTheRow) {
+TEST_F(SearchEnginesWindowTest, DeleteQueryAsksAndRemovesTheRow) {
     storeEngine(10, "Finder", {{11, true}, {12, true}});
     open();
     selectQuery(0);
@@ -464,7 +464,7 @@ TEST_F(SearchEngineWindowTest, DeleteQueryAsksAndRemovesTheRow) {
     EXPECT_NO_THROW(engines().getQuery(12));
 }
 
-TEST_F(SearchEngineWindowTest, ActiveFlagsSwitchOnTheImageAndAllAtOnce) {
+TEST_F(SearchEnginesWindowTest, ActiveFlagsSwitchOnTheImageAndAllAtOnce) {
     storeEngine(10, "Finder", {{11, true}, {12, false}});
     open();
     auto storedFlags = [&] {
@@ -509,7 +509,7 @@ TEST_F(SearchEngineWindowTest, ActiveFlagsSwitchOnTheImageAndAllAtOnce) {
     EXPECT_EQ(column(queryRows(), 3), (std::vector<std::string>{"0", "0"}));
 }
 
-TEST_F(SearchEngineWindowTest, OpeningTwiceGivesOneWindow) {
+TEST_F(SearchEnginesWindowTest, OpeningTwiceGivesOneWindow) {
     open();
     EXPECT_EQ(window->objectName(), QStringLiteral("frmSearchEngine"));
     EXPECT_TRUE(window->isVisible());

@@ -199,7 +199,7 @@ protected:
         ProgramFixture::SetUp();
         ASSERT_NE(controller->facade(), nullptr);
         progress = std::make_unique<ProgressWindow>(*lang);
-        queries = std::make_unique<TableViews>(box.dir(), *lang);
+        views = std::make_unique<TableViews>(box.dir(), *lang);
         files = std::make_unique<HarvestFilesWindow>(*lang);
     }
     void TearDown() override {
@@ -207,7 +207,7 @@ protected:
             w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         files.reset();
-        queries.reset();
+        views.reset();
         progress.reset();
     }
 
@@ -230,7 +230,7 @@ protected:
     }
 
     std::unique_ptr<ProgressWindow> progress;
-    std::unique_ptr<TableViews> queries;
+    std::unique_ptr<TableViews> views;
     std::unique_ptr<HarvestFilesWindow> files;
 };
 
@@ -253,8 +253,8 @@ TEST_F(LanguageCoverageTest, ResearchWindows) {
     expectEveryTextFromTheLanguageFile("research editor", &editor);
     KeywordListDialog keywords(*lang);
     expectEveryTextFromTheLanguageFile("keyword list", &keywords);
-    FrontierViewerDialog address(*lang, queries->tbLackSites());
-    expectEveryTextFromTheLanguageFile("frontier viewer", &address);
+    FrontierViewerDialog frontierViewer(*lang, views->tbLackSites());
+    expectEveryTextFromTheLanguageFile("frontier viewer", &frontierViewer);
     ProcessingWindow processing(*controller, *lang, *progress, {});
     processing.setResearch(1,
                            "\xC2\xAB"

@@ -126,8 +126,8 @@ protected:
     }
 
     std::vector<QTimer*> runTimers() const {
-        return {window->tmProcess, window->tmThreads,     window->tmGarbage,   window->tmForcedStop,
-                window->tmRefresh, window->tmResearchEnd, window->tmThreadPool};
+        return {window->tmProcess, window->tmElapsed,     window->tmCleanup,   window->tmForcedStop,
+                window->tmMemory,  window->tmResearchEnd, window->tmThreadPool};
     }
 
     bool lineEditShows(const QString& text) const {
@@ -204,7 +204,7 @@ TEST_F(ProcessingWindowTest, MemoryRefreshStopsForARestartPastTheLimit) {
         EXPECT_EQ(research().run().restartPending(), c.restart);
         EXPECT_EQ(research().run().stopRequested(), c.restart);
         EXPECT_EQ(research().run().threadFlags().userStop.load(), c.restart);
-        EXPECT_EQ(window->tmRefresh->isActive(), !c.restart);
+        EXPECT_EQ(window->tmMemory->isActive(), !c.restart);
         EXPECT_EQ(research().run().skipStopQuestion(), c.restart);
         if (c.restart) {
             EXPECT_TRUE(window->tmForcedStop->isActive());

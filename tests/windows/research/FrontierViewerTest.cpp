@@ -1,4 +1,4 @@
-// The frontier viewer over the consultation view of tbLackSites: the view
+// The frontier viewer over the read-only view of tbLackSites: the view
 // filtered to one research, the find with its wrap to the first row, the
 // status panels, deleting selected rows, opening an address, and the window
 // driven headless over a sandbox table file.
@@ -90,10 +90,10 @@ struct FrontierViewerTest : ProgramFixture {
     }
 
     std::string countPanel(int n) {
-        return lang->getText(texts::address::kRows) + std::to_string(n);
+        return lang->getText(texts::frontierViewer::kRows) + std::to_string(n);
     }
     std::string rowPanel(int n) {
-        return lang->getText(texts::address::kCurrentRow) + std::to_string(n);
+        return lang->getText(texts::frontierViewer::kCurrentRow) + std::to_string(n);
     }
 };
 
@@ -101,8 +101,8 @@ TEST_F(FrontierViewerTest, TheViewHoldsOnlyTheRowsOfOneResearch) {
     openFrontierView(view(), kResearch);
     ASSERT_EQ(view().recordCount(), 5);
     EXPECT_EQ(view().asString(1, "calcURL"), kAddresses[1]);
-    EXPECT_EQ(view().asString(1, "calcTipo"), lang->getText(texts::address::kExternal));
-    EXPECT_EQ(view().asString(2, "calcTipo"), lang->getText(texts::address::kInternal));
+    EXPECT_EQ(view().asString(1, "calcTipo"), lang->getText(texts::frontierViewer::kExternal));
+    EXPECT_EQ(view().asString(2, "calcTipo"), lang->getText(texts::frontierViewer::kInternal));
     // Opening again for another research first closes the view.
     openFrontierView(view(), kOther);
     ASSERT_EQ(view().recordCount(), 1);
@@ -145,20 +145,20 @@ TEST_F(FrontierViewerTest, FindWalksForwardAndWrapsToTheFirstRow) {
 
 TEST_F(FrontierViewerTest, StatusPanelsCountRowsAndNumberTheCurrentOne) {
     openFrontierView(view(), kResearch);
-    EXPECT_EQ(lackSitesCountPanel(*lang, view()), countPanel(5));
-    EXPECT_EQ(lackSitesRowPanel(*lang, 2), rowPanel(3));
-    EXPECT_EQ(lackSitesRowPanel(*lang, -1), rowPanel(0));
+    EXPECT_EQ(frontierCountPanel(*lang, view()), countPanel(5));
+    EXPECT_EQ(frontierRowPanel(*lang, 2), rowPanel(3));
+    EXPECT_EQ(frontierRowPanel(*lang, -1), rowPanel(0));
     view().close();
 }
 
 TEST_F(FrontierViewerTest, DeleteAsksAndRemovesOnlyTheGivenRowsOfTheResearch) {
     openFrontierView(view(), kResearch);
     prompt.answer = false;
-    EXPECT_FALSE(deleteLackSites(*lang, view(), {1, 3}));
+    EXPECT_FALSE(deleteFrontierRows(*lang, view(), {1, 3}));
     EXPECT_EQ(view().recordCount(), 5);
 
     prompt.answer = true;
-    EXPECT_TRUE(deleteLackSites(*lang, view(), {3, 1, 3, 17}));
+    EXPECT_TRUE(deleteFrontierRows(*lang, view(), {3, 1, 3, 17}));
     EXPECT_EQ(view().recordCount(), 3);
     EXPECT_EQ(
         prompt.texts("question"),
@@ -201,7 +201,7 @@ struct FrontierViewerWindowTest : FrontierViewerTest {
 TEST_F(FrontierViewerWindowTest, ShowSetsTheColumnTitlesAndTheStatusBar) {
     const QAbstractItemModel* model = window->dbgLackSites->model();
     ASSERT_EQ(model->columnCount(), 3);
-    namespace t = texts::address;
+    namespace t = texts::frontierViewer;
     const std::array<TextKey, 3> titles{t::kUrlColumn, t::kLevelColumn, t::kLinkTypeColumn};
     for (int c = 0; c < 3; ++c)
         EXPECT_EQ(model->headerData(c, Qt::Horizontal).toString().toStdString(),
@@ -210,7 +210,7 @@ TEST_F(FrontierViewerWindowTest, ShowSetsTheColumnTitlesAndTheStatusBar) {
     EXPECT_EQ(model->index(1, 0).data().toString().toStdString(), kAddresses[1]);
     EXPECT_EQ(model->index(1, 1).data().toString().toStdString(), "1");
     EXPECT_EQ(model->index(1, 2).data().toString().toStdString(),
-              lang->getText(texts::address::kExternal));
+              lang->getText(texts::frontierViewer::kExternal));
     EXPECT_EQ(window->dbgLackSites->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(window->windowTitle().toStdString(), lang->getText(900, 1));
     EXPECT_EQ(window->action("ToolButton4")->text().toStdString(), lang->getText(900, 5));
@@ -237,7 +237,7 @@ TEST_F(FrontierViewerWindowTest, FindAgainMovesOnAndNoMatchReturnsToTheFirstRow)
     EXPECT_EQ(window->currentRow(), 0);
     EXPECT_EQ(window->statusText(1), rowPanel(1));
     EXPECT_EQ(prompt.texts("information"),
-              std::vector<std::string>{lang->getText(texts::address::kNoMatchingAddress)});
+              std::vector<std::string>{lang->getText(texts::frontierViewer::kNoMatchingAddress)});
 }
 
 TEST_F(FrontierViewerWindowTest, DeleteRemovesTheSelectedRowsOnceConfirmed) {
@@ -288,7 +288,7 @@ TEST(FrontierViewerCommand, ShowsTheResearchModallyAndClosesTheViewAfterwards) {
         rowsShown = viewer.dbgLackSites->model()->rowCount();
         viewer.action("ToolButton6")->trigger();
     });
-    showResearchLackSites(lang, views.tbLackSites(), 4);
+    showFrontierViewer(lang, views.tbLackSites(), 4);
     EXPECT_EQ(rowsShown, 1);
     EXPECT_FALSE(views.tbLackSites().active());
     EXPECT_TRUE(prompt.texts("error").empty());
@@ -298,7 +298,7 @@ TEST(FrontierViewerCommand, ShowsTheResearchModallyAndClosesTheViewAfterwards) {
     bool shownAgain = false;
     QPointer<QTimer> watch = test::whenDialogShown<FrontierViewerDialog>(
         [&](FrontierViewerDialog&) { shownAgain = true; });
-    showResearchLackSites(lang, views.tbLackSites(), 4);
+    showFrontierViewer(lang, views.tbLackSites(), 4);
     delete watch.data();
     EXPECT_FALSE(shownAgain);
     EXPECT_EQ(prompt.texts("error").size(), 1u);

@@ -169,7 +169,7 @@ TEST_F(ResearchEditorWindowTest, NewResearchShowsTheDefaultsAndStoresEveryFieldA
         EXPECT_EQ(e.edtInternalLinks->text(), "2");
         // The external levels are 0: the box is ticked and the edit locked.
         EXPECT_EQ(e.edtExternalLinks->text(), "0");
-        EXPECT_TRUE(e.ckbExternalLinks->isChecked());
+        EXPECT_TRUE(e.ckbNoExternalLinks->isChecked());
         EXPECT_FALSE(e.edtExternalLinks->isEnabled());
         EXPECT_EQ(e.edtMaxLinks->text(), "20");
         EXPECT_EQ(e.edtSplit->text(), "1000");
@@ -211,7 +211,7 @@ TEST_F(ResearchEditorWindowTest, NewResearchShowsTheDefaultsAndStoresEveryFieldA
         e.ckPhone->setChecked(true);
         e.ckMetaTags->setChecked(false);
         e.edtInternalLinks->setText("5");
-        e.ckbExternalLinks->click(); // unlocks the edit
+        e.ckbNoExternalLinks->click(); // unlocks the edit
         e.edtExternalLinks->setText("2");
         e.edtMaxLinks->setText("40");
         e.edtSplit->setText("250");
@@ -557,10 +557,10 @@ TEST_F(ResearchEditorWindowTest, LoadedValuesShowTheLimitsAndTheirZeroBoxes) {
             QCheckBox* box;
             bool zero;
         };
-        const std::array<Pair, 4> pairs{{{e.edtInternalLinks, e.ckbInternalLinks, false},
-                                         {e.edtExternalLinks, e.ckbExternalLinks, false},
-                                         {e.edtMaxLinks, e.ckbCapture, true},
-                                         {e.edtSplit, e.ckbSplit, true}}};
+        const std::array<Pair, 4> pairs{{{e.edtInternalLinks, e.ckbNoInternalLinks, false},
+                                         {e.edtExternalLinks, e.ckbNoExternalLinks, false},
+                                         {e.edtMaxLinks, e.ckbNoLinkLimit, true},
+                                         {e.edtSplit, e.ckbNoSplit, true}}};
         for (const Pair& p : pairs) {
             SCOPED_TRACE(p.box->objectName().toStdString());
             EXPECT_EQ(p.box->isChecked(), p.zero);
@@ -574,11 +574,11 @@ TEST_F(ResearchEditorWindowTest, LoadedValuesShowTheLimitsAndTheirZeroBoxes) {
             EXPECT_EQ(p.edit->isEnabled(), enabled);
         }
         // Typing 0 as internal levels ticks its box, which locks the edit.
-        ASSERT_FALSE(e.ckbInternalLinks->isChecked());
+        ASSERT_FALSE(e.ckbNoInternalLinks->isChecked());
         e.edtInternalLinks->setText("");
         key(e.edtInternalLinks, Qt::Key_0, QStringLiteral("0"));
         EXPECT_EQ(e.edtInternalLinks->text(), "0");
-        EXPECT_TRUE(e.ckbInternalLinks->isChecked());
+        EXPECT_TRUE(e.ckbNoInternalLinks->isChecked());
         EXPECT_FALSE(e.edtInternalLinks->isEnabled());
         e.btnOK->click();
     });
@@ -911,7 +911,7 @@ TEST_F(ResearchEditorWindowTest, TheWizardAndTheSiteListPresets) {
         EXPECT_EQ(plain(e.mmoUrlList), "http://a.example/\nhttp://b.example/");
         // No split preset: the field means no splitting.
         EXPECT_EQ(e.edtSplit->text(), "0");
-        EXPECT_TRUE(e.ckbSplit->isChecked());
+        EXPECT_TRUE(e.ckbNoSplit->isChecked());
         EXPECT_EQ(e.parentWidget(), &directoryWindow) << "over the window the addresses come from";
         e.edtShortName->setText("from the directory");
         e.btnOK->click();

@@ -57,7 +57,7 @@ LogSettings allOn(const std::string& limit) {
     LogSettings s;
     for (const auto& flag : LogSettings::kFlags)
         s.*flag.member = true;
-    s.clearLog = limit;
+    s.logLimit = limit;
     return s;
 }
 
@@ -133,7 +133,7 @@ TEST_F(LogSettingsTest, WritingStoresEachFlagUnderItsOwnKeyAndTheLimitAsText) {
         SCOPED_TRACE(LogSettings::kFlags[i].key);
         LogSettings s;
         s.*LogSettings::kFlags[i].member = true;
-        s.clearLog = std::to_string(100 + i);
+        s.logLimit = std::to_string(100 + i);
         writeLogSettings(lang->config(), s);
         for (const auto& kb : kKeyBoxes)
             EXPECT_EQ(logValue(kb.key),
@@ -144,7 +144,7 @@ TEST_F(LogSettingsTest, WritingStoresEachFlagUnderItsOwnKeyAndTheLimitAsText) {
     }
 }
 
-struct ConfigLogDialogTest : LogSettingsTest {
+struct LogSettingsDialogTest : LogSettingsTest {
     std::unique_ptr<LogSettingsDialog> dialog;
     void SetUp() override {
         LogSettingsTest::SetUp();
@@ -155,14 +155,14 @@ struct ConfigLogDialogTest : LogSettingsTest {
     }
 };
 
-TEST_F(ConfigLogDialogTest, EachSettingShowsInItsBoxAndComesBack) {
+TEST_F(LogSettingsDialogTest, EachSettingShowsInItsBoxAndComesBack) {
     for (size_t i = 0; i + 1 < LogSettings::kFlags.size(); ++i) {
         SCOPED_TRACE(kKeyBoxes[i].key);
         ASSERT_STREQ(LogSettings::kFlags[i].key, kKeyBoxes[i].key);
         LogSettings s;
         s.processLogs = true;
         s.*LogSettings::kFlags[i].member = true;
-        s.clearLog = "300";
+        s.logLimit = "300";
         dialog->setSettings(s);
         for (const auto& kb : kKeyBoxes) {
             QCheckBox* b = boxNamed(kb.box);
@@ -175,7 +175,7 @@ TEST_F(ConfigLogDialogTest, EachSettingShowsInItsBoxAndComesBack) {
     }
 }
 
-TEST_F(ConfigLogDialogTest, UncheckingTheMasterBoxClearsAndDisablesTheOthers) {
+TEST_F(LogSettingsDialogTest, UncheckingTheMasterBoxClearsAndDisablesTheOthers) {
     dialog->setSettings(allOn("100"));
     EXPECT_FALSE(dialog->ckbProcessLogs->isVisibleTo(dialog.get()));
     EXPECT_FALSE(dialog->ckbConnectionError->isEnabled());
@@ -188,15 +188,15 @@ TEST_F(ConfigLogDialogTest, UncheckingTheMasterBoxClearsAndDisablesTheOthers) {
         EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     }
-    EXPECT_TRUE(dialog->ckbClearLog->isEnabled());
-    EXPECT_EQ(dialog->edtClearLog->text(), QStringLiteral("100"));
+    EXPECT_TRUE(dialog->ckbNoLogLimit->isEnabled());
+    EXPECT_EQ(dialog->edtLogLimit->text(), QStringLiteral("100"));
 
     dialog->ckbProcessLogs->setChecked(true);
     for (QCheckBox* b : dialog->eventBoxes())
         EXPECT_EQ(b->isEnabled(), b != dialog->ckbConnectionError) << b->objectName().toStdString();
 }
 
-TEST_F(ConfigLogDialogTest, OpeningWithLoggingOffKeepsTheStoredChoicesDisabled) {
+TEST_F(LogSettingsDialogTest, OpeningWithLoggingOffKeepsTheStoredChoicesDisabled) {
     LogSettings s = allOn("100");
     s.processLogs = false;
     dialog->setSettings(s);
@@ -205,11 +205,11 @@ TEST_F(ConfigLogDialogTest, OpeningWithLoggingOffKeepsTheStoredChoicesDisabled) 
     EXPECT_EQ(dialog->settings(), s);
 }
 
-TEST_F(ConfigLogDialogTest, MarkAndUnmarkAllReachEveryEventBox) {
+TEST_F(LogSettingsDialogTest, MarkAndUnmarkAllReachEveryEventBox) {
     LogSettings s;
     s.processLogs = true;
     s.urlPositive = true;
-    s.clearLog = "0";
+    s.logLimit = "0";
     dialog->setSettings(s);
 
     dialog->btnCheckAll->click();
@@ -219,37 +219,37 @@ TEST_F(ConfigLogDialogTest, MarkAndUnmarkAllReachEveryEventBox) {
 
     dialog->btnUncheckAll->click();
     LogSettings none;
-    none.clearLog = "0";
+    none.logLimit = "0";
     EXPECT_EQ(dialog->settings(), none);
     EXPECT_FALSE(dialog->ckbValidUrl->isEnabled());
     // The no-limit box is not an event box.
-    EXPECT_TRUE(dialog->ckbClearLog->isChecked());
+    EXPECT_TRUE(dialog->ckbNoLogLimit->isChecked());
 
     dialog->btnCheckAll->click();
     EXPECT_TRUE(dialog->ckbValidUrl->isEnabled());
     EXPECT_EQ(dialog->settings(), allOn("0"));
 }
 
-TEST_F(ConfigLogDialogTest, NoLimitBoxSetsZeroAndTogglesTheField) {
+TEST_F(LogSettingsDialogTest, NoLimitBoxSetsZeroAndTogglesTheField) {
     dialog->setSettings(allOn("0"));
-    EXPECT_TRUE(dialog->ckbClearLog->isChecked());
-    EXPECT_FALSE(dialog->edtClearLog->isEnabled());
+    EXPECT_TRUE(dialog->ckbNoLogLimit->isChecked());
+    EXPECT_FALSE(dialog->edtLogLimit->isEnabled());
 
-    dialog->ckbClearLog->click();
-    EXPECT_FALSE(dialog->ckbClearLog->isChecked());
-    EXPECT_TRUE(dialog->edtClearLog->isEnabled());
-    EXPECT_EQ(dialog->edtClearLog->text(), QStringLiteral("0"));
+    dialog->ckbNoLogLimit->click();
+    EXPECT_FALSE(dialog->ckbNoLogLimit->isChecked());
+    EXPECT_TRUE(dialog->edtLogLimit->isEnabled());
+    EXPECT_EQ(dialog->edtLogLimit->text(), QStringLiteral("0"));
 
     dialog->setSettings(allOn("750"));
-    EXPECT_FALSE(dialog->ckbClearLog->isChecked());
-    EXPECT_TRUE(dialog->edtClearLog->isEnabled());
-    dialog->ckbClearLog->click();
-    EXPECT_TRUE(dialog->ckbClearLog->isChecked());
-    EXPECT_FALSE(dialog->edtClearLog->isEnabled());
-    EXPECT_EQ(dialog->edtClearLog->text(), QStringLiteral("0"));
+    EXPECT_FALSE(dialog->ckbNoLogLimit->isChecked());
+    EXPECT_TRUE(dialog->edtLogLimit->isEnabled());
+    dialog->ckbNoLogLimit->click();
+    EXPECT_TRUE(dialog->ckbNoLogLimit->isChecked());
+    EXPECT_FALSE(dialog->edtLogLimit->isEnabled());
+    EXPECT_EQ(dialog->edtLogLimit->text(), QStringLiteral("0"));
 }
 
-TEST_F(ConfigLogDialogTest, ShownDialogTakesItsTextsFromSection1100AndKeepsTheLimit) {
+TEST_F(LogSettingsDialogTest, ShownDialogTakesItsTextsFromSection1100AndKeepsTheLimit) {
     dialog->setSettings(allOn("250"));
     dialog->show();
     EXPECT_EQ(dialog->windowTitle().toStdString(), lang->getText(1100, 1));
@@ -265,8 +265,8 @@ TEST_F(ConfigLogDialogTest, ShownDialogTakesItsTextsFromSection1100AndKeepsTheLi
         {dialog->btnUncheckAll, 14},
         {dialog->btnOK, 15},
         {dialog->btnCancel, 16},
-        {dialog->lbClearLog, 17},
-        {dialog->ckbClearLog, 18},
+        {dialog->lbLogLimit, 17},
+        {dialog->ckbNoLogLimit, 18},
         {dialog->gbAlerts, 7},
     }};
     for (const Caption& c : captions) {
@@ -280,7 +280,7 @@ TEST_F(ConfigLogDialogTest, ShownDialogTakesItsTextsFromSection1100AndKeepsTheLi
         EXPECT_EQ(shown.toStdString(), lang->getText(1100, c.key)) << c.key;
         EXPECT_NE(shown.toStdString(), kNotFoundText) << c.key;
     }
-    EXPECT_EQ(dialog->edtClearLog->text(), QStringLiteral("250"));
+    EXPECT_EQ(dialog->edtLogLimit->text(), QStringLiteral("250"));
     dialog->close();
 }
 
@@ -290,12 +290,12 @@ TEST_F(LogSettingsTest, OkWithABadLimitShowsTheErrorAndStaysOpenThenStoresEveryK
     std::vector<std::string> errorsAfterBadOk;
     whenShown([&](LogSettingsDialog& d) {
         filled = d.settings() == allOn("1000");
-        d.edtClearLog->setText(QStringLiteral("15"));
+        d.edtLogLimit->setText(QStringLiteral("15"));
         d.btnOK->click();
         stayedOpen = d.isVisible();
         errorsAfterBadOk = prompt.texts("error");
         d.ckbValidEmail->click();
-        d.edtClearLog->setText(QStringLiteral("20"));
+        d.edtLogLimit->setText(QStringLiteral("20"));
         d.btnOK->click();
     });
     EXPECT_TRUE(runLogSettingsDialog(*lang));
@@ -312,7 +312,7 @@ TEST_F(LogSettingsTest, CancelWritesNothing) {
     const std::string before = box.read("config.ini");
     whenShown([&](LogSettingsDialog& d) {
         d.btnUncheckAll->click();
-        d.edtClearLog->setText(QStringLiteral("40"));
+        d.edtLogLimit->setText(QStringLiteral("40"));
         d.btnCancel->click();
     });
     EXPECT_FALSE(runLogSettingsDialog(*lang));
@@ -354,7 +354,7 @@ TEST_F(LogSettingsTest, AConfigFileThatCannotBeUsedIsReportedWithoutTheDialog) {
     EXPECT_NE(errors[0].find("config.ini"), std::string::npos) << errors[0];
 }
 
-// The processing window's log frame reaches the same command, then follows
+// The processing window's log panel reaches the same command, then follows
 // PROCESSAR_LOGS as stored.
 TEST_F(LogSettingsTest, LogFrameConfigureOpensTheDialogAndFollowsTheMasterFlag) {
     TableStore tables(box.dir(), *lang);

@@ -78,9 +78,9 @@ QPointer<QTimer> whenShown(std::function<void(SystemSettingsDialog&)> fn) {
     return test::whenDialogShown<SystemSettingsDialog>(std::move(fn));
 }
 
-struct SysConfigTest : ProgramFixture {
+struct SystemSettingsTest : ProgramFixture {
     KeyHome keyHome{box.path("xdg")};
-    explicit SysConfigTest(ProgramParts parts = kLanguageOnly) : ProgramFixture(parts) {}
+    explicit SystemSettingsTest(ProgramParts parts = kLanguageOnly) : ProgramFixture(parts) {}
 
     IniFile config() const { return IniFile(box.path("config.ini")); }
     std::string stored(const std::string& key) const {
@@ -121,7 +121,7 @@ struct SysConfigTest : ProgramFixture {
     }
 };
 
-TEST_F(SysConfigTest, ChecksRunInDialogOrderWithTheCaptionOfTheFieldThatFailed) {
+TEST_F(SystemSettingsTest, ChecksRunInDialogOrderWithTheCaptionOfTheFieldThatFailed) {
     using F = SysConfigField;
     namespace t = texts::settings;
     struct Case {
@@ -248,7 +248,7 @@ TEST_F(SysConfigTest, ChecksRunInDialogOrderWithTheCaptionOfTheFieldThatFailed) 
     EXPECT_NE(lang->getText(texts::settings::kProxyPortLabel), kNotFoundText);
 }
 
-TEST_F(SysConfigTest, StoredUnitsAreShownDividedAndSavedBackMultiplied) {
+TEST_F(SystemSettingsTest, StoredUnitsAreShownDividedAndSavedBackMultiplied) {
     store("Http_Time_Out", "2500");
     store("Max_Size", "5000");
     const SysConfigValues shown = readSysConfig(*lang);
@@ -296,7 +296,7 @@ TEST_F(SysConfigTest, StoredUnitsAreShownDividedAndSavedBackMultiplied) {
     EXPECT_TRUE(prompt.texts("error").empty());
 }
 
-TEST_F(SysConfigTest, RepeatedEmailsAndProxyAuthenticationReadAndWriteTheirWords) {
+TEST_F(SystemSettingsTest, RepeatedEmailsAndProxyAuthenticationReadAndWriteTheirWords) {
     struct ReadCase {
         const char* stored;
         bool repeated;
@@ -328,7 +328,7 @@ TEST_F(SysConfigTest, RepeatedEmailsAndProxyAuthenticationReadAndWriteTheirWords
     }
 }
 
-TEST_F(SysConfigTest, PasswordIsStoredProtectedAndReadPlainByDialogAndSnapshot) {
+TEST_F(SystemSettingsTest, PasswordIsStoredProtectedAndReadPlainByDialogAndSnapshot) {
     const std::string secret = "pr0xy-s3cret";
     SysConfigValues v = valid();
     v.proxyPassword = secret;
@@ -353,7 +353,7 @@ TEST_F(SysConfigTest, PasswordIsStoredProtectedAndReadPlainByDialogAndSnapshot) 
     EXPECT_TRUE(prompt.boxes().empty());
 }
 
-TEST_F(SysConfigTest, APlainOrEmptyStoredPasswordIsReadAsItStands) {
+TEST_F(SystemSettingsTest, APlainOrEmptyStoredPasswordIsReadAsItStands) {
     store("Proxy_Password", "typed-by-hand");
     EXPECT_EQ(readSysConfig(*lang).proxyPassword, "typed-by-hand");
     SettingsSnapshot snap;
@@ -367,7 +367,7 @@ TEST_F(SysConfigTest, APlainOrEmptyStoredPasswordIsReadAsItStands) {
     EXPECT_FALSE(box.exists("xdg/varnel/secret.key"));
 }
 
-TEST_F(SysConfigTest, DamagedValueOrKeyGivesAnErrorThatNeverHoldsThePassword) {
+TEST_F(SystemSettingsTest, DamagedValueOrKeyGivesAnErrorThatNeverHoldsThePassword) {
     const std::string secret = "pr0xy-s3cret";
     const std::string sealed = protectSecret(secret);
     const std::string key = box.read("xdg/varnel/secret.key");
@@ -426,7 +426,7 @@ TEST_F(SysConfigTest, DamagedValueOrKeyGivesAnErrorThatNeverHoldsThePassword) {
     }
 }
 
-TEST_F(SysConfigTest, AKeyThatCannotBeMadeLeavesTheFileUntouched) {
+TEST_F(SystemSettingsTest, AKeyThatCannotBeMadeLeavesTheFileUntouched) {
     // A file where the key folder should be.
     box.write("xdg", "not a folder");
     const std::string before = box.read("config.ini");
@@ -444,17 +444,17 @@ TEST_F(SysConfigTest, AKeyThatCannotBeMadeLeavesTheFileUntouched) {
 
 // ---- The dialog ----
 
-struct SysConfigDialogTest : SysConfigTest {
-    SysConfigDialogTest() : SysConfigTest({.tables = false}) {}
+struct SystemSettingsDialogTest : SystemSettingsTest {
+    SystemSettingsDialogTest() : SystemSettingsTest({.tables = false}) {}
     void SetUp() override {
-        SysConfigTest::SetUp();
+        SystemSettingsTest::SetUp();
         prompt.clear();
     }
     // The controller goes while the key file's home is still the sandbox's.
     void TearDown() override { controller.reset(); }
 };
 
-TEST_F(SysConfigDialogTest, ShowsTheStoredValuesWithTranslatedCaptions) {
+TEST_F(SystemSettingsDialogTest, ShowsTheStoredValuesWithTranslatedCaptions) {
     store("Http_Time_Out", "2500");
     store("Repeated_emails", "1");
     store("Proxy_Basic_Authentication", "TRUE");
@@ -496,8 +496,8 @@ TEST_F(SysConfigDialogTest, ShowsTheStoredValuesWithTranslatedCaptions) {
             {d.lbHttpTimeOut, 13},
             {d.lbSearchKeyName, 15},
             {d.lbSimProcessCapture, 17},
-            {d.lbClearMemory, 21},
-            {d.lbClearMemoryZero, 28}, // what 0 means for the restart
+            {d.lbRestartMemory, 21},
+            {d.lbRestartMemoryZero, 28}, // what 0 means for the restart
             {d.ckbObeyRobots, 29},
             {d.lbMaxPerHost, 30},
             {d.lbHostDelay, 31},
@@ -530,7 +530,7 @@ TEST_F(SysConfigDialogTest, ShowsTheStoredValuesWithTranslatedCaptions) {
     EXPECT_TRUE(prompt.boxes().empty());
 }
 
-TEST_F(SysConfigDialogTest, OkWithABadFieldStaysOpenAndWritesNothingThenSavesAndReloads) {
+TEST_F(SystemSettingsDialogTest, OkWithABadFieldStaysOpenAndWritesNothingThenSavesAndReloads) {
     const std::string before = box.read("config.ini");
     ASSERT_EQ(controller->settings().httpTimeOut, 30000);
     bool stayedOpen = false;
@@ -540,15 +540,15 @@ TEST_F(SysConfigDialogTest, OkWithABadFieldStaysOpenAndWritesNothingThenSavesAnd
     whenShown([&](SystemSettingsDialog& d) {
         // A bad field on the advanced page while the general page is shown.
         d.edtHttpTimeOut->setText(QStringLiteral("45"));
-        d.edtClearMemory->setText(QStringLiteral("601"));
+        d.edtRestartMemory->setText(QStringLiteral("601"));
         d.btnOK->click();
         stayedOpen = d.isVisible();
         focused =
-            d.pcConfig->currentWidget() == d.tsAdvanced && d.focusWidget() == d.edtClearMemory;
+            d.pcConfig->currentWidget() == d.tsAdvanced && d.focusWidget() == d.edtRestartMemory;
         errors = prompt.texts("error");
         fileUnchanged = box.read("config.ini") == before;
 
-        d.edtClearMemory->setText(QStringLiteral("0"));
+        d.edtRestartMemory->setText(QStringLiteral("0"));
         d.edtSimProcessCapture->setText(QStringLiteral("7"));
         d.ckbRepeatedEmails->setChecked(true);
         d.rdbProxyAutYes->setChecked(true);
@@ -588,7 +588,7 @@ TEST_F(SysConfigDialogTest, OkWithABadFieldStaysOpenAndWritesNothingThenSavesAnd
     EXPECT_EQ(s.hostDelayMs, 300);
 }
 
-TEST_F(SysConfigDialogTest, CancelWritesNothingAndTheSnapshotStays) {
+TEST_F(SystemSettingsDialogTest, CancelWritesNothingAndTheSnapshotStays) {
     const std::string before = box.read("config.ini");
     bool secondOpened = true;
     int open = 0;
@@ -613,7 +613,7 @@ TEST_F(SysConfigDialogTest, CancelWritesNothingAndTheSnapshotStays) {
     EXPECT_FALSE(box.exists("xdg/varnel/secret.key"));
 }
 
-TEST_F(SysConfigDialogTest, PickersReplaceTheFieldAndHelpOpensItsTopic) {
+TEST_F(SystemSettingsDialogTest, PickersReplaceTheFieldAndHelpOpensItsTopic) {
     SystemSettingsDialog d(*lang, "en");
     d.setValues(readSysConfig(*lang));
     const QString exportBefore = d.edtExportPath->text();

@@ -100,10 +100,10 @@ protected:
         return h;
     }
 
-    // Runs the wizard command; `inCenter` acts on the kind dialog.
-    QPointer<WizardInformationDialog> run(std::function<void(WizardKindDialog&)> inCenter,
+    // Runs the wizard command; `inKindDialog` acts on the kind dialog.
+    QPointer<WizardInformationDialog> run(std::function<void(WizardKindDialog&)> inKindDialog,
                                           bool withDirectory = true) {
-        whenDialogShown<WizardKindDialog>(std::move(inCenter));
+        whenDialogShown<WizardKindDialog>(std::move(inKindDialog));
         return runWizard(lang, "en", hooks(withDirectory));
     }
 
@@ -113,7 +113,7 @@ protected:
 TEST_F(WizardWindowTest, OkBeforeAnyChoiceOrCancelOpensNothing) {
     EXPECT_EQ(run([](WizardKindDialog& c) { c.btnOK->click(); }), nullptr);
     EXPECT_EQ(run([](WizardKindDialog& c) {
-                  c.btn2->click();
+                  c.btnUrlList->click();
                   c.btnCancel->click();
               }),
               nullptr);
@@ -164,7 +164,7 @@ TEST_F(WizardWindowTest, ChosenKindShowsItsExplanationAndHandsItsPresetOn) {
 
 TEST_F(WizardWindowTest, DirectoryKindDisablesTheNameAndOpensTheDirectoryBrowser) {
     auto info = run([](WizardKindDialog& c) {
-        c.btn4->click();
+        c.btnCategories->click();
         c.btnOK->click();
     });
     ASSERT_NE(info, nullptr);
@@ -178,7 +178,7 @@ TEST_F(WizardWindowTest, DirectoryKindDisablesTheNameAndOpensTheDirectoryBrowser
 
     // Without a directory browser the kind is not offered at all.
     bool offered = true;
-    run([&](WizardKindDialog& c) { offered = c.btn4->isEnabled(); }, false);
+    run([&](WizardKindDialog& c) { offered = c.btnCategories->isEnabled(); }, false);
     EXPECT_FALSE(offered);
 }
 
@@ -195,10 +195,10 @@ TEST_F(WizardWindowTest, WithoutAnyDirectoryTheCategoriesChoiceSaysWhy) {
         std::string hint;
         std::string toolTip;
         run([&](WizardKindDialog& center) {
-            enabled = center.btn4->isEnabled();
+            enabled = center.btnCategories->isEnabled();
             hintShown = center.lbCategoriesHint->isVisible();
             hint = center.lbCategoriesHint->text().toStdString();
-            toolTip = center.btn4->toolTip().toStdString();
+            toolTip = center.btnCategories->toolTip().toStdString();
             center.btnCancel->click();
         });
         EXPECT_EQ(enabled, c.offered);
@@ -212,10 +212,10 @@ TEST_F(WizardWindowTest, WithoutAnyDirectoryTheCategoriesChoiceSaysWhy) {
 
 TEST_F(WizardWindowTest, DoubleClickChoosesAndConfirms) {
     auto info = run([](WizardKindDialog& c) {
-        const QPoint at = c.btn3->rect().center();
-        QMouseEvent press(QEvent::MouseButtonDblClick, at, c.btn3->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(c.btn3, &press);
+        const QPoint at = c.btnExternalSites->rect().center();
+        QMouseEvent press(QEvent::MouseButtonDblClick, at, c.btnExternalSites->mapToGlobal(at),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(c.btnExternalSites, &press);
     });
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->kind(), WizardKind::ExternalSites);

@@ -1,4 +1,4 @@
-#include "core/directory/DirectoryDefinitions.h"
+#include "core/directory/DirectoryDefinitionFile.h"
 
 #include "base/IniFile.h"
 #include "base/StrUtil.h"
