@@ -67,7 +67,7 @@ ExportDialog::ExportDialog(Language& lang, QWidget* parent) : EditorDialog(lang,
     layout->addWidget(gbFormat);
     layout->addLayout(buildSplitRow());
 
-    connect(ckbSplit, &QCheckBox::clicked, this, [this] { toggleSplit(); });
+    connect(ckbNoSplit, &QCheckBox::clicked, this, [this] { clearSplitCount(); });
     connect(rdbXML, &QRadioButton::clicked, this, [this] { chooseXmlFormat(); });
     connect(rdbTXT, &QRadioButton::clicked, this, [this] { chooseLineFormat(); });
     connect(rdbCSV, &QRadioButton::clicked, this, [this] { chooseLineFormat(); });
@@ -132,11 +132,11 @@ QHBoxLayout* ExportDialog::buildSplitRow() {
     edtSplit = named(new QLineEdit(QStringLiteral("0"), body()), "edtQuebra");
     edtSplit->setEnabled(false);
     lbRecords = named(new QLabel(QStringLiteral("registros-"), body()), "lbRegistros", 17);
-    ckbSplit = named(new QCheckBox(QStringLiteral("ckbQuebrar"), body()), "ckbQuebrar", 18);
+    ckbNoSplit = named(new QCheckBox(QStringLiteral("ckbQuebrar"), body()), "ckbQuebrar", 18);
     split->addWidget(lbSplit);
     split->addWidget(edtSplit);
     split->addWidget(lbRecords);
-    split->addWidget(ckbSplit);
+    split->addWidget(ckbNoSplit);
     split->addStretch(1);
     return split;
 }
@@ -145,11 +145,11 @@ void ExportDialog::showEvent(QShowEvent* event) {
     EditorDialog::showEvent(event);
     // "0" means one file: the switch says so.
     if (edtSplit->text() == QStringLiteral("0"))
-        ckbSplit->setChecked(true);
+        ckbNoSplit->setChecked(true);
     updateSplitRow();
 }
 
-void ExportDialog::toggleSplit() {
+void ExportDialog::clearSplitCount() {
     edtSplit->setText(QStringLiteral("0"));
     updateSplitRow();
 }
@@ -162,8 +162,8 @@ void ExportDialog::updateSplitRow() {
     // The count is offered only while splitting is asked for, and never for
     // XML, which is written as one packet.
     const bool xml = rdbXML->isChecked();
-    ckbSplit->setEnabled(!xml);
-    const bool splitting = !xml && !ckbSplit->isChecked();
+    ckbNoSplit->setEnabled(!xml);
+    const bool splitting = !xml && !ckbNoSplit->isChecked();
     for (QWidget* w : std::initializer_list<QWidget*>{lbSplit, edtSplit, lbRecords})
         w->setEnabled(splitting);
 }

@@ -39,7 +39,7 @@ public:
     std::optional<int> recordsPerFile() const;
     std::string separator() const;
 
-    void toggleSplit();
+    void clearSplitCount();
     void chooseXmlFormat();
     // Text, CSV or JSON Lines: the column boxes and the count can be changed again.
     void chooseLineFormat();
@@ -67,7 +67,7 @@ public:
     QLabel* lbSplit = nullptr;
     QLineEdit* edtSplit = nullptr;
     QLabel* lbRecords = nullptr;
-    QCheckBox* ckbSplit = nullptr;
+    QCheckBox* ckbNoSplit = nullptr;
     // CSV only: values a spreadsheet would run as formulas are written as text.
     QCheckBox* ckbFormulas = nullptr;
 

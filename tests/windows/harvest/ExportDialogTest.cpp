@@ -64,7 +64,7 @@ TEST_F(ExportDialogTest, ShownWithTranslatedTextsAllColumnsAndOneFile) {
     EXPECT_EQ(d.cmbSeparator->currentText(), "TAB");
     EXPECT_EQ(d.cmbSeparator->count(), 2);
     // The count reads 0, so the switch is ticked and the count locked.
-    EXPECT_TRUE(d.ckbSplit->isChecked());
+    EXPECT_TRUE(d.ckbNoSplit->isChecked());
     EXPECT_FALSE(d.edtSplit->isEnabled());
     EXPECT_FALSE(d.lbSplit->isEnabled());
     EXPECT_EQ(d.edtSplit->text(), "0");
@@ -84,12 +84,12 @@ TEST_F(ExportDialogTest, TheCountIsOfferedOnlyWhileSplittingIsAskedFor) {
     const std::vector<Step> steps = {
         {"text with do not split", [&] { d.rdbTXT->click(); }, false, true},
         {"CSV with do not split", [&] { d.rdbCSV->click(); }, false, true},
-        {"splitting asked for", [&] { d.ckbSplit->click(); }, true, true},
+        {"splitting asked for", [&] { d.ckbNoSplit->click(); }, true, true},
         {"text while splitting", [&] { d.rdbTXT->click(); }, true, true},
         {"JSON Lines while splitting", [&] { d.rdbJSONL->click(); }, true, true},
         {"XML", [&] { d.rdbXML->click(); }, false, false},
         {"back to CSV", [&] { d.rdbCSV->click(); }, true, true},
-        {"do not split again", [&] { d.ckbSplit->click(); }, false, true},
+        {"do not split again", [&] { d.ckbNoSplit->click(); }, false, true},
         {"JSON Lines with do not split", [&] { d.rdbJSONL->click(); }, false, true},
     };
     for (const Step& s : steps) {
@@ -97,8 +97,8 @@ TEST_F(ExportDialogTest, TheCountIsOfferedOnlyWhileSplittingIsAskedFor) {
         EXPECT_EQ(d.edtSplit->isEnabled(), s.countEnabled) << s.what;
         EXPECT_EQ(d.lbSplit->isEnabled(), s.countEnabled) << s.what;
         EXPECT_EQ(d.lbRecords->isEnabled(), s.countEnabled) << s.what;
-        EXPECT_EQ(d.ckbSplit->isEnabled(), s.switchEnabled) << s.what;
-        EXPECT_EQ(d.ckbSplit->isChecked(), !s.countEnabled && s.switchEnabled) << s.what;
+        EXPECT_EQ(d.ckbNoSplit->isEnabled(), s.switchEnabled) << s.what;
+        EXPECT_EQ(d.ckbNoSplit->isChecked(), !s.countEnabled && s.switchEnabled) << s.what;
         EXPECT_EQ(d.cmbSeparator->isEnabled(), d.rdbTXT->isChecked()) << s.what;
     }
 }
@@ -106,11 +106,11 @@ TEST_F(ExportDialogTest, TheCountIsOfferedOnlyWhileSplittingIsAskedFor) {
 TEST_F(ExportDialogTest, TheSplitSwitchResetsTheCountAndTogglesIt) {
     ExportDialog d(*lang);
     d.show();
-    d.ckbSplit->click();
+    d.ckbNoSplit->click();
     EXPECT_TRUE(d.edtSplit->isEnabled());
     d.edtSplit->setText("250");
     EXPECT_EQ(d.recordsPerFile(), 250);
-    d.ckbSplit->click();
+    d.ckbNoSplit->click();
     EXPECT_FALSE(d.edtSplit->isEnabled());
     EXPECT_EQ(d.edtSplit->text(), "0");
 }
@@ -118,7 +118,7 @@ TEST_F(ExportDialogTest, TheSplitSwitchResetsTheCountAndTogglesIt) {
 TEST_F(ExportDialogTest, XmlLocksEveryColumnTickedAndTheCountAtZero) {
     ExportDialog d(*lang);
     d.show();
-    d.ckbSplit->click();
+    d.ckbNoSplit->click();
     d.edtSplit->setText("100");
     d.ckbEmail->setChecked(false);
     d.ckbFax->setChecked(false);
@@ -141,7 +141,7 @@ TEST_F(ExportDialogTest, XmlLocksEveryColumnTickedAndTheCountAtZero) {
     EXPECT_EQ(d.format(), ExportDialog::Format::JsonLines);
     for (QCheckBox* c : columnBoxes(d))
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
-    EXPECT_TRUE(d.ckbSplit->isEnabled());
+    EXPECT_TRUE(d.ckbNoSplit->isEnabled());
 }
 
 TEST_F(ExportDialogTest, OptionsCarryEachBoxToItsColumn) {
@@ -237,7 +237,7 @@ TEST_F(ExportDialogTest, JsonLinesWithChosenColumnsAndACountSplitsIntoJsonlFiles
     add({"http://site/3", "e3@x.com", "T\xc3\xadtulo \"3\"\r\nnext", "", "", "", "11\t22"});
     ASSERT_TRUE(run([](ExportDialog& d) {
         d.rdbJSONL->click();
-        d.ckbSplit->click();
+        d.ckbNoSplit->click();
         d.edtSplit->setText("2");
         for (QCheckBox* c : columnBoxes(d))
             c->setChecked(false);
@@ -336,7 +336,7 @@ TEST_F(ExportDialogTest, AnExistingFileIsReplacedOnlyAfterAQuestion) {
     box.write("out/export_0000002.jsonl", "kept\n");
     auto jsonlByTwo = [](ExportDialog& d) {
         d.rdbJSONL->click();
-        d.ckbSplit->click();
+        d.ckbNoSplit->click();
         d.edtSplit->setText("2");
     };
     prompt.clear();
