@@ -68,12 +68,6 @@ void ProcessingSupervisor::addBytes(std::int64_t bytes) {
 void ProcessingSupervisor::siteProcessed() {
     ++passProcessed_;
     ++runProcessed_;
-    // The next storing thread ends the pass; a restart ends the run anyway.
-    RunControl& control = run_.control();
-    if (control.restartPending())
-        return;
-    if (splitCount_ != 0 && splitCount_ < gridRowCount())
-        control.threadFlags().passEnding = true;
 }
 
 void ProcessingSupervisor::siteFailed() {

@@ -71,7 +71,7 @@ public:
     void setRemaining(std::int64_t count) { remaining_ = count; }
     // Received bytes are a 32-bit count: an addition past its maximum is dropped.
     void addBytes(std::int64_t bytes);
-    // A page was stored; may end the pass by size.
+    // A page was stored (the writer of the pages ends a pass by size).
     void siteProcessed();
     void siteFailed();
     // A new pass: its processed and failed counts start again.
@@ -83,16 +83,6 @@ public:
     std::int64_t passFailed() const { return passFailed_; }
     std::int64_t runProcessed() const { return runProcessed_; }
     std::int64_t runFailed() const { return runFailed_; }
-
-    // ---- The split of the data file by size ----
-    // 0: the file is never split.
-    void setSplitCount(int rows) { splitCount_ = rows; }
-    void rowStored() { ++rowsInFile_; }
-    void clearRows() { rowsInFile_ = 0; }
-    int rowsInFile() const { return rowsInFile_; }
-    // The rows counted as the grid of the split rule counts them: its header
-    // row and its empty last row count too.
-    int gridRowCount() const { return rowsInFile_ + 2; }
 
     // ---- Ticks ----
     // The window is shown: the elapsed time and the stall watch count from now.
@@ -142,8 +132,6 @@ private:
     std::int64_t remaining_ = 0, bytes_ = 0;
     std::int64_t passProcessed_ = 0, passFailed_ = 0;
     std::int64_t runProcessed_ = 0, runFailed_ = 0;
-    int splitCount_ = 0;
-    int rowsInFile_ = 0;
 
     std::array<double, 10> rate_{};
     int rateIndex_ = 0;

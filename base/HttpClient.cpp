@@ -191,7 +191,8 @@ void applySettings(CURL* h, const HttpSettings& s, char* errorBuffer) {
     // An empty proxy also keeps the environment's http_proxy out.
     const bool socks = s.proxy.kind == HttpProxySettings::Kind::Socks5;
     // libcurl copies the text, so a local string will do.
-    const std::string proxyAddress = s.proxy.server.empty() || !socks ? s.proxy.server : "socks5h://" + s.proxy.server;
+    const std::string proxyAddress =
+        s.proxy.server.empty() || !socks ? s.proxy.server : "socks5h://" + s.proxy.server;
     curl_easy_setopt(h, CURLOPT_PROXY, proxyAddress.c_str());
     curl_easy_setopt(h, CURLOPT_NOPROXY, "");
     if (!s.proxy.server.empty()) {
@@ -230,14 +231,33 @@ std::string requestAddress(const std::string& url) {
     return out;
 }
 
+HttpConnections::~HttpConnections() {
+    if (handle_)
+        curl_easy_cleanup(static_cast<CURL*>(handle_));
+}
+
+void* HttpConnections::handle() {
+    if (!handle_)
+        handle_ = curl_easy_init();
+    else
+        curl_easy_reset(static_cast<CURL*>(handle_)); // the open connections stay
+    return handle_;
+}
+
 HttpResult HttpClient::get(const std::string& url) const {
     HttpResult result;
-    CurlHandle handle(curl_easy_init());
-    if (!handle) {
+    CurlHandle own;
+    CURL* h = nullptr;
+    if (connections_) {
+        h = static_cast<CURL*>(connections_->handle());
+    } else {
+        own.reset(curl_easy_init());
+        h = own.get();
+    }
+    if (!h) {
         result.error = "Download failed: the HTTP library could not start a transfer.";
         return result;
     }
-    CURL* h = handle.get();
     char errorBuffer[CURL_ERROR_SIZE] = {};
     applySettings(h, settings_, errorBuffer);
 
@@ -268,7 +288,12 @@ HttpResult HttpClient::get(const std::string& url) const {
     curl_off_t connectTime = 0;
     curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connectTime);
     const long osErrno = infoLong(h, CURLINFO_OS_ERRNO);
-    handle.reset();
+    // The callbacks must not outlive this fetch's transfer state.
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, nullptr);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, nullptr);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, nullptr);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
+    own.reset();
 
     if (t.handlerError)
         std::rethrow_exception(t.handlerError);

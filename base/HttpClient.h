@@ -3,9 +3,10 @@
 #include <string>
 
 // The one GET request of the program (capture threads, robots.txt, the update
-// check and, through a thin adapter, the directory downloads), over libcurl. One client serves one thread at a time; any number of clients may
-// fetch at once on different threads (each fetch has its own libcurl handle).
-// curl_global_init must have run once in the process before the first fetch.
+// check and, through a thin adapter, the directory downloads), over libcurl. One client serves one
+// thread at a time; any number of clients may fetch at once on different threads (each fetch has
+// its own libcurl handle). curl_global_init must have run once in the process before the first
+// fetch.
 namespace varnel {
 
 inline constexpr const char* kCaptureUserAgent =
@@ -73,6 +74,25 @@ struct HttpResult {
     bool cut = false;
 };
 
+// The connections one thread keeps open between its fetches: a client given
+// them fetches through one library handle that stays, so the next fetch to a
+// host reuses its open (keep-alive) connection, its resolved name and its TLS
+// session instead of opening everything afresh. One thread at a time.
+class HttpConnections {
+public:
+    HttpConnections() = default;
+    ~HttpConnections();
+    HttpConnections(const HttpConnections&) = delete;
+    HttpConnections& operator=(const HttpConnections&) = delete;
+
+    // The handle, its options reset from the last fetch; null when the
+    // library cannot make one.
+    void* handle();
+
+private:
+    void* handle_ = nullptr;
+};
+
 class HttpClient {
 public:
     // Called about once a second and whenever data arrived, on the fetching
@@ -86,6 +106,9 @@ public:
 
     void setProgressHandler(ProgressHandler handler) { progress_ = std::move(handler); }
     void setFirstDataHandler(FirstDataHandler handler) { firstData_ = std::move(handler); }
+    // Fetches through these connections (not owned; they outlive the
+    // client's fetches); none: every fetch opens its own.
+    void setConnections(HttpConnections* connections) { connections_ = connections; }
     const HttpSettings& settings() const { return settings_; }
 
     // Fetches url (redirects followed; http and https only). An HTTP status of
@@ -99,6 +122,7 @@ private:
     HttpSettings settings_;
     ProgressHandler progress_;
     FirstDataHandler firstData_;
+    HttpConnections* connections_ = nullptr;
 };
 
 // The address as it goes on the wire: trimmed, with spaces and control

@@ -109,18 +109,33 @@ std::unique_ptr<SearchEngine> SearchEngineStore::getEngine(int32_t id) {
     return engine;
 }
 
+const SearchEngine* engineIdentifiedIn(const std::vector<SearchEngine>& engines,
+                                       const std::string& address) {
+    const std::string lowered = asciiLower(address);
+    for (const SearchEngine& engine : engines) {
+        const std::string ident = asciiLower(engine.identificationText());
+        if (!ident.empty() && lowered.find(ident) != std::string::npos)
+            return &engine;
+    }
+    return nullptr;
+}
+
+std::vector<SearchEngine> SearchEngineStore::allEngines() {
+    std::vector<SearchEngine> out;
+    auto t = openEngines({});
+    out.reserve(static_cast<size_t>(t->recordCount()));
+    for (int i = 0; i < t->recordCount(); ++i) {
+        out.push_back(engineFromRow(*t, i));
+        out.back().setQueries(std::nullopt);
+    }
+    return out;
+}
+
 std::unique_ptr<SearchEngine>
 SearchEngineStore::findEngineByIdentification(const std::string& address) {
-    const std::string lowered = asciiLower(address);
-    auto t = openEngines({});
-    for (int i = 0; i < t->recordCount(); ++i) {
-        const std::string ident = asciiLower(t->asString(i, "texto_identificacao"));
-        if (!ident.empty() && lowered.find(ident) != std::string::npos) {
-            auto engine = std::make_unique<SearchEngine>(engineFromRow(*t, i));
-            engine->setQueries(std::nullopt);
-            return engine;
-        }
-    }
+    const std::vector<SearchEngine> engines = allEngines();
+    if (const SearchEngine* found = engineIdentifiedIn(engines, address))
+        return std::make_unique<SearchEngine>(*found);
     throw Error(lang_.getText(texts::engines::kNoEngineMatches) + address +
                 lang_.getText(texts::engines::kCheckIdentificationTexts));
 }
@@ -152,6 +167,7 @@ std::vector<SearchEngine> SearchEngineStore::listEngines(int first, int count) {
 }
 
 void SearchEngineStore::insertEngine(const SearchEngine& engine) {
+    ++generation_;
     try {
         auto t = openEngines(byId(kEngineId, -1));
         t->append(engineRecord(engine));
@@ -173,6 +189,7 @@ void SearchEngineStore::insertEngine(const SearchEngine& engine) {
 }
 
 bool SearchEngineStore::updateEngine(const SearchEngine& engine) {
+    ++generation_;
     try {
         auto t = openEngines(byId(kEngineId, engine.idSearchEngines()));
         if (t->recordCount() == 0)
@@ -196,6 +213,7 @@ bool SearchEngineStore::deleteEngine(int32_t id) {
     // reach the rows of engine 0.
     if (id < 0)
         return true;
+    ++generation_;
     try {
         auto q = openQueries(byId(kEngineId, id));
         while (q->recordCount() > 0)

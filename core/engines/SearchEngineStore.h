@@ -3,6 +3,7 @@
 #include "core/engines/SearchQuery.h"
 #include "core/store/TableConnection.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,11 @@
 namespace varnel {
 
 class Language;
+
+// The first engine of the list whose identification text, lower-cased and not
+// empty, occurs in the lower-cased address; null for none.
+const SearchEngine* engineIdentifiedIn(const std::vector<SearchEngine>& engines,
+                                       const std::string& address);
 
 // The repository of search engines and their query templates over
 // tbSearchEngines and tbSearchQuery. Every operation opens a fresh view of the
@@ -33,6 +39,11 @@ public:
     // texts::engines::kCheckIdentificationTexts when none matches, or the table's own error when it
     // cannot be read.
     std::unique_ptr<SearchEngine> findEngineByIdentification(const std::string& address);
+    // Every engine in table order, without queries: what a run looks engines
+    // up in while its threads work. Throws the table's error.
+    std::vector<SearchEngine> allEngines();
+    // Raised by every change to the engines table: a copy taken earlier is out of date.
+    uint64_t generation() const { return generation_; }
     // At most count engines from position first (1-based) in table order, each
     // with its queries. A table error is shown; what was read so far is returned.
     std::vector<SearchEngine> listEngines(int first, int count);
@@ -71,6 +82,7 @@ private:
     Table& tbSearchQuery_;
     Language& lang_;
     TableConnection connection_;
+    uint64_t generation_ = 0;
 };
 
 } // namespace varnel

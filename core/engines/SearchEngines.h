@@ -15,6 +15,8 @@ public:
     std::unique_ptr<SearchEngine> findEngineByIdentification(const std::string& address) {
         return store_->findEngineByIdentification(address);
     }
+    std::vector<SearchEngine> allEngines() { return store_->allEngines(); }
+    uint64_t generation() const { return store_->generation(); }
     std::vector<SearchEngine> listEngines(int first, int count) {
         return store_->listEngines(first, count);
     }

@@ -111,6 +111,15 @@ std::optional<FrontierEntry> FrontierFiles::parseLine(std::string_view line, int
     return FrontierEntry(idResearch, std::string(address), *level, *type, *id);
 }
 
+bool FrontierFiles::resumableInPlace(int id) const {
+    std::error_code ec;
+    const auto frontier = std::filesystem::file_size(frontierPath(id), ec);
+    if (ec || !std::filesystem::exists(knownPath(id), ec) || ec)
+        return false;
+    const auto visited = std::filesystem::file_size(visitedPath(id), ec);
+    return ec || visited <= frontier; // no visited file: nothing to strike out
+}
+
 void FrontierFiles::save(const Research& research, const std::vector<FrontierEntry>& more) const {
     std::string text;
     const auto add = [&text](const FrontierEntry& e) {

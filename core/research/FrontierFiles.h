@@ -35,6 +35,12 @@ public:
     std::string frontierPath(int idResearch) const;
     std::string visitedPath(int idResearch) const;
     std::string knownPath(int idResearch) const;
+    // Whether a resumed run may go on appending to the research's files as
+    // they are: the frontier and known files exist (the known file is kept
+    // up to date by its journal) and the visited file is not larger than the
+    // frontier file, so a load stays cheap until the run's end writes the
+    // frontier whole.
+    bool resumableInPlace(int idResearch) const;
     // Removes the research's three files; missing ones are of no account.
     void removeAll(int idResearch) const;
 

@@ -21,6 +21,7 @@ void ResearchFrontier::setEvents(FrontierEvents* events) {
 }
 
 void ResearchFrontier::clearLocked() {
+    lastEmptied_.clear();
     pendingPages_.clear();
     known_.clear();
     inFlight_.clear();
@@ -153,29 +154,26 @@ bool ResearchFrontier::exhausted(const Research& research) {
 
 FrontierEntry ResearchFrontier::takeNextEntry(Research& research) {
     FrontierEntry entry;
-    bool emptied = false;
-    int left = 0;
-    {
-        std::lock_guard lock(lock_);
-        adoptLocked(research.idResearch());
-        FrontierList* from = nullptr;
-        if (!pendingPages_.empty())
-            from = &pendingPages_;
-        else if (research.hasFrontier() && !research.frontier().empty())
-            from = &research.frontier();
-        if (from) {
-            emptied = from->size() == 1;
-            entry = from->takeLast().second;
-            inFlight_.emplace(entry.address(), entry);
-        }
-        left = remainingLocked(research);
-    }
-    if (events_) {
-        events_->remainingChanged(left);
+    std::lock_guard lock(lock_);
+    adoptLocked(research.idResearch());
+    FrontierList* from = nullptr;
+    if (!pendingPages_.empty())
+        from = &pendingPages_;
+    else if (research.hasFrontier() && !research.frontier().empty())
+        from = &research.frontier();
+    if (from) {
+        const bool emptied = from->size() == 1;
+        entry = from->takeLast().second;
+        inFlight_.emplace(entry.address(), entry);
         if (emptied)
-            events_->lastFrontierAddress(entry.address());
+            lastEmptied_ = entry.address();
     }
     return entry;
+}
+
+std::string ResearchFrontier::lastEmptiedAddress() {
+    std::lock_guard lock(lock_);
+    return lastEmptied_;
 }
 
 void ResearchFrontier::entryDone(const FrontierEntry& entry) {
@@ -255,6 +253,10 @@ std::vector<FrontierEntry> ResearchFrontier::unlistedLocked() const {
 void ResearchFrontier::saveLocked(const Research& research) {
     const int id = research.idResearch();
     const bool owned = owner_ == id;
+    // The known set first, as at a run's start: after a crash its file may
+    // lack the last addresses, which only the visited file still named.
+    if (owned)
+        files_.saveKnown(id, known_);
     files_.save(research, owned ? unlistedLocked() : std::vector<FrontierEntry>{});
     // The writers of the replaced files would append to files no longer there.
     if (frontierLog_.isOpen())
@@ -268,10 +270,18 @@ void ResearchFrontier::save(const Research& research) {
     saveLocked(research);
 }
 
-void ResearchFrontier::openFiles(Research& research) {
+void ResearchFrontier::openFiles(Research& research, bool resumed) {
     std::lock_guard lock(lock_);
     adoptLocked(research.idResearch());
     const int id = research.idResearch();
+    if (resumed && files_.resumableInPlace(id)) {
+        if (!frontierLog_.openAppend(files_.frontierPath(id)) ||
+            !visitedLog_.openAppend(files_.visitedPath(id)) ||
+            !knownLog_->openAppend(files_.knownPath(id)))
+            throw Error("The frontier journals of research " + std::to_string(id) +
+                        " cannot be opened in " + files_.frontierPath(id));
+        return;
+    }
     // The known set first: a frontier written whole without it would let the
     // visited file go while the addresses it held were not yet known.
     files_.saveKnown(id, known_);

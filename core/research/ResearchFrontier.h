@@ -69,9 +69,11 @@ public:
     // The newest entry: from pendingPages while it has any, else from the
     // frontier list; an entry with an empty address when both are empty. The
     // entry is being fetched until entryDone; until then a whole write keeps
-    // it. Reports the remaining count, and the address of an entry that
-    // emptied its list, to the frontier events.
+    // it. Any thread: the windows read the remaining count on their timers.
     FrontierEntry takeNextEntry(Research& research);
+    // The address of the last entry taken that emptied its list ("" before
+    // any did): the stop-at-e-mail rule spares that page's folder.
+    std::string lastEmptiedAddress();
     // The entry taken is done (fetched and handled, or refused): it leaves the
     // entries being fetched and is journaled as visited. An entry whose work
     // was cut short by a stop is not done: it stays for the next run.
@@ -100,10 +102,14 @@ public:
     // Writes the frontier whole (lists and entries being fetched) and the
     // known set, empties the visited file, and opens the three journals for
     // the run. Throws varnel::Error when a file cannot be written; the files
-    // on disk are then still a consistent frontier.
-    void openFiles(Research& research);
-    // Writes the frontier whole (lists and entries being fetched) and deletes
-    // the visited file; journals open stay open on the new files. Throws
+    // on disk are then still a consistent frontier. A resumed run whose files
+    // can be kept (FrontierFiles::resumableInPlace) only opens the journals
+    // at their ends: its first page is fetched at once, and the whole write
+    // comes at the run's end.
+    void openFiles(Research& research, bool resumed = false);
+    // Writes the known set and the frontier whole (lists and entries being
+    // fetched) and deletes the visited file; journals open stay open on the
+    // new files. Throws
     // varnel::Error when the frontier file cannot be written.
     void save(const Research& research);
     // Ends the run's journals (each deletes an empty file). A finished
@@ -141,6 +147,7 @@ private:
     KnownAddresses known_;
     std::unordered_multimap<std::string, FrontierEntry> inFlight_; // by address
     std::vector<FrontierEntry> refused_;
+    std::string lastEmptied_;
 };
 
 } // namespace varnel

@@ -35,46 +35,6 @@ constexpr int kNoImage = -1;
 // The longest read time-out of a robots.txt fetch.
 constexpr int kRobotsTimeOutMs = 10000;
 
-} // namespace
-
-// The research fields a thread works with for one entry, copied on the window
-// thread when the entry is taken (the window may change the research meanwhile).
-struct CaptureThread::ResearchView {
-    ResearchFilterFields filter;
-    EmailScanOptions emailOptions;
-    std::string captureList;
-    int followIndoor = 0;
-    int followExternal = 0;
-    int maxLinks = 0;
-    bool stopAtEmail = false;
-    bool siteList = false; // level-0 entries are the research's start addresses
-};
-
-namespace {
-
-CaptureThread::ResearchView viewOf(const Research& r) {
-    CaptureThread::ResearchView v;
-    v.filter.siteMustHave = r.siteMustHave();
-    v.filter.siteMustNotHave = r.siteMustNotHave();
-    v.filter.emailMustHave = r.emailMustHave();
-    v.filter.emailMustNotHave = r.emailMustNotHave();
-    v.filter.urlMustHave = r.urlMustHave();
-    v.filter.urlMustNotHave = r.urlMustNotHave();
-    v.filter.domains = r.domains();
-    v.filter.binaryFiles = r.binaryFiles();
-    v.filter.requireValidDomains = r.requireValidDomains();
-    v.filter.emailsInValidDomains = r.dropFalseEmails();
-    v.emailOptions.revealHidden = r.revealHiddenEmails();
-    v.emailOptions.dropFalse = r.dropFalseEmails();
-    v.captureList = r.captureList();
-    v.followIndoor = r.followIndoorLinks();
-    v.followExternal = r.followExternalLinks();
-    v.maxLinks = r.maxLinks();
-    v.stopAtEmail = r.stopAtEmail();
-    v.siteList = r.researchType() == Research::SiteList;
-    return v;
-}
-
 // Cuts text to at most n bytes without splitting a UTF-8 sequence.
 void cutUtf8(std::string& text, size_t n) {
     if (text.size() <= n)
@@ -163,6 +123,7 @@ std::optional<bool> CaptureThread::robotsAllow(const SiteOfAddress& site) {
         if (settings.readTimeOutMs <= 0 || settings.readTimeOutMs > kRobotsTimeOutMs)
             settings.readTimeOutMs = kRobotsTimeOutMs;
         HttpClient client(settings);
+        client.setConnections(&connections_);
         client.setProgressHandler([this](long long) { return !giveUp(); });
         const HttpResult r = client.get(robotsAddress);
         if (!r.ok && giveUp())
@@ -190,10 +151,18 @@ bool CaptureThread::onWindow(const std::function<void()>& f) {
 
 bool CaptureThread::takeNext(std::unique_ptr<FrontierEntry>& entry) {
     entry.reset();
-    return onWindow([&] {
-        entry = std::make_unique<FrontierEntry>(ctx_.research.takeNextEntry(*ctx_.current));
-        view_ = std::make_unique<ResearchView>(viewOf(*ctx_.current));
-    });
+    // The window thread is asked once, when no thread has taken the rules yet.
+    rules_ = ctx_.rules->get();
+    if (!rules_) {
+        if (!onWindow([&] {
+                if (!ctx_.rules->get())
+                    ctx_.rules->set(captureRulesOf(*ctx_.current, ctx_.engines));
+            }))
+            return false;
+        rules_ = ctx_.rules->get();
+    }
+    entry = std::make_unique<FrontierEntry>(ctx_.research.takeNextEntry(*ctx_.current));
+    return true;
 }
 
 void CaptureThread::run() {
@@ -235,7 +204,7 @@ void CaptureThread::run() {
 }
 
 CaptureThread::EntryEnd CaptureThread::processEntry(const FrontierEntry& entry) {
-    const ResearchView& view = *view_;
+    const CaptureRules& view = *rules_;
     const std::string address = trim(entry.address());
     const bool resultPage = entry.entryType() == 2;
 
@@ -281,6 +250,7 @@ CaptureThread::EntryEnd CaptureThread::processEntry(const FrontierEntry& entry) 
     }
 
     HttpClient client(ctx_.http);
+    client.setConnections(&connections_);
     status("", entry.address(), 0, kNoImage);
     progress_ = 20;
     client.setProgressHandler([this](long long received) {
@@ -337,18 +307,14 @@ CaptureThread::EntryEnd CaptureThread::processEntry(const FrontierEntry& entry) 
     extractor.setCancelled(&cancelledWork_);
     extractor.setEmailOptions(view.emailOptions);
     status(ctx_.lang.getText(texts::capture::kExtractingData), "", 60, 3);
-    std::unique_ptr<PageData> page;
-    const bool extracted = onWindow([&] {
-        if (resultPage) {
-            extractor.setSearchEngineMode(true);
-            ignoreFailure("no engine: the result-link scan finds nothing", [&] {
-                extractor.setEngine(ctx_.engines.findEngineByIdentification(address));
-            });
-        }
-        page = extractor.extract(address, wantEmail, wantTitle, true, wantMeta, wantPhones);
-    });
-    if (!extracted)
-        return EntryEnd::Interrupted; // the run was cancelled while the page waited for the window
+    if (resultPage) {
+        extractor.setSearchEngineMode(true);
+        extractor.setEngine(view.engineFor(address));
+    }
+    std::unique_ptr<PageData> page =
+        extractor.extract(address, wantEmail, wantTitle, true, wantMeta, wantPhones);
+    if (cancelledWork_)
+        return EntryEnd::Interrupted; // the run was cancelled while the page was extracted
     if (!page)
         return EntryEnd::Done;
     status(ctx_.lang.getText(texts::capture::kFilteringData), "", 65, 4);
@@ -371,35 +337,24 @@ CaptureThread::EntryEnd CaptureThread::processEntry(const FrontierEntry& entry) 
 
     // Every page is stored, also while another thread ends a pass: skipping it
     // then would lose its rows. Only the pass end itself is done once.
-    bool written = true;
-    const bool stored = onWindow([&] {
-        status(ctx_.lang.getText(texts::capture::kStoringData), "", 80, 3);
-        const int rows = ctx_.storePage ? ctx_.storePage(*page) : 0;
-        if (rows < 0) {
-            written = false;
+    status(ctx_.lang.getText(texts::capture::kStoringData), "", 80, 3);
+    const auto whenFull = [this] {
+        // A restart ends the run anyway: its file is not split first.
+        if (ctx_.research.run().restartPending())
+            return;
+        ctx_.flags.passEnding = true;
+        endPassIfAsked();
+    };
+    const int rows = ctx_.storePage ? ctx_.storePage(*page, wantEmail, whenFull) : 0;
+    if (rows < 0) {
+        onWindow([this] {
             if (ctx_.storageFailed)
                 ctx_.storageFailed();
-            return;
-        }
-        if (rows > 0)
-            messenger_->deliverSiteProcessed();
-        if (ctx_.flags.passEnding && !ctx_.flags.passLock) {
-            ctx_.flags.passLock = true;
-            ctx_.flags.passEnding = false;
-            ctx_.flags.moreRemain = true;
-            try {
-                if (ctx_.finishPass)
-                    ctx_.finishPass();
-            } catch (const std::exception& e) {
-                // The pages go on; the user hears why the pass did not end well.
-                if (ctx_.showError)
-                    ctx_.showError(ctx_.lang.getText(texts::processing::kPassNotEnded) + e.what());
-            }
-            ctx_.flags.passLock = false;
-        }
-    });
-    if (!stored || !written)
+        });
         return EntryEnd::Interrupted; // not stored: the page is fetched again on the next run
+    }
+    if (rows > 0)
+        messenger_->deliverSiteProcessed();
     status("", "", 75, 3);
     status("", "", 85, 3);
 
@@ -415,13 +370,30 @@ CaptureThread::EntryEnd CaptureThread::processEntry(const FrontierEntry& entry) 
     return EntryEnd::Done;
 }
 
+void CaptureThread::endPassIfAsked() {
+    onWindow([this] {
+        if (!ctx_.flags.passEnding || ctx_.flags.passLock)
+            return;
+        ctx_.flags.passLock = true;
+        ctx_.flags.passEnding = false;
+        ctx_.flags.moreRemain = true;
+        try {
+            if (ctx_.finishPass)
+                ctx_.finishPass();
+        } catch (const std::exception& e) {
+            // The pages go on; the user hears why the pass did not end well.
+            if (ctx_.showError)
+                ctx_.showError(ctx_.lang.getText(texts::processing::kPassNotEnded) + e.what());
+        }
+        ctx_.flags.passLock = false;
+    });
+}
+
 void CaptureThread::stopAtEmail(const std::string& address) {
     const std::string folder = trimToSeparator(address);
     if (!stopAtEmailApplies(folder))
         return;
-    std::string last;
-    if (ctx_.lastFrontierAddress)
-        onWindow([&] { last = ctx_.lastFrontierAddress(); });
+    const std::string last = ctx_.lastFrontierAddress ? ctx_.lastFrontierAddress() : std::string();
     if (!last.empty() &&
         iequals(std::string_view(last).substr(0, 40), std::string_view(address).substr(0, 40)))
         return;

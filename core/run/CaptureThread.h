@@ -1,5 +1,6 @@
 #pragma once
 #include "base/HttpClient.h"
+#include "core/run/CaptureRules.h"
 
 #include <atomic>
 #include <cstdint>
@@ -28,7 +29,9 @@ struct SiteOfAddress;
 
 // What every capture thread of a run shares. The references outlive the run's
 // threads; the callbacks marked "window thread" are run there by the thread,
-// which waits for them.
+// which waits for them. A page is taken, fetched, extracted and stored without
+// the window thread: only the end of a pass, a thread's end and errors to
+// show go there.
 struct CaptureContext {
     Language& lang;
     ResearchRun& research;
@@ -36,18 +39,23 @@ struct CaptureContext {
     // kept alive for threads that outlive a cancelled run.
     std::shared_ptr<Research> current;
     ResearchRunFlags& flags;
-    SearchEngines& engines;
+    SearchEngines& engines; // window thread: read into the rules
+
     LoggedAddresses& logged;
     ProcessingSink& sink;
     HttpSettings http; // read time-out, proxy and Max_Size of the settings snapshot
     long long maxSize = 0;
-    // Window thread: the processing window's row intake; the rows handled.
-    std::function<int(const PageData&)> storePage;
+    // Any thread: stores one page's rows (capturesEmail: the research
+    // captures e-mail); the rows handled, or -1 when they could not be
+    // written. whenFull runs, before any other page is stored, once the data
+    // file holds more rows than the split count.
+    std::function<int(const PageData&, bool capturesEmail, const std::function<void()>& whenFull)>
+        storePage;
     // Window thread: ends the pass (finishRun with SimProcess_Capture).
     std::function<void()> finishPass;
     // Window thread: the thread has ended (threadCount lowered, progress stepped).
     std::function<void()> threadEnded;
-    // Window thread: the last frontier address the run keeps ("" for none).
+    // Any thread: the address of the entry that last emptied a frontier list ("" for none).
     std::function<std::string()> lastFrontierAddress;
     // The research's capture-e-mail state, published to the run (any thread).
     std::function<void(bool)> publishCaptureEmail;
@@ -61,13 +69,15 @@ struct CaptureContext {
     // obeyed) and the per-host limit and delay (none: no limit).
     std::shared_ptr<RobotsCache> robots;
     std::shared_ptr<HostGate> hosts;
+    // The research's rules as the threads read them (see CaptureRules); taken
+    // on the window thread by the first thread that finds none.
+    std::shared_ptr<PublishedRules> rules = std::make_shared<PublishedRules>();
 };
 
 // One capture thread: takes frontier entries one after another, fetches each
-// page, filters, has it extracted and stored on the window thread, and records
-// the links it may follow. Create, then start(); terminate() asks it to leave
-// after its current step. The object must outlive the thread (join or wait
-// for finished()).
+// page, filters, extracts and stores it, and records the links it may follow. Create, then start();
+// terminate() asks it to leave after its current step. The object must outlive the thread (join or
+// wait for finished()).
 class CaptureThread {
 public:
     explicit CaptureThread(std::shared_ptr<CaptureContext> context);
@@ -97,8 +107,6 @@ public:
     // address of a page cut back to its last separator): not for a bare scheme.
     static bool stopAtEmailApplies(const std::string& folder);
 
-    struct ResearchView;
-
 private:
     void run();
     // How an entry's work ended: done with (handled, failed or filtered
@@ -113,6 +121,9 @@ private:
     void stopAtEmail(const std::string& address);
     bool takeNext(std::unique_ptr<FrontierEntry>& entry);
     bool onWindow(const std::function<void()>& f);
+    // Ends the pass on the window thread when one is asked for and none is
+    // being ended.
+    void endPassIfAsked();
     // Whether the thread should leave what it waits for (terminated or stopped).
     bool giveUp() const;
     // Whether the site's robots.txt lets this crawler fetch the address (its
@@ -130,8 +141,9 @@ private:
     int progress_ = 0;
     std::string refusal_; // why the last start address was refused
     bool refusedForDomains_ = false;
-    WindowMessenger* messenger_ = nullptr; // lives on the thread's stack while it runs
-    std::unique_ptr<ResearchView> view_;   // the research as of the last take
+    WindowMessenger* messenger_ = nullptr;      // lives on the thread's stack while it runs
+    std::shared_ptr<const CaptureRules> rules_; // as of the last take
+    HttpConnections connections_;               // the thread's own, kept from page to page
     std::thread thread_;
 };
 

@@ -30,6 +30,11 @@ void DeliveryBoard::addBytes(int64_t bytes) {
     bytes_.push_back(bytes);
 }
 
+void DeliveryBoard::addPageStored() {
+    std::lock_guard lock(m_);
+    ++pagesStored_;
+}
+
 DeliveryBoard::Taken DeliveryBoard::take() {
     Taken t;
     std::lock_guard lock(m_);
@@ -39,6 +44,7 @@ DeliveryBoard::Taken DeliveryBoard::take() {
     statuses_.clear();
     t.logs.swap(logs_);
     t.bytes.swap(bytes_);
+    t.pagesStored = std::exchange(pagesStored_, 0);
     return t;
 }
 

@@ -11,9 +11,9 @@ namespace varnel {
 
 // Where capture threads leave what the processing window shows without
 // waiting for it: the latest status of each thread's row, log entries in the
-// order they were made, and byte counts. The window takes everything on its
-// own thread at a steady pace. Shared by the window and the threads, so a
-// thread that outlives the window writes into a board nobody reads.
+// order they were made, byte counts and the count of pages stored. The window takes everything on
+// its own thread at a steady pace. Shared by the window and the threads, so a thread that outlives
+// the window writes into a board nobody reads.
 class DeliveryBoard {
 public:
     struct Status {
@@ -30,7 +30,10 @@ public:
         std::vector<std::pair<int64_t, Status>> statuses;
         std::vector<LogEntry> logs;
         std::vector<int64_t> bytes;
-        bool empty() const { return statuses.empty() && logs.empty() && bytes.empty(); }
+        int64_t pagesStored = 0;
+        bool empty() const {
+            return statuses.empty() && logs.empty() && bytes.empty() && pagesStored == 0;
+        }
     };
 
     // Whether status rows are wanted now (any thread).
@@ -43,6 +46,7 @@ public:
                    const std::string& detail);
     void addLog(int kind, std::string message, std::string detail, std::string caption);
     void addBytes(int64_t bytes);
+    void addPageStored();
 
     // Everything left since the last take, statuses in no particular order.
     Taken take();
@@ -52,6 +56,7 @@ private:
     std::unordered_map<int64_t, Status> statuses_;
     std::vector<LogEntry> logs_;
     std::vector<int64_t> bytes_;
+    int64_t pagesStored_ = 0;
     std::atomic<bool> statusWanted_{true};
 };
 

@@ -1,10 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace varnel {
 
-class PageData;
+class PageWriter;
 
 // What the processing cycle asks of the processing window. Window thread only.
 class ProcessingWindowPort {
@@ -30,12 +31,10 @@ public:
     virtual void addLogLine(const std::string& message) = 0;
     // A new research data file was opened.
     virtual void dataFileOpened() = 0;
-    // The row intake for one page; the rows handled, or -1 when the page's
-    // rows could not be written to the data file (nothing of it is stored).
-    virtual int storePage(const PageData& page) = 0;
-    // Why the last page that could not be stored failed, naming the data file
-    // and the reason; empty while every page was stored.
-    virtual std::string storageError() const { return {}; }
+    // The writer the capture threads store their pages with, without waiting
+    // for this window (it shows the newest rows on its own timer); none: the
+    // run writes the rows to its data file without showing them.
+    virtual std::shared_ptr<PageWriter> pageWriter() { return nullptr; }
     // Ends the program for the restart helper.
     virtual void closeMainWindow() = 0;
 };

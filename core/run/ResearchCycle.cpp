@@ -7,9 +7,11 @@
 #include "base/Language.h"
 #include "base/StrUtil.h"
 #include "base/Texts.h"
+#include "core/engines/SearchEngines.h"
 #include "core/fetch/HostGate.h"
 #include "core/fetch/RobotsCache.h"
 #include "core/harvest/HarvestedData.h"
+#include "core/harvest/PageWriter.h"
 #include "core/run/CaptureThread.h"
 #include "core/run/ProcessingSink.h"
 #include "core/run/ProcessingWindowPort.h"
@@ -67,6 +69,11 @@ void ResearchRun::startResearch(std::unique_ptr<Research> research) {
     processStep();
     if (armRestart_)
         armRestart_();
+}
+
+void ResearchRun::researchChanged() {
+    if (context_ && current_)
+        context_->rules->set(captureRulesOf(*current_, engines_));
 }
 
 void ResearchRun::processStep() {
@@ -151,7 +158,7 @@ bool ResearchRun::prepareFrontier(bool builtNow) {
         Research& cur = *current_;
         movePendingPages(cur);
         if (cur.researchStep() != Research::Finished) {
-            openFrontierFiles(cur);
+            openFrontierFiles(cur, !builtNow);
             frontierOpen_ = true;
         }
         if (builtNow)
@@ -281,8 +288,19 @@ std::shared_ptr<CaptureContext> ResearchRun::makeCaptureContext() {
     ctx->http.proxy.basicAuthentication = s.proxyBasicAuthentication;
     ctx->maxSize = s.maxSize;
     ProcessingWindowPort* window = services_.window;
-    ctx->storePage = [window](const PageData& page) {
-        return window ? window->storePage(page) : 0;
+    std::shared_ptr<PageWriter> writer = window ? window->pageWriter() : nullptr;
+    if (!writer) {
+        // No window to show the rows: they still go to the data file.
+        PageWriter::Callbacks cb;
+        cb.writeLines = [log = services_.dataLog](const std::string& lines) {
+            if (log && !log->append(lines))
+                throw Error(log->lastError());
+        };
+        writer = std::make_shared<PageWriter>(std::move(cb));
+    }
+    ctx->storePage = [writer](const PageData& page, bool capturesEmail,
+                              const std::function<void()>& whenFull) {
+        return writer->store(page, capturesEmail, whenFull);
     };
     ctx->finishPass = [this] { finishRun(services_.settings.simProcessCapture); };
     auto research = current_;
@@ -290,16 +308,15 @@ std::shared_ptr<CaptureContext> ResearchRun::makeCaptureContext() {
         research->setThreadCount(research->threadCount() - 1);
         progress_.stepTotal("");
     };
-    ctx->lastFrontierAddress = [this] { return run_.lastFrontierAddress(); };
+    ctx->lastFrontierAddress = [this] { return frontier_->lastEmptiedAddress(); };
     ctx->publishCaptureEmail = [this](bool on) { run_.setCapturesEmail(on); };
     ctx->showError = [this](const std::string& text) { lang_.showError(text); };
-    ctx->storageFailed = [this, window] {
-        storageFailed(window ? window->storageError() : std::string());
-    };
+    ctx->storageFailed = [this, writer] { storageFailed(writer->lastError()); };
     ctx->board = services_.sink->deliveryBoard();
     if (s.obeyRobots)
         ctx->robots = std::make_shared<RobotsCache>();
     ctx->hosts = std::make_shared<HostGate>(s.maxPerHost, std::chrono::milliseconds(s.hostDelayMs));
+    ctx->rules->set(captureRulesOf(*current_, engines_));
     return ctx;
 }
 
@@ -347,6 +364,11 @@ void ResearchRun::startCaptureThreads(int count) {
 void ResearchRun::threadTick() {
     for (int i = 0; i < 11; ++i)
         QCoreApplication::processEvents();
+    // Engines edited while the run goes on reach the threads here.
+    if (context_)
+        if (const auto rules = context_->rules->get();
+            rules && rules->enginesGeneration != engines_.generation())
+            researchChanged();
     if (reaperEnabled_ && threadPool_.empty()) {
         if (current_ && current_->researchStep() == Research::InProgress && !run_.captureDone()) {
             reaperEnabled_ = false;

@@ -126,8 +126,11 @@ public:
     }
     // Reads the frontier files back; throws varnel::Error when they cannot be read.
     void loadFrontier(Research& research) { frontier_->load(research); }
-    // Writes the frontier whole and opens the run's journals (throws varnel::Error).
-    void openFrontierFiles(Research& research) { frontier_->openFiles(research); }
+    // Writes the frontier whole (unless a resumed run can keep its files) and
+    // opens the run's journals (throws varnel::Error).
+    void openFrontierFiles(Research& research, bool resumed = false) {
+        frontier_->openFiles(research, resumed);
+    }
     // Ends the journals and writes the frontier whole (a finished research
     // loses its files). False (the error shown) when the frontier could not be
     // written: its journals then still hold it.
@@ -146,6 +149,9 @@ public:
     Research* current() { return current_.get(); }
 
     void startResearch(std::unique_ptr<Research> research);
+    // The research being processed was changed: the threads take its rules
+    // afresh from their next entry on.
+    void researchChanged();
     void processStep();
     void startCaptureThreads(int count);
     void threadTick();

@@ -58,10 +58,6 @@ public:
     // What the capture threads read and set without a lock.
     ResearchRunFlags& threadFlags() { return threadFlags_; }
 
-    // The address of the frontier entry that last emptied its list; the
-    // capture threads' stop-at-e-mail rule reads it (on the window thread).
-    const std::string& lastFrontierAddress() const { return lastFrontierAddress_; }
-    void setLastFrontierAddress(std::string address) { lastFrontierAddress_ = std::move(address); }
     // Whether the research being processed captures e-mail, published by the
     // capture threads as they take an entry and read by the row intake. Any thread.
     bool capturesEmail() const { return capturesEmail_; }
@@ -86,7 +82,6 @@ private:
     std::atomic<bool> restartPending_{false};
     std::atomic<bool> capturesEmail_{false};
     ResearchRunFlags threadFlags_;
-    std::string lastFrontierAddress_;
 };
 
 } // namespace varnel

@@ -86,6 +86,12 @@ void WindowMessenger::deliverBytesReceived() {
 }
 
 void WindowMessenger::deliverSiteProcessed() {
+    if (board_) {
+        if (cancelled_ && cancelled_())
+            return;
+        board_->addPageStored();
+        return;
+    }
     deliver([&] { sink_.siteProcessed(); });
 }
 

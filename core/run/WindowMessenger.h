@@ -18,9 +18,10 @@ class ProcessingSink;
 // next message, so the object is never read and written at once. Errors
 // inside a delivery are ignored.
 //
-// Given a delivery board, status lines, log entries and byte counts are left
-// on the board and the thread goes on at once; the window takes them from
-// there. The other deliveries still wait for the window thread.
+// Given a delivery board, status lines, log entries, byte counts and stored
+// pages are left on the board and the thread goes on at once; the window
+// takes them from there. The other deliveries (a failed page, which the error
+// limit must count at once) still wait for the window thread.
 class WindowMessenger : public ProcessingLogSink {
 public:
     // cancelled (optional) is polled while a delivery waits for the window

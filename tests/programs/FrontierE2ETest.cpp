@@ -189,6 +189,10 @@ TEST_F(FrontierE2ETest, MemoryRestartsConvergeToTheEnd) {
     fs::create_symlink(VARNEL_BUILD_PROGRAM_DIR "/Mernix", box.path("Mernix"));
     fs::create_symlink(VARNEL_BUILD_PROGRAM_DIR "/Kestrov", box.path("Kestrov"));
     setting("Refresh_Memory", "12");
+    // At full speed the research can end before the restart helper first
+    // answers (a loaded machine starts it slowly): paced, each program passes
+    // the limit while the helper is there to start the next.
+    server.setDelay(10ms);
     const auto started = [&] {
         std::vector<pid_t> pids;
         for (const char* program : {"Mernix", "Kestrov"})

@@ -19,13 +19,9 @@ class RecordingFrontierEvents : public FrontierEvents {
 public:
     int paused = 0;
     int resumed = 0;
-    std::vector<int> remaining;
-    std::vector<std::string> lastAddresses;
 
     void pauseTimers() override { ++paused; }
     void resumeTimers() override { ++resumed; }
-    void remainingChanged(int n) override { remaining.push_back(n); }
-    void lastFrontierAddress(const std::string& a) override { lastAddresses.push_back(a); }
 };
 
 // A program folder with an empty store and the research objects over it.

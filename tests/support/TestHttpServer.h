@@ -79,7 +79,10 @@ private:
 };
 
 struct TestHttpServerOptions {
-    int threads = 8;                    // concurrent connections served
+    // Connections served at once. Each open connection holds a worker, and
+    // clients keep theirs open between requests (one per capture thread and
+    // host), so there are more than the capture threads of a test.
+    int threads = 32;
     std::chrono::milliseconds delay{0}; // added before every answer
 };
 

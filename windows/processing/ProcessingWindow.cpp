@@ -12,7 +12,7 @@
 #include "base/WindowPresence.h"
 #include "core/extract/ProcessingLogSink.h"
 #include "core/harvest/HarvestedData.h"
-#include "core/harvest/RowIntake.h"
+#include "core/harvest/PageWriter.h"
 #include "core/research/Research.h"
 #include "core/run/DeliveryBoard.h"
 #include "core/run/ResearchRun.h"
@@ -107,7 +107,7 @@ ProcessingWindow::ProcessingWindow(MainController& controller, Language& lang,
     layout->addLayout(buildButtons());
     buildTimers();
     wireCommands();
-    buildRowIntake();
+    buildPageWriter();
     wireLog();
 }
 
@@ -258,29 +258,27 @@ void ProcessingWindow::wireCommands() {
     connect(pages, &QTabWidget::currentChanged, this, [this] { updateStatusVisibility(); });
 }
 
-// The intake of the captured rows: into the data file, then to the grid.
-void ProcessingWindow::buildRowIntake() {
-    RowIntake::Callbacks cb;
-    // Rows reach the grid with the next display tick, so storing a page
-    // costs the grid nothing; only the latest kShownRows are kept for it.
-    cb.showRow = [this](const DataRowValues& values) {
-        supervisor_->rowStored();
-        pendingRows_.push_back(values);
-        if (pendingRows_.size() >= 2 * static_cast<size_t>(kShownRows))
-            pendingRows_.erase(pendingRows_.begin(), pendingRows_.end() - kShownRows);
+// The writer of the captured rows: into the data file; the grid takes the
+// newest of them on the display tick.
+void ProcessingWindow::buildPageWriter() {
+    PageWriter::Callbacks cb;
+    // Run on the capture threads: the facade and its data file outlive them.
+    Facade* facade = controller_.facade();
+    const std::string closed = TranslatedWindow::lang().getText(texts::processing::kDataFileClosed);
+    cb.writeLines = [facade, closed](const std::string& lines) {
+        if (!facade)
+            throw Error(closed);
+        if (!facade->dataLog().append(lines))
+            throw Error(facade->dataLog().lastError());
     };
-    cb.writeLines = [this](const std::string& lines) {
-        Facade* f = controller_.facade();
-        if (!f)
-            throw Error(TranslatedWindow::lang().getText(texts::processing::kDataFileClosed));
-        if (!f->dataLog().append(lines))
-            throw Error(f->dataLog().lastError());
+    // The loss reaches the log through the board, as the threads' own entries do.
+    std::weak_ptr<DeliveryBoard> board = board_;
+    const std::string lost = TranslatedWindow::lang().getText(texts::processing::kRowLost);
+    cb.rowLost = [board, lost](const std::string& reason) {
+        if (auto b = board.lock())
+            b->addLog(ProcessingLogSink::Error, lost, reason, "");
     };
-    cb.rowLost = [this](const std::string& reason) {
-        addLogEntry(ProcessingLogSink::Error,
-                    TranslatedWindow::lang().getText(texts::processing::kRowLost), reason, "");
-    };
-    intake_ = std::make_unique<RowIntake>(std::move(cb));
+    writer_ = std::make_shared<PageWriter>(std::move(cb));
 }
 
 // What the log panel asks of the run: the error limit's stop, its settings and the research folder.
@@ -304,7 +302,7 @@ void ProcessingWindow::setResearch(int id, const std::string& shortName, int spl
     researchId_ = id;
     shortName_ = shortName;
     splitCount_ = splitCount;
-    supervisor_->setSplitCount(splitCount);
+    writer_->setSplitCount(splitCount);
     lbResearch_->setText(QString::fromStdString(shortName));
 }
 
@@ -312,7 +310,7 @@ void ProcessingWindow::showEvent(QShowEvent* event) {
     ChildWindow::showEvent(event);
     if (hooks_.showOthers)
         hooks_.showOthers(false);
-    intake_->setRepeatedEmails(lang().getConfig("Repeated_emails"));
+    writer_->setRepeatedEmails(lang().getConfig("Repeated_emails"));
     QStringList headers;
     for (TextKey column : texts::dataColumns::kAll)
         headers << QString::fromStdString(lang().getText(column));
@@ -360,28 +358,35 @@ void ProcessingWindow::drainDeliveries() {
         logPanel->addEntry(e.time, e.message, e.detail, e.caption, e.kind);
     for (int64_t b : taken.bytes)
         addBytesReceived(b);
+    for (int64_t i = 0; i < taken.pagesStored; ++i)
+        siteProcessed();
+    // The threads take entries without telling the window: the count is read here.
+    ResearchRun& run = research();
+    if (Research* current = run.current())
+        setSitesRemaining(run.remaining(*current));
     showPendingRows();
     showCounters();
 }
 
 void ProcessingWindow::showPendingRows() {
-    if (pendingRows_.empty())
-        return;
-    grid->setUpdatesEnabled(false);
-    const size_t incoming = std::min(pendingRows_.size(), static_cast<size_t>(kShownRows));
-    const int keep = static_cast<int>(std::min<size_t>(grid->rowCount(), kShownRows - incoming));
-    if (grid->rowCount() > keep)
-        grid->model()->removeRows(0, grid->rowCount() - keep);
-    int row = grid->rowCount();
-    grid->setRowCount(row + static_cast<int>(incoming));
-    for (auto it = pendingRows_.end() - static_cast<std::ptrdiff_t>(incoming);
-         it != pendingRows_.end(); ++it, ++row)
-        for (int c = 0; c < 7; ++c)
-            grid->setItem(row, c, new QTableWidgetItem(QString::fromStdString((*it)[c])));
-    pendingRows_.clear();
-    grid->setUpdatesEnabled(true);
-    capturedPanel_->setText(QString::fromStdString(
-        capturedPanelText(controller_.language(), supervisor_->rowsInFile())));
+    const std::vector<DataRowValues> rows = writer_->takeNewRows();
+    if (!rows.empty()) {
+        grid->setUpdatesEnabled(false);
+        const size_t incoming = std::min(rows.size(), static_cast<size_t>(kShownRows));
+        const int keep =
+            static_cast<int>(std::min<size_t>(grid->rowCount(), kShownRows - incoming));
+        if (grid->rowCount() > keep)
+            grid->model()->removeRows(0, grid->rowCount() - keep);
+        int row = grid->rowCount();
+        grid->setRowCount(row + static_cast<int>(incoming));
+        for (auto it = rows.end() - static_cast<std::ptrdiff_t>(incoming); it != rows.end();
+             ++it, ++row)
+            for (int c = 0; c < 7; ++c)
+                grid->setItem(row, c, new QTableWidgetItem(QString::fromStdString((*it)[c])));
+        grid->setUpdatesEnabled(true);
+    }
+    capturedPanel_->setText(
+        QString::fromStdString(capturedPanelText(controller_.language(), writer_->rowsInFile())));
 }
 
 void ProcessingWindow::showCounters() {
@@ -447,7 +452,7 @@ int64_t ProcessingWindow::bytesReceived() const {
     return supervisor_->bytes();
 }
 int ProcessingWindow::gridRowCount() const {
-    return supervisor_->gridRowCount();
+    return writer_->rowsInFile() + 2;
 }
 
 // ---- the cycle's window ----
@@ -521,8 +526,7 @@ void ProcessingWindow::addLogLine(const std::string& message) {
 }
 
 void ProcessingWindow::emptyGrid() {
-    supervisor_->clearRows();
-    pendingRows_.clear();
+    writer_->newDataFile();
     grid->setRowCount(0);
     capturedPanel_->setText(QString::fromStdString(capturedPanelText(controller_.language(), 0)));
 }
@@ -539,11 +543,11 @@ void ProcessingWindow::dataFileOpened() {
 }
 
 int ProcessingWindow::storePage(const PageData& page) {
-    return intake_->storePage(page, supervisedRun_->control().capturesEmail());
+    return writer_->store(page, supervisedRun_->control().capturesEmail());
 }
 
 std::string ProcessingWindow::storageError() const {
-    return intake_->lastError();
+    return writer_->lastError();
 }
 
 void ProcessingWindow::closeMainWindow() {
@@ -561,10 +565,6 @@ void ProcessingWindow::resumeTimers() {
     for (QTimer* t : {tmProcess, tmElapsed, tmMemory, tmResearchEnd, tmThreadPool})
         if (t->property("paused").toBool())
             t->start();
-}
-
-void ProcessingWindow::lastFrontierAddress(const std::string& address) {
-    supervisedRun_->control().setLastFrontierAddress(address);
 }
 
 // ---- timers ----
@@ -653,6 +653,7 @@ void ProcessingWindow::forbidAddress() {
     if (!list.empty() && !endsWith(list, "\n"))
         list += "\r\n";
     r.current()->setUrlMustNotHave(list + *answer);
+    r.researchChanged();
 }
 
 void ProcessingWindow::finishAndClose() {

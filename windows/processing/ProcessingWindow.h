@@ -31,7 +31,8 @@ namespace varnel {
 class DeliveryBoard;
 class ResearchRun;
 class ProcessingSupervisor;
-class RowIntake;
+class PageData;
+class PageWriter;
 class SupervisedRun;
 class MainController;
 class ProcessingLogPanel;
@@ -93,15 +94,16 @@ public:
     void processingOver() override;
     void addLogLine(const std::string& message) override;
     void dataFileOpened() override;
-    int storePage(const PageData& page) override;
-    std::string storageError() const override;
+    std::shared_ptr<PageWriter> pageWriter() override { return writer_; }
+    // One page stored as a capture thread stores it (the rows handled, or -1).
+    int storePage(const PageData& page);
+    // Why the last page that could not be stored failed; empty while every page was stored.
+    std::string storageError() const;
     void closeMainWindow() override;
 
     // FrontierEvents
     void pauseTimers() override;
     void resumeTimers() override;
-    void remainingChanged(int remaining) override { setSitesRemaining(remaining); }
-    void lastFrontierAddress(const std::string& address) override;
 
     // The timer ticks (public so tests drive them without waiting).
     void showRate();
@@ -160,7 +162,7 @@ private:
     QTimer* makeTimer(const char* name, int ms, void (ProcessingWindow::*tick)(), bool on);
     void buildTimers();
     void wireCommands();
-    void buildRowIntake();
+    void buildPageWriter();
     void wireLog();
     ResearchRun& research();
     void showCounters();
@@ -174,11 +176,9 @@ private:
     ProcessingWindowHooks hooks_;
     std::unique_ptr<SupervisedRun> supervisedRun_;
     std::unique_ptr<ProcessingSupervisor> supervisor_;
-    std::unique_ptr<RowIntake> intake_;
+    std::shared_ptr<PageWriter> writer_;
     std::shared_ptr<DeliveryBoard> board_;
     std::unordered_map<int64_t, QTreeWidgetItem*> threadRows_;
-    // Rows not yet in the grid.
-    std::vector<std::array<std::string, 7>> pendingRows_;
     int researchId_ = 0;
     std::string shortName_;
     int splitCount_ = 0;

@@ -164,15 +164,20 @@ TEST_F(ResearchFixture, TakingIsNewestFirstWithResultPagesBeforeAll) {
     research->addQueryPage(r, "https://search.example/?q=x");
     research->movePendingPages(r);
     EXPECT_EQ(research->remaining(r), 4);
-    std::vector<std::string> taken;
-    for (int i = 0; i < 5; ++i)
+    std::vector<std::string> taken, remaining, lastEmptied;
+    for (int i = 0; i < 5; ++i) {
         taken.push_back(research->takeNextEntry(r).address());
+        remaining.push_back(std::to_string(research->remaining(r)));
+        lastEmptied.push_back(research->frontier().lastEmptiedAddress());
+    }
     EXPECT_EQ(taken, (std::vector<std::string>{"https://search.example/?q=x", "http://c.example/",
                                                "http://b.example/", "http://a.example/", ""}));
-    EXPECT_EQ(events.remaining, (std::vector<int>{3, 2, 1, 0, 0}));
-    // The entry that emptied its list is passed on: the result page, then the last site.
-    EXPECT_EQ(events.lastAddresses,
-              (std::vector<std::string>{"https://search.example/?q=x", "http://a.example/"}));
+    EXPECT_EQ(remaining, (std::vector<std::string>{"3", "2", "1", "0", "0"}));
+    // The entry that emptied its list is kept: the result page, then the last site.
+    EXPECT_EQ(lastEmptied, (std::vector<std::string>{"https://search.example/?q=x",
+                                                     "https://search.example/?q=x",
+                                                     "https://search.example/?q=x",
+                                                     "http://a.example/", "http://a.example/"}));
 }
 
 // A listed site enters the frontier once, however often the list names it.

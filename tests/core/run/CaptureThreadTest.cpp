@@ -80,6 +80,9 @@ protected:
     std::vector<std::string> shownErrors;
     // The end of a pass, when a test gives one.
     std::function<void()> finishPass;
+    // Whether the data file is full once a page is stored (the writer then
+    // asks for the pass end).
+    bool fileFull = false;
     // The client's own size limit and the thread's cut (Max_Size both, normally).
     long long clientMaxSize = 0;
     long long threadMaxSize = 0;
@@ -134,8 +137,10 @@ protected:
         ctx->finishPass = finishPass;
         std::optional<PageData> stored;
         CaptureThread* self = nullptr;
-        ctx->storePage = [&](const PageData& page) {
+        ctx->storePage = [&](const PageData& page, bool, const std::function<void()>& whenFull) {
             stored = page;
+            if (fileFull)
+                whenFull();
             self->terminate();
             return static_cast<int>(page.emails().size());
         };
@@ -217,24 +222,53 @@ TEST_F(CaptureThreadTest, LinksRecordedFollowTheLevelsAndTheLinkCap) {
     }
 }
 
-// Regression: a pass end that failed (the next data file, the progress save)
-// was dropped without a trace; its cause now reaches the error box, and the
-// next thread may end a pass again.
-TEST_F(CaptureThreadTest, AFailedPassEndIsShownWithItsCause) {
+// A data file that is full ends the pass before another page is stored,
+// unless a restart is due (it ends the run anyway). Regression: a pass end
+// that failed (the next data file, the progress save) was dropped without a
+// trace; its cause now reaches the error box, and the next thread may end a
+// pass again.
+TEST_F(CaptureThreadTest, AFullDataFileEndsThePassAndAFailedEndIsShown) {
     server.reply("/page.html", htmlReply("<html><title>t</title>a@b.test</html>"));
-    int ended = 0;
-    finishPass = [&] {
-        ++ended;
-        throw Error("The file export/r.csv could not be created: No space left on device");
+    const std::string failure =
+        "The file export/r.csv could not be created: No space left on device";
+    struct Case {
+        const char* name;
+        bool full, restartPending, fails;
+        int ended;
+        std::vector<std::string> errors;
     };
-    flags.passEnding = true;
-    ASSERT_TRUE(run({server.url("/page.html"), 0, 0}));
-    EXPECT_EQ(ended, 1);
-    EXPECT_EQ(shownErrors,
-              std::vector<std::string>{lang->getText(texts::processing::kPassNotEnded) +
-                                       "The file export/r.csv could not be created: No space "
-                                       "left on device"});
-    EXPECT_FALSE(flags.passLock);
+    const std::array<Case, 4> cases{{
+        {"room left", false, false, false, 0, {}},
+        {"full", true, false, false, 1, {}},
+        {"full, a restart due", true, true, false, 0, {}},
+        {"full, the end fails",
+         true,
+         false,
+         true,
+         1,
+         {lang->getText(texts::processing::kPassNotEnded) + failure}},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int ended = 0;
+        shownErrors.clear();
+        finishPass = [&] {
+            ++ended;
+            EXPECT_TRUE(flags.passLock) << "one pass end at a time";
+            if (c.fails)
+                throw Error(failure);
+        };
+        fileFull = c.full;
+        research->run().setRestartPending(c.restartPending);
+        ASSERT_TRUE(run({server.url("/page.html"), 0, 0}));
+        EXPECT_EQ(ended, c.ended);
+        EXPECT_EQ(shownErrors, c.errors);
+        EXPECT_FALSE(flags.passLock);
+        EXPECT_FALSE(flags.passEnding);
+        EXPECT_EQ(flags.moreRemain.load(), c.ended > 0);
+        flags.moreRemain = false;
+    }
+    research->run().setRestartPending(false);
 }
 
 // A search result page is neither refused by the address and content

@@ -58,7 +58,6 @@ public:
     void processingOver() override { ++over; }
     void addLogLine(const std::string& m) override { logLines.push_back(m); }
     void dataFileOpened() override {}
-    int storePage(const PageData&) override { return 0; }
     void closeMainWindow() override {}
 
     // The deliveries of the threads are taken and forgotten (the counters
@@ -143,12 +142,19 @@ protected:
 
     void start(int id) { research->startResearch(research->getResearch(id)); }
 
+    // A case's frontier is its own: the visited and known files of the case
+    // before would strike out or hold its addresses.
+    void removeFrontierFiles() {
+        for (const char* f : {"d40-lack.dat", "d40-lack_p.dat", "d40-known.dat"})
+            box.remove(f);
+    }
+
     // A case of a table starts over: empty tables and frontier, a new
     // controller and window, the given services.
     void startOver(int simultaneous, bool obeyRobots = true, int perHost = 4) {
         TearDown();
         tables->createStore();
-        box.remove("d40-lack.dat");
+        removeFrontierFiles();
         prompt.clear();
         window = RecordingWindow();
         logged.clear();
@@ -194,7 +200,7 @@ TEST_F(ResearchCycleTest, ThreadsStartedFollowTheFrontierAndThePendingPages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
-        box.remove("d40-lack.dat");
+        removeFrontierFiles();
         tables->createStore();
         window = RecordingWindow();
         research = std::make_unique<ResearchRun>(box.dir(), *lang, *tables, *engines, frontierLog,

@@ -53,7 +53,6 @@ public:
     void resetCounters() override {}
     void processingOver() override {}
     void addLogLine(const std::string&) override {}
-    int storePage(const PageData&) override { return 0; }
     void closeMainWindow() override {}
     void addLogEntry(int, const std::string&, const std::string&, const std::string&) override {}
     bool statusRowsVisible() const override { return false; }

@@ -15,6 +15,7 @@
 #include "core/extract/PageData.h"
 #include "core/extract/ResearchFilter.h"
 #include "core/harvest/HarvestedData.h"
+#include "core/harvest/PageWriter.h"
 #include "core/research/Research.h"
 #include "core/run/DeliveryBoard.h"
 #include "core/run/ProcessingLog.h"
@@ -300,45 +301,42 @@ TEST_F(ProcessingWindowTest, StatusRowsAreDroppedWhileAnotherPageShows) {
     EXPECT_EQ(row->text(3), QStringLiteral("http://status.test/"));
 }
 
-// A pass ends by size when the grid holds more rows than qtd_quebra (the
-// header row and the empty last row count, as in the grid it was made for).
-TEST_F(ProcessingWindowTest, SplitBySizeAsksTheNextStoringThreadToEndThePass) {
+// A data file is full when the grid would hold more rows than qtd_quebra
+// (the header row and the empty last row count, as in the grid it was made
+// for); the storing thread then ends the pass (CaptureThreadTest).
+TEST_F(ProcessingWindowTest, SplitBySizeTellsTheStoringThreadTheFileIsFull) {
     ASSERT_TRUE(open(store()));
     research().run().setCapturesEmail(true);
     struct Case {
         const char* name;
         int splitCount;
         int rows;
-        bool restartPending;
-        bool passEnding;
+        bool full;
     };
-    const std::array<Case, 6> cases{{
-        {"no split", 0, 5, false, false},
-        {"one row under 3", 3, 1, false, false},
-        {"two rows over 3", 3, 2, false, true},
-        {"one row over 2", 2, 1, false, true},
-        {"one row over 1", 1, 1, false, true},
-        {"restart pending", 2, 3, true, false},
+    const std::array<Case, 5> cases{{
+        {"no split", 0, 5, false},
+        {"one row under 3", 3, 1, false},
+        {"two rows over 3", 3, 2, true},
+        {"one row over 2", 2, 1, true},
+        {"one row over 1", 1, 1, true},
     }};
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window->setResearch(window->researchId(), "split", c.splitCount);
         window->dataFileOpened(); // empties the grid
-        research().run().threadFlags().passEnding = false;
-        research().run().setRestartPending(c.restartPending);
         PageData page;
         page.setUrl("http://split.test/");
         std::vector<std::string> emails;
         for (int i = 0; i < c.rows; ++i)
             emails.push_back("r" + std::to_string(++n) + "@split.test");
         page.setEmails(emails);
-        EXPECT_EQ(window->storePage(page), c.rows);
+        int whenFull = 0;
+        EXPECT_EQ(window->pageWriter()->store(page, true, [&] { ++whenFull; }), c.rows);
         EXPECT_EQ(window->gridRowCount(), c.rows + 2);
-        window->siteProcessed();
-        EXPECT_EQ(research().run().threadFlags().passEnding.load(), c.passEnding);
+        EXPECT_EQ(window->pageWriter()->passFull(), c.full);
+        EXPECT_EQ(whenFull, c.full ? 1 : 0);
     }
-    research().run().setRestartPending(false);
 }
 
 // Regression: with the export folder on a read-only disk or on a disk that
@@ -412,13 +410,10 @@ TEST_F(ProcessingWindowTest, GridShowsTheLatestRowsButCountsThemAll) {
             emails.push_back("r" + std::to_string(i) + "@many.test");
         page.setEmails(emails);
         window->storePage(page);
-        window->siteProcessed();
-        EXPECT_EQ(research().run().threadFlags().passEnding.load(), batch == 2)
-            << "after page " << batch;
+        EXPECT_EQ(window->pageWriter()->passFull(), batch == 2) << "after page " << batch;
         if (batch == 2)
             window->drainDeliveries();
     }
-    research().run().threadFlags().passEnding = false;
     EXPECT_EQ(window->gridRowCount(), total + 2);
     ASSERT_EQ(window->grid->rowCount(), limit);
     EXPECT_EQ(window->grid->item(limit - 1, 1)->text().toStdString(),

@@ -1,0 +1,42 @@
+#include "core/run/CaptureRules.h"
+
+#include "base/Error.h"
+#include "core/engines/SearchEngines.h"
+#include "core/research/Research.h"
+
+namespace varnel {
+
+std::unique_ptr<SearchEngine> CaptureRules::engineFor(const std::string& address) const {
+    if (const SearchEngine* found = engineIdentifiedIn(engines, address))
+        return std::make_unique<SearchEngine>(*found);
+    return nullptr;
+}
+
+std::shared_ptr<const CaptureRules> captureRulesOf(const Research& r, SearchEngines& engines) {
+    auto v = std::make_shared<CaptureRules>();
+    v->filter.siteMustHave = r.siteMustHave();
+    v->filter.siteMustNotHave = r.siteMustNotHave();
+    v->filter.emailMustHave = r.emailMustHave();
+    v->filter.emailMustNotHave = r.emailMustNotHave();
+    v->filter.urlMustHave = r.urlMustHave();
+    v->filter.urlMustNotHave = r.urlMustNotHave();
+    v->filter.domains = r.domains();
+    v->filter.binaryFiles = r.binaryFiles();
+    v->filter.requireValidDomains = r.requireValidDomains();
+    v->filter.emailsInValidDomains = r.dropFalseEmails();
+    v->emailOptions.revealHidden = r.revealHiddenEmails();
+    v->emailOptions.dropFalse = r.dropFalseEmails();
+    v->captureList = r.captureList();
+    v->followIndoor = r.followIndoorLinks();
+    v->followExternal = r.followExternalLinks();
+    v->maxLinks = r.maxLinks();
+    v->stopAtEmail = r.stopAtEmail();
+    v->siteList = r.researchType() == Research::SiteList;
+    v->enginesGeneration = engines.generation();
+    if (!v->siteList)
+        ignoreFailure("no engines: result pages give no links",
+                      [&] { v->engines = engines.allEngines(); });
+    return v;
+}
+
+} // namespace varnel
