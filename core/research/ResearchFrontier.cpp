@@ -6,6 +6,8 @@
 #include "core/research/Research.h"
 #include "core/store/JournalWriter.h"
 
+#include <chrono>
+
 namespace varnel {
 
 ResearchFrontier::ResearchFrontier(std::string programDir, JournalWriter& frontierLog,
@@ -107,6 +109,8 @@ ResearchFrontier::recordFoundLinks(Research& research, const FrontierEntry& page
     if (page.level() < research.followExternalLinks())
         record(externalLinks, FrontierEntry::OtherSiteLink);
     writeJournals(frontierLines, knownLines);
+    if (!frontierLines.empty())
+        changedLocked();
     return errors;
 }
 
@@ -152,9 +156,8 @@ bool ResearchFrontier::exhausted(const Research& research) {
            (owner_ != research.idResearch() || (inFlight_.empty() && refused_.empty()));
 }
 
-FrontierEntry ResearchFrontier::takeNextEntry(Research& research) {
+FrontierEntry ResearchFrontier::takeLocked(Research& research) {
     FrontierEntry entry;
-    std::lock_guard lock(lock_);
     adoptLocked(research.idResearch());
     FrontierList* from = nullptr;
     if (!pendingPages_.empty())
@@ -171,6 +174,29 @@ FrontierEntry ResearchFrontier::takeNextEntry(Research& research) {
     return entry;
 }
 
+FrontierEntry ResearchFrontier::takeNextEntry(Research& research) {
+    std::lock_guard lock(lock_);
+    return takeLocked(research);
+}
+
+FrontierEntry ResearchFrontier::waitForNextEntry(Research& research,
+                                                 const std::function<bool()>& giveUp) {
+    std::unique_lock lock(lock_);
+    for (;;) {
+        FrontierEntry entry = takeLocked(research);
+        if (!entry.address().empty() || inFlight_.empty() || (giveUp && giveUp()))
+            return entry;
+        ++waiting_;
+        changed_.wait_for(lock, std::chrono::milliseconds(50));
+        --waiting_;
+    }
+}
+
+void ResearchFrontier::changedLocked() {
+    if (waiting_ > 0)
+        changed_.notify_all();
+}
+
 std::string ResearchFrontier::lastEmptiedAddress() {
     std::lock_guard lock(lock_);
     return lastEmptied_;
@@ -182,6 +208,7 @@ void ResearchFrontier::entryDone(const FrontierEntry& entry) {
     if (it != inFlight_.end())
         inFlight_.erase(it);
     visitedLog_.append(entry.address());
+    changedLocked();
 }
 
 void ResearchFrontier::entryRefused(const FrontierEntry& entry) {
@@ -191,6 +218,7 @@ void ResearchFrontier::entryRefused(const FrontierEntry& entry) {
         return; // not taken in this run
     refused_.push_back(std::move(it->second));
     inFlight_.erase(it);
+    changedLocked();
 }
 
 size_t ResearchFrontier::refusedCount() {

@@ -4,6 +4,7 @@
 #include "core/research/FrontierList.h"
 #include "core/research/KnownAddresses.h"
 
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -71,6 +72,11 @@ public:
     // entry is being fetched until entryDone; until then a whole write keeps
     // it. Any thread: the windows read the remaining count on their timers.
     FrontierEntry takeNextEntry(Research& research);
+    // As takeNextEntry, but while both lists are empty and entries are being
+    // fetched (whose links may refill them), waits for them instead of
+    // giving up: a run's threads stay busy to its last page. Returns an empty
+    // entry when nothing is left or giveUp holds (asked every 50 ms).
+    FrontierEntry waitForNextEntry(Research& research, const std::function<bool()>& giveUp);
     // The address of the last entry taken that emptied its list ("" before
     // any did): the stop-at-e-mail rule spares that page's folder.
     std::string lastEmptiedAddress();
@@ -131,6 +137,9 @@ private:
     int remainingLocked(const Research& research) const;
     // Adds an entry under key unless its trimmed address is known; the
     // journal lines go to frontierLines and knownLines.
+    FrontierEntry takeLocked(Research& research);
+    // Wakes the threads waiting for an entry (after lists or fetches changed).
+    void changedLocked();
     bool addLocked(Research& research, const std::string& key, FrontierEntry entry,
                    std::string& frontierLines, std::string& knownLines);
     void writeJournals(const std::string& frontierLines, const std::string& knownLines);
@@ -142,7 +151,9 @@ private:
     FrontierEvents* events_ = nullptr;
 
     std::mutex lock_;
-    int owner_ = -1; // the research the lists and the set belong to
+    std::condition_variable changed_;
+    int waiting_ = 0; // threads in waitForNextEntry
+    int owner_ = -1;  // the research the lists and the set belong to
     FrontierList pendingPages_;
     KnownAddresses known_;
     std::unordered_multimap<std::string, FrontierEntry> inFlight_; // by address

@@ -161,7 +161,8 @@ bool CaptureThread::takeNext(std::unique_ptr<FrontierEntry>& entry) {
             return false;
         rules_ = ctx_.rules->get();
     }
-    entry = std::make_unique<FrontierEntry>(ctx_.research.takeNextEntry(*ctx_.current));
+    entry = std::make_unique<FrontierEntry>(
+        ctx_.research.frontier().waitForNextEntry(*ctx_.current, [this] { return giveUp(); }));
     return true;
 }
 
