@@ -109,12 +109,11 @@ void BM_TakeLast(benchmark::State& state) {
     FrontierList list;
     for (size_t i = 0; i < n; ++i) {
         std::string a = "http://www.site.example.com/page" + std::to_string(i) + ".html";
-        list.add(a, FrontierEntry(1, a, 1, 0));
+        list.add(FrontierEntry(1, a, 1, 0));
     }
     size_t i = 0;
     for (auto _ : state) {
-        auto item = list.takeLast();
-        list.add(std::move(item.first), std::move(item.second)); // keep the size
+        list.add(list.takeLast()); // keep the size
         benchmark::DoNotOptimize(++i);
     }
 }

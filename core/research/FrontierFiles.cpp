@@ -127,8 +127,8 @@ void FrontierFiles::save(const Research& research, const std::vector<FrontierEnt
         text += "\r\n";
     };
     if (research.hasFrontier())
-        for (const auto& item : research.frontier().items())
-            add(item.second);
+        for (const FrontierEntry& e : research.frontier().items())
+            add(e);
     for (const FrontierEntry& e : more)
         add(e);
     writeFileAtomically(frontierPath(research.idResearch()), text);
@@ -288,10 +288,8 @@ void FrontierFiles::load(Research& research, KnownAddresses* known) {
     strikeOutVisited(id, lines, known);
     FrontierList list;
     for (const std::string& line : lines)
-        if (auto entry = parseLine(line, id)) {
-            std::string address = entry->address();
-            list.add(std::move(address), std::move(*entry));
-        }
+        if (auto entry = parseLine(line, id))
+            list.add(std::move(*entry));
     research.setFrontier(std::move(list));
 }
 

@@ -37,7 +37,7 @@ void ResearchFrontier::adoptLocked(int id) {
     owner_ = id;
 }
 
-bool ResearchFrontier::addLocked(Research& research, const std::string& key, FrontierEntry entry,
+bool ResearchFrontier::addLocked(Research& research, FrontierEntry entry,
                                  std::string& frontierLines, std::string& knownLines) {
     const std::string trimmed = trim(entry.address());
     if (trimmed.empty())
@@ -49,7 +49,7 @@ bool ResearchFrontier::addLocked(Research& research, const std::string& key, Fro
         FrontierEntry(0, trimmed, entry.level(), entry.entryType(), entry.entryId()));
     frontierLines += "\r\n";
     knownLines += FrontierFiles::formatKnownLine(hash);
-    research.ensureFrontier().add(key, std::move(entry));
+    research.ensureFrontier().add(std::move(entry));
     return true;
 }
 
@@ -67,7 +67,7 @@ void ResearchFrontier::addQueryPage(Research& research, const std::string& addre
     std::lock_guard lock(lock_);
     adoptLocked(research.idResearch());
     std::string frontierLines, knownLines;
-    addLocked(research, address,
+    addLocked(research,
               FrontierEntry(research.idResearch(), address, -1, FrontierEntry::ResultPage),
               frontierLines, knownLines);
     writeJournals(frontierLines, knownLines);
@@ -78,7 +78,7 @@ void ResearchFrontier::addSiteList(Research& research, const std::string& text) 
     adoptLocked(research.idResearch());
     std::string frontierLines, knownLines;
     for (const std::string& line : splitLines(text))
-        addLocked(research, line,
+        addLocked(research,
                   FrontierEntry(research.idResearch(), line, 0, FrontierEntry::InsideLink),
                   frontierLines, knownLines);
     writeJournals(frontierLines, knownLines);
@@ -96,7 +96,7 @@ ResearchFrontier::recordFoundLinks(Research& research, const FrontierEntry& page
     const auto record = [&](const std::vector<std::string>& links, int type) {
         for (const std::string& link : links) {
             try {
-                addLocked(research, link, FrontierEntry(research.idResearch(), link, level, type),
+                addLocked(research, FrontierEntry(research.idResearch(), link, level, type),
                           frontierLines, knownLines);
             } catch (const std::exception& e) {
                 if (type == FrontierEntry::OtherSiteLink)
@@ -130,13 +130,10 @@ void ResearchFrontier::movePendingPages(Research& research) {
     pendingPages_.clear();
     if (!research.hasFrontier())
         return;
-    auto pages = research.frontier().extractIf([](const FrontierList::Item& item) {
-        return item.second.entryType() == FrontierEntry::ResultPage;
-    });
-    for (auto& item : pages) {
-        std::string key = trim(item.second.address());
-        pendingPages_.add(std::move(key), std::move(item.second));
-    }
+    auto pages = research.frontier().extractIf(
+        [](const FrontierEntry& entry) { return entry.entryType() == FrontierEntry::ResultPage; });
+    for (FrontierEntry& entry : pages)
+        pendingPages_.add(std::move(entry));
 }
 
 int ResearchFrontier::remainingLocked(const Research& research) const {
@@ -166,7 +163,7 @@ FrontierEntry ResearchFrontier::takeLocked(Research& research) {
         from = &research.frontier();
     if (from) {
         const bool emptied = from->size() == 1;
-        entry = from->takeLast().second;
+        entry = from->takeLast();
         inFlight_.emplace(entry.address(), entry);
         if (emptied)
             lastEmptied_ = entry.address();
@@ -243,10 +240,9 @@ ResearchFrontier::removeFrontierEntries(Research& research,
     if (!research.hasFrontier())
         return 0;
     return research.frontier()
-        .extractIf([&](const FrontierList::Item& item) {
+        .extractIf([&](const FrontierEntry& entry) {
             bool remove = false;
-            ignoreFailure("an entry that cannot be judged stays",
-                          [&] { remove = pred(item.second); });
+            ignoreFailure("an entry that cannot be judged stays", [&] { remove = pred(entry); });
             return remove;
         })
         .size();
@@ -270,8 +266,7 @@ void ResearchFrontier::load(Research& research) {
 std::vector<FrontierEntry> ResearchFrontier::unlistedLocked() const {
     std::vector<FrontierEntry> more;
     more.reserve(pendingPages_.size() + inFlight_.size() + refused_.size());
-    for (const auto& item : pendingPages_.items())
-        more.push_back(item.second);
+    more.insert(more.end(), pendingPages_.items().begin(), pendingPages_.items().end());
     for (const auto& [address, entry] : inFlight_)
         more.push_back(entry);
     more.insert(more.end(), refused_.begin(), refused_.end());
@@ -334,7 +329,7 @@ void ResearchFrontier::closeFiles(Research& research) {
         saveLocked(research);
 }
 
-std::vector<FrontierList::Item> ResearchFrontier::pendingPages() {
+std::vector<FrontierEntry> ResearchFrontier::pendingPages() {
     std::lock_guard lock(lock_);
     return pendingPages_.items();
 }

@@ -125,7 +125,7 @@ public:
     void closeFiles(Research& research);
 
     // Copies for the windows and tests.
-    std::vector<FrontierList::Item> pendingPages();
+    std::vector<FrontierEntry> pendingPages();
 
 private:
     // The lists and the known set belong to one research at a time: another
@@ -135,13 +135,13 @@ private:
     std::vector<FrontierEntry> unlistedLocked() const;
     void saveLocked(const Research& research);
     int remainingLocked(const Research& research) const;
-    // Adds an entry under key unless its trimmed address is known; the
-    // journal lines go to frontierLines and knownLines.
     FrontierEntry takeLocked(Research& research);
     // Wakes the threads waiting for an entry (after lists or fetches changed).
     void changedLocked();
-    bool addLocked(Research& research, const std::string& key, FrontierEntry entry,
-                   std::string& frontierLines, std::string& knownLines);
+    // Adds an entry unless its trimmed address is known; the journal lines
+    // go to frontierLines and knownLines.
+    bool addLocked(Research& research, FrontierEntry entry, std::string& frontierLines,
+                   std::string& knownLines);
     void writeJournals(const std::string& frontierLines, const std::string& knownLines);
 
     JournalWriter& frontierLog_;

@@ -135,7 +135,7 @@ public:
     // loses its files). False (the error shown) when the frontier could not be
     // written: its journals then still hold it.
     bool closeFrontierFiles(Research& research);
-    std::vector<FrontierList::Item> pendingPages() { return frontier_->pendingPages(); }
+    std::vector<FrontierEntry> pendingPages() { return frontier_->pendingPages(); }
     ResearchFrontier& frontier() { return *frontier_; }
     FrontierFiles& frontierFiles() { return frontier_->files(); }
 

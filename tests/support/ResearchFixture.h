@@ -57,8 +57,8 @@ protected:
     static std::vector<std::string> addresses(const Research& r) {
         std::vector<std::string> out;
         if (r.hasFrontier())
-            for (const auto& item : r.frontier().items())
-                out.push_back(item.second.address());
+            for (const FrontierEntry& e : r.frontier().items())
+                out.push_back(e.address());
         return out;
     }
 };

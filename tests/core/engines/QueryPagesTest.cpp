@@ -123,8 +123,8 @@ TEST_F(QueryPagesTest, TemplatesInEngineOrderThenKeywords) {
                                 "https://alpha.example/?q=red+shoes&page=2",
                                 "https://alpha.example/?q=são+paulo&page=2",
                             }));
-    for (const auto& item : r.frontier().items())
-        EXPECT_EQ(item.second, FrontierEntry(20, item.first, -1, 2));
+    for (const FrontierEntry& e : r.frontier().items())
+        EXPECT_EQ(e, FrontierEntry(20, e.address(), -1, 2)) << "a result page of research 20";
     EXPECT_EQ(r.researchListSites(), "");
     EXPECT_FALSE(research->run().stopRequested());
     EXPECT_TRUE(prompt.boxes().empty());

@@ -97,8 +97,8 @@ TEST_F(EarlierFilesTest, TheFrontierResumesWhereTheKilledRunLeftIt) {
     ASSERT_EQ(left.size(), 1u);
     ASSERT_TRUE(r->hasFrontier());
     ASSERT_EQ(r->frontier().size(), left.size());
-    EXPECT_EQ(trim(r->frontier().items()[0].second.address()), *left.begin());
-    EXPECT_EQ(r->frontier().items()[0].second.idResearch(), kResearchId);
+    EXPECT_EQ(trim(r->frontier().items()[0].address()), *left.begin());
+    EXPECT_EQ(r->frontier().items()[0].idResearch(), kResearchId);
     EXPECT_EQ(known.size(), frontier.size()) << "every address the research ever met";
 }
 

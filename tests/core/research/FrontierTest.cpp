@@ -187,7 +187,7 @@ TEST_F(ResearchFixture, SiteListEntriesAreJournaledOnce) {
     research->addSiteList(r,
                           " http://a.example/ \r\n\r\nhttp://A.example/\r\nhttp://b.example/\r\n");
     ASSERT_EQ(addresses(r), (std::vector<std::string>{" http://a.example/ ", "http://b.example/"}));
-    EXPECT_EQ(r.frontier().items()[0].second, FrontierEntry(3, " http://a.example/ ", 0, 0));
+    EXPECT_EQ(r.frontier().items()[0], FrontierEntry(3, " http://a.example/ ", 0, 0));
     EXPECT_EQ(box.read("d3-lack.dat"),
               "0#%1http://a.example/#%20#%30\r\n0#%1http://b.example/#%20#%30\r\n");
 }
@@ -199,8 +199,7 @@ TEST_F(ResearchFixture, QueryPagesAreAddedOnce) {
     research->addQueryPage(r, "https://search.example/?q=b");
     EXPECT_EQ(addresses(r), (std::vector<std::string>{"https://Search.example/?q=A",
                                                       "https://search.example/?q=b"}));
-    EXPECT_EQ(r.frontier().items()[0].second,
-              FrontierEntry(3, "https://Search.example/?q=A", -1, 2));
+    EXPECT_EQ(r.frontier().items()[0], FrontierEntry(3, "https://Search.example/?q=A", -1, 2));
 }
 
 TEST_F(ResearchFixture, FoundLinksFollowTheLevelsAndTheKnownSet) {
@@ -240,7 +239,7 @@ TEST_F(ResearchFixture, FoundLinksFollowTheLevelsAndTheKnownSet) {
         EXPECT_TRUE(errors.empty());
         std::vector<std::string> got;
         for (size_t i = before; i < r.frontier().size(); ++i) {
-            const auto& e = r.frontier().items()[i].second;
+            const auto& e = r.frontier().items()[i];
             got.push_back(e.address() + " " + std::to_string(e.level()) + " " +
                           std::to_string(e.entryType()));
         }
@@ -292,8 +291,7 @@ TEST_F(ResearchFixture, PendingPagesMoveAndAreWrittenWithTheFrontier) {
     EXPECT_EQ(addresses(r), std::vector<std::string>{"http://a.example/"});
     auto pending = research->pendingPages();
     ASSERT_EQ(pending.size(), 2u);
-    EXPECT_EQ(pending[0].first, "https://search.example/?q=a"); // under the trimmed address
-    EXPECT_EQ(pending[0].second.address(), " https://search.example/?q=a ");
+    EXPECT_EQ(pending[0].address(), " https://search.example/?q=a ");
 
     EXPECT_EQ(research->remaining(r), 3);
 
@@ -323,7 +321,7 @@ TEST_F(ResearchFixture, SaveThenLoadGivesTheFrontierBack) {
     ASSERT_TRUE(back.hasFrontier());
     ASSERT_EQ(back.frontier().size(), 3u);
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(back.frontier().items()[i].second, r.frontier().items()[i].second);
+        EXPECT_EQ(back.frontier().items()[i], r.frontier().items()[i]);
     EXPECT_EQ(back.researchStep(), Research::InProgress);
 }
 
@@ -349,9 +347,9 @@ TEST_F(ResearchFixture, AResumeStrikesOutWhatWasVisited) {
                                         "http://x.ex/", "https://search.example/?q=s%C3%A3o+paulo",
                                         "http://site.example/f.html"}));
     const auto& items = r->frontier().items();
-    EXPECT_EQ(items[1].second, FrontierEntry(7, "http://other.example/", 1, 1));
-    EXPECT_EQ(items[3].second, FrontierEntry(7, "https://search.example/?q=s%C3%A3o+paulo", -1, 2));
-    EXPECT_EQ(items[4].second, FrontierEntry(7, "http://site.example/f.html", 2, 0));
+    EXPECT_EQ(items[1], FrontierEntry(7, "http://other.example/", 1, 1));
+    EXPECT_EQ(items[3], FrontierEntry(7, "https://search.example/?q=s%C3%A3o+paulo", -1, 2));
+    EXPECT_EQ(items[4], FrontierEntry(7, "http://site.example/f.html", 2, 0));
     // Newest first on resume as well.
     EXPECT_EQ(research->takeNextEntry(*r).address(), "http://site.example/f.html");
 

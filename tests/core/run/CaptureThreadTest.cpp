@@ -107,9 +107,9 @@ protected:
         current->setFrontier(std::nullopt);
         FrontierList& list = current->ensureFrontier();
         for (const std::string& w : waiting)
-            list.add(w, FrontierEntry(9, w, 1, 0));
+            list.add(FrontierEntry(9, w, 1, 0));
         const auto& [address, level, type] = entry;
-        list.add(address, FrontierEntry(9, address, level, type));
+        list.add(FrontierEntry(9, address, level, type));
 
         auto ctx = std::make_shared<CaptureContext>(CaptureContext{*lang,
                                                                    *research,
@@ -156,8 +156,7 @@ protected:
         std::vector<Entry> out;
         if (current->hasFrontier())
             for (const auto& item : current->frontier().items())
-                out.emplace_back(item.second.address(), item.second.level(),
-                                 item.second.entryType());
+                out.emplace_back(item.address(), item.level(), item.entryType());
         return out;
     }
 };
