@@ -277,12 +277,13 @@ struct Sample {
 struct RunResult {
     bool finished = false;
     bool timedOut = false;
-    double startToFirstRow = 0; // launch to the first stored row
-    double toAllRows = 0;       // launch to the last expected row
-    double toFinished = 0;      // launch to "Research finished"
-    double steadySeconds = 0;   // 1,000th to 19,000th row
-    double bestSecondRate = 0;  // most rows in any one-second window
-    double fullPoolAt = 0;      // when the thread count first reached its top
+    bool settingsRefused = false; // Mernix ran with other values than the case's
+    double startToFirstRow = 0;   // launch to the first stored row
+    double toAllRows = 0;         // launch to the last expected row
+    double toFinished = 0;        // launch to "Research finished"
+    double steadySeconds = 0;     // 1,000th to 19,000th row
+    double bestSecondRate = 0;    // most rows in any one-second window
+    double fullPoolAt = 0;        // when the thread count first reached its top
     long rows = 0;
     long hits = -1; // -1: the server does not say
     long distinct = -1;
@@ -303,6 +304,14 @@ double timeAtRows(const std::vector<Sample>& s, long rows) {
         if (x.rows >= rows)
             return x.t;
     return -1;
+}
+
+// Whether a message of Mernix names one of the settings each case writes.
+bool refusesCaseSettings(const std::string& message) {
+    for (const char* key : {"SimProcess_Capture", "Max_Per_Host", "Repeated_emails"})
+        if (message.find(key) != std::string::npos)
+            return true;
+    return false;
 }
 
 RunResult runOnce(ServedSite& site, int simultaneous, int splitCount, int limitSeconds) {
@@ -359,6 +368,13 @@ RunResult runOnce(ServedSite& site, int simultaneous, int splitCount, int limitS
             if (line.rfind("varnel: ", 0) != 0)
                 continue;
             res.messages.emplace_back(t, line);
+            // Mernix replaces settings it refuses (a thread count above its
+            // range) by its delivered values and runs on: the run would
+            // measure another case, at a crawl.
+            if (line.rfind("varnel: error:", 0) == 0 && refusesCaseSettings(line)) {
+                res.settingsRefused = true;
+                over = true;
+            }
             // The run's closing message; the first one names the research's state.
             if (line.rfind("varnel: information:", 0) == 0) {
                 res.finished = line.find("Research finished") != std::string::npos;
@@ -531,9 +547,9 @@ void BM_CaptureSite(benchmark::State& state) {
     std::fprintf(stderr,
                  "  steady part, CPU per page: Mernix %.3f ms (window thread %.3f ms, busy %.0f%% "
                  "of a core), "
-                 "server %s ms; load average now %s",
+                 "server %s; load average now %s",
                  r.cpuMsPerPage, r.windowCpuMsPerPage, 100 * r.windowBusy,
-                 knownOr("%.3f", r.benchCpuMsPerPage).c_str(), loadAverage().c_str());
+                 knownOr("%.3f ms", r.benchCpuMsPerPage).c_str(), loadAverage().c_str());
     std::string byRows;
     for (long at : {1000L, 2500L, 5000L, 7500L, 10000L, 12500L, 15000L, 17500L, long(kPages)})
         for (const Sample& x : r.series)
@@ -555,7 +571,9 @@ void BM_CaptureSite(benchmark::State& state) {
         const std::string tail = r.err.size() > 2000 ? r.err.substr(r.err.size() - 2000) : r.err;
         std::fprintf(stderr, "  Mernix stderr (tail):\n%s\n", tail.c_str());
         state.SkipWithError(
-            "the research did not finish in time, or lost more than 1% of its rows");
+            r.settingsRefused
+                ? "Mernix refused the case's settings and would run with its delivered values"
+                : "the research did not finish in time, or lost more than 1% of its rows");
     }
 }
 BENCHMARK(BM_CaptureSite)
