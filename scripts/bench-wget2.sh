@@ -124,6 +124,13 @@ field() { jq -r ".benchmarks[0].$2 // empty" "$1" 2>/dev/null || true; }
 # rounded <decimals>: the number read rounded, nothing for nothing.
 rounded() { awk -v d="$1" 'NF { printf "%.*f", d, $1 }'; }
 
+# served_note <stats file>: what the server served, in words.
+served_note() {
+    echo "$(stat "$1" distinct_pages) distinct pages in $(stat "$1" page_hits) page requests" \
+        "($(stat "$1" other_requests) others) over $(stat "$1" connections) connections" \
+        "(at most $(stat "$1" max_open_connections) open)"
+}
+
 declare -A FIG # figures by "<case>/<round>/<name>"
 NOTES=()
 
@@ -149,7 +156,7 @@ run_wget2() {
     FIG[$key/w_steady]=$(stat "$stats" steady_distinct_pages_s | rounded 0)
     local cpu rss
     read -r cpu rss < <(awk '{ printf "%.2f %.0f\n", $1 + $2, $3 / 1024 }' "$OUT/$name.wget2.time" 2>/dev/null || echo "? ?")
-    NOTES+=("$key wget2: exit $rc, ${wall} s, $distinct distinct pages in $(stat "$stats" page_hits) page requests ($(stat "$stats" other_requests) others) over $(stat "$stats" connections) connections (at most $(stat "$stats" max_open_connections) open); wget2 CPU ${cpu} s, max RSS ${rss} MB; server CPU $(stat "$stats" cpu_s) s")
+    NOTES+=("$key wget2: exit $rc, ${wall} s, $(served_note "$stats"); wget2 CPU ${cpu} s, max RSS ${rss} MB; server CPU $(stat "$stats" cpu_s) s")
     local left
     left=$(find "$dir" -mindepth 1 | head -3 | tr '\n' ' ')
     if [ "$distinct" -ne "$PAGES" ] || [ -n "$left" ]; then
@@ -172,13 +179,17 @@ run_varnel() {
     FIG[$key/v_steady]=$(field "$json" steady_pages_s | rounded 0)
     FIG[$key/v_whole]=$(field "$json" launch_to_all_pages_s | rounded 0)
     FIG[$key/v_rss]="$(field "$json" rss_1k_MB | rounded 0)>$(field "$json" rss_20k_MB | rounded 0)"
-    NOTES+=("$key Varnel: exit $rc, rows $(field "$json" rows), $(stat "$stats" distinct_pages) distinct pages in $(stat "$stats" page_hits) page requests ($(stat "$stats" other_requests) others) over $(stat "$stats" connections) connections (at most $(stat "$stats" max_open_connections) open); Mernix CPU $(field "$json" cpu_ms_page | rounded 3) ms/page, closing message after $(field "$json" finished_after_s | rounded 1) s; server CPU $(stat "$stats" cpu_s) s")
+    if [ "${FIG[$key/v_rss]}" = ">" ]; then FIG[$key/v_rss]="-"; fi
+    local served
+    served=$(served_note "$stats")
     local error
     error=$(field "$json" error_message)
     if [ "$rc" -ne 0 ] || [ -n "$error" ] || [ -z "${FIG[$key/v_steady]}" ]; then
-        NOTES+=("$key Varnel: WARNING: ${error:-no figures}; log: $OUT/$name.varnel.log")
+        NOTES+=("$key Varnel: FAILED (exit $rc): ${error:-no figures}; $served; log: $OUT/$name.varnel.log")
         FIG[$key/v_steady]="${FIG[$key/v_steady]:-?}!"
+        return
     fi
+    NOTES+=("$key Varnel: exit $rc, rows $(field "$json" rows), $served; Mernix CPU $(field "$json" cpu_ms_page | rounded 3) ms/page, closing message after $(field "$json" finished_after_s | rounded 1) s; server CPU $(stat "$stats" cpu_s) s")
 }
 
 echo "logs in $OUT; pinning: $PIN (server: ${SERVER_PIN[*]:-any CPU}, tools: ${TOOL_PIN[*]:-any CPU})"
