@@ -422,20 +422,18 @@ void SiteServer::readFrom(int fd) {
     auto it = connections_.find(fd);
     if (it == connections_.end())
         return;
+    // One read an event: the loop is level-triggered, so what stays unread is
+    // reported again, and a request never takes a second read to find the
+    // socket empty.
     char buf[16 * 1024];
-    for (;;) {
-        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-        if (n > 0) {
-            it->second.in.append(buf, size_t(n));
-            continue;
-        }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
-        if (n < 0 && errno == EINTR)
-            continue;
+    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return;
+    if (n <= 0) {
         close(fd); // the client closed or the connection failed: nothing to answer
         return;
     }
+    it->second.in.append(buf, size_t(n));
     advance(fd);
 }
 

@@ -225,7 +225,7 @@ percent() {
 echo
 for note in "${NOTES[@]}"; do echo "  $note"; done
 echo
-echo "pages/s over $PAGES pages; ratios Varnel/wget2; '!' marks a run that did not fetch every page"
+echo "pages/s over $PAGES pages; ratios Varnel/wget2; '!' marks a failed run or one that did not fetch every page"
 fmt="%-10s %5s %11s %12s %13s %12s %12s %12s %18s %14s\n"
 # shellcheck disable=SC2059
 printf "$fmt" case round "wget2 whole" "wget2 steady" "Varnel steady" "Varnel whole" "ratio steady" "ratio whole" "Varnel of bound" "Varnel RSS MB"
