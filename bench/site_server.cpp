@@ -5,7 +5,9 @@
 // One thread and one epoll loop: a server with a thread per connection spends
 // the very cores the crawler under test needs, and unevenly between crawlers
 // that open different numbers of connections. Here every answer costs a read,
-// a page generated and one write, so 7,000 pages/s take a fraction of a core.
+// a page generated and one write: about 0.03 ms of CPU a page on a connection
+// kept alive, 0.08 ms for a client that opens a connection a page, so 7,000
+// pages/s take a fifth to a half of one core.
 //
 // Answers always carry Content-Length and are never compressed; connections
 // are kept alive; requests on one connection are answered in order, one at a
@@ -297,7 +299,7 @@ struct Connection {
 
 class SiteServer {
 public:
-    SiteServer(const Options& o)
+    explicit SiteServer(const Options& o)
         : site_(o.pages), delayNs_(Nanos(o.delayMs) * 1'000'000), stats_(o.pages, o.delayMs) {}
 
     int listen(int port);
