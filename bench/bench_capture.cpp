@@ -12,6 +12,14 @@
 // One iteration is one run; the reported time is the steady part (from the
 // 1,000th to the 19,000th row). Counters give the other figures. The series of
 // samples goes to the file named by VARNEL_BENCH_SERIES when it is set.
+//
+// The site is served in this process by the test server (a thread per
+// connection), or, when VARNEL_BENCH_SITE names one ("http://127.0.0.1:PORT"),
+// by bench_site_server started fresh for the one case run (with
+// --benchmark_filter) and the case's delay: a server of one thread that costs
+// the measured cores little and serves another crawler the same way
+// (scripts/bench-wget2.sh). The served counts and the server's CPU then come
+// from its /__stats answer.
 #include "base/IniFile.h"
 #include "core/research/Research.h"
 #include "support/CrossLinkedSite.h"
@@ -34,6 +42,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,6 +64,102 @@ int envInt(const char* name, int def) {
     const char* v = std::getenv(name);
     return v && *v ? std::atoi(v) : def;
 }
+
+// ---- the site ----
+
+// What the site's server has counted so far; -1 for what it does not say.
+struct Served {
+    long hits = -1;     // page requests
+    long distinct = -1; // pages requested at least once
+    double cpu = -1;    // the server's CPU seconds
+};
+
+// Where the research's site is served from.
+class ServedSite {
+public:
+    virtual ~ServedSite() = default;
+    virtual std::string url(const std::string& path) const = 0;
+    // Called every sample: must be cheap next to a page.
+    virtual Served served() = 0;
+};
+
+double cpuSeconds(const std::string& statFile);
+
+// The test server in this process; its CPU is this process's.
+class InProcessSite final : public ServedSite {
+public:
+    InProcessSite(int simultaneous, int delayMs)
+        : site_(kPages), server_(options(simultaneous, delayMs)) {
+        site_.serveOn(server_);
+    }
+    std::string url(const std::string& path) const override { return server_.url(path); }
+    Served served() override {
+        return {site_.totalHits(), site_.distinctFetched(), cpuSeconds("/proc/self/stat")};
+    }
+
+private:
+    static TestHttpServerOptions options(int simultaneous, int delayMs) {
+        TestHttpServerOptions o;
+        o.threads = simultaneous + 32; // one server thread per open connection at least
+        o.delay = std::chrono::milliseconds(delayMs);
+        return o;
+    }
+    CrossLinkedSite site_; // outlives the server, whose threads count on it
+    TestHttpServer server_;
+};
+
+// bench_site_server at base ("http://127.0.0.1:PORT"), asked for its counts.
+class ExternalSite final : public ServedSite {
+public:
+    explicit ExternalSite(std::string base) : base_(std::move(base)), client_(base_) {
+        client_.set_keep_alive(true);
+        client_.set_connection_timeout(std::chrono::seconds(2));
+        client_.set_read_timeout(std::chrono::seconds(2));
+    }
+    // Why the server cannot serve this case, "" when it can: it serves the
+    // benchmark's site with the case's delay and has served nothing yet (its
+    // counts are the run's).
+    std::string mismatch(int delayMs) {
+        const auto s = stats();
+        if (s.empty())
+            return "no /__stats answer from " + base_;
+        if (s.at("pages") != kPages || s.at("delay_ms") != delayMs)
+            return base_ + " serves " + std::to_string(long(s.at("pages"))) + " pages with " +
+                   std::to_string(long(s.at("delay_ms"))) + " ms delay, the case wants " +
+                   std::to_string(kPages) + " with " + std::to_string(delayMs);
+        if (s.at("requests") != 0)
+            return base_ + " has served requests already: start it fresh for each run";
+        return "";
+    }
+    std::string url(const std::string& path) const override { return base_ + path; }
+    Served served() override {
+        const auto s = stats();
+        if (s.empty())
+            return {};
+        return {long(s.at("page_hits")), long(s.at("distinct_pages")), s.at("cpu_s")};
+    }
+
+private:
+    // The "name value" lines of /__stats; empty when there is no answer.
+    std::map<std::string, double> stats() {
+        std::map<std::string, double> out;
+        const auto res = client_.Get("/__stats");
+        if (!res || res->status != 200)
+            return out;
+        std::istringstream lines(res->body);
+        std::string name;
+        double value = 0;
+        while (lines >> name >> value)
+            out[name] = value;
+        for (const char* key :
+             {"pages", "delay_ms", "requests", "page_hits", "distinct_pages", "cpu_s"})
+            if (!out.count(key))
+                return {};
+        return out;
+    }
+    std::string base_;
+    httplib::Client client_;
+};
 
 // ---- the research ----
 
@@ -160,35 +265,36 @@ ProcStatus procStatus(qint64 pid) {
 struct Sample {
     double t;
     long rows;
-    long hits;
-    long distinct; // pages fetched at least once
+    long hits;     // -1: unknown
+    long distinct; // pages fetched at least once; -1: unknown
     long rssKb;
     int threads;
     double cpu;       // Mernix, every thread
     double windowCpu; // Mernix's window thread (its main thread)
-    double benchCpu;  // this process: the server
+    double benchCpu;  // the server (in process: this whole process); -1: unknown
 };
 
 struct RunResult {
     bool finished = false;
     bool timedOut = false;
-    double startToFirstRow = 0; // launch to the first stored row
-    double toAllRows = 0;       // launch to the last expected row
-    double toFinished = 0;      // launch to "Research finished"
-    double steadySeconds = 0;   // 1,000th to 19,000th row
-    double bestSecondRate = 0;  // most rows in any one-second window
-    double fullPoolAt = 0;      // when the thread count first reached its top
+    bool settingsRefused = false; // Mernix ran with other values than the case's
+    double startToFirstRow = 0;   // launch to the first stored row
+    double toAllRows = 0;         // launch to the last expected row
+    double toFinished = 0;        // launch to "Research finished"
+    double steadySeconds = 0;     // 1,000th to 19,000th row
+    double bestSecondRate = 0;    // most rows in any one-second window
+    double fullPoolAt = 0;        // when the thread count first reached its top
     long rows = 0;
-    long hits = 0;
-    long distinct = 0;
-    double steadyDistinctRate = 0; // distinct pages fetched per second over the steady part
+    long hits = -1; // -1: the server does not say
+    long distinct = -1;
+    double steadyDistinctRate = -1; // distinct pages fetched per second over the steady part
     long rssAt1k = 0, rssAtAll = 0, rssPeak = 0;
     std::vector<Sample> series;
     std::string err;
     int topThreads = 0;
     // Over the steady part: CPU milliseconds per page, and the share of a core the window thread
-    // used.
-    double cpuMsPerPage = 0, windowCpuMsPerPage = 0, benchCpuMsPerPage = 0, windowBusy = 0;
+    // used; the server's is -1 when unknown.
+    double cpuMsPerPage = 0, windowCpuMsPerPage = 0, benchCpuMsPerPage = -1, windowBusy = 0;
     // Lines of Mernix's standard error that are messages to the user, with when they came.
     std::vector<std::pair<double, std::string>> messages;
 };
@@ -200,7 +306,15 @@ double timeAtRows(const std::vector<Sample>& s, long rows) {
     return -1;
 }
 
-RunResult runOnce(int simultaneous, int delayMs, int splitCount, int limitSeconds) {
+// Whether a message of Mernix names one of the settings each case writes.
+bool refusesCaseSettings(const std::string& message) {
+    for (const char* key : {"SimProcess_Capture", "Max_Per_Host", "Repeated_emails"})
+        if (message.find(key) != std::string::npos)
+            return true;
+    return false;
+}
+
+RunResult runOnce(ServedSite& site, int simultaneous, int splitCount, int limitSeconds) {
     RunResult res;
     Sandbox box;
     {
@@ -209,13 +323,7 @@ RunResult runOnce(int simultaneous, int delayMs, int splitCount, int limitSecond
         config.writeString("SYS CONFIG", "Max_Per_Host", std::to_string(simultaneous)); // one host
         config.writeString("SYS CONFIG", "Repeated_emails", "0");
     }
-    TestHttpServerOptions options;
-    options.threads = simultaneous + 32; // one server thread per open connection at least
-    options.delay = std::chrono::milliseconds(delayMs);
-    CrossLinkedSite site(kPages);
-    TestHttpServer server(options);
-    site.serveOn(server);
-    const int id = storeResearch(box, server.url(CrossLinkedSite::path(0)) + "\r\n", splitCount);
+    const int id = storeResearch(box, site.url(CrossLinkedSite::path(0)) + "\r\n", splitCount);
 
     RowCounter rows(box.path(std::string("export/") + kShortName));
     MernixProcess m;
@@ -231,15 +339,16 @@ RunResult runOnce(int simultaneous, int delayMs, int splitCount, int limitSecond
         const double t = seconds();
         const ProcStatus st = procStatus(pid);
         const std::string proc = "/proc/" + std::to_string(pid);
+        const Served served = site.served();
         Sample s{t,
                  rows.count(),
-                 site.totalHits(),
-                 site.distinctFetched(),
+                 served.hits,
+                 served.distinct,
                  st.rssKb,
                  st.threads,
                  cpuSeconds(proc + "/stat"),
                  cpuSeconds(proc + "/task/" + std::to_string(pid) + "/stat"),
-                 cpuSeconds("/proc/self/stat")};
+                 served.cpu};
         res.series.push_back(s);
         res.rssPeak = std::max(res.rssPeak, st.rssKb);
         if (st.threads > topThreads) {
@@ -259,6 +368,13 @@ RunResult runOnce(int simultaneous, int delayMs, int splitCount, int limitSecond
             if (line.rfind("varnel: ", 0) != 0)
                 continue;
             res.messages.emplace_back(t, line);
+            // Mernix replaces settings it refuses (a thread count above its
+            // range) by its delivered values and runs on: the run would
+            // measure another case, at a crawl.
+            if (line.rfind("varnel: error:", 0) == 0 && refusesCaseSettings(line)) {
+                res.settingsRefused = true;
+                over = true;
+            }
             // The run's closing message; the first one names the research's state.
             if (line.rfind("varnel: information:", 0) == 0) {
                 res.finished = line.find("Research finished") != std::string::npos;
@@ -277,8 +393,9 @@ RunResult runOnce(int simultaneous, int delayMs, int splitCount, int limitSecond
     }
     // The last rows and the memory once the run is over.
     res.rows = rows.count();
-    res.hits = site.totalHits();
-    res.distinct = site.distinctFetched();
+    const Served served = site.served();
+    res.hits = served.hits;
+    res.distinct = served.distinct;
     if (res.rssAtAll == 0) {
         // Not every row came: the figures at the last one.
         res.rssAtAll = procStatus(pid).rssKb;
@@ -316,10 +433,12 @@ RunResult runOnce(int simultaneous, int delayMs, int splitCount, int limitSecond
                 sb = &x;
         }
         const double pages = double(sb->rows - sa->rows);
-        res.steadyDistinctRate = double(sb->distinct - sa->distinct) / (sb->t - sa->t);
+        if (sa->distinct >= 0 && sb->distinct >= 0)
+            res.steadyDistinctRate = double(sb->distinct - sa->distinct) / (sb->t - sa->t);
         res.cpuMsPerPage = 1000 * (sb->cpu - sa->cpu) / pages;
         res.windowCpuMsPerPage = 1000 * (sb->windowCpu - sa->windowCpu) / pages;
-        res.benchCpuMsPerPage = 1000 * (sb->benchCpu - sa->benchCpu) / pages;
+        if (sa->benchCpu >= 0 && sb->benchCpu >= 0)
+            res.benchCpuMsPerPage = 1000 * (sb->benchCpu - sa->benchCpu) / pages;
         res.windowBusy = (sb->windowCpu - sa->windowCpu) / (sb->t - sa->t);
     }
     for (size_t i = 0, j = 0; i < s.size(); ++i) {
@@ -350,23 +469,46 @@ void writeSeries(const RunResult& r, const std::string& label) {
             << s.benchCpu << '\n';
 }
 
+// A figure the server may not give (negative): "unknown".
+std::string knownOr(const char* format, double value) {
+    if (value < 0)
+        return "unknown";
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
 // Args: SimProcess_Capture, added latency in ms.
 void BM_CaptureSite(benchmark::State& state) {
     const int simultaneous = static_cast<int>(state.range(0));
     const int delayMs = static_cast<int>(state.range(1));
     const int splitCount = envInt("VARNEL_BENCH_SPLIT_COUNT", 5000);
     const int limit = envInt("VARNEL_BENCH_LIMIT_S", 300);
+    std::unique_ptr<ServedSite> site;
+    if (const char* external = std::getenv("VARNEL_BENCH_SITE"); external && *external) {
+        auto server = std::make_unique<ExternalSite>(external);
+        if (const std::string why = server->mismatch(delayMs); !why.empty()) {
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        site = std::move(server);
+    } else {
+        site = std::make_unique<InProcessSite>(simultaneous, delayMs);
+    }
     RunResult r;
     for (auto _ : state) {
-        r = runOnce(simultaneous, delayMs, splitCount, limit);
+        r = runOnce(*site, simultaneous, splitCount, limit);
         state.SetIterationTime(r.steadySeconds > 0 ? r.steadySeconds : limit);
     }
     const double steadyRate = r.steadySeconds > 0 ? (kPages - 2000) / r.steadySeconds : 0;
     const double crawlRate = r.toAllRows > 0 ? r.rows / r.toAllRows : 0;
     state.counters["rows"] = static_cast<double>(r.rows);
-    state.counters["hits"] = static_cast<double>(r.hits);
-    state.counters["distinct_pages"] = static_cast<double>(r.distinct);
-    state.counters["steady_distinct_pages_s"] = r.steadyDistinctRate;
+    if (r.hits >= 0) {
+        state.counters["hits"] = static_cast<double>(r.hits);
+        state.counters["distinct_pages"] = static_cast<double>(r.distinct);
+    }
+    if (r.steadyDistinctRate >= 0)
+        state.counters["steady_distinct_pages_s"] = r.steadyDistinctRate;
     state.counters["steady_pages_s"] = steadyRate;
     state.counters["launch_to_all_pages_s"] = crawlRate;
     state.counters["best_1s_pages_s"] = r.bestSecondRate;
@@ -377,31 +519,37 @@ void BM_CaptureSite(benchmark::State& state) {
     state.counters["cpu_ms_page"] = r.cpuMsPerPage;
     state.counters["window_cpu_ms_page"] = r.windowCpuMsPerPage;
     state.counters["window_busy"] = r.windowBusy;
+    if (r.benchCpuMsPerPage >= 0)
+        state.counters["server_cpu_ms_page"] = r.benchCpuMsPerPage;
     const std::string label =
         "sim" + std::to_string(simultaneous) + "_delay" + std::to_string(delayMs);
     writeSeries(r, label);
+    char servedText[96] = "server counts unknown";
+    if (r.hits >= 0)
+        std::snprintf(servedText, sizeof servedText, "server hits %ld for %ld distinct pages",
+                      r.hits, r.distinct);
     std::fprintf(
         stderr,
-        "\n[%s] rows %ld, server hits %ld for %ld distinct pages, %s\n"
+        "\n[%s] rows %ld, %s, %s\n"
         "  first row after %.2f s; last row (of %d pages) after %.2f s (%.0f pages/s from "
         "launch);\n"
-        "  steady 1,000th..19,000th row: %.2f s = %.0f pages/s (%.0f distinct pages fetched/s); "
+        "  steady 1,000th..19,000th row: %.2f s = %.0f pages/s (%s distinct pages fetched/s); "
         "best "
         "one-second window %.0f pages/s;\n"
         "  process threads at their top (%d) from %.2f s; closing message after %.2f s;\n"
         "  VmRSS after 1,000 rows %.1f MB, after %d rows %.1f MB (growth %+.1f MB), peak %.1f MB\n",
-        label.c_str(), r.rows, r.hits, r.distinct,
+        label.c_str(), r.rows, servedText,
         r.finished ? "research finished" : (r.timedOut ? "TIMED OUT" : "NOT FINISHED"),
         r.startToFirstRow, kPages, r.toAllRows, crawlRate, r.steadySeconds, steadyRate,
-        r.steadyDistinctRate, r.bestSecondRate, r.topThreads, r.fullPoolAt, r.toFinished,
-        r.rssAt1k / 1024.0, kPages, r.rssAtAll / 1024.0, (r.rssAtAll - r.rssAt1k) / 1024.0,
-        r.rssPeak / 1024.0);
+        knownOr("%.0f", r.steadyDistinctRate).c_str(), r.bestSecondRate, r.topThreads, r.fullPoolAt,
+        r.toFinished, r.rssAt1k / 1024.0, kPages, r.rssAtAll / 1024.0,
+        (r.rssAtAll - r.rssAt1k) / 1024.0, r.rssPeak / 1024.0);
     std::fprintf(stderr,
                  "  steady part, CPU per page: Mernix %.3f ms (window thread %.3f ms, busy %.0f%% "
                  "of a core), "
-                 "server %.3f ms; load average now %s",
-                 r.cpuMsPerPage, r.windowCpuMsPerPage, 100 * r.windowBusy, r.benchCpuMsPerPage,
-                 loadAverage().c_str());
+                 "server %s; load average now %s",
+                 r.cpuMsPerPage, r.windowCpuMsPerPage, 100 * r.windowBusy,
+                 knownOr("%.3f ms", r.benchCpuMsPerPage).c_str(), loadAverage().c_str());
     std::string byRows;
     for (long at : {1000L, 2500L, 5000L, 7500L, 10000L, 12500L, 15000L, 17500L, long(kPages)})
         for (const Sample& x : r.series)
@@ -423,13 +571,16 @@ void BM_CaptureSite(benchmark::State& state) {
         const std::string tail = r.err.size() > 2000 ? r.err.substr(r.err.size() - 2000) : r.err;
         std::fprintf(stderr, "  Mernix stderr (tail):\n%s\n", tail.c_str());
         state.SkipWithError(
-            "the research did not finish in time, or lost more than 1% of its rows");
+            r.settingsRefused
+                ? "Mernix refused the case's settings and would run with its delivered values"
+                : "the research did not finish in time, or lost more than 1% of its rows");
     }
 }
 BENCHMARK(BM_CaptureSite)
     ->ArgNames({"sim", "delay_ms"})
     ->Args({20, 0})
     ->Args({100, 50})
+    ->Args({500, 1000}) // about 40 s for the 20,000 pages
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package the build, the programs and the tests need.
+# Installs every Debian 12 package the build, the programs and the tests need,
+# and the benchmarks' tools (wget2, the crawler scripts/bench-wget2.sh runs
+# beside the capture pipeline, with jq and time to read its figures).
 set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -10,5 +12,6 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     qt6-base-dev libqt6opengl6-dev libgl-dev \
     libcurl4-openssl-dev libsqlite3-dev libpugixml-dev libsodium-dev \
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev \
+    wget2 jq time \
     libssl-dev zlib1g-dev libbrotli-dev \
     ca-certificates openssl xvfb xauth >/dev/null
