@@ -1,5 +1,7 @@
 #include "app/SysConfigSettings.h"
 
+#include <algorithm>
+
 #include "base/ConfigFile.h"
 #include "base/Error.h"
 #include "base/FieldChecks.h"
@@ -197,8 +199,9 @@ std::optional<long long> acceptedSetting(const NumericSetting& setting, const st
     if (!n || *n < 0)
         return std::nullopt;
     const long long shown = *n / setting.unit;
+    const long long maximum = std::max(setting.range.maximum, setting.fileMaximum);
     if (shown == 0 ? setting.range.zeroAccepted && *n == 0
-                   : shown >= setting.range.minimum && shown <= setting.range.maximum)
+                   : shown >= setting.range.minimum && shown <= maximum)
         return *n;
     return std::nullopt;
 }

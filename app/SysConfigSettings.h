@@ -108,29 +108,33 @@ inline constexpr SysConfigRange kPortRange{1, 65535};
 
 // A numeric SYS CONFIG setting as the program reads it: the value delivered
 // with the program (stored units), how many stored units make one shown unit,
-// and the range of shown values the dialog accepts.
+// the range of shown values the dialog accepts, and the largest shown value
+// config.ini may hold beyond it (0: the dialog's maximum). The capture
+// threads and the per-host limit go further in the file than in the dialog:
+// a crawl of many slow sites on a server needs hundreds of threads.
 struct NumericSetting {
     const char* key;
     long long delivered;
     long long unit;
     SysConfigRange range;
+    long long fileMaximum = 0;
 };
 inline constexpr NumericSetting kNumericSettings[] = {
     {"Max_Size", 512000, 1024, kMaxSizeRange},
     {"Max_Error", 50, 1, kMaxErrorsRange},
     {"Http_Time_Out", 30000, 1000, kHttpTimeOutRange},
     {"SimProcess_Lack", 10, 1, kSimProcessLackRange},
-    {"SimProcess_Capture", 20, 1, kSimProcessCaptureRange},
+    {"SimProcess_Capture", 20, 1, kSimProcessCaptureRange, 1000},
     {"Refresh_Memory", 300, 1, kRefreshMemoryRange},
-    {"Max_Per_Host", 4, 1, kMaxPerHostRange},
+    {"Max_Per_Host", 4, 1, kMaxPerHostRange, 1000},
     {"Host_Delay", 0, 1, kHostDelayRange},
     {"Proxy_Port", 8080, 1, kPortRange},
     {"Proxy_Port_Socks5", 1080, 1, kPortRange},
 };
 
-// The stored value when text is a whole number that the dialog would accept
-// (its shown value, the stored one divided by the unit, within the range, or
-// 0 where 0 is accepted); nullopt for anything else.
+// The stored value when text is a whole number the program reads (its shown
+// value, the stored one divided by the unit, within the range or up to
+// fileMaximum, or 0 where 0 is accepted); nullopt for anything else.
 std::optional<long long> acceptedSetting(const NumericSetting& setting, const std::string& text);
 
 // Reads the numeric setting named key (one of kNumericSettings). A value
