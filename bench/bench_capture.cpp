@@ -21,6 +21,9 @@
 // (scripts/bench-wget2.sh). The served counts and the server's CPU then come
 // from its /__stats answer.
 #include "base/IniFile.h"
+#include "core/research/FrontierEntry.h"
+#include "core/research/FrontierFiles.h"
+#include "core/research/KnownAddresses.h"
 #include "core/research/Research.h"
 #include "support/CrossLinkedSite.h"
 #include "support/MernixProcess.h"
@@ -581,6 +584,73 @@ BENCHMARK(BM_CaptureSite)
     ->Args({20, 0})
     ->Args({100, 50})
     ->Args({500, 1000}) // about 40 s for the 20,000 pages
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+// A research resumed with a frontier of n entries (args: n): the time from
+// the launch to its first request, and the part of it after the program's
+// start-up wait of 2 s (the splash). Nothing is fetched beyond the first.
+void BM_ResumeFirstFetch(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    constexpr double kStartUpWait = 2.0;
+    TestHttpServer server;
+    std::atomic<bool> asked{false};
+    std::atomic<int64_t> firstAt{0};
+    server.fallback([&](const httplib::Request&, httplib::Response& res) {
+        if (!asked.exchange(true))
+            firstAt = Clock::now().time_since_epoch().count();
+        res.set_content("<html><title>resumed</title></html>", "text/html");
+    });
+    double afterWait = 0;
+    for (auto _ : state) {
+        asked = false;
+        Sandbox box;
+        IniFile(box.path("config.ini")).writeString("SYS CONFIG", "SimProcess_Capture", "20");
+        const int id = storeResearch(box, server.url("/p0.html") + "\r\n", 5000);
+        {
+            // The frontier and known files as a killed run leaves them.
+            std::string lines, known;
+            lines.reserve(static_cast<size_t>(n) * 64);
+            for (int i = 0; i < n; ++i) {
+                const std::string a = server.url("/page" + std::to_string(i) + ".html");
+                lines += FrontierFiles::formatLine(FrontierEntry(id, a, 1, 0)) + "\r\n";
+                known += FrontierFiles::formatKnownLine(KnownAddresses::hashOf(a));
+            }
+            box.write("d" + std::to_string(id) + "-lack.dat", lines);
+            box.write("d" + std::to_string(id) + "-known.dat", known);
+            auto r = readResearch(box, id);
+            r->setResearchStep(Research::InProgress);
+            test::storeResearch(box, *r);
+        }
+        MernixProcess m;
+        const auto t0 = Clock::now();
+        m.start(box, {QString::number(id)});
+        while (!asked && Clock::now() - t0 < std::chrono::seconds(60)) {
+            m.process.waitForReadyRead(10);
+            QCoreApplication::processEvents();
+        }
+        const double first =
+            asked ? std::chrono::duration<double>(
+                        Clock::time_point(Clock::duration(firstAt.load())) - t0)
+                        .count()
+                  : 60;
+        state.SetIterationTime(first);
+        afterWait = first - kStartUpWait;
+        if (!m.terminate(15)) {
+            m.process.kill();
+            m.process.waitForFinished(5000);
+        }
+        if (!asked)
+            state.SkipWithError("no request within 60 s");
+    }
+    state.counters["first_fetch_after_wait_s"] = afterWait;
+    std::printf("resume of %d entries: first request %.2f s after the start-up wait\n", n,
+                afterWait);
+}
+BENCHMARK(BM_ResumeFirstFetch)
+    ->ArgName("entries")
+    ->Arg(200000)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -15,11 +15,15 @@
 #   the tools alternately (wget2, Mernix, wget2, Mernix), to show the noise.
 #
 # Figures, pages per second:
-#   wget2 whole    distinct pages / wall seconds from its start to its exit
+#   whole          from the server's side, for both tools: distinct pages /
+#                  the time from the first page served to the last (the
+#                  ramp at the start and the tail at the end included; a
+#                  program's own start-up, Mernix's designed 2 s splash
+#                  wait among it, is not: the notes give launch-based rates)
 #   wget2 steady   from the server's side: 18,000 distinct pages / the time
 #                  from the 1,000th to the 19,000th distinct page served
-#   Varnel steady  bench_capture's steady_pages_s (1,000th to 19,000th row)
-#   Varnel whole   bench_capture's launch_to_all_pages_s (launch to last row)
+#   Varnel steady  bench_capture's steady_pages_s (1,000th to 19,000th row
+#                  written: the whole pipeline, not only the fetch)
 #   ratios         Varnel steady / wget2 steady, Varnel whole / wget2 whole
 #   of bound       with a delay, Varnel's rates against threads x 1000 / delay
 #
@@ -131,6 +135,16 @@ served_note() {
         "(at most $(stat "$1" max_open_connections) open)"
 }
 
+# crawl_rate <stats file>: distinct pages / (last page served - first), "" when unknown.
+crawl_rate() {
+    local first last distinct
+    first=$(stat "$1" first_page_s)
+    last=$(stat "$1" all_pages_s)
+    distinct=$(stat "$1" distinct_pages)
+    if [ -z "$first" ] || [ -z "$last" ] || [ "${last%.*}" = "-1" ]; then return; fi
+    calc "$distinct / ($last - $first)"
+}
+
 declare -A FIG # figures by "<case>/<round>/<name>"
 NOTES=()
 
@@ -152,11 +166,11 @@ run_wget2() {
     distinct=$(stat "$stats" distinct_pages)
     distinct=${distinct:-0}
     wall=$(calc "$t1 - $t0" 3)
-    FIG[$key/w_whole]=$(calc "$distinct / $wall")
+    FIG[$key/w_whole]=$(crawl_rate "$stats")
     FIG[$key/w_steady]=$(stat "$stats" steady_distinct_pages_s | rounded 0)
     local cpu rss
     read -r cpu rss < <(awk '{ printf "%.2f %.0f\n", $1 + $2, $3 / 1024 }' "$OUT/$name.wget2.time" 2>/dev/null || echo "? ?")
-    NOTES+=("$key wget2: exit $rc, ${wall} s, $(served_note "$stats"); wget2 CPU ${cpu} s, max RSS ${rss} MB; server CPU $(stat "$stats" cpu_s) s")
+    NOTES+=("$key wget2: exit $rc, ${wall} s ($(calc "$distinct / $wall") pages/s from its start), $(served_note "$stats"); wget2 CPU ${cpu} s, max RSS ${rss} MB; server CPU $(stat "$stats" cpu_s) s")
     local left
     left=$(find "$dir" -mindepth 1 | head -3 | tr '\n' ' ')
     if [ "$distinct" -ne "$PAGES" ] || [ -n "$left" ]; then
@@ -177,7 +191,8 @@ run_varnel() {
         --benchmark_out="$json" --benchmark_out_format=json >"$OUT/$name.varnel.log" 2>&1 || rc=$?
     stop_server_now
     FIG[$key/v_steady]=$(field "$json" steady_pages_s | rounded 0)
-    FIG[$key/v_whole]=$(field "$json" launch_to_all_pages_s | rounded 0)
+    FIG[$key/v_whole]=$(crawl_rate "$stats")
+    NOTES+=("$key Varnel: $(field "$json" launch_to_all_pages_s | rounded 0) pages/s from its launch")
     FIG[$key/v_rss]="$(field "$json" rss_1k_MB | rounded 0)>$(field "$json" rss_20k_MB | rounded 0)"
     if [ "${FIG[$key/v_rss]}" = ">" ]; then FIG[$key/v_rss]="-"; fi
     local served

@@ -1,6 +1,8 @@
 #include "core/run/CaptureRules.h"
 
 #include "base/Error.h"
+#include "base/Language.h"
+#include "base/Texts.h"
 #include "core/engines/SearchEngines.h"
 #include "core/research/Research.h"
 
@@ -12,7 +14,8 @@ std::unique_ptr<SearchEngine> CaptureRules::engineFor(const std::string& address
     return nullptr;
 }
 
-std::shared_ptr<const CaptureRules> captureRulesOf(const Research& r, SearchEngines& engines) {
+std::shared_ptr<const CaptureRules> captureRulesOf(const Research& r, SearchEngines& engines,
+                                                   Language& lang) {
     auto v = std::make_shared<CaptureRules>();
     v->filter.siteMustHave = r.siteMustHave();
     v->filter.siteMustNotHave = r.siteMustNotHave();
@@ -33,6 +36,20 @@ std::shared_ptr<const CaptureRules> captureRulesOf(const Research& r, SearchEngi
     v->stopAtEmail = r.stopAtEmail();
     v->siteList = r.researchType() == Research::SiteList;
     v->enginesGeneration = engines.generation();
+    namespace c = texts::capture;
+    v->texts = {lang.getText(c::kFetchingPage),   lang.getText(c::kReceivingData),
+                lang.getText(c::kExtractingData), lang.getText(c::kFilteringData),
+                lang.getText(c::kStoringData),    lang.getText(c::kFinished),
+                lang.getText(c::kPageFetched)};
+    const auto flag = [&](const char* key) {
+        bool on = false;
+        ignoreFailure("an unreadable setting logs nothing",
+                      [&] { on = lang.config().readFlag("LOG", key, true); });
+        return on;
+    };
+    v->logPageFetched = flag("URL_POSITIVE");
+    v->logUrlRefused = flag("URL_NEGATIVE");
+    v->logAccessErrors = flag("SITE_ACCESS_ERROR");
     if (!v->siteList)
         ignoreFailure("no engines: result pages give no links",
                       [&] { v->engines = engines.allEngines(); });

@@ -11,6 +11,7 @@
 
 namespace varnel {
 
+class Language;
 class Research;
 class SearchEngines;
 
@@ -32,16 +33,29 @@ struct CaptureRules {
     std::vector<SearchEngine> engines;
     uint64_t enginesGeneration = 0;
 
+    // The texts of a page's steps and the LOG settings a page reads, as the
+    // language and config files stood (reading them costs a look at the file
+    // each time; the windows publish new rules when they change either).
+    struct StepTexts {
+        std::string fetchingPage, receivingData, extractingData, filteringData, storingData,
+            finished, pageFetched;
+    };
+    StepTexts texts;
+    bool logPageFetched = true;  // LOG URL_POSITIVE
+    bool logUrlRefused = true;   // LOG URL_NEGATIVE
+    bool logAccessErrors = true; // LOG SITE_ACCESS_ERROR
+
     // The engine whose identification text the result page's address holds;
     // null for none (the result-link scan then finds nothing).
     std::unique_ptr<SearchEngine> engineFor(const std::string& address) const;
 };
 
 // Window thread: the rules of the research as it stands, with the engines of a
-// keyword research. An engines table that cannot be read leaves the engines
-// out (result pages then give no links), as a failed lookup always did.
-std::shared_ptr<const CaptureRules> captureRulesOf(const Research& research,
-                                                   SearchEngines& engines);
+// keyword research, the step texts and the LOG settings. An engines table that
+// cannot be read leaves the engines out (result pages then give no links), as
+// a failed lookup always did; an unreadable LOG setting logs nothing.
+std::shared_ptr<const CaptureRules> captureRulesOf(const Research& research, SearchEngines& engines,
+                                                   Language& lang);
 
 // The rules the threads of a run read, replaced whole by the window thread.
 class PublishedRules {

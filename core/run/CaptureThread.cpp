@@ -14,6 +14,7 @@
 #include "core/fetch/RobotsCache.h"
 #include "core/research/FrontierEntry.h"
 #include "core/research/Research.h"
+#include "core/run/DeliveryBoard.h"
 #include "core/run/ResearchRun.h"
 #include "core/run/ResearchRunFlags.h"
 #include "core/run/WindowMessenger.h"
@@ -84,10 +85,42 @@ bool CaptureThread::stopAtEmailApplies(const std::string& folder) {
 
 void CaptureThread::status(const std::string& text, const std::string& detail, int progress,
                            int image) {
+    if (ctx_.board) {
+        // The window shows a row's latest status a few times a second: the
+        // steps of a page are merged here and handed over at most every
+        // kStatusEvery, and whenever an entry ends.
+        if (!ctx_.board->statusWanted())
+            return;
+        if (image >= 0)
+            pendingStatus_.image = image;
+        if (progress != 0)
+            pendingStatus_.progress = progress;
+        if (!text.empty())
+            pendingStatus_.text = text;
+        if (!detail.empty())
+            pendingStatus_.detail = detail;
+        statusPending_ = true;
+        if (std::chrono::steady_clock::now() - statusSent_ >= kStatusEvery)
+            sendStatus();
+        return;
+    }
     ignoreFailure("a status line that cannot be shown must not stop the capture", [&] {
         messenger_->setStatusOrLog(text, detail, "", threadId_, image, progress);
         messenger_->deliverStatus();
     });
+}
+
+void CaptureThread::sendStatus() {
+    if (!statusPending_)
+        return;
+    statusPending_ = false;
+    statusSent_ = std::chrono::steady_clock::now();
+    ignoreFailure("a status line that cannot be shown must not stop the capture", [&] {
+        messenger_->setStatusOrLog(pendingStatus_.text, pendingStatus_.detail, "", threadId_,
+                                   pendingStatus_.image, pendingStatus_.progress);
+        messenger_->deliverStatus();
+    });
+    pendingStatus_ = DeliveryBoard::Status();
 }
 
 void CaptureThread::log(int kind, const std::string& message, const std::string& detail,
@@ -96,13 +129,6 @@ void CaptureThread::log(int kind, const std::string& message, const std::string&
         messenger_->setStatusOrLog(message, detail, caption, kind, 0, 0);
         messenger_->deliverLog();
     });
-}
-
-bool CaptureThread::logFlag(const char* key) {
-    bool allowed = false;
-    ignoreFailure("an unreadable setting logs nothing",
-                  [&] { allowed = ctx_.lang.config().readFlag("LOG", key, true); });
-    return allowed;
 }
 
 bool CaptureThread::giveUp() const {
@@ -151,12 +177,13 @@ bool CaptureThread::onWindow(const std::function<void()>& f) {
 
 bool CaptureThread::takeNext(std::unique_ptr<FrontierEntry>& entry) {
     entry.reset();
+    sendStatus(); // the row shows where the last entry ended while the thread waits
     // The window thread is asked once, when no thread has taken the rules yet.
     rules_ = ctx_.rules->get();
     if (!rules_) {
         if (!onWindow([&] {
                 if (!ctx_.rules->get())
-                    ctx_.rules->set(captureRulesOf(*ctx_.current, ctx_.engines));
+                    ctx_.rules->set(captureRulesOf(*ctx_.current, ctx_.engines, ctx_.lang));
             }))
             return false;
         rules_ = ctx_.rules->get();
@@ -175,11 +202,11 @@ void CaptureThread::run() {
         takeNext(entry);
         while (entry && !entry->address().empty() && !terminated_) {
             if (ctx_.flags.userStop) {
-                status(ctx_.lang.getText(texts::capture::kFinished), "", 95, 3);
+                status(rules_->texts.finished, "", 95, 3);
                 terminate();
                 break;
             }
-            status(ctx_.lang.getText(texts::capture::kFetchingPage), entry->address(), 1, kNoImage);
+            status(rules_->texts.fetchingPage, entry->address(), 1, kNoImage);
             EntryEnd end = EntryEnd::Done;
             ignoreFailure("one entry's failure never ends the thread",
                           [&] { end = processEntry(*entry); });
@@ -192,6 +219,7 @@ void CaptureThread::run() {
             takeNext(entry);
         }
     });
+    sendStatus();
     // Not cancellable: the run's thread count must come down even when stopping.
     ignoreFailure("a notice the window cannot take is dropped", [&] {
         runOnWindowThread([this] {
@@ -237,7 +265,7 @@ CaptureThread::EntryEnd CaptureThread::processEntry(const FrontierEntry& entry) 
         if (!allowed)
             return EntryEnd::Interrupted; // stopped before the site's rules were known
         if (!*allowed) {
-            if (logFlag("URL_NEGATIVE"))
+            if (view.logUrlRefused)
                 log(2, ctx_.lang.getText(texts::capture::kRefusedByRobots), address,
                     ctx_.lang.getText(texts::capture::kRobotsTxt));
             return EntryEnd::Done;
@@ -265,9 +293,8 @@ CaptureThread::EntryEnd CaptureThread::processEntry(const FrontierEntry& entry) 
         }
         return true;
     });
-    client.setFirstDataHandler([this] {
-        status("Status: " + ctx_.lang.getText(texts::capture::kReceivingData), "", 10, 5);
-    });
+    client.setFirstDataHandler(
+        [this] { status("Status: " + rules_->texts.receivingData, "", 10, 5); });
     HttpResult result = client.get(address);
     // The host's turn covers the request only: extraction and storing wait
     // for the window thread and must not keep other threads from the host.
@@ -275,14 +302,14 @@ CaptureThread::EntryEnd CaptureThread::processEntry(const FrontierEntry& entry) 
     if (!result.ok && ctx_.flags.userStop)
         return EntryEnd::Interrupted; // the stop cut the fetch short
 
-    if (result.ok && logFlag("URL_POSITIVE"))
-        log(0, ctx_.lang.getText(texts::capture::kPageFetched), address, "");
+    if (result.ok && view.logPageFetched)
+        log(0, view.texts.pageFetched, address, "");
     // A page past Max_Size is harvested from what was read; the log says so.
-    if (result.cut && logFlag("SITE_ACCESS_ERROR"))
+    if (result.cut && view.logAccessErrors)
         log(2, sizeLimitMessage(ctx_.http.maxSize), address,
             ctx_.lang.getText(texts::capture::kPageAccessError));
     if (!result.ok && result.error.find("violation") == std::string::npos) {
-        if (logFlag("SITE_ACCESS_ERROR"))
+        if (view.logAccessErrors)
             log(1, result.error, address, ctx_.lang.getText(texts::capture::kPageAccessError));
         messenger_->deliverError();
         return EntryEnd::Done;
@@ -307,7 +334,7 @@ CaptureThread::EntryEnd CaptureThread::processEntry(const FrontierEntry& entry) 
     extractor.setPageText(text);
     extractor.setCancelled(&cancelledWork_);
     extractor.setEmailOptions(view.emailOptions);
-    status(ctx_.lang.getText(texts::capture::kExtractingData), "", 60, 3);
+    status(view.texts.extractingData, "", 60, 3);
     if (resultPage) {
         extractor.setSearchEngineMode(true);
         extractor.setEngine(view.engineFor(address));
@@ -318,7 +345,7 @@ CaptureThread::EntryEnd CaptureThread::processEntry(const FrontierEntry& entry) 
         return EntryEnd::Interrupted; // the run was cancelled while the page was extracted
     if (!page)
         return EntryEnd::Done;
-    status(ctx_.lang.getText(texts::capture::kFilteringData), "", 65, 4);
+    status(view.texts.filteringData, "", 65, 4);
 
     if (view.maxLinks != 0 && !resultPage) {
         const size_t cap = static_cast<size_t>(view.maxLinks);
@@ -338,7 +365,7 @@ CaptureThread::EntryEnd CaptureThread::processEntry(const FrontierEntry& entry) 
 
     // Every page is stored, also while another thread ends a pass: skipping it
     // then would lose its rows. Only the pass end itself is done once.
-    status(ctx_.lang.getText(texts::capture::kStoringData), "", 80, 3);
+    status(view.texts.storingData, "", 80, 3);
     const auto whenFull = [this] {
         // A restart ends the run anyway: its file is not split first.
         if (ctx_.research.run().restartPending())
@@ -367,7 +394,7 @@ CaptureThread::EntryEnd CaptureThread::processEntry(const FrontierEntry& entry) 
                 ctx_.showError(e);
         });
     status("", "", 95, 3);
-    status(ctx_.lang.getText(texts::capture::kFinished), "", 95, 3);
+    status(view.texts.finished, "", 95, 3);
     return EntryEnd::Done;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 #include "base/HttpClient.h"
 #include "core/run/CaptureRules.h"
+#include "core/run/DeliveryBoard.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -115,9 +117,10 @@ private:
     enum class EntryEnd { Done, Interrupted, Refused };
     EntryEnd processEntry(const FrontierEntry& entry);
     void status(const std::string& text, const std::string& detail, int progress, int image);
+    // Hands the merged status steps to the board, if any are waiting.
+    void sendStatus();
     void log(int kind, const std::string& message, const std::string& detail,
              const std::string& caption);
-    bool logFlag(const char* key);
     void stopAtEmail(const std::string& address);
     bool takeNext(std::unique_ptr<FrontierEntry>& entry);
     bool onWindow(const std::function<void()>& f);
@@ -144,6 +147,10 @@ private:
     WindowMessenger* messenger_ = nullptr;      // lives on the thread's stack while it runs
     std::shared_ptr<const CaptureRules> rules_; // as of the last take
     HttpConnections connections_;               // the thread's own, kept from page to page
+    static constexpr std::chrono::milliseconds kStatusEvery{100};
+    DeliveryBoard::Status pendingStatus_; // status steps not yet on the board
+    bool statusPending_ = false;
+    std::chrono::steady_clock::time_point statusSent_{};
     std::thread thread_;
 };
 

@@ -73,7 +73,7 @@ void ResearchRun::startResearch(std::unique_ptr<Research> research) {
 
 void ResearchRun::researchChanged() {
     if (context_ && current_)
-        context_->rules->set(captureRulesOf(*current_, engines_));
+        context_->rules->set(captureRulesOf(*current_, engines_, lang_));
 }
 
 void ResearchRun::processStep() {
@@ -316,7 +316,7 @@ std::shared_ptr<CaptureContext> ResearchRun::makeCaptureContext() {
     if (s.obeyRobots)
         ctx->robots = std::make_shared<RobotsCache>();
     ctx->hosts = std::make_shared<HostGate>(s.maxPerHost, std::chrono::milliseconds(s.hostDelayMs));
-    ctx->rules->set(captureRulesOf(*current_, engines_));
+    ctx->rules->set(captureRulesOf(*current_, engines_, lang_));
     return ctx;
 }
 

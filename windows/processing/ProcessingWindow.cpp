@@ -285,7 +285,10 @@ void ProcessingWindow::buildPageWriter() {
 void ProcessingWindow::wireLog() {
     logPanel->setStopHandler(
         [this](const std::string& message) { supervisor_->errorLimitReached(message); });
-    logPanel->setConfigureHandler([this] { runLogSettingsDialog(TranslatedWindow::lang(), this); });
+    logPanel->setConfigureHandler([this] {
+        runLogSettingsDialog(TranslatedWindow::lang(), this);
+        research().researchChanged(); // the threads read the LOG settings from the run's rules
+    });
     logPanel->setResearchFolderSource([this] {
         Facade* f = controller_.facade();
         return f && f->data() ? f->data()->researchFolderPath(shortName_) : std::string();
