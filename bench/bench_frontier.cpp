@@ -9,7 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -118,6 +120,39 @@ void BM_TakeLast(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TakeLast)->Arg(1000)->Arg(100000)->Arg(1000000);
+
+long residentKb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// The memory a frontier of n entries holds in a run: its list and the known
+// set of every address (addresses of 60-odd characters over a few thousand
+// sites). The counter frontier_MB is the growth of the resident size.
+void BM_FrontierMemory(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    double grownMb = 0;
+    for (auto _ : state) {
+        const long before = residentKb();
+        Research r;
+        KnownAddresses known;
+        FrontierList& list = r.ensureFrontier();
+        for (int i = 0; i < n; ++i) {
+            std::string a = "http://www.site" + std::to_string(i % 5000) + ".example.com/dir/page" +
+                            std::to_string(i) + ".html";
+            known.insert(KnownAddresses::hashOf(a));
+            list.add(FrontierEntry(1, std::move(a), 3, 0));
+        }
+        grownMb = double(residentKb() - before) / 1024.0;
+        benchmark::DoNotOptimize(list.size());
+    }
+    state.counters["frontier_MB"] = grownMb;
+}
+BENCHMARK(BM_FrontierMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

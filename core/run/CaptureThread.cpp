@@ -314,7 +314,9 @@ CaptureThread::EntryEnd CaptureThread::processEntry(const FrontierEntry& entry) 
         messenger_->deliverError();
         return EntryEnd::Done;
     }
-    std::string text = replaceAllNoCase(result.text, "&quot;", "\"");
+    std::string text = std::move(result.text);
+    if (ifind(text, "&quot;") != std::string::npos) // most pages have none: no copy then
+        text = replaceAllNoCase(text, "&quot;", "\"");
     const long long received =
         result.cut ? result.bytesReceived : static_cast<long long>(text.size());
     if (ctx_.maxSize > 0)
