@@ -111,6 +111,8 @@ void CaptureThread::status(const std::string& text, const std::string& detail, i
 }
 
 void CaptureThread::sendStatus() {
+    if (messenger_)
+        messenger_->flush();
     if (!statusPending_)
         return;
     statusPending_ = false;
@@ -196,6 +198,7 @@ bool CaptureThread::takeNext(std::unique_ptr<FrontierEntry>& entry) {
 void CaptureThread::run() {
     WindowMessenger messenger(
         ctx_.sink, [this] { return cancelledWork_.load(); }, ctx_.board);
+    messenger.setBatching(true); // handed to the board once per entry (sendStatus)
     messenger_ = &messenger;
     std::unique_ptr<FrontierEntry> entry;
     ignoreFailure("any other failure ends the loop; the thread still counts itself out below", [&] {

@@ -35,6 +35,21 @@ void DeliveryBoard::addPageStored() {
     ++pagesStored_;
 }
 
+void DeliveryBoard::addBatch(Batch& batch) {
+    if (batch.empty())
+        return;
+    {
+        std::lock_guard lock(m_);
+        logs_.insert(logs_.end(), std::make_move_iterator(batch.logs.begin()),
+                     std::make_move_iterator(batch.logs.end()));
+        bytes_.insert(bytes_.end(), batch.bytes.begin(), batch.bytes.end());
+        pagesStored_ += batch.pagesStored;
+    }
+    batch.logs.clear();
+    batch.bytes.clear();
+    batch.pagesStored = 0;
+}
+
 DeliveryBoard::Taken DeliveryBoard::take() {
     Taken t;
     std::lock_guard lock(m_);

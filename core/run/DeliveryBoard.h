@@ -47,6 +47,15 @@ public:
     void addLog(int kind, std::string message, std::string detail, std::string caption);
     void addBytes(int64_t bytes);
     void addPageStored();
+    // What one thread left since its last hand-over, in the order it was made.
+    struct Batch {
+        std::vector<LogEntry> logs;
+        std::vector<int64_t> bytes;
+        int64_t pagesStored = 0;
+        bool empty() const { return logs.empty() && bytes.empty() && pagesStored == 0; }
+    };
+    // Adds a batch in one step (the batch is emptied).
+    void addBatch(Batch& batch);
 
     // Everything left since the last take, statuses in no particular order.
     Taken take();

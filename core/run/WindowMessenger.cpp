@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/UrlText.h"
 #include "core/run/DeliveryBoard.h"
+#include "core/run/ProcessingLog.h"
 #include "core/run/ProcessingSink.h"
 #include "core/run/WindowThread.h"
 
@@ -48,7 +49,11 @@ void WindowMessenger::deliverLog() {
         // An abandoned thread's entries would land after its run was saved.
         if (cancelled_ && cancelled_())
             return;
-        board_->addLog(kind, std::move(text), std::move(detail), std::move(caption));
+        if (batching_)
+            batch_.logs.push_back({kind, std::move(text), std::move(detail), std::move(caption),
+                                   ProcessingLog::now()});
+        else
+            board_->addLog(kind, std::move(text), std::move(detail), std::move(caption));
         return;
     }
     deliver([&] { sink_.addLogEntry(kind, text, detail, caption); });
@@ -79,7 +84,10 @@ void WindowMessenger::deliverBytesReceived() {
     if (board_) {
         if (cancelled_ && cancelled_())
             return;
-        board_->addBytes(a_);
+        if (batching_)
+            batch_.bytes.push_back(a_);
+        else
+            board_->addBytes(a_);
         return;
     }
     deliver([&] { sink_.addBytesReceived(a_); });
@@ -89,14 +97,23 @@ void WindowMessenger::deliverSiteProcessed() {
     if (board_) {
         if (cancelled_ && cancelled_())
             return;
-        board_->addPageStored();
+        if (batching_)
+            ++batch_.pagesStored;
+        else
+            board_->addPageStored();
         return;
     }
     deliver([&] { sink_.siteProcessed(); });
 }
 
 void WindowMessenger::deliverError() {
+    flush();
     deliver([&] { sink_.processingError(); });
+}
+
+void WindowMessenger::flush() {
+    if (board_ && !(cancelled_ && cancelled_()))
+        board_->addBatch(batch_);
 }
 
 void WindowMessenger::deliverLogDirect() {
@@ -118,7 +135,11 @@ void WindowMessenger::addEntry(int kind, const std::string& message, const std::
     if (board_) {
         if (cancelled_ && cancelled_())
             return;
-        board_->addLog(kind, flattenText(message), flattenText(detail), flattenText(caption));
+        if (batching_)
+            batch_.logs.push_back({kind, flattenText(message), flattenText(detail),
+                                   flattenText(caption), ProcessingLog::now()});
+        else
+            board_->addLog(kind, flattenText(message), flattenText(detail), flattenText(caption));
         return;
     }
     // The message is written only once the object is free, so two filters

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/extract/ProcessingLogSink.h"
+#include "core/run/DeliveryBoard.h"
 
 #include <atomic>
 #include <cstdint>
@@ -34,6 +35,13 @@ public:
     void setNumbers(const std::string& text, const std::string& detail, const std::string& caption,
                     int64_t a, int64_t b, int64_t c);
 
+    // Keeps log entries, byte counts and stored pages meant for the board
+    // until flush(), which hands them over in one step: a capture thread
+    // hands over once per entry instead of at every step. A failed page's
+    // delivery flushes first, so the error limit sees its log entry.
+    void setBatching(bool on) { batching_ = on; }
+    void flush();
+
     // A = kind; the texts are made single-line first.
     void deliverLog();
     // A = thread id, B = image, C = progress. Dropped without reaching the
@@ -65,6 +73,8 @@ private:
     ProcessingSink& sink_;
     std::function<bool()> cancelled_;
     std::shared_ptr<DeliveryBoard> board_;
+    bool batching_ = false;
+    DeliveryBoard::Batch batch_;
     std::atomic<bool> busy_{false};
     std::string text_, detail_, caption_;
     int64_t a_ = 0, b_ = 0, c_ = 0;

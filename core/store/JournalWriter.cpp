@@ -76,9 +76,6 @@ bool JournalWriter::writeLocked(std::string_view bytes) {
                                    : "Cannot write to " + path_ + ": the file is not open";
         return false;
     }
-    // Only this writer appends to the file, under its lock: the end now is
-    // where this write begins.
-    const off_t start = ::lseek(fd_, 0, SEEK_END);
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
@@ -87,6 +84,10 @@ bool JournalWriter::writeLocked(std::string_view bytes) {
             continue;
         if (n <= 0) {
             const int error = n < 0 ? errno : ENOSPC;
+            // Only this writer appends to the file, under its lock: this
+            // write began where the end is now, less what it wrote.
+            const off_t end = ::lseek(fd_, 0, SEEK_END);
+            const off_t start = end < 0 ? end : end - static_cast<off_t>(p - bytes.data());
             // Never leave half a line behind: the next reader would take it
             // for a record.
             if (start >= 0 && ::ftruncate(fd_, start) != 0)
