@@ -27,13 +27,16 @@ std::string savedField(const std::string& s) {
 
 std::string ProcessingLog::now() {
     // Capture threads stamp an entry per page: format once per second.
+    // The second is read without the time zone (reading local time looks at
+    // the zone file every time); local time is made once the second changes.
     thread_local qint64 second = -1;
     thread_local std::string text;
-    const QDateTime t = QDateTime::currentDateTime();
-    const qint64 s = t.toSecsSinceEpoch();
+    const qint64 s = QDateTime::currentSecsSinceEpoch();
     if (s != second) {
         second = s;
-        text = t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+        text = QDateTime::fromSecsSinceEpoch(s)
+                   .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                   .toStdString();
     }
     return text;
 }
