@@ -90,7 +90,7 @@ ResearchFrontier::recordFoundLinks(Research& research, const FrontierEntry& page
                                    const std::vector<std::string>& externalLinks) {
     std::vector<std::string> errors;
     std::string frontierLines, knownLines;
-    std::lock_guard lock(lock_);
+    std::unique_lock lock(lock_);
     adoptLocked(research.idResearch());
     const int level = page.level() + 1;
     const auto record = [&](const std::vector<std::string>& links, int type) {
@@ -108,9 +108,13 @@ ResearchFrontier::recordFoundLinks(Research& research, const FrontierEntry& page
         record(internalLinks, FrontierEntry::InsideLink);
     if (page.level() < research.followExternalLinks())
         record(externalLinks, FrontierEntry::OtherSiteLink);
-    writeJournals(frontierLines, knownLines);
     if (!frontierLines.empty())
         changedLocked();
+    // The lines are written after the frontier is left to the other threads,
+    // but before any whole write can replace the files (see journals_).
+    std::shared_lock appending(journals_);
+    lock.unlock();
+    writeJournals(frontierLines, knownLines);
     return errors;
 }
 
@@ -200,12 +204,14 @@ std::string ResearchFrontier::lastEmptiedAddress() {
 }
 
 void ResearchFrontier::entryDone(const FrontierEntry& entry) {
-    std::lock_guard lock(lock_);
+    std::unique_lock lock(lock_);
     const auto it = inFlight_.find(entry.address());
     if (it != inFlight_.end())
         inFlight_.erase(it);
-    visitedLog_.append(entry.address());
     changedLocked();
+    std::shared_lock appending(journals_);
+    lock.unlock();
+    visitedLog_.append(entry.address());
 }
 
 void ResearchFrontier::entryRefused(const FrontierEntry& entry) {
@@ -290,11 +296,13 @@ void ResearchFrontier::saveLocked(const Research& research) {
 
 void ResearchFrontier::save(const Research& research) {
     std::lock_guard lock(lock_);
+    std::lock_guard replacing(journals_);
     saveLocked(research);
 }
 
 void ResearchFrontier::openFiles(Research& research, bool resumed) {
     std::lock_guard lock(lock_);
+    std::lock_guard replacing(journals_);
     adoptLocked(research.idResearch());
     const int id = research.idResearch();
     if (resumed && files_.resumableInPlace(id)) {
@@ -317,6 +325,7 @@ void ResearchFrontier::openFiles(Research& research, bool resumed) {
 
 void ResearchFrontier::closeFiles(Research& research) {
     std::lock_guard lock(lock_);
+    std::lock_guard replacing(journals_);
     frontierLog_.finish();
     visitedLog_.finish();
     knownLog_->finish();

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -32,8 +33,9 @@ class ProgressReporter;
 // included, and every known address.
 //
 // Threads: every operation may run on a capture thread or the window thread
-// and holds lock() for its whole duration, journal writes included (so that a
-// whole write and the journals agree).
+// and holds lock() while it reads or changes the lists; a whole write holds
+// it with the journals for its whole length, so that the files and the
+// journals agree (see journals_).
 class ResearchFrontier {
 public:
     // frontierLog and visitedLog are the journal writers of the frontier and
@@ -152,6 +154,12 @@ private:
 
     std::mutex lock_;
     std::condition_variable changed_;
+    // Journal appends of a page's links and of a done entry hold it shared,
+    // taken before lock_ is left, so the journals keep lock_'s order while the
+    // other threads go on; a whole write or a reopen of the files holds it
+    // exclusively, with lock_, so no line goes to a file being replaced. Other
+    // appends write under lock_.
+    std::shared_mutex journals_;
     int waiting_ = 0; // threads in waitForNextEntry
     int owner_ = -1;  // the research the lists and the set belong to
     FrontierList pendingPages_;

@@ -47,7 +47,8 @@ struct ResearchRunServices {
 // frontier, and builds the result-page entries of a keyword research.
 //
 // Threads: the frontier operations may run on capture threads and on the
-// window thread; each holds frontierLock for its whole duration. Everything
+// window thread; each holds frontierLock while it reads or changes the frontier
+// (see ResearchFrontier for its journal writes). Everything
 // else is for the window thread.
 class ResearchRun {
 public:
