@@ -125,15 +125,15 @@ std::vector<std::string> listOf(std::string_view text) {
     return splitLines(text);
 }
 
-// First position at or after pos where needle starts, for positions that never
-// decrease: a search is redone only when the last hit lies behind pos, so a
-// whole scan costs one pass over the text.
+// First position at or after pos where needle starts (letters in either
+// case), for positions that never decrease: a search is redone only when the
+// last hit lies behind pos, so a whole scan costs one pass over the text.
 class ForwardFinder {
 public:
     ForwardFinder(std::string_view hay, std::string_view needle) : hay_(hay), needle_(needle) {}
     size_t next(size_t pos) {
         if (!(searchedFrom_ <= pos && hit_ >= pos)) {
-            hit_ = findIn(hay_, needle_, pos);
+            hit_ = needle_.find(hay_, pos);
             searchedFrom_ = pos;
         }
         return hit_;
@@ -141,12 +141,12 @@ public:
     // Whether needle occurs inside [from, to).
     bool within(size_t from, size_t to) {
         const size_t h = next(from);
-        return h != npos && h + needle_.size() <= to;
+        return h != npos && h + needle_.needle().size() <= to;
     }
 
 private:
     std::string_view hay_;
-    std::string_view needle_;
+    FoldedFinder needle_;
     size_t searchedFrom_ = npos;
     size_t hit_ = 0;
 };
@@ -205,57 +205,6 @@ private:
     std::vector<NextByte> stops_;
     NextByte firstDouble_, secondDouble_, firstSingle_, secondSingle_;
 };
-
-// Every position of every label in u, per label in ascending order, found in
-// one pass: a page is read once whatever the number of labels. Empty labels
-// never match.
-std::vector<std::vector<size_t>> findLabels(std::string_view u,
-                                            const std::vector<std::string>& labels) {
-    std::vector<std::vector<size_t>> hits(labels.size());
-    // The labels grouped by their first two bytes (labels of one byte alone);
-    // group[pair] is 1 + the group's index, 0 when no label starts so.
-    auto byte = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)); };
-    std::vector<uint16_t> group(1 << 16);
-    std::vector<std::vector<size_t>> groups;
-    std::vector<size_t> singles;
-    std::vector<uint8_t> firstByte(256);
-    for (size_t k = 0; k < labels.size(); ++k) {
-        const std::string& label = labels[k];
-        if (label.empty())
-            continue;
-        firstByte[byte(label[0])] = 1;
-        if (label.size() == 1) {
-            singles.push_back(k);
-            continue;
-        }
-        uint16_t& g = group[byte(label[0]) << 8 | byte(label[1])];
-        if (g == 0) {
-            groups.emplace_back();
-            g = static_cast<uint16_t>(groups.size());
-        }
-        groups[g - 1].push_back(k);
-    }
-    const size_t n = u.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (!firstByte[byte(u[i])])
-            continue;
-        for (size_t k : singles)
-            if (labels[k][0] == u[i])
-                hits[k].push_back(i);
-        if (i + 1 == n)
-            break;
-        const uint16_t g = group[byte(u[i]) << 8 | byte(u[i + 1])];
-        if (g == 0)
-            continue;
-        for (size_t k : groups[g - 1]) {
-            const std::string& label = labels[k];
-            if (label.size() <= n - i &&
-                std::memcmp(u.data() + i + 2, label.data() + 2, label.size() - 2) == 0)
-                hits[k].push_back(i);
-        }
-    }
-    return hits;
-}
 
 } // namespace
 
@@ -560,20 +509,6 @@ void PageExtractor::setPageText(std::string_view text) {
         page_.append(data + start, n - start);
         page_ += "\r\n";
     }
-    upper_.clear();
-    upperReady_ = false;
-}
-
-const std::string& PageExtractor::upper() {
-    if (!upperReady_) {
-        upper_ = page_;
-        for (char& c : upper_) {
-            const auto b = static_cast<unsigned char>(c);
-            c = static_cast<char>(b ^ (static_cast<unsigned char>(b - 'a') < 26 ? 0x20 : 0));
-        }
-        upperReady_ = true;
-    }
-    return upper_;
 }
 
 std::unique_ptr<PageData> PageExtractor::extract(const std::string& url, bool wantEmails,
@@ -636,15 +571,14 @@ void PageExtractor::extractEmails() {
     ignoreFailure("the e-mails found so far stand", [&] {
         dropRepeats = trim(lang_.getConfig("Repeated_emails")) == "0";
         // Only the parts around hidden forms are revealed; most pages have none
-        // and are scanned as they are. The revealed text borrows the memory of
-        // the upper-case copy, which the later scans make again in it.
+        // and are scanned as they are. The revealed text reuses the memory of
+        // the previous page's.
         std::string_view t(page_);
         if (emailOptions_.revealHidden) {
             const std::vector<TextSpan> spans = hiddenEmailSpans(page_);
             if (!spans.empty()) {
-                upperReady_ = false;
-                revealHiddenEmails(page_, spans, upper_);
-                t = upper_;
+                revealHiddenEmails(page_, spans, revealed_);
+                t = revealed_;
             }
         }
         const bool wide = emailOptions_.dropFalse;
@@ -700,11 +634,10 @@ void PageExtractor::extractLinks(const std::string& url, bool refreshPass) {
     bool scanned = false;
     // The links found before a failure stay; the capture goes on.
     logAndContinue("link scan", [&] {
-        const std::string& u = upper();
         const std::string_view t(page_);
-        if (findIn(u, "<FRAME") != npos)
+        if (FoldedFinder("<FRAME").find(t) != npos)
             word = "SRC";
-        else if (!refreshPass && findIn(u, "EQUIV=\"REFRESH\"") != npos)
+        else if (!refreshPass && FoldedFinder("EQUIV=\"REFRESH\"").find(t) != npos)
             word = "URL";
         else
             word = "HREF";
@@ -718,7 +651,8 @@ void PageExtractor::extractLinks(const std::string& url, bool refreshPass) {
         NextByte equals(t, '=');
         ValueEnd valueEnd(t, ">\r\n");
 
-        for (size_t from = 0, p; (p = findIn(u, word, from)) != npos; from = p + 3) {
+        const FoldedFinder wordFinder(word);
+        for (size_t from = 0, p; (p = wordFinder.find(t, from)) != npos; from = p + 3) {
             if (isCancelled())
                 break;
             const size_t windowEnd = std::min(p + kLinkWindow, t.size());
@@ -779,8 +713,8 @@ void PageExtractor::extractResultLinks(const SearchEngine* engine) {
     }
     if (begin >= end)
         return;
-    const std::string tag = asciiUpper(engine->linkTag());
-    if (tag.empty())
+    const FoldedFinder tag(engine->linkTag());
+    if (tag.needle().empty())
         return;
     std::vector<std::string> mustNot;
     for (std::string& line : splitLines(engine->mustNotHave()))
@@ -788,13 +722,12 @@ void PageExtractor::extractResultLinks(const SearchEngine* engine) {
             mustNot.push_back(std::move(line));
 
     const std::string_view o = page.substr(0, end);
-    const std::string_view u = std::string_view(upper()).substr(0, end);
     ValueEnd valueEnd(o, ">\r\n< ");
-    for (size_t from = begin, p; (p = findIn(u, tag, from)) != npos; from = p + 3) {
+    for (size_t from = begin, p; (p = tag.find(o, from)) != npos; from = p + 3) {
         if (isCancelled())
             break;
         const size_t windowEnd = std::min(p + kLinkWindow, o.size());
-        const size_t valueStart = p + tag.size();
+        const size_t valueStart = p + tag.needle().size();
         std::string_view raw;
         if (valueStart < windowEnd)
             raw = o.substr(valueStart, valueEnd.end(valueStart, windowEnd) - valueStart);
@@ -816,7 +749,7 @@ void PageExtractor::extractTitle() {
     ignoreFailure("a title that cannot be read stays empty", [&] {
         if (page_.empty())
             return;
-        const size_t p = findIn(upper(), "<TITLE>");
+        const size_t p = FoldedFinder("<TITLE>").find(page_);
         if (p == npos)
             return;
         const size_t from = p + 7;
@@ -829,7 +762,7 @@ void PageExtractor::extractTitle() {
 
 void PageExtractor::extractMetaTags() {
     ignoreFailure("meta tags that cannot be read stay empty", [&] {
-        const std::string_view u(upper());
+        const std::string_view u(page_);
         ForwardFinder gt(u, ">");
         ForwardFinder description(u, "DESCRIPTION");
         ForwardFinder keywords(u, "KEYWORDS");
@@ -859,7 +792,8 @@ void PageExtractor::extractMetaTags() {
             return last;
         };
 
-        for (size_t from = 0, m; (m = findIn(u, "<META", from)) != npos; from = m + 5) {
+        const FoldedFinder meta("<META");
+        for (size_t from = 0, m; (m = meta.find(u, from)) != npos; from = m + 5) {
             const size_t close = gt.next(m);
             if (close == npos)
                 continue;
@@ -902,8 +836,7 @@ void PageExtractor::extractPhones() {
     };
 
     const std::string_view t(page_);
-    const std::string_view u(upper());
-    const std::vector<std::vector<size_t>> hits = findLabels(u, labels);
+    const std::vector<std::vector<size_t>> hits = findFoldedLabels(t, labels);
     bool stopped = false;
     for (size_t k = 0; k < labels.size() && !stopped; ++k) {
         const std::string& label = labels[k];

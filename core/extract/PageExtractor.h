@@ -30,8 +30,8 @@ struct EmailScanOptions {
 // the result links cut out with the engine's markers).
 //
 // Nothing here parses HTML: every rule is a substring search over the page
-// text, case-insensitive searches map ASCII letters only (so offsets agree
-// between the text and its upper-cased copy). Each scan visits every
+// text. Case-insensitive searches fold ASCII letters only and run on the text
+// itself (FoldedFinder, TextSearch.h), so their offsets are the text's. Each scan visits every
 // occurrence once, in page order, resuming at the third character after the
 // occurrence it handled; the scans are linear in the page size.
 //
@@ -107,7 +107,6 @@ private:
     };
 
     bool isCancelled() const { return cancelled_ && cancelled_->load(std::memory_order_relaxed); }
-    const std::string& upper();
 
     void extractEmails();
     void extractLinks(const std::string& url, bool refreshPass);
@@ -124,8 +123,7 @@ private:
     std::unique_ptr<SearchEngine> engine_;
 
     std::string page_;
-    std::string upper_;
-    bool upperReady_ = false;
+    std::string revealed_; // the page with its hidden e-mails revealed, for the e-mail scan
 
     std::vector<std::string> emails_; // page order, repeats kept
     CaseFoldedList uniqueEmails_;     // when repeats are dropped
