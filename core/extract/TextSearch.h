@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#endif
 
 namespace varnel {
 
@@ -105,6 +108,8 @@ private:
     std::string needle_;
 };
 
+namespace labelscan {
+
 // The bytes that read as c once folded (foldedByte): a capital stands for
 // both cases of its letter, and a small letter for none.
 inline std::string_view bytesFoldingTo(const char& c, char (&both)[2]) {
@@ -117,22 +122,88 @@ inline std::string_view bytesFoldingTo(const char& c, char (&both)[2]) {
     return {both, 2};
 }
 
-// Every position of every label in t, per label in ascending order, found in
-// one pass: a page is read once whatever the number of labels. The labels are
-// compared with the folded text (foldedByte), so a label holding a small
-// letter never matches. Empty labels never match.
+// The ASCII-folded first three bytes of a text as one number (the first byte
+// lowest).
+inline uint32_t foldedKeyAt(const char* p) {
+    return uint32_t(static_cast<unsigned char>(foldedByte(p[0]))) |
+           uint32_t(static_cast<unsigned char>(foldedByte(p[1]))) << 8 |
+           uint32_t(static_cast<unsigned char>(foldedByte(p[2]))) << 16;
+}
+
+// For the scan without vector instructions: the first three bytes with the
+// case bit set on each, so that both cases of a letter give one number, hashed
+// to one of the 65,536 bits of an 8 KB map that stays in the first-level cache.
+inline uint32_t caseBitHash(const char* p) {
+    const uint32_t three = uint32_t(static_cast<unsigned char>(p[0])) |
+                           uint32_t(static_cast<unsigned char>(p[1])) << 8 |
+                           uint32_t(static_cast<unsigned char>(p[2])) << 16;
+    return ((three | 0x202020u) * 0x9E3779B1u) >> 16;
+}
+
+// For the scan sixteen positions at a time: each label's first three bytes
+// put it in one of eight buckets, and bucket bit b is set in lo[j] at the low
+// half and in hi[j] at the high half of every byte that folds to byte j of a
+// label of bucket b. A position whose three bytes share a bucket bit in all six
+// looks may start a label; the others start none.
+struct Buckets {
+    alignas(16) uint8_t lo[3][16] = {};
+    alignas(16) uint8_t hi[3][16] = {};
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+#define VARNEL_LABEL_SCAN_SSSE3 1
+// The buckets that byte j of a label may be in, for sixteen positions.
+__attribute__((target("ssse3"))) inline __m128i bucketsOf(const char* p, __m128i lo, __m128i hi) {
+    const __m128i lowHalf = _mm_set1_epi8(0x0F);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i low = _mm_and_si128(v, lowHalf);
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), lowHalf);
+    return _mm_and_si128(_mm_shuffle_epi8(lo, low), _mm_shuffle_epi8(hi, high));
+}
+
+// The positions in [0, end) that may start a label, appended to out in
+// ascending order; end is a multiple of 16, and the bytes up to end + 2 are read.
+__attribute__((target("ssse3"))) inline void
+bucketCandidates(const char* s, size_t end, const Buckets& b, std::vector<size_t>& out) {
+    __m128i lo[3], hi[3];
+    for (int j = 0; j < 3; ++j) {
+        lo[j] = _mm_load_si128(reinterpret_cast<const __m128i*>(b.lo[j]));
+        hi[j] = _mm_load_si128(reinterpret_cast<const __m128i*>(b.hi[j]));
+    }
+    const __m128i zero = _mm_setzero_si128();
+    for (size_t i = 0; i < end; i += 16) {
+        const __m128i m = _mm_and_si128(
+            _mm_and_si128(bucketsOf(s + i, lo[0], hi[0]), bucketsOf(s + i + 1, lo[1], hi[1])),
+            bucketsOf(s + i + 2, lo[2], hi[2]));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(m, zero))) ^ 0xFFFFu;
+        for (; mask != 0; mask &= mask - 1)
+            out.push_back(i + static_cast<size_t>(__builtin_ctz(mask)));
+    }
+}
+#endif
+
+} // namespace labelscan
+
+// Every position of every label in t, per label in ascending order. The
+// labels are compared with the folded text (foldedByte), so a label holding a
+// small letter never matches; empty labels never match. The labels of three
+// bytes or more are found together in one pass over the text that dismisses
+// almost every position by its first three bytes (sixteen positions at a time
+// where the processor allows it); what passes is compared whole. Shorter
+// labels, which lists rarely hold, take one search each. withVectors false
+// keeps to the scan for processors without the vector instructions.
 inline std::vector<std::vector<size_t>> findFoldedLabels(std::string_view t,
-                                                         const std::vector<std::string>& labels) {
+                                                         const std::vector<std::string>& labels,
+                                                         bool withVectors = true) {
+    using namespace labelscan;
     std::vector<std::vector<size_t>> hits(labels.size());
-    auto byte = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)); };
-    // Which pairs of raw bytes start some label: one bit for each of the 65,536
-    // pairs, 8 KB that stay in the first-level cache while most positions of a
-    // page are dismissed by one look in it.
-    std::vector<uint64_t> startsLabel(1 << 10);
-    // The labels of each folded first pair, found by a small open hash; the
-    // labels of one byte alone apart.
+    const char* const s = t.data();
+    const size_t n = t.size();
+
+    // The long labels by their folded first three bytes, found by a small
+    // open hash.
     struct Group {
-        unsigned pair = 0;
+        uint32_t key = 0;
         std::vector<size_t> labels;
     };
     std::vector<Group> groups;
@@ -140,63 +211,77 @@ inline std::vector<std::vector<size_t>> findFoldedLabels(std::string_view t,
     while (slotCount < 2 * labels.size())
         slotCount *= 2;
     std::vector<int> slot(slotCount, -1);
-    auto slotOf = [&](unsigned pair) {
-        size_t i = ((pair * 0x9E3779B1u) >> 16) & (slotCount - 1);
-        while (slot[i] >= 0 && groups[size_t(slot[i])].pair != pair)
+    auto slotOf = [&](uint32_t key) {
+        size_t i = ((key * 0x9E3779B1u) >> 16) & (slotCount - 1);
+        while (slot[i] >= 0 && groups[size_t(slot[i])].key != key)
             i = (i + 1) & (slotCount - 1);
         return i;
     };
-    std::vector<size_t> singles;
-    std::vector<uint8_t> startsSingle(256);
+    std::vector<uint64_t> map(1 << 10);
+    Buckets buckets;
     for (size_t k = 0; k < labels.size(); ++k) {
         const std::string& label = labels[k];
-        if (label.empty())
-            continue;
-        char firstBoth[2], secondBoth[2];
-        const std::string_view firsts = bytesFoldingTo(label[0], firstBoth);
-        if (label.size() == 1) {
-            singles.push_back(k);
-            for (char a : firsts)
-                startsSingle[byte(a)] = 1;
+        const FoldedFinder finder(label);
+        if (label.empty() || finder.needle() != label)
+            continue; // empty, or holding a small letter: never matches
+        if (label.size() < 3) {
+            for (size_t p = 0; (p = finder.find(t, p)) != std::string_view::npos; ++p)
+                hits[k].push_back(p);
             continue;
         }
-        for (char a : firsts)
-            for (char b : bytesFoldingTo(label[1], secondBoth)) {
-                const unsigned raw = byte(a) | byte(b) << 8;
-                startsLabel[raw >> 6] |= uint64_t(1) << (raw & 63);
-            }
-        const unsigned pair = byte(label[0]) | byte(label[1]) << 8;
-        const size_t i = slotOf(pair);
+        const uint32_t key = foldedKeyAt(label.data());
+        const size_t i = slotOf(key);
         if (slot[i] < 0) {
             slot[i] = static_cast<int>(groups.size());
-            groups.push_back({pair, {}});
+            groups.push_back({key, {}});
+            const uint32_t h = caseBitHash(label.data());
+            map[h >> 6] |= uint64_t(1) << (h & 63);
+            const auto bucket = static_cast<uint8_t>(1u << ((groups.size() - 1) % 8));
+            for (int j = 0; j < 3; ++j) {
+                char both[2];
+                for (char c : bytesFoldingTo(label[size_t(j)], both)) {
+                    const auto byte = static_cast<unsigned char>(c);
+                    buckets.lo[j][byte & 15] |= bucket;
+                    buckets.hi[j][byte >> 4] |= bucket;
+                }
+            }
         }
         groups[size_t(slot[i])].labels.push_back(k);
     }
-    const char* const s = t.data();
-    const size_t n = t.size();
-    auto tailMatches = [&](size_t i, const std::string& label) {
-        if (label.size() > n - i)
-            return false;
-        for (size_t j = 2; j < label.size(); ++j)
-            if (foldedByte(s[i + j]) != label[j])
-                return false;
-        return true;
-    };
-    for (size_t i = 0; i < n; ++i) {
-        if (!singles.empty() && startsSingle[byte(s[i])])
-            for (size_t k : singles)
-                if (foldedByte(s[i]) == labels[k][0])
-                    hits[k].push_back(i);
-        if (i + 1 == n)
-            break;
-        const unsigned raw = byte(s[i]) | byte(s[i + 1]) << 8;
-        if (!(startsLabel[raw >> 6] >> (raw & 63) & 1))
-            continue;
-        const unsigned pair = byte(foldedByte(s[i])) | byte(foldedByte(s[i + 1])) << 8;
-        for (size_t k : groups[size_t(slot[slotOf(pair)])].labels)
-            if (tailMatches(i, labels[k]))
+    if (groups.empty() || n < 3)
+        return hits;
+
+    auto check = [&](size_t i) {
+        const int g = slot[slotOf(foldedKeyAt(s + i))];
+        if (g < 0)
+            return;
+        for (size_t k : groups[size_t(g)].labels) {
+            const std::string& label = labels[k];
+            if (label.size() > n - i)
+                continue;
+            size_t j = 3;
+            while (j < label.size() && foldedByte(s[i + j]) == label[j])
+                ++j;
+            if (j == label.size())
                 hits[k].push_back(i);
+        }
+    };
+    size_t i = 0;
+#if defined(VARNEL_LABEL_SCAN_SSSE3)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3 && withVectors) {
+        const size_t end = (n - 2) & ~size_t(15); // whole blocks whose reads stay inside
+        std::vector<size_t> candidates;
+        bucketCandidates(s, end, buckets, candidates);
+        for (size_t p : candidates)
+            check(p);
+        i = end;
+    }
+#endif
+    for (; i + 3 <= n; ++i) {
+        const uint32_t h = caseBitHash(s + i);
+        if (map[h >> 6] >> (h & 63) & 1) [[unlikely]]
+            check(i);
     }
     return hits;
 }

@@ -163,8 +163,10 @@ TEST(FindFoldedLabels, AgreesWithTheUpperCasedCopy) {
         {"zZ<<aA"},
         {std::string(1000, 'p') + "phone"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(findFoldedLabels(c.text, labels), plainLabels(c.text, labels)) << c.text;
+    for (const bool withVectors : {true, false})
+        for (const Case& c : cases)
+            EXPECT_EQ(findFoldedLabels(c.text, labels, withVectors), plainLabels(c.text, labels))
+                << c.text << (withVectors ? "" : " (without vectors)");
 
     std::mt19937 rng(77);
     const std::string alphabet = "pPhHoOnNeE tT:.lL<zZaA@`\xC3\x87\0"s;
@@ -172,7 +174,9 @@ TEST(FindFoldedLabels, AgreesWithTheUpperCasedCopy) {
         std::string text(rng() % 120, ' ');
         for (char& c : text)
             c = alphabet[rng() % alphabet.size()];
-        ASSERT_EQ(findFoldedLabels(text, labels), plainLabels(text, labels)) << text;
+        const auto plain = plainLabels(text, labels);
+        ASSERT_EQ(findFoldedLabels(text, labels), plain) << text;
+        ASSERT_EQ(findFoldedLabels(text, labels, false), plain) << text << " (without vectors)";
     }
 }
 
@@ -180,14 +184,18 @@ TEST(FindFoldedLabels, TenMegabyteLineWithLabelsAtItsEnds) {
     std::string text = "pHoNe";
     text.resize(10u << 20, 'e');
     text += "fAx";
-    const std::vector<std::string> labels = {"PHONE", "FAX", "E"};
-    const auto hits = findFoldedLabels(text, labels);
-    ASSERT_EQ(hits.size(), 3u);
-    EXPECT_EQ(hits[0], std::vector<size_t>{0});
-    EXPECT_EQ(hits[1], std::vector<size_t>{text.size() - 3});
-    EXPECT_EQ(hits[2].size(), (10u << 20) - 4); // every "e" but none of "fAx"
-    EXPECT_EQ(hits[2].front(), 4u);
-    EXPECT_EQ(hits[2].back(), (10u << 20) - 1);
+    const std::vector<std::string> labels = {"PHONE", "FAX", "EEE", "E"};
+    for (const bool withVectors : {true, false}) {
+        const auto hits = findFoldedLabels(text, labels, withVectors);
+        ASSERT_EQ(hits.size(), 4u);
+        EXPECT_EQ(hits[0], std::vector<size_t>{0});
+        EXPECT_EQ(hits[1], std::vector<size_t>{text.size() - 3});
+        EXPECT_EQ(hits[2].size(), (10u << 20) - 6); // every "e" with two more after it
+        EXPECT_EQ(hits[2].back(), (10u << 20) - 3);
+        EXPECT_EQ(hits[3].size(), (10u << 20) - 4); // every "e" but none of "fAx"
+        EXPECT_EQ(hits[3].front(), 4u);
+        EXPECT_EQ(hits[3].back(), (10u << 20) - 1);
+    }
 }
 
 } // namespace
