@@ -282,6 +282,8 @@ std::string PageExtractor::cleanLink(std::string_view link) {
     };
     // An unquoted value runs on into the attributes after it; the target and
     // class attributes are cut off before the blanks go and glue them on.
+    // The steps rewrite it in place: every replacement is shorter than what it
+    // replaces, so the text written never overtakes the text still to read.
     std::string buf(link.substr(0, trailingAttributeAt(link)));
     size_t b = 0;
     size_t e = buf.size();
@@ -296,25 +298,45 @@ std::string PageExtractor::cleanLink(std::string_view link) {
     };
     // One look at which bytes the text holds rules out, at once, every
     // pattern that needs a byte it lacks (most links hold no "&", "%", ";"...).
-    static constexpr std::array<std::string_view, PatternCount> kNeeds = {
-        "", "&amp;", "http", "/", "#", ";", "./", "%3a", "%2f", "mailto", "htp:/"};
+    // The look gathers one bit per byte that some pattern needs (a letter's
+    // two cases share one); SpaceQuote needs any of its bytes, the others all.
+    static constexpr std::string_view kNeededBytes = " \"'&amp;http/#;./%3a%2fmailtohtp:/";
+    static constexpr std::array<uint32_t, 256> kBitOf = [] {
+        std::array<uint32_t, 256> bits{};
+        int next = 0;
+        for (char c : kNeededBytes) {
+            const auto lower = static_cast<unsigned char>(c);
+            if (bits[lower] == 0) {
+                bits[lower] = uint32_t(1) << next++;
+                if (lower >= 'a' && lower <= 'z')
+                    bits[lower - 0x20] = bits[lower];
+            }
+        }
+        return bits;
+    }();
+    auto bitsOf = [](std::string_view bytes) {
+        uint32_t bits = 0;
+        for (char c : bytes)
+            bits |= kBitOf[static_cast<unsigned char>(c)];
+        return bits;
+    };
+    static constexpr std::array<uint32_t, PatternCount> kNeeds = {
+        bitsOf(" \"'"), bitsOf("&amp;"),  bitsOf("http"), bitsOf("/"),
+        bitsOf("#"),    bitsOf(";"),      bitsOf("./"),   bitsOf("%3a"),
+        bitsOf("%2f"),  bitsOf("mailto"), bitsOf("htp:/")};
     auto prime = [&] {
-        std::array<bool, 256> has{};
-        for (char c : view())
-            has[static_cast<unsigned char>(asciiLowerChar(c))] = true;
-        if (!has[' '] && !has['"'] && !has['\''])
+        const uint32_t has = bitsOf(view());
+        if ((has & kNeeds[SpaceQuote]) == 0)
             absentFrom[SpaceQuote] = b;
         for (size_t k = SpaceQuote + 1; k < PatternCount; ++k)
-            for (char c : kNeeds[k])
-                if (!has[static_cast<unsigned char>(c)]) {
-                    absentFrom[k] = b;
-                    break;
-                }
+            if ((has & kNeeds[k]) != kNeeds[k])
+                absentFrom[k] = b;
     };
-    auto rewrite = [&](std::string next) {
-        buf = std::move(next);
+    // The text rewritten has been written to buf[0, end).
+    auto rewritten = [&](size_t end) {
+        buf.resize(end);
         b = 0;
-        e = buf.size();
+        e = end;
         absentFrom.fill(npos);
         prime();
     };
@@ -330,17 +352,18 @@ std::string PageExtractor::cleanLink(std::string_view link) {
             absentFrom[k] = b;
             return false;
         }
-        std::string out;
-        out.reserve(v.size());
-        size_t pos = 0;
+        char* const out = buf.data();
+        size_t w = 0, pos = 0;
         while (hit != npos) {
-            out.append(v.substr(pos, hit - pos));
-            out += to;
+            std::memmove(out + w, v.data() + pos, hit - pos);
+            w += hit - pos;
+            std::memcpy(out + w, to.data(), to.size());
+            w += to.size();
             pos = hit + from.size();
             hit = noCase ? ifind(v, from, pos) : v.find(from, pos);
         }
-        out.append(v.substr(pos));
-        rewrite(std::move(out));
+        std::memmove(out + w, v.data() + pos, v.size() - pos);
+        rewritten(w + v.size() - pos);
         return true;
     };
     // Cuts the text before the first occurrence of what; true when cut.
@@ -364,12 +387,12 @@ std::string PageExtractor::cleanLink(std::string_view link) {
             if (!known(SpaceQuote, b)) {
                 const std::string_view v = view();
                 if (v.find_first_of(" \"'") != npos) {
-                    std::string out;
-                    out.reserve(v.size());
+                    char* const out = buf.data();
+                    size_t w = 0;
                     for (char c : v)
                         if (c != ' ' && c != '"' && c != '\'')
-                            out += c;
-                    rewrite(std::move(out));
+                            out[w++] = c;
+                    rewritten(w);
                 }
                 absentFrom[SpaceQuote] = b;
             }
@@ -428,7 +451,9 @@ std::string PageExtractor::cleanLink(std::string_view link) {
             }
         }
     });
-    return std::string(view());
+    buf.resize(e);
+    buf.erase(0, b);
+    return buf;
 }
 
 bool PageExtractor::checkEmail(std::string& e) {
