@@ -125,43 +125,55 @@ std::vector<std::string> listOf(std::string_view text) {
     return splitLines(text);
 }
 
-// First position at or after pos where needle starts (letters in either
-// case), for positions that never decrease: a search is redone only when the
-// last hit lies behind pos, so a whole scan costs one pass over the text.
+// Where needle starts (letters in either case) at or after positions that
+// never decrease. What a search learnt is kept: the first hit found, or that
+// no hit starts before some position, so no byte is read twice (but for a
+// needle's length) and a whole scan costs one pass over the text. A search
+// may stop at a limit: a meta tag's words are looked for inside the tag, not
+// through the rest of the page.
 class ForwardFinder {
 public:
     ForwardFinder(std::string_view hay, std::string_view needle) : hay_(hay), needle_(needle) {}
-    size_t next(size_t pos) {
-        if (!(searchedFrom_ <= pos && hit_ >= pos)) {
-            hit_ = needle_.find(hay_, pos);
-            searchedFrom_ = pos;
-        }
-        return hit_;
-    }
+    // The first start at or after pos, or npos.
+    size_t next(size_t pos) { return next(pos, hay_.size()); }
     // Whether needle occurs inside [from, to).
     bool within(size_t from, size_t to) {
-        const size_t h = next(from);
-        return h != npos && h + needle_.needle().size() <= to;
+        const size_t m = needle_.needle().size();
+        return to >= from + m && next(from, to - m) != npos;
     }
 
 private:
+    // The first start in [pos, last], or npos.
+    size_t next(size_t pos, size_t last) {
+        if (hit_ != npos && hit_ >= pos)
+            return hit_ <= last ? hit_ : npos;
+        const size_t from = hit_ == npos ? std::max(pos, clearTo_) : pos;
+        hit_ = npos;
+        if (from <= last) {
+            const size_t end = std::min(hay_.size(), last + needle_.needle().size());
+            hit_ = needle_.find(hay_.substr(0, end), from);
+            if (hit_ != npos)
+                return hit_;
+        }
+        clearTo_ = std::max(from, last + 1);
+        return npos;
+    }
+
     std::string_view hay_;
     FoldedFinder needle_;
-    size_t searchedFrom_ = npos;
-    size_t hit_ = 0;
+    size_t hit_ = npos;  // the first start at or after the positions asked, when known
+    size_t clearTo_ = 0; // without a hit known, none starts from the last position asked to here
 };
 
-// The next position of one byte at or after pos, for positions that never
-// decrease; the whole scan costs one pass over the text.
+// The next position of one of a few bytes at or after pos (the text's size
+// when none), for positions that never decrease; the whole scan costs one pass
+// over the text.
 class NextByte {
 public:
-    NextByte(std::string_view text, char c) : text_(text), c_(c) {}
+    NextByte(std::string_view text, std::string_view bytes) : text_(text), bytes_(bytes) {}
     size_t next(size_t pos) {
         if (!(searchedFrom_ <= pos && hit_ >= pos)) {
-            const void* h = pos < text_.size()
-                                ? std::memchr(text_.data() + pos, c_, text_.size() - pos)
-                                : nullptr;
-            hit_ = h ? static_cast<const char*>(h) - text_.data() : text_.size();
+            hit_ = bytes_.find(text_, pos);
             searchedFrom_ = pos;
         }
         return hit_;
@@ -169,7 +181,7 @@ public:
 
 private:
     std::string_view text_;
-    char c_;
+    ByteSetFinder bytes_;
     size_t searchedFrom_ = npos;
     size_t hit_ = 0;
 };
@@ -182,16 +194,13 @@ private:
 // unclosed values costs a pass, not a pass per occurrence.
 class ValueEnd {
 public:
+    // stops: one to eight bytes.
     ValueEnd(std::string_view text, std::string_view stops)
-        : firstDouble_(text, '"'), secondDouble_(text, '"'), firstSingle_(text, '\''),
-          secondSingle_(text, '\'') {
-        for (char c : stops)
-            stops_.emplace_back(text, c);
-    }
+        : stops_(text, stops), firstDouble_(text, "\""), secondDouble_(text, "\""),
+          firstSingle_(text, "'"), secondSingle_(text, "'") {}
     size_t end(size_t from, size_t windowEnd) {
         size_t e = windowEnd - 1; // the window's last character is never taken
-        for (NextByte& s : stops_)
-            e = std::min(e, s.next(from));
+        e = std::min(e, stops_.next(from));
         const size_t d = firstDouble_.next(from);
         if (d < e)
             e = std::min(e, secondDouble_.next(d + 1));
@@ -202,7 +211,7 @@ public:
     }
 
 private:
-    std::vector<NextByte> stops_;
+    NextByte stops_;
     NextByte firstDouble_, secondDouble_, firstSingle_, secondSingle_;
 };
 
@@ -508,26 +517,13 @@ void PageExtractor::setPageText(std::string_view text) {
     page_.reserve(text.size() + text.size() / 32 + 2);
     const char* const data = text.data();
     const size_t n = text.size();
-    // Next CR and next LF at or after start, found with memchr and kept until
-    // passed: most pages have only one kind of line break.
-    auto next = [&](char c, size_t from) {
-        const void* hit = from < n ? std::memchr(data + from, c, n - from) : nullptr;
-        return hit ? static_cast<const char*>(hit) - data : n;
-    };
+    const ByteSetFinder breaks("\r\n");
     size_t start = 0;
-    size_t cr = next('\r', 0), lf = next('\n', 0);
-    while (start < n) {
-        if (cr < start)
-            cr = next('\r', start);
-        if (lf < start)
-            lf = next('\n', start);
-        const size_t brk = std::min(cr, lf);
-        if (brk == n)
-            break;
+    for (size_t brk; start < n && (brk = breaks.find(text, start)) < n;) {
         page_.append(data + start, brk - start);
         page_ += "\r\n";
         start = brk + 1;
-        if (brk == cr && start < n && data[start] == '\n')
+        if (data[brk] == '\r' && start < n && data[start] == '\n')
             ++start;
     }
     if (start < n) {
@@ -673,7 +669,7 @@ void PageExtractor::extractLinks(const std::string& url, bool refreshPass) {
         // repeat it thousands of times): the last raw value is not cleaned twice.
         std::string_view lastRaw; // into the page, which does not change meanwhile
         bool haveLast = false;
-        NextByte equals(t, '=');
+        NextByte equals(t, "=");
         ValueEnd valueEnd(t, ">\r\n");
 
         const FoldedFinder wordFinder(word);

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -106,6 +108,50 @@ private:
     }
 
     std::string needle_;
+};
+
+// Finds the next of a few bytes (one to eight) in a text, sixteen bytes at a
+// time where the processor allows it. Inline, so that the many short searches
+// of a scan (a line's end, a value's closing quote) pay for no call.
+class ByteSetFinder {
+public:
+    explicit ByteSetFinder(std::string_view bytes) : wide_(bytes.size() > 4) {
+        for (size_t k = 0; k < bytes_.size(); ++k)
+            bytes_[k] = bytes[k < bytes.size() ? k : 0];
+    }
+
+    // The first position at or after from holding one of the bytes, or
+    // hay.size() when none does.
+    size_t find(std::string_view hay, size_t from) const {
+        const char* const s = hay.data();
+        const size_t n = hay.size();
+        size_t i = from;
+#if defined(__SSE2__)
+        const __m128i b0 = _mm_set1_epi8(bytes_[0]), b1 = _mm_set1_epi8(bytes_[1]);
+        const __m128i b2 = _mm_set1_epi8(bytes_[2]), b3 = _mm_set1_epi8(bytes_[3]);
+        const __m128i b4 = _mm_set1_epi8(bytes_[4]), b5 = _mm_set1_epi8(bytes_[5]);
+        const __m128i b6 = _mm_set1_epi8(bytes_[6]), b7 = _mm_set1_epi8(bytes_[7]);
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, b0), _mm_cmpeq_epi8(v, b1)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, b2), _mm_cmpeq_epi8(v, b3)));
+            if (wide_)
+                hit = _mm_or_si128(
+                    hit, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, b4), _mm_cmpeq_epi8(v, b5)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(v, b6), _mm_cmpeq_epi8(v, b7))));
+            if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit)))
+                return i + static_cast<size_t>(__builtin_ctz(mask));
+        }
+#endif
+        for (; i < n; ++i)
+            if (std::find(bytes_.begin(), bytes_.end(), s[i]) != bytes_.end())
+                return i;
+        return std::max(from, n);
+    }
+
+private:
+    std::array<char, 8> bytes_{}; // unused places repeat the first byte
+    bool wide_;                   // more than four bytes
 };
 
 namespace labelscan {

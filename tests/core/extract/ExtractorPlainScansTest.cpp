@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace varnel {
@@ -145,6 +146,100 @@ Strings plainResultLinks(const std::string& page, const SearchEngine& e) {
     return out;
 }
 
+// Lines joined by CR LF, with a CR LF after the last one.
+std::string plainListText(const std::string& text) {
+    std::string out;
+    for (const std::string& line : splitLines(text))
+        out += line + "\r\n";
+    return out;
+}
+
+std::string plainTitle(const std::string& page) {
+    const size_t p = asciiUpper(page).find("<TITLE>");
+    if (p == std::string::npos || page.empty())
+        return "";
+    const size_t to = std::min(page.find('<', p + 7), page.size() - 1);
+    return to > p + 7 ? plainListText(page.substr(p + 7, to - (p + 7))) : "";
+}
+
+// The description and keywords: each <META tag up to its ">" that holds
+// DESCRIPTION (else KEYWORDS) gives the value after its CONTENT= (else
+// CONTENT =), less the tag's last characters; a tag without one gives the
+// value the previous tag gave.
+std::pair<std::string, std::string> plainMeta(const std::string& page) {
+    const std::string u = asciiUpper(page);
+    std::string last, description, keywords;
+    bool haveDescription = false, haveKeywords = false;
+    auto content = [&](size_t start, const std::string& tag) {
+        for (const auto& [word, skip, tail] :
+             {std::tuple<std::string, size_t, size_t>{"CONTENT=", 9, 11}, {"CONTENT =", 10, 12}}) {
+            const size_t q = tag.find(word);
+            if (q == std::string::npos)
+                continue;
+            last = tag.size() > q + tail && q + skip < tag.size()
+                       ? page.substr(start + q + skip,
+                                     std::min(tag.size() - q - tail, tag.size() - q - skip))
+                       : "";
+            break;
+        }
+        return last;
+    };
+    for (size_t m = 0; (m = u.find("<META", m)) != std::string::npos; m += 5) {
+        const size_t close = u.find('>', m);
+        if (close == std::string::npos)
+            continue;
+        const std::string tag = u.substr(m, close - m + 1);
+        if (tag.find("DESCRIPTION") != std::string::npos) {
+            description = content(m, tag);
+            haveDescription = true;
+        } else if (tag.find("KEYWORDS") != std::string::npos) {
+            keywords = content(m, tag);
+            haveKeywords = true;
+        }
+    }
+    return {haveDescription ? plainListText(description) : "",
+            haveKeywords ? plainListText(keywords) : ""};
+}
+
+// Phones and faxes: for each label in list order, every occurrence (the next
+// search starts at its third character) followed within 100 characters of its
+// start by a run of phone characters gives "LABEL: number".
+std::pair<Strings, Strings> plainPhones(const std::string& page, const std::string& phoneList,
+                                        const std::string& faxList) {
+    const std::string u = asciiUpper(page);
+    Strings labels = splitLines(asciiUpper(phoneList)), faxWords;
+    for (const std::string& line : splitLines(asciiUpper(faxList))) {
+        labels.push_back(line);
+        if (!trim(line).empty())
+            faxWords.push_back(trim(line));
+    }
+    std::string phones, faxes;
+    for (const std::string& label : labels) {
+        bool fax = false;
+        for (const std::string& w : faxWords)
+            fax = fax || label.find(w) != std::string::npos;
+        for (size_t p = 0; !label.empty() && (p = u.find(label, p)) != std::string::npos; p += 3) {
+            const std::string window = page.substr(p, PageExtractor::kPhoneWindow);
+            size_t i = std::min(label.size(), window.size());
+            const size_t runStart = i;
+            while (i < window.size() &&
+                   std::string_view("0123456789()/-.: +").find(window[i]) != std::string::npos)
+                ++i;
+            const std::string number =
+                PageExtractor::cleanPhone(window.substr(runStart, i - runStart));
+            if (!number.empty())
+                (fax ? faxes : phones) += label + ": " + number + " / ";
+        }
+    }
+    auto list = [](std::string text) {
+        text = trim(text);
+        if (!text.empty())
+            text.pop_back();
+        return splitLines(text);
+    };
+    return {list(phones), list(faxes)};
+}
+
 class ExtractorPlainScansTest : public ::testing::Test {
 protected:
     std::string randomPage(std::mt19937& rng) {
@@ -246,6 +341,75 @@ TEST_F(ExtractorPlainScansTest, ResultLinksFindWhatThePlainScanFinds) {
         ASSERT_NE(page, nullptr);
         ASSERT_EQ(page->internalLinks(), plainResultLinks(extractor.pageText(), engine))
             << extractor.pageText();
+    }
+}
+
+TEST_F(ExtractorPlainScansTest, TitleMetaAndPhonesFindWhatThePlainScansFind) {
+    // The markers in every letter case, next to bytes that differ from their
+    // letters by the case bit alone, multibyte characters and NUL bytes.
+    const std::string phoneList = "Phone\r\nPhone number\r\nTel:\r\nT\r\n\r\nCel.\r\n";
+    const std::string faxList = "Fax\r\n  facsimile \r\n";
+    sandbox.write("config/phones.txt", phoneList);
+    sandbox.write("config/fax.txt", faxList);
+    const Strings tokens = {
+        "<title>",
+        "<TiTlE>",
+        "</title>",
+        "<META",
+        "<meta name=\"description\" content=\"",
+        "<Meta Name=KeyWords CONTENT =",
+        "description",
+        "DESCRIPTION",
+        "keywords",
+        "content=",
+        "CONTENT =",
+        "cOnTeNt=",
+        ">",
+        "<",
+        "\"",
+        "Phone:",
+        "pHoNe NuMbEr ",
+        "tel:",
+        "TEL:",
+        "Cel.",
+        "fax ",
+        "FACSIMILE",
+        "t",
+        "(11) ",
+        "5555-1234",
+        "+55 ",
+        "12",
+        " ",
+        "\r\n",
+        "\n",
+        "\xC3\x87",
+        "\xC3\xA7",
+        std::string(1, '\0'),
+        "@",
+        "`",
+        "[",
+        "{",
+        "abc",
+        std::string(40, 'x'),
+        std::string(90, ' '),
+    };
+    std::mt19937 rng(31337);
+    for (int n = 0; n < 2000; ++n) {
+        std::string text;
+        for (int k = int(rng() % 90); k > 0; --k)
+            text += tokens[rng() % tokens.size()];
+        PageExtractor extractor(lang);
+        extractor.setPageText(text);
+        const std::string& page = extractor.pageText();
+        auto got = extractor.extract("http://a.com/", false, true, false, true, true);
+        ASSERT_NE(got, nullptr);
+        ASSERT_EQ(got->title(), plainTitle(page)) << page;
+        const auto [description, keywords] = plainMeta(page);
+        ASSERT_EQ(got->description(), description) << page;
+        ASSERT_EQ(got->keywords(), keywords) << page;
+        const auto [phones, faxes] = plainPhones(page, phoneList, faxList);
+        ASSERT_EQ(got->phones(), phones) << page;
+        ASSERT_EQ(got->faxes(), faxes) << page;
     }
 }
 

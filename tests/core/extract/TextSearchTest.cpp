@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -120,6 +121,36 @@ TEST(FoldedFinder, AgreesWithTheUpperCasedCopyOnRandomTexts) {
         ASSERT_EQ(finder.find(hay, from), plainFind(hay, needle, from))
             << "needle '" << needle << "' from " << from << " in '" << hay << "'";
     }
+}
+
+TEST(ByteSetFinder, AgreesWithFindFirstOf) {
+    // Sets of one to eight bytes (the result page's value ends at five),
+    // among texts whose hits fall at every offset against the blocks.
+    const std::vector<std::string> sets = {"\n",   "\r\n",       ">\r\n",    ">\r\n< ",
+                                           "\0"s,  "\xFF\x80",   "abcdefgh", "\"",
+                                           "'\"=", "\x7F\x80\0"s};
+    std::mt19937 rng(5);
+    const std::string alphabet = "abcdefgh\r\n<> \"'=\0\x7F\x80\xFFxyz"s;
+    for (const std::string& set : sets) {
+        const ByteSetFinder finder(set);
+        for (int n = 0; n < 300; ++n) {
+            // Mostly bytes outside the set, so that hits come late too.
+            std::string hay(rng() % 70, 'q');
+            for (char& c : hay)
+                if (rng() % 8 == 0)
+                    c = alphabet[rng() % alphabet.size()];
+            for (size_t from = 0; from <= hay.size() + 1; ++from) {
+                const size_t plain = hay.find_first_of(set, from);
+                ASSERT_EQ(finder.find(hay, from),
+                          plain == npos ? std::max(from, hay.size()) : plain)
+                    << "set '" << set << "' from " << from << " in '" << hay << "'";
+            }
+        }
+    }
+    // A ten megabyte line whose only break is its last byte.
+    std::string line(10u << 20, 'x');
+    line.back() = '\n';
+    EXPECT_EQ(ByteSetFinder("\r\n").find(line, 0), line.size() - 1);
 }
 
 TEST(FindFoldedLabels, AgreesWithTheUpperCasedCopy) {
