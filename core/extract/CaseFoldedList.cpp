@@ -38,7 +38,8 @@ size_t CaseFoldedList::find(std::string_view item, uint64_t h) const {
         const uint32_t slot = slots_[i];
         if (slot == 0)
             return i;
-        if (hashes_[slot - 1] == h && iequals(items_[slot - 1], item))
+        // Repeats are mostly spelt alike: the plain comparison settles them.
+        if (hashes_[slot - 1] == h && (items_[slot - 1] == item || iequals(items_[slot - 1], item)))
             return i;
     }
 }

@@ -215,6 +215,35 @@ private:
     NextByte firstDouble_, secondDouble_, firstSingle_, secondSingle_;
 };
 
+// The words the link rules look for in any letter case, each finder made once.
+struct LinkWords {
+    FoldedFinder http{"http"};
+    FoldedFinder httpScheme{"http://"};
+    FoldedFinder httpsScheme{"https://"};
+    FoldedFinder mailto{"mailto"};
+    FoldedFinder amp{"&amp;"};
+    FoldedFinder pct3A{"%3A"};
+    FoldedFinder pct2F{"%2F"};
+    ByteSetFinder blanks{" \t"};
+    ByteSetFinder blanksAndQuotes{" \"'"};
+};
+const LinkWords& linkWords() {
+    static const LinkWords words;
+    return words;
+}
+
+// Where the host of an address starts and which scheme it has, as the root of
+// the address is read; npos when it has neither "http://" nor "https://".
+size_t hostOf(std::string_view address, std::string_view& scheme) {
+    scheme = "http://";
+    size_t at = linkWords().httpScheme.find(address);
+    if (at == npos) {
+        scheme = "https://";
+        at = linkWords().httpsScheme.find(address);
+    }
+    return at == npos ? npos : at + scheme.size();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -222,17 +251,17 @@ private:
 
 std::string PageExtractor::rootOfAddress(std::string_view address) {
     // As siteRoot, without lower-casing more than the host.
-    std::string_view scheme = "http://";
-    size_t at = ifind(address, scheme);
-    if (at == npos) {
-        scheme = "https://";
-        at = ifind(address, scheme);
-        if (at == npos)
-            return std::string();
-    }
-    const std::string_view rest = address.substr(at + scheme.size());
-    std::string root(scheme);
-    root += asciiLower(rest.substr(0, rest.find('/')));
+    std::string_view scheme;
+    const size_t at = hostOf(address, scheme);
+    if (at == npos)
+        return std::string();
+    const std::string_view rest = address.substr(at);
+    const std::string_view host = rest.substr(0, rest.find('/'));
+    std::string root;
+    root.reserve(scheme.size() + host.size() + 1);
+    root += scheme;
+    for (char c : host)
+        root += asciiLowerChar(c);
     root += '/';
     return root;
 }
@@ -242,15 +271,27 @@ std::string PageExtractor::folderOfAddress(std::string_view address) {
 }
 
 bool PageExtractor::isExternalLink(std::string_view pageRoot, std::string_view link) {
-    if (ifind(link, "http") == npos)
+    if (linkWords().http.find(link) == npos)
         return false; // neither "http://" nor "https://": relative
-    const std::string root = rootOfAddress(link);
-    return !root.empty() && root != pageRoot;
+    // The link's root compared with pageRoot piece by piece, without making it.
+    std::string_view scheme;
+    const size_t at = hostOf(link, scheme);
+    if (at == npos)
+        return false;
+    const std::string_view rest = link.substr(at);
+    const std::string_view host = rest.substr(0, rest.find('/'));
+    if (pageRoot.size() != scheme.size() + host.size() + 1 || !pageRoot.starts_with(scheme) ||
+        pageRoot.back() != '/')
+        return true;
+    for (size_t i = 0; i < host.size(); ++i)
+        if (pageRoot[scheme.size() + i] != asciiLowerChar(host[i]))
+            return true;
+    return false;
 }
 
 size_t PageExtractor::trailingAttributeAt(std::string_view value) {
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    for (size_t i = 0; i < value.size(); ++i) {
+    for (size_t i = linkWords().blanks.find(value, 0); i < value.size(); ++i) {
         if (!blank(value[i]))
             continue;
         size_t j = i;
@@ -350,13 +391,14 @@ std::string PageExtractor::cleanLink(std::string_view link) {
         prime();
     };
     prime();
-    // Replaces every occurrence of from (case-insensitive when noCase); true
-    // when the text changed.
-    auto replace = [&](Pattern k, std::string_view from, std::string_view to, bool noCase) {
+    // Replaces every occurrence of from (in any letter case when folded is
+    // its finder); true when the text changed.
+    auto replace = [&](Pattern k, std::string_view from, std::string_view to,
+                       const FoldedFinder* folded) {
         if (known(k, b))
             return false;
         const std::string_view v = view();
-        size_t hit = noCase ? ifind(v, from) : v.find(from);
+        size_t hit = folded ? folded->find(v) : v.find(from);
         if (hit == npos) {
             absentFrom[k] = b;
             return false;
@@ -369,7 +411,7 @@ std::string PageExtractor::cleanLink(std::string_view link) {
             std::memcpy(out + w, to.data(), to.size());
             w += to.size();
             pos = hit + from.size();
-            hit = noCase ? ifind(v, from, pos) : v.find(from, pos);
+            hit = folded ? folded->find(v, pos) : v.find(from, pos);
         }
         std::memmove(out + w, v.data() + pos, v.size() - pos);
         rewritten(w + v.size() - pos);
@@ -395,7 +437,7 @@ std::string PageExtractor::cleanLink(std::string_view link) {
             // 1. No blanks or quotes; "&amp;" is "&".
             if (!known(SpaceQuote, b)) {
                 const std::string_view v = view();
-                if (v.find_first_of(" \"'") != npos) {
+                if (linkWords().blanksAndQuotes.find(v, 0) < v.size()) {
                     char* const out = buf.data();
                     size_t w = 0;
                     for (char c : v)
@@ -405,18 +447,18 @@ std::string PageExtractor::cleanLink(std::string_view link) {
                 }
                 absentFrom[SpaceQuote] = b;
             }
-            if (replace(Amp, "&amp;", "&", true))
+            if (replace(Amp, "&amp;", "&", &linkWords().amp))
                 absentFrom[SpaceQuote] = 0;
             // 2. An absolute address starts at "http"; otherwise "//" is "/".
             if (!known(Http, b)) {
-                const size_t hit = ifind(view(), "http");
+                const size_t hit = linkWords().http.find(view());
                 if (hit == npos)
                     absentFrom[Http] = b;
                 else
                     b += hit;
             }
             if (known(Http, b))
-                replace(DoubleSlash, "//", "/", false);
+                replace(DoubleSlash, "//", "/", nullptr);
             // 3. A dot before the last character drops the last one.
             if (e - b >= 2 && buf[e - 2] == '.') {
                 --e;
@@ -433,13 +475,13 @@ std::string PageExtractor::cleanLink(std::string_view link) {
             // 6. Nothing from the first ";".
             cutAt(Semicolon, ";");
             // 7.
-            replace(DotDotSlash, "../", "/", false);
+            replace(DotDotSlash, "../", "/", nullptr);
             // 8.
-            replace(Pct3A, "%3A", ":", true);
-            replace(Pct2F, "%2F", "/", true);
+            replace(Pct3A, "%3A", ":", &linkWords().pct3A);
+            replace(Pct2F, "%2F", "/", &linkWords().pct2F);
             // 9. Mail addresses are the e-mail scan's business.
             if (!known(Mailto, b)) {
-                if (ifind(view(), "MAILTO") != npos) {
+                if (linkWords().mailto.find(view()) != npos) {
                     e = b;
                     again = true;
                 } else {
@@ -450,7 +492,7 @@ std::string PageExtractor::cleanLink(std::string_view link) {
             // becomes that address.
             if (e - b > 5 && !known(HttpSlash, b + 5)) {
                 const std::string_view t = view().substr(5);
-                const size_t j = ifind(t, "http://");
+                const size_t j = linkWords().httpScheme.find(t);
                 if (j == npos) {
                     absentFrom[HttpSlash] = b + 5;
                 } else {
@@ -695,12 +737,9 @@ void PageExtractor::extractLinks(const std::string& url, bool refreshPass) {
             }
             // cleanLink has cut everything before a "http", so this asks
             // whether the link is absolute; the scheme may be in capitals.
-            if (ifind(link, "http") == npos) {
-                if (link.front() == '/')
-                    link = pageRoot + link.substr(1);
-                else
-                    link = folder + link;
-            }
+            if (linkWords().http.find(link) == npos)
+                link.replace(0, link.front() == '/' ? 1 : 0,
+                             link.front() == '/' ? pageRoot : folder);
             internal_.add(std::move(link));
         }
         scanned = true;
