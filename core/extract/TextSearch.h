@@ -11,7 +11,8 @@
 #include <emmintrin.h>
 #endif
 #if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
+#include <immintrin.h>
+#define VARNEL_WIDE_VECTORS 1
 #endif
 
 namespace varnel {
@@ -34,6 +35,14 @@ inline size_t findIn(std::string_view hay, std::string_view needle, size_t from 
     return hit ? static_cast<const char*>(hit) - base : std::string_view::npos;
 }
 
+#if defined(VARNEL_WIDE_VECTORS)
+// Whether the processor runs the 32-byte vector instructions (AVX2).
+inline bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // The byte with an ASCII small letter made a capital; every other byte as it is.
 inline char foldedByte(char c) {
     const auto b = static_cast<unsigned char>(c);
@@ -44,7 +53,7 @@ inline char foldedByte(char c) {
 // copy: a position matches where the folded text holds the folded needle.
 // Other bytes (those of UTF-8 sequences too) compare as they are, so every
 // position found is one of the text itself. Each search reads the text from
-// its start position on, sixteen positions at a time where the processor
+// its start position on, 32 or 16 positions at a time where the processor
 // allows it, looking at the needle's first and last bytes together: a pair
 // that rarely lines up by chance, where either byte alone is common in HTML.
 // Calls that cost no set-up: a scan may search again at every hit.
@@ -71,10 +80,12 @@ public:
         const char* const s = hay.data();
         const size_t lastStart = hay.size() - m;
         size_t i = from;
+#if defined(VARNEL_WIDE_VECTORS)
+        if (lastStart - i >= 31 && hasAvx2())
+            if (const size_t hit = findWide(s, i, lastStart); hit != npos)
+                return hit;
+#endif
 #if defined(__SSE2__)
-        // A letter matches both cases: its byte with bit 0x20 set is the small
-        // letter, and no other byte becomes that one so.
-        auto caseBit = [](char c) { return char(c >= 'A' && c <= 'Z' ? 0x20 : 0); };
         const char first = needle_.front(), last = needle_.back();
         const __m128i firstBit = _mm_set1_epi8(caseBit(first));
         const __m128i firstByte = _mm_set1_epi8(char(first | caseBit(first)));
@@ -100,12 +111,46 @@ public:
     }
 
 private:
+    // A letter matches both cases: its byte with bit 0x20 set is the small
+    // letter, and no other byte becomes that one so.
+    static char caseBit(char c) {
+        return char(c >= 'A' && c <= 'Z' ? 0x20 : 0);
+    }
+
     bool matchesAt(const char* p) const {
         for (size_t j = 0; j < needle_.size(); ++j)
             if (foldedByte(p[j]) != needle_[j])
                 return false;
         return true;
     }
+
+#if defined(VARNEL_WIDE_VECTORS)
+    // The search 32 positions at a time from i while whole blocks fit; i is
+    // left where it stopped when nothing was found.
+    __attribute__((target("avx2"))) size_t findWide(const char* s, size_t& i,
+                                                    size_t lastStart) const {
+        const size_t m = needle_.size();
+        const char first = needle_.front(), last = needle_.back();
+        const __m256i firstBit = _mm256_set1_epi8(caseBit(first));
+        const __m256i firstByte = _mm256_set1_epi8(char(first | caseBit(first)));
+        const __m256i lastBit = _mm256_set1_epi8(caseBit(last));
+        const __m256i lastByte = _mm256_set1_epi8(char(last | caseBit(last)));
+        for (; i + 31 <= lastStart; i += 32) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + m - 1));
+            const __m256i both =
+                _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, firstBit), firstByte),
+                                 _mm256_cmpeq_epi8(_mm256_or_si256(b, lastBit), lastByte));
+            for (auto mask = static_cast<unsigned>(_mm256_movemask_epi8(both)); mask != 0;
+                 mask &= mask - 1) {
+                const size_t at = i + static_cast<size_t>(__builtin_ctz(mask));
+                if (matchesAt(s + at))
+                    return at;
+            }
+        }
+        return std::string_view::npos;
+    }
+#endif
 
     std::string needle_;
 };
@@ -196,8 +241,7 @@ struct Buckets {
     alignas(16) uint8_t hi[3][16] = {};
 };
 
-#if defined(__x86_64__) || defined(__i386__)
-#define VARNEL_LABEL_SCAN_SSSE3 1
+#if defined(VARNEL_WIDE_VECTORS)
 // The buckets that byte j of a label may be in, for sixteen positions.
 __attribute__((target("ssse3"))) inline __m128i bucketsOf(const char* p, __m128i lo, __m128i hi) {
     const __m128i lowHalf = _mm_set1_epi8(0x0F);
@@ -207,21 +251,56 @@ __attribute__((target("ssse3"))) inline __m128i bucketsOf(const char* p, __m128i
     return _mm_and_si128(_mm_shuffle_epi8(lo, low), _mm_shuffle_epi8(hi, high));
 }
 
-// The positions in [0, end) that may start a label, appended to out in
-// ascending order; end is a multiple of 16, and the bytes up to end + 2 are read.
+// The positions in [i, end) that may start a label, appended to out in
+// ascending order; end - i is a multiple of 16, and the bytes up to end + 2
+// are read.
 __attribute__((target("ssse3"))) inline void
-bucketCandidates(const char* s, size_t end, const Buckets& b, std::vector<size_t>& out) {
+bucketCandidates(const char* s, size_t i, size_t end, const Buckets& b, std::vector<size_t>& out) {
     __m128i lo[3], hi[3];
     for (int j = 0; j < 3; ++j) {
         lo[j] = _mm_load_si128(reinterpret_cast<const __m128i*>(b.lo[j]));
         hi[j] = _mm_load_si128(reinterpret_cast<const __m128i*>(b.hi[j]));
     }
     const __m128i zero = _mm_setzero_si128();
-    for (size_t i = 0; i < end; i += 16) {
+    for (; i < end; i += 16) {
         const __m128i m = _mm_and_si128(
             _mm_and_si128(bucketsOf(s + i, lo[0], hi[0]), bucketsOf(s + i + 1, lo[1], hi[1])),
             bucketsOf(s + i + 2, lo[2], hi[2]));
         auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(m, zero))) ^ 0xFFFFu;
+        for (; mask != 0; mask &= mask - 1)
+            out.push_back(i + static_cast<size_t>(__builtin_ctz(mask)));
+    }
+}
+
+// The buckets that byte j of a label may be in, for 32 positions (the tables
+// repeated in both halves: the look-up reads each half of 16 on its own).
+__attribute__((target("avx2"))) inline __m256i bucketsOfWide(const char* p, __m256i lo,
+                                                             __m256i hi) {
+    const __m256i lowHalf = _mm256_set1_epi8(0x0F);
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i low = _mm256_and_si256(v, lowHalf);
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), lowHalf);
+    return _mm256_and_si256(_mm256_shuffle_epi8(lo, low), _mm256_shuffle_epi8(hi, high));
+}
+
+// As bucketCandidates, 32 positions at a time from i while whole blocks
+// before end fit; i is left where it stopped.
+__attribute__((target("avx2"))) inline void bucketCandidatesWide(const char* s, size_t& i,
+                                                                 size_t end, const Buckets& b,
+                                                                 std::vector<size_t>& out) {
+    __m256i lo[3], hi[3];
+    for (int j = 0; j < 3; ++j) {
+        lo[j] =
+            _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(b.lo[j])));
+        hi[j] =
+            _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(b.hi[j])));
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    for (; i + 32 <= end; i += 32) {
+        const __m256i m = _mm256_and_si256(_mm256_and_si256(bucketsOfWide(s + i, lo[0], hi[0]),
+                                                            bucketsOfWide(s + i + 1, lo[1], hi[1])),
+                                           bucketsOfWide(s + i + 2, lo[2], hi[2]));
+        auto mask = ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(m, zero)));
         for (; mask != 0; mask &= mask - 1)
             out.push_back(i + static_cast<size_t>(__builtin_ctz(mask)));
     }
@@ -313,12 +392,14 @@ inline std::vector<std::vector<size_t>> findFoldedLabels(std::string_view t,
         }
     };
     size_t i = 0;
-#if defined(VARNEL_LABEL_SCAN_SSSE3)
+#if defined(VARNEL_WIDE_VECTORS)
     static const bool ssse3 = __builtin_cpu_supports("ssse3");
     if (ssse3 && withVectors) {
         const size_t end = (n - 2) & ~size_t(15); // whole blocks whose reads stay inside
         std::vector<size_t> candidates;
-        bucketCandidates(s, end, buckets, candidates);
+        if (hasAvx2())
+            bucketCandidatesWide(s, i, end, buckets, candidates);
+        bucketCandidates(s, i, end, buckets, candidates);
         for (size_t p : candidates)
             check(p);
         i = end;
