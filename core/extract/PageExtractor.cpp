@@ -555,23 +555,58 @@ PageExtractor::PageExtractor(Language& lang) : lang_(lang) {}
 PageExtractor::~PageExtractor() = default;
 
 void PageExtractor::setPageText(std::string_view text) {
-    page_.clear();
-    page_.reserve(text.size() + text.size() / 32 + 2);
-    const char* const data = text.data();
+    // CR LF stays, a lone CR gets an LF after it and a lone LF a CR before it:
+    // the text is copied sixteen bytes at a time and each break starts the
+    // next block. The copy writes whole blocks, so it keeps 16 bytes to spare.
+    const char* const s = text.data();
     const size_t n = text.size();
-    const ByteSetFinder breaks("\r\n");
-    size_t start = 0;
-    for (size_t brk; start < n && (brk = breaks.find(text, start)) < n;) {
-        page_.append(data + start, brk - start);
-        page_ += "\r\n";
-        start = brk + 1;
-        if (data[brk] == '\r' && start < n && data[start] == '\n')
-            ++start;
+    page_.clear();
+    page_.resize(n + n / 16 + 18);
+    char* o = page_.data();
+    size_t w = 0, i = 0;
+    auto lineBreak = [&] {
+        o[w++] = '\r';
+        o[w++] = '\n';
+        i += s[i] == '\r' && i + 1 < n && s[i + 1] == '\n' ? 2 : 1;
+    };
+    auto room = [&] {
+        if (page_.size() - w < 18) {
+            page_.resize(page_.size() * 2);
+            o = page_.data();
+        }
+    };
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    while (i + 16 <= n) {
+        room();
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + w), v);
+        const auto breaks = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        if (breaks == 0) {
+            i += 16;
+            w += 16;
+            continue;
+        }
+        const auto k = static_cast<size_t>(__builtin_ctz(breaks));
+        i += k;
+        w += k;
+        lineBreak();
     }
-    if (start < n) {
-        page_.append(data + start, n - start);
-        page_ += "\r\n";
+#endif
+    while (i < n) {
+        room();
+        if (s[i] == '\r' || s[i] == '\n')
+            lineBreak();
+        else
+            o[w++] = s[i++];
     }
+    if (n > 0 && s[n - 1] != '\r' && s[n - 1] != '\n') {
+        room();
+        o[w++] = '\r';
+        o[w++] = '\n';
+    }
+    page_.resize(w);
 }
 
 std::unique_ptr<PageData> PageExtractor::extract(const std::string& url, bool wantEmails,

@@ -70,6 +70,33 @@ TEST_F(PageExtractorTest, PageTextIsLinesJoinedByCrLf) {
     }
 }
 
+TEST_F(PageExtractorTest, PageTextIsItsLinesJoinedByCrLfOnLongTexts) {
+    // The text is copied by blocks: breaks at every offset against them, a CR
+    // LF split between two blocks, and texts of lone breaks only, whose copy
+    // doubles in size.
+    auto plain = [](const std::string& text) {
+        std::string out;
+        for (const std::string& line : splitLines(text))
+            out += line + "\r\n";
+        return out;
+    };
+    std::mt19937 rng(8);
+    std::vector<std::string> texts = {std::string(100000, '\n'), std::string(100000, '\r'),
+                                      std::string(17, 'x') + "\r\n" + std::string(14, 'y'),
+                                      std::string(15, 'x') + "\r\n"};
+    for (int n = 0; n < 2000; ++n) {
+        std::string text(rng() % 200, 'x');
+        for (char& c : text)
+            c = "\r\nxy\0"[rng() % 5];
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        PageExtractor extractor(lang);
+        extractor.setPageText(text);
+        ASSERT_EQ(extractor.pageText(), plain(text)) << text;
+    }
+}
+
 TEST_F(PageExtractorTest, EmptyPageYieldsEmptyRecord) {
     auto page = extract("", all(), "http://example.com/");
     ASSERT_NE(page, nullptr);
