@@ -9,6 +9,7 @@
 #include "core/extract/EmailDelimiters.h"
 #include "core/extract/FalseEmails.h"
 #include "core/extract/HiddenEmails.h"
+#include "core/extract/ScanCursors.h"
 #include "core/extract/TextSearch.h"
 
 #include <algorithm>
@@ -124,96 +125,6 @@ std::string listText(std::string_view text) {
 std::vector<std::string> listOf(std::string_view text) {
     return splitLines(text);
 }
-
-// Where needle starts (letters in either case) at or after positions that
-// never decrease. What a search learnt is kept: the first hit found, or that
-// no hit starts before some position, so no byte is read twice (but for a
-// needle's length) and a whole scan costs one pass over the text. A search
-// may stop at a limit: a meta tag's words are looked for inside the tag, not
-// through the rest of the page.
-class ForwardFinder {
-public:
-    ForwardFinder(std::string_view hay, std::string_view needle) : hay_(hay), needle_(needle) {}
-    // The first start at or after pos, or npos.
-    size_t next(size_t pos) { return next(pos, hay_.size()); }
-    // Whether needle occurs inside [from, to).
-    bool within(size_t from, size_t to) {
-        const size_t m = needle_.needle().size();
-        return to >= from + m && next(from, to - m) != npos;
-    }
-
-private:
-    // The first start in [pos, last], or npos.
-    size_t next(size_t pos, size_t last) {
-        if (hit_ != npos && hit_ >= pos)
-            return hit_ <= last ? hit_ : npos;
-        const size_t from = hit_ == npos ? std::max(pos, clearTo_) : pos;
-        hit_ = npos;
-        if (from <= last) {
-            const size_t end = std::min(hay_.size(), last + needle_.needle().size());
-            hit_ = needle_.find(hay_.substr(0, end), from);
-            if (hit_ != npos)
-                return hit_;
-        }
-        clearTo_ = std::max(from, last + 1);
-        return npos;
-    }
-
-    std::string_view hay_;
-    FoldedFinder needle_;
-    size_t hit_ = npos;  // the first start at or after the positions asked, when known
-    size_t clearTo_ = 0; // without a hit known, none starts from the last position asked to here
-};
-
-// The next position of one of a few bytes at or after pos (the text's size
-// when none), for positions that never decrease; the whole scan costs one pass
-// over the text.
-class NextByte {
-public:
-    NextByte(std::string_view text, std::string_view bytes) : text_(text), bytes_(bytes) {}
-    size_t next(size_t pos) {
-        if (!(searchedFrom_ <= pos && hit_ >= pos)) {
-            hit_ = bytes_.find(text_, pos);
-            searchedFrom_ = pos;
-        }
-        return hit_;
-    }
-
-private:
-    std::string_view text_;
-    ByteSetFinder bytes_;
-    size_t searchedFrom_ = npos;
-    size_t hit_ = 0;
-};
-
-// Where a collected attribute value ends. From its first character on, the
-// characters are taken until a stop character, the window's last character,
-// or the second double (or single) quote seen. The value's starts never
-// decrease along a scan, so each end is found from positions remembered
-// between occurrences instead of reading the window again: a page full of
-// unclosed values costs a pass, not a pass per occurrence.
-class ValueEnd {
-public:
-    // stops: one to eight bytes.
-    ValueEnd(std::string_view text, std::string_view stops)
-        : stops_(text, stops), firstDouble_(text, "\""), secondDouble_(text, "\""),
-          firstSingle_(text, "'"), secondSingle_(text, "'") {}
-    size_t end(size_t from, size_t windowEnd) {
-        size_t e = windowEnd - 1; // the window's last character is never taken
-        e = std::min(e, stops_.next(from));
-        const size_t d = firstDouble_.next(from);
-        if (d < e)
-            e = std::min(e, secondDouble_.next(d + 1));
-        const size_t q = firstSingle_.next(from);
-        if (q < e)
-            e = std::min(e, secondSingle_.next(q + 1));
-        return std::max(e, from);
-    }
-
-private:
-    NextByte stops_;
-    NextByte firstDouble_, secondDouble_, firstSingle_, secondSingle_;
-};
 
 // The words the link rules look for in any letter case, each finder made once.
 struct LinkWords {
@@ -743,11 +654,13 @@ void PageExtractor::extractLinks(const std::string& url, bool refreshPass) {
         const std::string pageRoot = rootOfAddress(url);
         const std::string folder = folderOfAddress(url);
         // Pages repeat the same value under many attributes (and hostile pages
-        // repeat it thousands of times): the last raw value is not cleaned twice.
-        std::string_view lastRaw; // into the page, which does not change meanwhile
-        bool haveLast = false;
-        NextByte equals(t, "=");
-        ValueEnd valueEnd(t, ">\r\n");
+        // repeat it thousands of times), and the link of a raw value depends on
+        // it alone: a repeat would add a link the lists hold already, so it is
+        // not cleaned again. The views are into the page, which does not change
+        // meanwhile.
+        scan::SeenValues seen;
+        scan::NextByte equals(t, "=");
+        scan::ValueEnd valueEnd(t, ">\r\n");
 
         const FoldedFinder wordFinder(word);
         for (size_t from = 0, p; (p = wordFinder.find(t, from)) != npos; from = p + 3) {
@@ -758,10 +671,8 @@ void PageExtractor::extractLinks(const std::string& url, bool refreshPass) {
             if (eq >= windowEnd)
                 continue; // no value inside the window: nothing to collect
             const std::string_view raw = t.substr(eq, valueEnd.end(eq, windowEnd) - eq);
-            if (haveLast && raw == lastRaw)
+            if (seen.seenBefore(raw))
                 continue;
-            lastRaw = raw;
-            haveLast = true;
 
             std::string link = cleanLink(raw);
             if (link.empty())
@@ -817,7 +728,7 @@ void PageExtractor::extractResultLinks(const SearchEngine* engine) {
             mustNot.push_back(std::move(line));
 
     const std::string_view o = page.substr(0, end);
-    ValueEnd valueEnd(o, ">\r\n< ");
+    scan::ValueEnd valueEnd(o, ">\r\n< ");
     for (size_t from = begin, p; (p = tag.find(o, from)) != npos; from = p + 3) {
         if (isCancelled())
             break;
@@ -858,11 +769,11 @@ void PageExtractor::extractTitle() {
 void PageExtractor::extractMetaTags() {
     ignoreFailure("meta tags that cannot be read stay empty", [&] {
         const std::string_view u(page_);
-        ForwardFinder gt(u, ">");
-        ForwardFinder description(u, "DESCRIPTION");
-        ForwardFinder keywords(u, "KEYWORDS");
-        ForwardFinder content(u, "CONTENT=");
-        ForwardFinder contentSpaced(u, "CONTENT =");
+        scan::ForwardFinder gt(u, ">");
+        scan::ForwardFinder description(u, "DESCRIPTION");
+        scan::ForwardFinder keywords(u, "KEYWORDS");
+        scan::ForwardFinder content(u, "CONTENT=");
+        scan::ForwardFinder contentSpaced(u, "CONTENT =");
         // Values are kept as ranges of the page and copied once at the end, so
         // a run of unclosed tags costs no copies.
         Range last, descriptionValue, keywordsValue;
