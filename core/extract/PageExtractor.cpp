@@ -654,11 +654,9 @@ void PageExtractor::extractLinks(const std::string& url, bool refreshPass) {
         const std::string pageRoot = rootOfAddress(url);
         const std::string folder = folderOfAddress(url);
         // Pages repeat the same value under many attributes (and hostile pages
-        // repeat it thousands of times), and the link of a raw value depends on
-        // it alone: a repeat would add a link the lists hold already, so it is
-        // not cleaned again. The views are into the page, which does not change
-        // meanwhile.
-        scan::SeenValues seen;
+        // repeat it thousands of times): the last raw value is not cleaned twice.
+        std::string_view lastRaw; // into the page, which does not change meanwhile
+        bool haveLast = false;
         scan::NextByte equals(t, "=");
         scan::ValueEnd valueEnd(t, ">\r\n");
 
@@ -671,8 +669,10 @@ void PageExtractor::extractLinks(const std::string& url, bool refreshPass) {
             if (eq >= windowEnd)
                 continue; // no value inside the window: nothing to collect
             const std::string_view raw = t.substr(eq, valueEnd.end(eq, windowEnd) - eq);
-            if (seen.seenBefore(raw))
+            if (haveLast && raw == lastRaw)
                 continue;
+            lastRaw = raw;
+            haveLast = true;
 
             std::string link = cleanLink(raw);
             if (link.empty())

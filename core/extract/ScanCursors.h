@@ -2,8 +2,6 @@
 #include "core/extract/TextSearch.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -101,81 +99,6 @@ public:
 private:
     NextByte stops_;
     NextByte firstDouble_, secondDouble_, firstSingle_, secondSingle_;
-};
-
-// The values a scan has handled, to pass over repeats: a page names the same
-// link many times, and a repeat adds nothing to the lists. The values are
-// views of a text that outlives the set. Past a number of values the set
-// takes no new ones (their repeats are handled again), so that its memory
-// stays small on a page of millions of distinct values.
-class SeenValues {
-public:
-    // Whether value was seen before; a value not seen is remembered.
-    bool seenBefore(std::string_view value) {
-        const uint32_t h = hashOf(value);
-        if (!slots_.empty())
-            for (size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-                const Slot& slot = slots_[i];
-                if (!slot.data)
-                    break;
-                if (slot.hash == h && slot.len == value.size() &&
-                    std::memcmp(slot.data, value.data(), value.size()) == 0)
-                    return true;
-            }
-        if (count_ < kMaxValues && value.size() <= UINT32_MAX) {
-            if ((count_ + 1) * 2 > slots_.size())
-                grow();
-            size_t i = h & (slots_.size() - 1);
-            while (slots_[i].data)
-                i = (i + 1) & (slots_.size() - 1);
-            slots_[i] = {value.data() ? value.data() : "", static_cast<uint32_t>(value.size()), h};
-            ++count_;
-        }
-        return false;
-    }
-
-private:
-    static constexpr size_t kMaxValues = size_t(1) << 16;
-    struct Slot {
-        const char* data = nullptr; // null: empty
-        uint32_t len = 0;
-        uint32_t hash = 0;
-    };
-
-    static uint32_t hashOf(std::string_view s) {
-        uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
-        auto mix = [&](uint64_t w) {
-            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-            h ^= h >> 32;
-        };
-        size_t i = 0;
-        for (; i + 8 <= s.size(); i += 8) {
-            uint64_t w;
-            std::memcpy(&w, s.data() + i, 8);
-            mix(w);
-        }
-        uint64_t tail = 0;
-        for (size_t k = 0; i < s.size(); ++i, ++k)
-            tail |= uint64_t(static_cast<unsigned char>(s[i])) << (8 * k);
-        mix(tail);
-        return static_cast<uint32_t>(h);
-    }
-
-    void grow() {
-        std::vector<Slot> old(slots_.empty() ? 256 : slots_.size() * 2);
-        old.swap(slots_);
-        for (const Slot& slot : old) {
-            if (!slot.data)
-                continue;
-            size_t i = slot.hash & (slots_.size() - 1);
-            while (slots_[i].data)
-                i = (i + 1) & (slots_.size() - 1);
-            slots_[i] = slot;
-        }
-    }
-
-    std::vector<Slot> slots_;
-    size_t count_ = 0;
 };
 
 } // namespace varnel::scan

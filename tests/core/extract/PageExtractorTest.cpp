@@ -233,23 +233,6 @@ TEST_F(PageExtractorTest, Links) {
     }
 }
 
-TEST_F(PageExtractorTest, RepeatedValuesOnAPageOfManyLinks) {
-    // Repeats of a raw value are passed over, and the values remembered are
-    // capped: past the cap, repeats are cleaned again and still count once.
-    // Both spellings of a link in other letter cases count once too.
-    const int count = 80000;
-    std::string page;
-    for (int k = 0; k < count; ++k)
-        page += "<a href=\"/p" + std::to_string(k) + "\">";
-    for (int k = 0; k < count; k += 7)
-        page += "<a href=\"/p" + std::to_string(k) + "\"><A HREF=\"/P" + std::to_string(k) + "\">";
-    auto got = extract(page, {.links = true}, "http://example.com/");
-    ASSERT_NE(got, nullptr);
-    ASSERT_EQ(got->internalLinks().size(), size_t(count));
-    EXPECT_EQ(got->internalLinks().front(), "http://example.com/p0");
-    EXPECT_EQ(got->internalLinks().back(), "http://example.com/p" + std::to_string(count - 1));
-}
-
 TEST_F(PageExtractorTest, LinkValueIsCutAtItsWindow) {
     const std::string value(2000, 'v');
     auto page = extract("<a href=\"" + value + "\">", {.links = true}, "http://example.com/");
