@@ -35,8 +35,8 @@ struct EmailScanOptions {
 // occurrence once, in page order, resuming at the third character after the
 // occurrence it handled; the scans are linear in the page size.
 //
-// One extractor serves one page and one thread at a time. The capture engine
-// runs extract on the window thread, so at most one extraction runs at once.
+// One extractor serves one page and one thread at a time; every capture
+// thread extracts its own pages with its own extractor.
 class PageExtractor {
 public:
     // Longest raw e-mail candidate (left part, "@" and right part) that is

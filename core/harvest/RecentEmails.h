@@ -11,7 +11,7 @@ namespace varnel {
 // The most recently met e-mail texts, at most `capacity` of them, compared
 // without regard to ASCII case. Look-up, move to the newest end and dropping
 // the oldest are each constant time. Not thread-safe: the row intake uses it
-// on the window thread only.
+// under the page writer's lock.
 class RecentEmails {
 public:
     explicit RecentEmails(std::size_t capacity);

@@ -37,7 +37,8 @@ std::string filesPanelText(const std::string& language, int files, int recordsPe
 // reports them for display. It holds the run's two recent e-mail lists: the
 // 1000 e-mails last met (empty ones included) decide whether a row goes on
 // at all, the 500 last stored non-empty ones whether it is dropped as a
-// repeat. Lives as long as the processing window; window thread only.
+// repeat. Lives as long as the processing window. Not thread-safe: the
+// run's PageWriter calls it under its write lock.
 class RowIntake {
 public:
     static constexpr std::size_t kRecentLimit = 1000;
