@@ -50,8 +50,7 @@ void AnchoredMatcher::build() {
             else if (d == common && branchSibling >= 0)
                 nodes_[static_cast<size_t>(branchSibling)].nextSibling = id; // a later label
             else
-                nodes_[static_cast<size_t>(path[d - 1])].hasChild =
-                    true; // so id is its first child
+                nodes_[static_cast<size_t>(path[d - 1])].hasChild = true; // so id is its first child
             path.push_back(id);
         }
         terminal_[static_cast<size_t>(key)] = path[p.size() - 1];
@@ -79,8 +78,7 @@ void AnchoredMatcher::scan(std::string_view text) {
     reached_.assign(nodes_.size(), 0);
     if (patterns_.empty())
         return;
-    for (size_t at = text.find(anchor_); at != std::string_view::npos;
-         at = text.find(anchor_, at + 1)) {
+    for (size_t at = text.find(anchor_); at != std::string_view::npos; at = text.find(anchor_, at + 1)) {
         int32_t s = 0;
         for (size_t i = at; i < text.size(); ++i) {
             s = child(s, static_cast<uint8_t>(text[i]));

@@ -24,9 +24,7 @@ public:
     // Marks every pattern that occurs in text (bytes, case-sensitive).
     void scan(std::string_view text);
 
-    bool occurs(int key) const {
-        return reached_[static_cast<size_t>(terminal_[static_cast<size_t>(key)])] != 0;
-    }
+    bool occurs(int key) const { return reached_[static_cast<size_t>(terminal_[static_cast<size_t>(key)])] != 0; }
 
 private:
     struct Node {

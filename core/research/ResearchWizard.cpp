@@ -4,9 +4,7 @@ namespace varnel {
 
 namespace {
 
-bool portuguese(const std::string& language) {
-    return language == "pt_br";
-}
+bool portuguese(const std::string& language) { return language == "pt_br"; }
 
 struct KindTexts {
     const char* descriptionEn;
@@ -17,117 +15,68 @@ struct KindTexts {
 
 // The texts keep their spacing as written: they are shown as they stand.
 const KindTexts kTexts[] = {
-    {"This kind of extraction search generally gives the best result if used correctly. You define "
-     "some "
+    {"This kind of extraction search generally gives the best result if used correctly. You define some "
      "keywords of your target and Varnel locate related sites, extracting the wanted information.",
-     "Este é o tipo de pesquisa de extração que geralmente produz o melhor resultado se usado "
-     "corretamente. "
-     "Você define algumas palavras-chave referentes ao seu público-alvo e o Varnel, por meio dos "
-     "engenhos de "
-     "busca cadastrados, localiza os sites relacionados, fazendo em seguida uma varredura em "
-     "cascata nestes "
+     "Este é o tipo de pesquisa de extração que geralmente produz o melhor resultado se usado corretamente. "
+     "Você define algumas palavras-chave referentes ao seu público-alvo e o Varnel, por meio dos engenhos de "
+     "busca cadastrados, localiza os sites relacionados, fazendo em seguida uma varredura em cascata nestes "
      "sites, extraindo as informações desejadas.",
-     " Define in the field above a name for the new extraction search. \r\n Clicking in the \"OK\" "
-     "button, the "
-     "dialog box \"New search\" will be opened.  You should define the keywords for the extraction "
-     "search.  The "
-     "Configuration tab will already be configured with indicated values for the type of the "
-     "search you "
-     "selected.  In case you don't have any specific configuration to do or have not still studied "
-     "the manual "
+     " Define in the field above a name for the new extraction search. \r\n Clicking in the \"OK\" button, the "
+     "dialog box \"New search\" will be opened.  You should define the keywords for the extraction search.  The "
+     "Configuration tab will already be configured with indicated values for the type of the search you "
+     "selected.  In case you don't have any specific configuration to do or have not still studied the manual "
      "of Varnel,  click in the \"OK\" button to begin the extraction search. ",
-     "Defina no campo acima um nome para a sua pesquisa.\r\nClicando no botão OK, a caixa de "
-     "diálogo \"Nova "
-     "Pesquisa\" será aberta, já com as configurações indicadas para o tipo de pesquisa que você "
-     "selecionou. "
-     "Caso você não tenha nenhuma configuração específica para fazer ou não tenha estudado no "
-     "manual do Varnel, "
-     "apenas defina as palavras-chave no campo solicitado e em seguida clique no botão OK para "
-     "iniciar a "
+     "Defina no campo acima um nome para a sua pesquisa.\r\nClicando no botão OK, a caixa de diálogo \"Nova "
+     "Pesquisa\" será aberta, já com as configurações indicadas para o tipo de pesquisa que você selecionou. "
+     "Caso você não tenha nenhuma configuração específica para fazer ou não tenha estudado no manual do Varnel, "
+     "apenas defina as palavras-chave no campo solicitado e em seguida clique no botão OK para iniciar a "
      "pesquisa de extração."},
-    {"You should choose this option when you want to extract information of one or more predefined "
-     "sites. In "
+    {"You should choose this option when you want to extract information of one or more predefined sites. In "
      "this case, you should just set the url addresses of the sites you want to extract data.",
-     "Você deve escolher esta opção quando quiser extrair informações de um ou mais sites "
-     "pré-definidos. Neste "
-     "caso, você deverá informar apenas os endereços dos sites onde deseja fazer a pesquisa de "
-     "extração, para "
+     "Você deve escolher esta opção quando quiser extrair informações de um ou mais sites pré-definidos. Neste "
+     "caso, você deverá informar apenas os endereços dos sites onde deseja fazer a pesquisa de extração, para "
      "que o Varnel faça o seu trabalho. ",
-     " Define in the field above a name for the new extraction search. \r\n Clicking in the \"OK\" "
-     "button, the "
-     "dialog box \"New search\" will be opened.  You should define the addresses of the sites "
-     "where the "
-     "extraction search will be made.  The Configuration tab will already be configured with "
-     "indicated values "
-     "for the type of the search you selected.  In case you don't have any specific configuration "
-     "to do or "
-     "have not still studied the manual of Varnel,  click in the \"OK\" button to begin the "
-     "extraction search. ",
-     "Defina no campo acima um nome para a sua pesquisa.\r\nClicando no botão OK, a caixa de "
-     "diálogo \"Nova "
-     "Pesquisa\" será aberta. Você deve então definir os endereços dos sites onde a pesquisa de "
-     "extração deverá "
-     "ser feita. A guia de Configurações já estará configurada da forma indicada para o tipo de "
-     "pesquisa que "
-     "você selecionou.Caso você não tenha nenhuma configuração específica para fazer ou não tenha "
-     "estudado "
+     " Define in the field above a name for the new extraction search. \r\n Clicking in the \"OK\" button, the "
+     "dialog box \"New search\" will be opened.  You should define the addresses of the sites where the "
+     "extraction search will be made.  The Configuration tab will already be configured with indicated values "
+     "for the type of the search you selected.  In case you don't have any specific configuration to do or "
+     "have not still studied the manual of Varnel,  click in the \"OK\" button to begin the extraction search. ",
+     "Defina no campo acima um nome para a sua pesquisa.\r\nClicando no botão OK, a caixa de diálogo \"Nova "
+     "Pesquisa\" será aberta. Você deve então definir os endereços dos sites onde a pesquisa de extração deverá "
+     "ser feita. A guia de Configurações já estará configurada da forma indicada para o tipo de pesquisa que "
+     "você selecionou.Caso você não tenha nenhuma configuração específica para fazer ou não tenha estudado "
      "ainda o manual do Varnel, clique no botão OK para iniciar a execução da pesquisa."},
-    {"This option is indicated when you want to extract links information that are  inside of "
-     "another site. "
-     "For example, the result page of a search you made on any search site, or a page that lists "
-     "links to the "
-     "sites of one trade: copy its address into the list of sites and Varnel extracts the data of "
-     "the sites it "
+    {"This option is indicated when you want to extract links information that are  inside of another site. "
+     "For example, the result page of a search you made on any search site, or a page that lists links to the "
+     "sites of one trade: copy its address into the list of sites and Varnel extracts the data of the sites it "
      "links to.",
-     "Indicada quando você quiser extrair dados de links que estiverem listados no resultado de "
-     "uma busca em um "
-     "engenho de busca qualquer. Primeiro você executa a pesquisa no Site de busca que você "
-     "quiser, depois, "
-     "basta você copiar a URL (endereço) do resultado da pesquisa e inserir na lista de URLs para "
-     "capturar. "
-     "Você pode usar esta opção também, quando você quiser extrair dados de links que estiverem "
-     "dentro de uma "
+     "Indicada quando você quiser extrair dados de links que estiverem listados no resultado de uma busca em um "
+     "engenho de busca qualquer. Primeiro você executa a pesquisa no Site de busca que você quiser, depois, "
+     "basta você copiar a URL (endereço) do resultado da pesquisa e inserir na lista de URLs para capturar. "
+     "Você pode usar esta opção também, quando você quiser extrair dados de links que estiverem dentro de uma "
      "página qualquer na Internet.",
-     " Define in the field above a name for the new Extraction search \r\n Clicking in the \"OK\" "
-     "button, the "
-     "dialog box \" New search \" will be opened,  already with the configurations indicated for "
-     "the search "
-     "type that you selected.  In case you don't have any specific configuration to do or don't "
-     "have  studied "
-     "the manual of Varnel, just define the list of site addresses   where the extraction will be "
-     "made and "
+     " Define in the field above a name for the new Extraction search \r\n Clicking in the \"OK\" button, the "
+     "dialog box \" New search \" will be opened,  already with the configurations indicated for the search "
+     "type that you selected.  In case you don't have any specific configuration to do or don't have  studied "
+     "the manual of Varnel, just define the list of site addresses   where the extraction will be made and "
      "press \"OK\" button to begin the processing. ",
-     "Defina no campo acima um nome para a sua pesquisa.\r\nClicando no botão OK, a caixa de "
-     "diálogo \"Nova "
-     "Pesquisa\" será aberta, já com as configurações indicadas para o tipo de pesquisa que você "
-     "selecionou. "
-     "Caso você não tenha nenhuma configuração específica para fazer ou não tenha estudado no "
-     "manual do Varnel, "
-     "apenas defina a lista de endereços dos sites onde a pesquisa será feita e clique no botão "
-     "OK, em seguida, "
+     "Defina no campo acima um nome para a sua pesquisa.\r\nClicando no botão OK, a caixa de diálogo \"Nova "
+     "Pesquisa\" será aberta, já com as configurações indicadas para o tipo de pesquisa que você selecionou. "
+     "Caso você não tenha nenhuma configuração específica para fazer ou não tenha estudado no manual do Varnel, "
+     "apenas defina a lista de endereços dos sites onde a pesquisa será feita e clique no botão OK, em seguida, "
      "para iniciar o processamento."},
-    {"This option gives you access to navigate directly in the categories of some search "
-     "directories, where "
-     "you can easily select segmented addresses of sites. After selecting the links wanted, you "
-     "can execute an "
+    {"This option gives you access to navigate directly in the categories of some search directories, where "
+     "you can easily select segmented addresses of sites. After selecting the links wanted, you can execute an "
      "extraction research.",
-     "Esta opção lhe dá acesso a navegar diretamente nas categorias de alguns diretórios de busca, "
-     "onde você "
-     "pode selecionar com facilidade endereços segmentados de sites. Após selecionar os links "
-     "desejados, você "
+     "Esta opção lhe dá acesso a navegar diretamente nas categorias de alguns diretórios de busca, onde você "
+     "pode selecionar com facilidade endereços segmentados de sites. Após selecionar os links desejados, você "
      "pode executar uma pesquisa de extração.",
-     " Clicking in the \"OK\" button, the search directories module in  will be opened.  You can "
-     "navigate in "
-     "categories of the registered search directories  create a list of links for a extraction "
-     "search. ",
-     "Clicando no botão OK, o módulo de navegação em diretórios de busca será aberto.Nele, você "
-     "poderá navegar "
-     "pelas categorias dos diretórios de busca cadastrados, podendo criar uma lista de links para "
-     "uma posterior "
-     "pesquisa de extração nos mesmos. Após concluída a seleção dos links, clique no botão \"Criar "
-     "pesquisa com "
-     "os links selecionados\", para que a caixa de diálogo de uma nova pesquisa seja aberta, já "
-     "com as "
+     " Clicking in the \"OK\" button, the search directories module in  will be opened.  You can navigate in "
+     "categories of the registered search directories  create a list of links for a extraction search. ",
+     "Clicando no botão OK, o módulo de navegação em diretórios de busca será aberto.Nele, você poderá navegar "
+     "pelas categorias dos diretórios de busca cadastrados, podendo criar uma lista de links para uma posterior "
+     "pesquisa de extração nos mesmos. Após concluída a seleção dos links, clique no botão \"Criar pesquisa com "
+     "os links selecionados\", para que a caixa de diálogo de uma nova pesquisa seja aberta, já com as "
      "configurações adequadas."},
 };
 

@@ -4,9 +4,7 @@
 
 namespace varnel {
 
-SubstringMatcher::SubstringMatcher() {
-    adding_.emplace_back();
-}
+SubstringMatcher::SubstringMatcher() { adding_.emplace_back(); }
 
 int SubstringMatcher::add(std::string_view pattern) {
     if (built_)
@@ -122,8 +120,7 @@ void SubstringMatcher::scan(std::string_view text) {
 }
 
 bool SubstringMatcher::occurs(int key) const {
-    return built_ && !reached_.empty() &&
-           reached_[static_cast<size_t>(renumbered_[static_cast<size_t>(key)])] != 0;
+    return built_ && !reached_.empty() && reached_[static_cast<size_t>(renumbered_[static_cast<size_t>(key)])] != 0;
 }
 
 } // namespace varnel

@@ -91,14 +91,7 @@ void CaptureThread::status(const std::string& text, const std::string& detail, i
         // kStatusEvery, and whenever an entry ends.
         if (!ctx_.board->statusWanted())
             return;
-        if (image >= 0)
-            pendingStatus_.image = image;
-        if (progress != 0)
-            pendingStatus_.progress = progress;
-        if (!text.empty())
-            pendingStatus_.text = text;
-        if (!detail.empty())
-            pendingStatus_.detail = detail;
+        pendingStatus_.merge(image, progress, text, detail);
         statusPending_ = true;
         if (std::chrono::steady_clock::now() - statusSent_ >= kStatusEvery)
             sendStatus();

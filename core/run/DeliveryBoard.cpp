@@ -7,15 +7,7 @@ namespace varnel {
 void DeliveryBoard::putStatus(int64_t threadId, int image, int progress, const std::string& text,
                               const std::string& detail) {
     std::lock_guard lock(m_);
-    Status& s = statuses_[threadId];
-    if (image >= 0)
-        s.image = image;
-    if (progress != 0)
-        s.progress = progress;
-    if (!text.empty())
-        s.text = text;
-    if (!detail.empty())
-        s.detail = detail;
+    statuses_[threadId].merge(image, progress, text, detail);
 }
 
 void DeliveryBoard::addLog(int kind, std::string message, std::string detail, std::string caption) {

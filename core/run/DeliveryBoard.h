@@ -20,6 +20,18 @@ public:
         int image = -1;           // -1 leaves the row's image
         int progress = 0;         // 0 leaves the progress
         std::string text, detail; // empty leaves the cell
+        // Only the parts given replace what came before, as the row takes them.
+        void merge(int newImage, int newProgress, const std::string& newText,
+                   const std::string& newDetail) {
+            if (newImage >= 0)
+                image = newImage;
+            if (newProgress != 0)
+                progress = newProgress;
+            if (!newText.empty())
+                text = newText;
+            if (!newDetail.empty())
+                detail = newDetail;
+        }
     };
     struct LogEntry {
         int kind = 0;
