@@ -45,6 +45,10 @@ public:
     // The keys of a section in file order (first occurrences only).
     std::vector<std::string> keys(const std::string& section) const;
 
+    // The file as read now: the same pointer while the file is unchanged, so
+    // a reader that keeps it can tell a change with one look at the file.
+    std::shared_ptr<const void> asRead() const { return load(); }
+
     // Drops every cached parse (tests that rewrite files within one clock tick).
     static void clearCache();
 

@@ -520,6 +520,12 @@ void PageExtractor::setPageText(std::string_view text) {
     page_.resize(w);
 }
 
+void PageExtractor::releaseLargeBuffers(size_t keepBytes) {
+    for (std::string* buffer : {&page_, &revealed_})
+        if (buffer->capacity() > keepBytes)
+            std::string().swap(*buffer);
+}
+
 std::unique_ptr<PageData> PageExtractor::extract(const std::string& url, bool wantEmails,
                                                  bool wantTitle, bool wantLinks, bool wantMeta,
                                                  bool wantPhones) {
@@ -578,7 +584,8 @@ void PageExtractor::addEmail(std::string email, bool dropRepeats) {
 void PageExtractor::extractEmails() {
     bool dropRepeats = false;
     ignoreFailure("the e-mails found so far stand", [&] {
-        dropRepeats = trim(lang_.getConfig("Repeated_emails")) == "0";
+        dropRepeats = settings_ ? settings_->dropRepeatedEmails
+                                : trim(lang_.getConfig("Repeated_emails")) == "0";
         // Only the parts around hidden forms are revealed; most pages have none
         // and are scanned as they are. The revealed text reuses the memory of
         // the previous page's.
@@ -821,32 +828,86 @@ void PageExtractor::extractMetaTags() {
     });
 }
 
-void PageExtractor::extractPhones() {
-    const std::string folder =
-        languageFolder(resolveTextPath(lang_.getConfig("Text_Path"), lang_.programDir()));
-    // A missing list is an error that fails the whole page.
-    const std::string phones = asciiUpper(*readFileCached(folder + "phones.txt"));
-    const std::string fax = asciiUpper(*readFileCached(folder + "fax.txt"));
+namespace {
 
-    std::vector<std::string> labels = splitLines(phones);
+std::string labelFolder(Language& lang) {
+    return languageFolder(resolveTextPath(lang.getConfig("Text_Path"), lang.programDir()));
+}
+
+std::shared_ptr<const ExtractorSettings::PhoneLabels> phoneLabelsOf(const std::string& phonesText,
+                                                                    const std::string& faxText) {
+    auto out = std::make_shared<ExtractorSettings::PhoneLabels>();
+    out->labels = splitLines(asciiUpper(phonesText));
     std::vector<std::string> faxWords;
-    for (std::string& line : splitLines(fax)) {
+    for (std::string& line : splitLines(asciiUpper(faxText))) {
         std::string word = trim(line);
         if (!word.empty())
             faxWords.push_back(std::move(word));
-        labels.push_back(std::move(line));
+        out->labels.push_back(std::move(line));
     }
-    auto isFaxLabel = [&](const std::string& label) {
-        return std::any_of(faxWords.begin(), faxWords.end(),
-                           [&](const std::string& w) { return label.find(w) != npos; });
-    };
+    for (const std::string& label : out->labels)
+        out->fax.push_back(std::any_of(faxWords.begin(), faxWords.end(), [&](const std::string& w) {
+            return label.find(w) != npos;
+        }));
+    return out;
+}
+
+// Throws when a list cannot be read.
+std::shared_ptr<const ExtractorSettings::PhoneLabels> readPhoneLabels(Language& lang) {
+    const std::string folder = labelFolder(lang);
+    return phoneLabelsOf(*readFileCached(folder + "phones.txt"),
+                         *readFileCached(folder + "fax.txt"));
+}
+
+std::shared_ptr<const std::string> readOrNull(const std::string& path) {
+    std::shared_ptr<const std::string> bytes;
+    ignoreFailure("a missing list reads as none", [&] { bytes = readFileCached(path); });
+    return bytes;
+}
+
+} // namespace
+
+ExtractorSettings ExtractorSettings::read(Language& lang) {
+    ExtractorSettings s;
+    ignoreFailure("repeated e-mails are kept",
+                  [&] { s.dropRepeatedEmails = trim(lang.getConfig("Repeated_emails")) == "0"; });
+    try {
+        const std::string folder = labelFolder(lang);
+        s.phonesFile = folder + "phones.txt";
+        s.faxFile = folder + "fax.txt";
+        // readFileCached's reason names a missing file.
+        s.phonesRead = readFileCached(s.phonesFile);
+        s.faxRead = readFileCached(s.faxFile);
+        s.phoneLabels = phoneLabelsOf(*s.phonesRead, *s.faxRead);
+    } catch (const std::exception& e) {
+        s.phoneLabels = nullptr;
+        s.phoneLabelsError = e.what();
+        s.phonesRead = readOrNull(s.phonesFile);
+        s.faxRead = readOrNull(s.faxFile);
+    }
+    return s;
+}
+
+bool ExtractorSettings::listsChanged() const {
+    return readOrNull(phonesFile) != phonesRead || readOrNull(faxFile) != faxRead;
+}
+
+void PageExtractor::extractPhones() {
+    // A missing list is an error that fails the whole page.
+    std::shared_ptr<const ExtractorSettings::PhoneLabels> read;
+    if (!settings_)
+        read = readPhoneLabels(lang_);
+    else if (!settings_->phoneLabels)
+        throw Error(settings_->phoneLabelsError);
+    const ExtractorSettings::PhoneLabels& lists = read ? *read : *settings_->phoneLabels;
+    const std::vector<std::string>& labels = lists.labels;
 
     const std::string_view t(page_);
     const std::vector<std::vector<size_t>> hits = findFoldedLabels(t, labels);
     bool stopped = false;
     for (size_t k = 0; k < labels.size() && !stopped; ++k) {
         const std::string& label = labels[k];
-        const bool faxLabel = isFaxLabel(label);
+        const bool faxLabel = lists.fax[k] != 0;
         size_t from = 0;
         for (size_t p : hits[k]) {
             if (p < from)

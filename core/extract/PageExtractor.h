@@ -24,6 +24,34 @@ struct EmailScanOptions {
     bool dropFalse = false;
 };
 
+// The settings an extraction reads: Repeated_emails, and the phone and fax
+// labels (phones.txt and fax.txt in the language folder of Text_Path).
+// Reading them costs a look at config.ini and at each list, so a capture
+// run reads them once into its rules and gives them to every extractor.
+struct ExtractorSettings {
+    bool dropRepeatedEmails = false; // Repeated_emails is "0"
+    struct PhoneLabels {
+        // The lines of phones.txt, then those of fax.txt, upper-cased.
+        std::vector<std::string> labels;
+        // Per label: it holds a word of fax.txt (its numbers are faxes).
+        std::vector<char> fax;
+    };
+    // Null when a list could not be read: a page that wants phones then
+    // fails, with phoneLabelsError as the reason.
+    std::shared_ptr<const PhoneLabels> phoneLabels;
+    std::string phoneLabelsError;
+    // The lists as read (null when missing), to tell when they change.
+    std::string phonesFile, faxFile;
+    std::shared_ptr<const std::string> phonesRead, faxRead;
+
+    // As the files stand now. Never throws: a setting that cannot be read
+    // keeps repeated e-mails, a list that cannot be read leaves the labels out.
+    static ExtractorSettings read(Language& lang);
+    // Whether a label list is not as read any more (its folder comes from
+    // config.ini, whose changes the caller watches).
+    bool listsChanged() const;
+};
+
 // Turns the text of one fetched page into an PageData: e-mail addresses,
 // title, meta description and keywords, phone and fax numbers, and the links
 // inside and outside the page's site (or, on a search engine's result page,
@@ -47,12 +75,17 @@ public:
     static constexpr size_t kLinkWindow = 500;
     static constexpr size_t kPhoneWindow = 100;
 
-    // lang supplies the settings Repeated_emails and Text_Path (the folder of
-    // phones.txt and fax.txt). Not owned; must outlive the extractor.
+    // Without setSettings, lang supplies the settings Repeated_emails and
+    // Text_Path (the folder of phones.txt and fax.txt), read afresh for each
+    // page. Not owned; must outlive the extractor.
     explicit PageExtractor(Language& lang);
     ~PageExtractor();
     PageExtractor(const PageExtractor&) = delete;
     PageExtractor& operator=(const PageExtractor&) = delete;
+
+    // Gives back the page's buffers when they hold more than keepBytes: an
+    // extractor kept for the next page then holds no large page meanwhile.
+    void releaseLargeBuffers(size_t keepBytes);
 
     // The page: kept as lines joined by CR LF with a CR LF after the last line,
     // so a lone CR or LF becomes CR LF and a non-empty text ends in LF.
@@ -65,6 +98,10 @@ public:
     // null (the result-link scan then finds nothing).
     void setEngine(std::unique_ptr<SearchEngine> engine) { engine_ = std::move(engine); }
     const SearchEngine* engine() const { return engine_.get(); }
+
+    // The settings read once by the caller (not owned; they outlive the
+    // extractions); null: read from the language for each page.
+    void setSettings(const ExtractorSettings* settings) { settings_ = settings; }
 
     void setEmailOptions(EmailScanOptions options) { emailOptions_ = options; }
     EmailScanOptions emailOptions() const { return emailOptions_; }
@@ -117,6 +154,7 @@ private:
     void addEmail(std::string email, bool dropRepeats);
 
     Language& lang_;
+    const ExtractorSettings* settings_ = nullptr;
     const std::atomic<bool>* cancelled_ = nullptr;
     bool searchEngineMode_ = false;
     EmailScanOptions emailOptions_;

@@ -120,14 +120,33 @@ std::string ResearchFilter::text(TextKey key) {
     return lang_.getText(key);
 }
 
-bool ResearchFilter::logAllowed(int kind, const char* positiveKey, const char* negativeKey) {
+bool ResearchFilter::logAllowed(int kind, const char* positiveKey, const char* negativeKey,
+                                bool FilterLogFlags::*positive, bool FilterLogFlags::*negative) {
+    const bool positiveKind = kind == ProcessingLogSink::Positive;
+    if (logFlags_)
+        return logFlags_->*(positiveKind ? positive : negative);
     bool allowed = false;
     ignoreFailure("an unreadable setting logs nothing", [&] {
         // Read afresh: the log settings window may have changed it a moment ago.
-        allowed = lang_.config().readFlag(
-            "LOG", kind == ProcessingLogSink::Positive ? positiveKey : negativeKey, true);
+        allowed = lang_.config().readFlag("LOG", positiveKind ? positiveKey : negativeKey, true);
     });
     return allowed;
+}
+
+FilterLogFlags FilterLogFlags::read(Language& lang) {
+    FilterLogFlags f;
+    const auto flag = [&](const char* key, bool& on) {
+        on = false;
+        ignoreFailure("an unreadable setting logs nothing",
+                      [&] { on = lang.config().readFlag("LOG", key, true); });
+    };
+    flag("CONTENT_POSITIVE", f.contentPositive);
+    flag("CONTENT_NEGATIVE", f.contentNegative);
+    flag("EMAIL_POSITIVE", f.emailPositive);
+    flag("EMAIL_NEGATIVE", f.emailNegative);
+    flag("URL_POSITIVE", f.urlPositive);
+    flag("URL_NEGATIVE", f.urlNegative);
+    return f;
 }
 
 void ResearchFilter::log(int kind, const std::string& message, const std::string& detail,
@@ -175,13 +194,19 @@ std::string ResearchFilter::prepareContent(std::string_view text) {
 }
 
 std::string ResearchFilter::filterContent() {
+    return filterContent(content_);
+}
+
+std::string ResearchFilter::filterContent(std::string_view content) {
     std::string verdict;
+    if (!siteMustHave_.has() && !siteMustNotHave_.has())
+        return verdict; // no word decides: the page's text need not be read
     int kind = ProcessingLogSink::Positive;
     bool judged = false;
     // Pages come one after another: one that cannot be judged is taken
     // without a verdict in the log, and the capture goes on.
     logAndContinue("content filter", [&] {
-        const std::string c = prepareContent(content_);
+        const std::string c = prepareContent(content);
         bool refused = false;
         if (siteMustHave_.has()) {
             const int i = siteMustHave_.firstIn(c);
@@ -208,7 +233,9 @@ std::string ResearchFilter::filterContent() {
     });
     if (!judged)
         return verdict;
-    if (!verdict.empty() && logAllowed(kind, "CONTENT_POSITIVE", "CONTENT_NEGATIVE"))
+    if (!verdict.empty() &&
+        logAllowed(kind, "CONTENT_POSITIVE", "CONTENT_NEGATIVE", &FilterLogFlags::contentPositive,
+                   &FilterLogFlags::contentNegative))
         log(kind, verdict, text(texts::capture::kPageContentTest),
             text(texts::capture::kContentFilter));
     return verdict;
@@ -259,7 +286,9 @@ bool ResearchFilter::filterEmail(const std::string& email) {
     if (!judged)
         return accepted && passed;
     ignoreFailure("a verdict that cannot be logged still stands", [&] {
-        if (!verdict.empty() && logAllowed(kind, "EMAIL_POSITIVE", "EMAIL_NEGATIVE") &&
+        if (!verdict.empty() &&
+            logAllowed(kind, "EMAIL_POSITIVE", "EMAIL_NEGATIVE", &FilterLogFlags::emailPositive,
+                       &FilterLogFlags::emailNegative) &&
             logged_.addEmailIfNew(e))
             log(kind, verdict, e, text(texts::capture::kEmailFilter));
     });
@@ -326,7 +355,9 @@ bool ResearchFilter::filterUrl(const std::string& url) {
     if (!passed)
         urlRefusal_ = flattenText(verdict);
     ignoreFailure("a verdict that cannot be logged still stands", [&] {
-        if (!verdict.empty() && logAllowed(kind, "URL_POSITIVE", "URL_NEGATIVE") &&
+        if (!verdict.empty() &&
+            logAllowed(kind, "URL_POSITIVE", "URL_NEGATIVE", &FilterLogFlags::urlPositive,
+                       &FilterLogFlags::urlNegative) &&
             logged_.addUrlIfNew(url))
             log(kind, flattenText(verdict), flattenText(url), text(texts::capture::kUrlFilter));
     });

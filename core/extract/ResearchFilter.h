@@ -28,11 +28,21 @@ struct ResearchFilterFields {
     bool emailsInValidDomains = false;
 };
 
+// Which of the filters' verdicts the LOG settings let into the log.
+struct FilterLogFlags {
+    bool contentPositive = true, contentNegative = true; // CONTENT_POSITIVE, CONTENT_NEGATIVE
+    bool emailPositive = true, emailNegative = true;     // EMAIL_POSITIVE, EMAIL_NEGATIVE
+    bool urlPositive = true, urlNegative = true;         // URL_POSITIVE, URL_NEGATIVE
+
+    // As config.ini stands; a setting that cannot be read logs nothing.
+    static FilterLogFlags read(Language& lang);
+};
+
 // Applies a research's word lists to a page address before it is fetched, to
 // a fetched page's text, and to every e-mail address found. Each test that
 // decides by a word may log its verdict (texts::capture) through the
-// sink, as the LOG settings allow; each setting is read afresh for every
-// verdict. An address or e-mail address is logged at most once per program
+// sink, as the LOG settings allow: read once by the caller (setLogFlags),
+// or afresh for every verdict. An address or e-mail address is logged at most once per program
 // run, through the shared LoggedAddresses.
 //
 // One filter serves one frontier entry on one capture thread; the shared
@@ -43,6 +53,9 @@ public:
     ResearchFilter(Language& lang, LoggedAddresses& logged, ProcessingLogSink* sink);
 
     void setResearch(const ResearchFilterFields& fields);
+    // The LOG settings read once (not owned; they outlive the filter's
+    // verdicts); null: each verdict reads its setting afresh.
+    void setLogFlags(const FilterLogFlags* flags) { logFlags_ = flags; }
     void setContent(std::string text) { content_ = std::move(text); }
     // Releases the research's lists and the content.
     void clear();
@@ -52,6 +65,8 @@ public:
     // otherwise the refusal. The page is kept when the verdict is empty or
     // contains "#OK#".
     std::string filterContent();
+    // The same for this text (setContent's copy is not made).
+    std::string filterContent(std::string_view content);
     // Whether the e-mail address is kept. With emailsInValidDomains and valid
     // domains required, an address outside the listed domains is refused
     // (texts::capture::kEmailRefusedDomain) after the word lists have passed it.
@@ -84,13 +99,16 @@ private:
     };
 
     std::string text(TextKey key);
-    bool logAllowed(int kind, const char* positiveKey, const char* negativeKey);
+    // The verdict's LOG setting; each argument names the positive one first.
+    bool logAllowed(int kind, const char* positiveKey, const char* negativeKey,
+                    bool FilterLogFlags::*positive, bool FilterLogFlags::*negative);
     void log(int kind, const std::string& message, const std::string& detail,
              const std::string& caption);
 
     Language& lang_;
     LoggedAddresses& logged_;
     ProcessingLogSink* sink_;
+    const FilterLogFlags* logFlags_ = nullptr;
     bool requireValidDomains_ = false;
     bool emailsInValidDomains_ = false;
     WordList siteMustHave_, siteMustNotHave_, emailMustHave_, emailMustNotHave_;

@@ -26,9 +26,9 @@ void PageWriter::setRepeatedEmails(std::string settingValue) {
     intake_.setRepeatedEmails(std::move(settingValue));
 }
 
-int PageWriter::storeLocked(const PageData& page, bool capturesEmail) {
+int PageWriter::storeLocked(RowIntake::PreparedRows& rows, bool capturesEmail) {
     const long long before = intake_.storedRows();
-    const int handled = intake_.storePage(page, capturesEmail);
+    const int handled = intake_.storePrepared(rows, capturesEmail);
     const long long added = intake_.storedRows() - before;
     if (added <= 0)
         return handled;
@@ -43,8 +43,11 @@ int PageWriter::store(const PageData& page, bool capturesEmail) {
 
 int PageWriter::store(const PageData& page, bool capturesEmail,
                       const std::function<void()>& whenFull) {
+    // The rows are made and cleaned before the lock: under it they are only
+    // judged against the recent e-mails and written.
+    RowIntake::PreparedRows rows = RowIntake::prepare(page);
     std::lock_guard lock(writeLock_);
-    const int handled = storeLocked(page, capturesEmail);
+    const int handled = storeLocked(rows, capturesEmail);
     if (handled > 0 && whenFull && passFull())
         whenFull();
     return handled;

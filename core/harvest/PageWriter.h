@@ -64,7 +64,7 @@ public:
 
 private:
     RowIntake::Callbacks intakeCallbacks(Callbacks& callbacks);
-    int storeLocked(const PageData& page, bool capturesEmail);
+    int storeLocked(RowIntake::PreparedRows& rows, bool capturesEmail);
 
     mutable std::mutex writeLock_; // one page at a time into the file
     RowIntake intake_;

@@ -54,13 +54,12 @@ std::string filesPanelText(const std::string& language, int files, int recordsPe
 RowIntake::RowIntake(Callbacks callbacks) : cb_(std::move(callbacks)) {}
 
 RowIntake::Verdict RowIntake::judgeRow(const HarvestedRow& row, bool capturesEmail,
-                                       DataRowValues& values) {
+                                       const DataRowValues& values) {
     // Every e-mail met counts here, the empty one too, as it was found.
     const bool repeated = recent_.touch(row.email);
     if (repeated && repeatedEmails_ != "1" && capturesEmail)
         return Verdict::Skip;
 
-    values = dataRowValues(row);
     const std::string& email = values[1];
     const bool worthStoring = !email.empty() || !capturesEmail || !values[4].empty() ||
                               !values[5].empty() || !values[6].empty() || !values[2].empty();
@@ -76,21 +75,67 @@ RowIntake::Verdict RowIntake::judgeRow(const HarvestedRow& row, bool capturesEma
     return Verdict::Store;
 }
 
+void RowIntake::cleanValues(const std::vector<HarvestedRow>& rows, PreparedRows& out) {
+    out.values.resize(rows.size());
+    out.failed.resize(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        try {
+            out.values[i] = dataRowValues(rows[i]);
+        } catch (const std::exception& e) {
+            out.failed[i] = e.what(); // reported when the rows are stored
+        }
+    }
+}
+
+RowIntake::PreparedRows RowIntake::prepare(const PageData& page) {
+    PreparedRows out;
+    try {
+        out.rows = HarvestedData::rowsFromPage(page);
+    } catch (const std::exception& e) {
+        out.rows.clear();
+        out.pageFailed = e.what();
+        return out;
+    }
+    cleanValues(out.rows, out);
+    return out;
+}
+
 int RowIntake::storeRows(const std::vector<HarvestedRow>& rows, bool capturesEmail) {
+    PreparedRows cleaned;
+    cleanValues(rows, cleaned);
+    return storeCleaned(rows, cleaned, capturesEmail);
+}
+
+int RowIntake::storePage(const PageData& page, bool capturesEmail) {
+    PreparedRows prepared = prepare(page);
+    return storePrepared(prepared, capturesEmail);
+}
+
+int RowIntake::storePrepared(PreparedRows& prepared, bool capturesEmail) {
+    if (!prepared.pageFailed.empty()) {
+        rowLost(prepared.pageFailed);
+        return 0;
+    }
+    return storeCleaned(prepared.rows, prepared, capturesEmail);
+}
+
+int RowIntake::storeCleaned(const std::vector<HarvestedRow>& rows, PreparedRows& cleaned,
+                            bool capturesEmail) {
     int handled = 0;
     std::vector<DataRowValues> passed;
-    for (const HarvestedRow& row : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
         Verdict verdict = Verdict::Skip;
-        DataRowValues values;
         try {
-            verdict = judgeRow(row, capturesEmail, values);
+            if (!cleaned.failed[i].empty())
+                throw Error(cleaned.failed[i]);
+            verdict = judgeRow(rows[i], capturesEmail, cleaned.values[i]);
         } catch (const std::exception& e) {
-            rowLost(e); // the page goes on without it
+            rowLost(e.what()); // the page goes on without it
         }
         if (verdict == Verdict::StopPage)
             break;
         if (verdict == Verdict::Store)
-            passed.push_back(std::move(values));
+            passed.push_back(std::move(cleaned.values[i]));
         ++handled;
         if (cb_.processEvents)
             cb_.processEvents();
@@ -123,23 +168,12 @@ int RowIntake::storeRows(const std::vector<HarvestedRow>& rows, bool capturesEma
     return handled;
 }
 
-int RowIntake::storePage(const PageData& page, bool capturesEmail) {
-    std::vector<HarvestedRow> rows;
-    try {
-        rows = HarvestedData::rowsFromPage(page);
-    } catch (const std::exception& e) {
-        rowLost(e);
-        return 0;
-    }
-    return storeRows(rows, capturesEmail);
-}
-
-void RowIntake::rowLost(const std::exception& e) {
+void RowIntake::rowLost(const std::string& reason) {
     ++lostRows_;
     // The count above stands even when the report cannot be made.
     logAndContinue("row intake", [&] {
         if (cb_.rowLost)
-            cb_.rowLost(e.what());
+            cb_.rowLost(reason);
     });
 }
 

@@ -80,6 +80,18 @@ public:
     // rowsFromPage, then storeRows.
     int storePage(const PageData& page, bool capturesEmail);
 
+    // A page's rows with their cleaned values, made without the intake (any
+    // thread, no lock): what storing them then does is judge and write.
+    struct PreparedRows {
+        std::vector<HarvestedRow> rows;
+        std::vector<DataRowValues> values; // per row
+        std::vector<std::string> failed;   // per row: why its values could not be made
+        std::string pageFailed;            // why the page gave no rows
+    };
+    static PreparedRows prepare(const PageData& page);
+    // storeRows for prepared rows; the values are moved out.
+    int storePrepared(PreparedRows& prepared, bool capturesEmail);
+
     // Rows stored (written) since the intake was made.
     long long storedRows() const { return storedRows_; }
     // Rows (or pages' rows) left out since the intake was made because they
@@ -93,8 +105,12 @@ public:
 
 private:
     enum class Verdict { Store, Skip, StopPage };
-    Verdict judgeRow(const HarvestedRow& row, bool capturesEmail, DataRowValues& values);
-    void rowLost(const std::exception& e);
+    Verdict judgeRow(const HarvestedRow& row, bool capturesEmail, const DataRowValues& values);
+    // Fills the values and failures of prepared for these rows.
+    static void cleanValues(const std::vector<HarvestedRow>& rows, PreparedRows& prepared);
+    int storeCleaned(const std::vector<HarvestedRow>& rows, PreparedRows& cleaned,
+                     bool capturesEmail);
+    void rowLost(const std::string& reason);
 
     Callbacks cb_;
     std::string repeatedEmails_ = "0";

@@ -14,6 +14,13 @@ std::unique_ptr<SearchEngine> CaptureRules::engineFor(const std::string& address
     return nullptr;
 }
 
+bool CaptureRules::settingsChanged(Language& lang) const {
+    std::shared_ptr<const void> now;
+    ignoreFailure("an unreadable config.ini counts as changed",
+                  [&] { now = lang.config().ini().asRead(); });
+    return now != configRead || extractor.listsChanged();
+}
+
 std::shared_ptr<const CaptureRules> captureRulesOf(const Research& r, SearchEngines& engines,
                                                    Language& lang) {
     auto v = std::make_shared<CaptureRules>();
@@ -50,6 +57,11 @@ std::shared_ptr<const CaptureRules> captureRulesOf(const Research& r, SearchEngi
     v->logPageFetched = flag("URL_POSITIVE");
     v->logUrlRefused = flag("URL_NEGATIVE");
     v->logAccessErrors = flag("SITE_ACCESS_ERROR");
+    v->filterLog = FilterLogFlags::read(lang);
+    v->extractor = ExtractorSettings::read(lang);
+    // Read last: a setting written back by the reads above is in it.
+    ignoreFailure("an unreadable config.ini is read again on the next look",
+                  [&] { v->configRead = lang.config().ini().asRead(); });
     if (!v->siteList)
         ignoreFailure("no engines: result pages give no links",
                       [&] { v->engines = engines.allEngines(); });

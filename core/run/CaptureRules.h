@@ -44,6 +44,14 @@ struct CaptureRules {
     bool logPageFetched = true;  // LOG URL_POSITIVE
     bool logUrlRefused = true;   // LOG URL_NEGATIVE
     bool logAccessErrors = true; // LOG SITE_ACCESS_ERROR
+    FilterLogFlags filterLog;
+    ExtractorSettings extractor;
+    // config.ini as read for these rules (see settingsChanged).
+    std::shared_ptr<const void> configRead;
+
+    // Whether config.ini or the label lists changed since these rules were
+    // read (a look at each file); the window thread then publishes new ones.
+    bool settingsChanged(Language& lang) const;
 
     // The engine whose identification text the result page's address holds;
     // null for none (the result-link scan then finds nothing).

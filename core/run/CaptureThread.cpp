@@ -216,6 +216,8 @@ void CaptureThread::run() {
         }
     });
     sendStatus();
+    filter_.reset(); // it logs through the messenger, which ends here
+    filterRules_.reset();
     // Not cancellable: the run's thread count must come down even when stopping.
     ignoreFailure("a notice the window cannot take is dropped", [&] {
         runOnWindowThread([this] {
@@ -240,8 +242,13 @@ CaptureThread::EntryEnd CaptureThread::processEntry(const FrontierEntry& entry) 
     if (ctx_.publishCaptureEmail)
         ctx_.publishCaptureEmail(wantEmail);
 
-    ResearchFilter filter(ctx_.lang, ctx_.logged, messenger_);
-    filter.setResearch(view.filter);
+    if (!filter_ || filterRules_ != rules_) {
+        filter_ = std::make_unique<ResearchFilter>(ctx_.lang, ctx_.logged, messenger_);
+        filter_->setResearch(view.filter);
+        filter_->setLogFlags(&view.filterLog);
+        filterRules_ = rules_;
+    }
+    ResearchFilter& filter = *filter_;
     if (!resultPage && !filter.filterUrl(address)) {
         const bool start =
             view.siteList && entry.level() == 0 && entry.entryType() == FrontierEntry::InsideLink;
@@ -320,25 +327,27 @@ CaptureThread::EntryEnd CaptureThread::processEntry(const FrontierEntry& entry) 
 
     std::string verdict;
     if (!resultPage) {
-        filter.setContent(text);
-        verdict = filter.filterContent();
+        verdict = filter.filterContent(text);
     }
     messenger_->setNumbers("", "", "", received, 0, 0);
     messenger_->deliverBytesReceived();
     if (!verdict.empty() && verdict.find("#OK#") == std::string::npos)
         return EntryEnd::Done;
 
-    PageExtractor extractor(ctx_.lang);
+    if (!extractor_) {
+        extractor_ = std::make_unique<PageExtractor>(ctx_.lang);
+        extractor_->setCancelled(&cancelledWork_);
+    }
+    PageExtractor& extractor = *extractor_;
     extractor.setPageText(text);
-    extractor.setCancelled(&cancelledWork_);
+    extractor.setSettings(&view.extractor);
     extractor.setEmailOptions(view.emailOptions);
     status(view.texts.extractingData, "", 60, 3);
-    if (resultPage) {
-        extractor.setSearchEngineMode(true);
-        extractor.setEngine(view.engineFor(address));
-    }
+    extractor.setSearchEngineMode(resultPage);
+    extractor.setEngine(resultPage ? view.engineFor(address) : nullptr);
     std::unique_ptr<PageData> page =
         extractor.extract(address, wantEmail, wantTitle, true, wantMeta, wantPhones);
+    extractor.releaseLargeBuffers(kExtractorBufferKept);
     if (cancelledWork_)
         return EntryEnd::Interrupted; // the run was cancelled while the page was extracted
     if (!page)

@@ -147,6 +147,13 @@ private:
     WindowMessenger* messenger_ = nullptr;      // lives on the thread's stack while it runs
     std::shared_ptr<const CaptureRules> rules_; // as of the last take
     HttpConnections connections_;               // the thread's own, kept from page to page
+    // Kept from page to page while the rules stand: the filter's word lists
+    // are split once, the extractor's buffers reused.
+    std::unique_ptr<ResearchFilter> filter_;
+    std::shared_ptr<const CaptureRules> filterRules_; // what filter_ was made from
+    std::unique_ptr<PageExtractor> extractor_;
+    // What an idle thread's extractor may keep of its last page.
+    static constexpr size_t kExtractorBufferKept = 256 * 1024;
     static constexpr std::chrono::milliseconds kStatusEvery{100};
     DeliveryBoard::Status pendingStatus_; // status steps not yet on the board
     bool statusPending_ = false;

@@ -364,10 +364,11 @@ void ResearchRun::startCaptureThreads(int count) {
 void ResearchRun::threadTick() {
     for (int i = 0; i < 11; ++i)
         QCoreApplication::processEvents();
-    // Engines edited while the run goes on reach the threads here.
+    // Engines and settings edited while the run goes on reach the threads here.
     if (context_)
         if (const auto rules = context_->rules->get();
-            rules && rules->enginesGeneration != engines_.generation())
+            rules &&
+            (rules->enginesGeneration != engines_.generation() || rules->settingsChanged(lang_)))
             researchChanged();
     if (reaperEnabled_ && threadPool_.empty()) {
         if (current_ && current_->researchStep() == Research::InProgress && !run_.captureDone()) {

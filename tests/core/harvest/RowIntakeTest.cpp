@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@ namespace varnel {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 TEST(RecentEmailsTest, CaseInsensitiveMoveToNewestAndDropOldest) {
@@ -31,6 +34,38 @@ TEST(RecentEmailsTest, CaseInsensitiveMoveToNewestAndDropOldest) {
     EXPECT_FALSE(list.touch("")); // the empty text is an entry like any other
     EXPECT_TRUE(list.touch(""));
     EXPECT_EQ(list.size(), 3u);
+}
+
+// Slots are reused once the list is full: a long run of touches, some texts
+// longer than a short string's inline room, against a plain list kept beside.
+TEST(RecentEmailsTest, ReusedSlotsAgreeWithAPlainListOverALongRun) {
+    RecentEmails list(50);
+    std::list<std::string> model; // oldest first
+    uint32_t seed = 12345;
+    for (int step = 0; step < 20000; ++step) {
+        seed = seed * 1103515245u + 12345u;
+        const int n = static_cast<int>((seed >> 8) % 120); // more texts than room
+        std::string text = "user" + std::to_string(n) + "@example.test";
+        if (n % 3 == 0)
+            text = "a.much.longer.mailbox.name." + std::to_string(n) + "@departments.example.test";
+        if (n % 5 == 0)
+            text = asciiUpper(text);
+        const std::string key = asciiLower(text);
+        const auto at = std::find(model.begin(), model.end(), key);
+        const bool known = at != model.end();
+        if (known)
+            model.erase(at);
+        model.push_back(key);
+        if (model.size() > 50)
+            model.pop_front();
+        ASSERT_EQ(list.touch(text), known) << "step " << step << ": " << text;
+    }
+    EXPECT_THAT(list.oldestFirst(), ElementsAreArray(model.begin(), model.end()));
+    for (const std::string& kept : model)
+        EXPECT_TRUE(list.contains(kept));
+    list.clear();
+    EXPECT_EQ(list.size(), 0u);
+    EXPECT_FALSE(list.touch(model.front()));
 }
 
 // A processing window's side of the intake: the grid, the data file and the
