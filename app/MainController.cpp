@@ -124,6 +124,30 @@ void MainController::restoreConfiguration() {
     }
 }
 
+std::vector<std::string> MainController::restoreMissingSettingsFiles(const std::string& dir) {
+    std::vector<std::string> restored;
+    for (const auto& [live, copy] : {std::pair{"config.ini", "backup/config.ini"},
+                                     std::pair{"config/text.ini", "backup/text.ini"}}) {
+        const std::string path = dir + live;
+        if (std::filesystem::exists(path) || !fileExists(dir + copy))
+            continue;
+        ignoreFailure("a copy that fails leaves the file missing, as it was", [&] {
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            copyFile(dir + copy, path, false);
+            restored.push_back(path);
+        });
+    }
+    return restored;
+}
+
+void MainController::sayRestored(Language& lang, const std::vector<std::string>& files) {
+    for (const std::string& file : files)
+        lang.showError(lang.getText(texts::tables::kSettingsFileRestored,
+                                    "A settings file was missing and was restored from its "
+                                    "backup copy: ") +
+                       file);
+}
+
 void MainController::loadSettings() {
     settingsError_.clear();
     bool read = false;

@@ -68,6 +68,12 @@ public:
     // Copies backup/config.ini and backup/text.ini over the live files (only
     // when backup/config.ini exists).
     void restoreConfiguration();
+    // Before anything reads them: config.ini and config/text.ini, each when
+    // it is missing and backup/ holds its copy, are restored from that copy.
+    // Returns the files restored (a copy that fails is left out).
+    static std::vector<std::string> restoreMissingSettingsFiles(const std::string& programDir);
+    // Says, in an error box each, which settings files were restored.
+    static void sayRestored(Language& lang, const std::vector<std::string>& files);
 
     // The application-wide handler for an error that reached the event loop.
     void handleUncaughtError(const std::string& message);

@@ -45,6 +45,15 @@ inline constexpr TextKey kCannotOpen{5000, 4};
 inline constexpr TextKey kCannotCreate{5000, 95};
 inline constexpr TextKey kBackingUp{6000, 153};
 inline constexpr TextKey kRestoringBackup{6000, 154};
+// A table file found missing or unreadable at start, and what was done.
+inline constexpr TextKey kTableMissing{5000, 1233};
+inline constexpr TextKey kTableDamaged{5000, 1234};
+inline constexpr TextKey kRestoreQuestion{5000, 1235};
+inline constexpr TextKey kRestored{5000, 1236};
+inline constexpr TextKey kCreatedEmpty{5000, 1237};
+inline constexpr TextKey kDamagedKeptAs{5000, 1238};
+inline constexpr TextKey kLeftDamaged{5000, 1239};
+inline constexpr TextKey kSettingsFileRestored{5000, 1240};
 } // namespace tables
 
 // A research's record, as the editor, the list and the processing save it.

@@ -24,11 +24,23 @@ public:
     TableStore(std::string programDir, Language& lang);
     ~TableStore();
 
-    // Gives every table its file and creates the store when tbResearch.xml is
-    // missing. On failure shows the error box (texts::tables::kCannotOpen when the tables cannot
-    // be given their files, texts::tables::kCannotCreate when the store cannot be created) and
+    // Gives every table its file. With none of the six files there (a first
+    // run) the store is created. Otherwise nothing that exists and reads is
+    // touched, and each table file that is missing or cannot be read is
+    // named with the reason (an error box): the newest backup copy that reads
+    // is offered (headless: taken), and a damaged file is first kept beside
+    // as "<file>.damaged-<time>"; a missing table without a usable copy (or
+    // whose copy was declined) is created empty alone, a damaged one without a
+    // copy is kept beside and replaced by an empty table, and a damaged one
+    // whose copy was declined is left as it is. On failure shows the error box
+    // (texts::tables::kCannotOpen when the tables cannot be given their
+    // files, texts::tables::kCannotCreate when a table cannot be created) and
     // returns false.
     bool openStore();
+    // The table files created, restored or found damaged by openStore while
+    // a backup copy that reads was there: the exit backup leaves their copies
+    // as they are.
+    const std::vector<std::string>& notBackedUp() const { return notBackedUp_; }
     // Writes the six tables empty, in creation order, over any existing files.
     // Throws varnel::Error.
     void createStore();
@@ -52,9 +64,11 @@ public:
     // first under the shown window (the program compacts the directory
     // database there); what it throws is ignored.
     // A copy that fails is skipped, and a table file that does not read as a
-    // table is not copied, so a good backup is never replaced by a damaged
-    // file. The progress window is hidden in every case. Returns the number of
-    // files copied.
+    // table, or that is among notBackedUp(), is not copied, so a good backup
+    // is never replaced by a damaged or reset file.
+    // A copy that changes keeps the one before in backup/previous-1/, and so on
+    // back to kBackupGenerations. The progress window is hidden in every case.
+    // Returns the number of files copied (or found the same as their copy).
     int backupTables(ProgressReporter& progress, const std::function<void()>& beforeCopy = {});
     // Copies the files of backup/ over the tables under the progress window
     // (texts::tables::kRestoringBackup), with the same rules. Returns the number of files copied.
@@ -62,14 +76,29 @@ public:
 
     // The order in which backup and restore copy the files.
     static const std::vector<std::string>& backupOrder();
+    // Older backup copies kept besides backup/ itself.
+    static constexpr int kBackupGenerations = 3;
+    // The backup copies of a table file, newest first: backup/<file>, then
+    // backup/previous-1/<file>, ... (whether they exist or not).
+    std::vector<std::string> backupCopies(const std::string& file) const;
 
 private:
+    // Checks and mends one table file at start (see openStore); throws
+    // varnel::Error when a table cannot be created.
+    void checkTable(const TableDefinition& def);
+    void createTable(const TableDefinition& def);
+    // The newest backup copy of the table that reads as it; empty when none.
+    std::string readableCopy(const TableDefinition& def) const;
+    // Moves the backup copies of a file one generation back before a new copy.
+    void keepOlderCopies(const std::string& file);
+
     int copyTables(ProgressReporter& progress, const std::string& caption, bool toBackup,
                    const std::function<void()>& beforeCopy);
 
     std::string programDir_;
     Language& lang_;
     std::vector<std::unique_ptr<Table>> tables_; // in storedTables() order
+    std::vector<std::string> notBackedUp_;       // file names, as backupOrder() has them
 };
 
 } // namespace varnel

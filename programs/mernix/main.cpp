@@ -74,8 +74,12 @@ int main(int argc, char** argv) {
     const std::string dir = programDir();
     const std::string firstArgument = argc > 1 ? argv[1] : "";
 
+    // Restored before the first read: a read of a missing setting writes it back alone.
+    const std::vector<std::string> restoredSettings =
+        MainController::restoreMissingSettingsFiles(dir);
     // The windows' own reader of texts: it outlives the facade, which shutdown destroys.
     Language windowLang(dir, *prompt);
+    MainController::sayRestored(windowLang, restoredSettings);
 
     MainWindow mainWindow(windowLang);
     TableStore tables(dir, windowLang);

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace varnel;
 using varnel::test::RecordingPrompt;
 using varnel::test::Sandbox;
@@ -49,6 +52,61 @@ TEST_F(MainControllerTest, ExistingBackupIsNeverOverwritten) {
 // A bad number is replaced by its delivered value and named once; the rest
 // of config.ini is left as the user made it (copying the backup over it
 // would undo every other change since the first start).
+// A settings file missing at start is restored from its backup copy before
+// anything reads it (a read would write the key it lacks into a new file), and
+// said; one that is there, or has no copy, is left as it is.
+TEST_F(MainControllerTest, AMissingSettingsFileIsRestoredFromItsCopyAndSaid) {
+    const std::string config = withKey(box.read("config.ini"), "Proxy_Port", "3128");
+    const std::string texts = box.read("config/text.ini");
+    box.write("backup/config.ini", config);
+    box.write("backup/text.ini", texts);
+    struct Case {
+        const char* name;
+        std::vector<std::string> missing, withoutCopy, restored;
+    };
+    const std::vector<Case> cases = {
+        {"config.ini", {"config.ini"}, {}, {"config.ini"}},
+        {"the language file", {"config/text.ini"}, {}, {"config/text.ini"}},
+        {"both", {"config.ini", "config/text.ini"}, {}, {"config.ini", "config/text.ini"}},
+        {"none", {}, {}, {}},
+        {"no copy", {"config.ini"}, {"backup/config.ini"}, {}},
+    };
+    const std::string live = box.read("config.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box.write("config.ini", live);
+        box.write("config/text.ini", texts);
+        box.write("backup/config.ini", config);
+        for (const std::string& f : c.missing)
+            box.remove(f);
+        for (const std::string& f : c.withoutCopy)
+            box.remove(f);
+        std::vector<std::string> expected;
+        for (const std::string& f : c.restored)
+            expected.push_back(box.path(f));
+        const auto restored = MainController::restoreMissingSettingsFiles(box.dir());
+        EXPECT_EQ(restored, expected);
+        for (const std::string& f : c.restored)
+            EXPECT_EQ(box.read(f), f == "config.ini" ? config : texts) << f;
+        if (c.missing.empty()) {
+            EXPECT_EQ(box.read("config.ini"), live);
+        }
+        prompt.clear();
+        Language lang(box.dir(), prompt);
+        MainController::sayRestored(lang, restored);
+        const auto errors = prompt.texts("error");
+        ASSERT_EQ(errors.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_NE(errors[i].find(expected[i]), std::string::npos) << errors[i];
+    }
+    // Restored, the settings read as the copy holds them.
+    box.remove("config.ini");
+    box.write("backup/config.ini", config);
+    MainController::restoreMissingSettingsFiles(box.dir());
+    MainController controller(box.dir(), prompt, "");
+    EXPECT_EQ(controller.settings().proxyPort, 3128);
+}
+
 TEST_F(MainControllerTest, DamagedPortFallsBackToTheDeliveredValueAndIsNamedOnce) {
     { MainController first(box.dir(), prompt, ""); } // makes backup/
     const std::string damaged = withKey(withKey(box.read("config.ini"), "Proxy_Port", "eighty"),

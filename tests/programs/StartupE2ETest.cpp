@@ -9,6 +9,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <map>
+#include <string>
 
 using varnel::test::MernixProcess;
 using varnel::test::Sandbox;
@@ -16,8 +18,8 @@ using varnel::test::waitFor;
 
 namespace {
 
-const char* const kTables[] = {"tbResearch.xml",   "tbGenerator.xml",   "tbSearchEngines.xml",
-                               "tbData.xml",       "tbSearchQuery.xml", "tbLackSites.xml"};
+const char* const kTables[] = {"tbResearch.xml", "tbGenerator.xml",   "tbSearchEngines.xml",
+                               "tbData.xml",     "tbSearchQuery.xml", "tbLackSites.xml"};
 
 TEST(StartupE2ETest, FreshFolderGetsTablesMarkerAndBackupsAndSigtermBacksTablesUp) {
     Sandbox box;
@@ -73,23 +75,80 @@ TEST(StartupE2ETest, BadNumbersAtStartAreNamedInOneLineAndTheProgramRuns) {
     EXPECT_NE(line.find("Proxy_Port \"port\" (8080)"), std::string::npos) << line;
 }
 
-TEST(StartupE2ETest, DamagedTableFileIsReportedAndKeepsItsBytes) {
+// config.ini missing at start comes back from its backup copy before the
+// program reads a setting, and a "varnel: error:" line says so.
+TEST(StartupE2ETest, AMissingConfigIsRestoredFromItsCopyAndSaid) {
     Sandbox box;
-    { // a first start creates the store
+    const std::string config = box.read("config.ini");
+    box.write("backup/config.ini", config);
+    box.write("backup/text.ini", box.read("config/text.ini"));
+    box.remove("config.ini");
+    MernixProcess m;
+    m.start(box);
+    ASSERT_TRUE(m.waitForMainWindow(box));
+    ASSERT_TRUE(m.terminate());
+    EXPECT_EQ(box.read("config.ini"), config);
+    const std::string err = m.err();
+    const size_t at = err.find("varnel: error: ");
+    ASSERT_NE(at, std::string::npos) << err;
+    const std::string line = err.substr(at, err.find('\n', at) - at);
+    EXPECT_NE(line.find(box.path("config.ini")), std::string::npos) << line;
+}
+
+// A table file cut or missing at start: named in a "varnel: error:" line,
+// restored from its backup copy (headless takes the offer), the cut bytes kept
+// beside; the other tables and the backup copies keep their bytes, also
+// through the exit backup. (A missing tbResearch.xml used to recreate all six.)
+TEST(StartupE2ETest, AMissingOrCutTableIsNamedAndRestoredFromItsCopy) {
+    Sandbox box;
+    { // a first start creates the store, its exit backs it up
         MernixProcess m;
         m.start(box);
         ASSERT_TRUE(m.waitForMainWindow(box));
         ASSERT_TRUE(m.terminate());
     }
-    const std::string truncated = box.read("tbResearch.xml").substr(0, 60);
-    box.write("tbResearch.xml", truncated);
-    MernixProcess m;
-    m.start(box);
-    ASSERT_TRUE(m.waitForMainWindow(box));
-    ASSERT_TRUE(m.terminate());
-    EXPECT_EQ(box.read("tbResearch.xml"), truncated);
-    // The backup taken at exit is not replaced by the damaged file.
-    EXPECT_NE(box.read("backup/tbResearch.xml"), truncated);
+    struct Case {
+        const char* file;
+        bool cut; // else missing
+    };
+    for (const Case c : {Case{"tbResearch.xml", true}, Case{"tbResearch.xml", false},
+                         Case{"tbSearchEngines.xml", false}, Case{"tbGenerator.xml", true}}) {
+        SCOPED_TRACE(std::string(c.file) + (c.cut ? " cut" : " missing"));
+        std::map<std::string, std::string> tables, copies;
+        for (const char* t : kTables) {
+            tables[t] = box.read(t);
+            copies[t] = box.read(std::string("backup/") + t);
+        }
+        const std::string damaged = tables[c.file].substr(0, tables[c.file].size() / 2);
+        if (c.cut)
+            box.write(c.file, damaged);
+        else
+            box.remove(c.file);
+        MernixProcess m;
+        m.start(box);
+        ASSERT_TRUE(m.waitForMainWindow(box));
+        ASSERT_TRUE(m.terminate());
+        const std::string err = m.err();
+        const size_t at = err.find("varnel: error: ");
+        ASSERT_NE(at, std::string::npos) << err;
+        const std::string line = err.substr(at, err.find('\n', at) - at);
+        EXPECT_NE(line.find(box.path(c.file)), std::string::npos) << line;
+        EXPECT_EQ(box.read(c.file), copies[c.file]);
+        for (const char* t : kTables) {
+            if (t != std::string(c.file)) {
+                EXPECT_EQ(box.read(t), tables[t]) << t;
+            }
+            EXPECT_EQ(box.read(std::string("backup/") + t), copies[t]) << t;
+        }
+        int kept = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(box.dir()))
+            if (entry.path().filename().string().rfind(std::string(c.file) + ".damaged-", 0) == 0) {
+                ++kept;
+                EXPECT_EQ(box.read(entry.path().filename().string()), damaged);
+                std::filesystem::remove(entry.path());
+            }
+        EXPECT_EQ(kept, c.cut ? 1 : 0);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/store/TableConnection.h"
 #include "core/store/TableViews.h"
 
+#include "base/AppPaths.h"
 #include "base/Error.h"
 #include "base/IniFile.h"
 #include "base/Language.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
 
 namespace varnel {
 namespace {
@@ -20,6 +23,17 @@ namespace {
 using test::RecordingProgress;
 using test::RecordingPrompt;
 using test::Sandbox;
+
+bool readsAsTable(const std::string& path) {
+    try {
+        Table t;
+        t.setFileName(path);
+        t.open();
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
 
 const std::vector<std::string> kFiles = {"tbResearch.xml",      "tbGenerator.xml",
                                          "tbSearchEngines.xml", "tbData.xml",
@@ -46,9 +60,7 @@ protected:
     }
 };
 
-TEST_F(StoreTest, MissingResearchTableCreatesAllSixOverExistingFiles) {
-    box.write("tbGenerator.xml", "old generator");
-    box.write("tbData.xml", "old data");
+TEST_F(StoreTest, NoTableFileIsAFirstRunThatCreatesAllSix) {
     ASSERT_TRUE(tables.openStore());
     for (const auto& f : kFiles) {
         ASSERT_TRUE(box.exists(f)) << f;
@@ -67,24 +79,145 @@ TEST_F(StoreTest, MissingResearchTableCreatesAllSixOverExistingFiles) {
     EXPECT_EQ(research.indexes().size(), 10u);
     EXPECT_TRUE(research.fields()[0].required);
     EXPECT_THROW(research.append(TableRecord().set("short_name", "no id")), Error);
+
+    // Nothing to spoil yet: the first exit backs every table up.
+    RecordingProgress progress;
+    EXPECT_EQ(tables.backupTables(progress), 6);
 }
 
-TEST_F(StoreTest, PresentResearchTableCreatesNothing) {
+// Each table file in turn missing, cut, empty, not XML or another table's
+// file, with and without a backup copy: the other files and every backup copy
+// keep their bytes, the message names the file, the damaged bytes are kept
+// beside, and the table is restored from the copy or created empty alone.
+// The old rule (a missing tbResearch.xml recreated all six over the user's
+// engines and queries) is gone.
+TEST_F(StoreTest, AMissingOrDamagedTableIsNamedRestoredAndNeverSpoilsItsCopy) {
     ASSERT_TRUE(tables.openStore());
-    box.remove("tbGenerator.xml");
-    const std::string research = box.read("tbResearch.xml");
+    IdGenerator(tables).nextId(); // the live generator differs from a new one
+    RecordingProgress progress;
+    ASSERT_EQ(tables.backupTables(progress), 6);
+    IdGenerator(tables).nextId(); // and from its backup copy
+    std::map<std::string, std::string> live, copies;
+    for (const auto& f : kFiles) {
+        live[f] = box.read(f);
+        copies[f] = box.read("backup/" + f);
+    }
+    const std::string cut = live["tbResearch.xml"].substr(0, live["tbResearch.xml"].size() / 2);
+    struct Damage {
+        const char* name;
+        std::optional<std::string> bytes; // nullopt: the file is missing
+    };
+    const std::vector<Damage> damages = {{"missing", std::nullopt},
+                                         {"cut in half", cut},
+                                         {"empty", ""},
+                                         {"not XML", "just some text\n"},
+                                         {"another table", live["tbGenerator.xml"]}};
+    for (const std::string& file : kFiles) {
+        for (const Damage& d : damages) {
+            if (file == "tbGenerator.xml" && d.bytes == live["tbGenerator.xml"])
+                continue; // its own file
+            for (const bool withCopy : {true, false}) {
+                SCOPED_TRACE(file + ", " + d.name + (withCopy ? ", with a copy" : ", no copy"));
+                std::filesystem::remove_all(box.path("backup")); // older copies too
+                for (const auto& f : kFiles) {
+                    box.write(f, live[f]);
+                    box.write("backup/" + f, copies[f]);
+                }
+                if (!withCopy)
+                    box.remove("backup/" + file);
+                if (d.bytes)
+                    box.write(file, *d.bytes);
+                else
+                    box.remove(file);
+                prompt.clear();
+
+                TableStore store(box.dir(), lang);
+                ASSERT_TRUE(store.openStore());
+                for (const auto& f : kFiles) {
+                    if (f != file) {
+                        EXPECT_EQ(box.read(f), live[f]) << f;
+                    }
+                    if (f != file || withCopy) {
+                        EXPECT_EQ(box.read("backup/" + f), copies[f]) << f;
+                    }
+                }
+                const auto errors = prompt.texts("error");
+                ASSERT_EQ(errors.size(), 1u);
+                EXPECT_NE(errors[0].find(box.path(file)), std::string::npos) << errors[0];
+                EXPECT_EQ(prompt.texts("question").size(), withCopy ? 1u : 0u);
+                if (withCopy) {
+                    EXPECT_EQ(box.read(file), copies[file]);
+                } else {
+                    EXPECT_TRUE(readsAsTable(box.path(file)));
+                }
+                std::vector<std::string> kept;
+                for (const auto& entry : std::filesystem::directory_iterator(box.dir()))
+                    if (entry.path().filename().string().rfind(file + ".damaged-", 0) == 0)
+                        kept.push_back(entry.path().string());
+                if (d.bytes) {
+                    ASSERT_EQ(kept.size(), 1u);
+                    EXPECT_EQ(readWholeFile(kept[0]), *d.bytes);
+                    EXPECT_NE(errors[0].find(kept[0]), std::string::npos) << errors[0];
+                    std::filesystem::remove(kept[0]);
+                } else {
+                    EXPECT_TRUE(kept.empty());
+                }
+
+                // The exit backup leaves a good copy as it was.
+                RecordingProgress exit;
+                store.backupTables(exit);
+                if (withCopy) {
+                    EXPECT_EQ(box.read("backup/" + file), copies[file]);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(StoreTest, ADeclinedCopyLeavesTheDamagedFileAsItIs) {
+    ASSERT_TRUE(tables.openStore());
+    RecordingProgress progress;
+    ASSERT_EQ(tables.backupTables(progress), 6);
+    const std::string copy = box.read("backup/tbSearchEngines.xml");
+    box.write("tbSearchEngines.xml", "<DATAPACKET");
+    prompt.answer = false;
+    TableStore store(box.dir(), lang);
+    ASSERT_TRUE(store.openStore());
+    EXPECT_EQ(box.read("tbSearchEngines.xml"), "<DATAPACKET");
+    ASSERT_EQ(prompt.texts("error").size(), 1u);
+    RecordingProgress exit;
+    EXPECT_EQ(store.backupTables(exit), 5);
+    EXPECT_EQ(box.read("backup/tbSearchEngines.xml"), copy);
+
+    // Declined for a missing table: it is created empty alone.
+    box.remove("tbSearchQuery.xml");
     TableStore again(box.dir(), lang);
     ASSERT_TRUE(again.openStore());
-    EXPECT_FALSE(box.exists("tbGenerator.xml"));
-    EXPECT_EQ(box.read("tbResearch.xml"), research);
-    // The operation on the missing file fails when it runs, naming the file.
-    try {
-        IdGenerator(again).nextId();
-        ADD_FAILURE() << "an id without its table";
-    } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find("tbGenerator.xml"), std::string::npos) << e.what();
+    EXPECT_TRUE(readsAsTable(box.path("tbSearchQuery.xml")));
+}
+
+// An older copy is taken when the newest cannot be read; each changed copy
+// pushes the ones before it back a generation, and the oldest goes.
+TEST_F(StoreTest, BackupKeepsGenerationsAndARestoreTakesTheNewestThatReads) {
+    ASSERT_TRUE(tables.openStore());
+    std::vector<std::string> generators;
+    for (int i = 0; i < TableStore::kBackupGenerations + 2; ++i) {
+        IdGenerator(tables).nextId();
+        generators.push_back(box.read("tbGenerator.xml"));
+        RecordingProgress progress;
+        ASSERT_EQ(tables.backupTables(progress), 6);
+        ASSERT_EQ(tables.backupTables(progress), 6); // unchanged: no generation spent
     }
-    EXPECT_FALSE(box.exists("tbGenerator.xml"));
+    const auto copies = tables.backupCopies("tbGenerator.xml");
+    ASSERT_EQ(copies.size(), 1u + TableStore::kBackupGenerations);
+    for (size_t g = 0; g < copies.size(); ++g)
+        EXPECT_EQ(readWholeFile(copies[g]), generators[generators.size() - 1 - g]) << g;
+
+    box.write("backup/tbGenerator.xml", "cut");
+    box.remove("tbGenerator.xml");
+    TableStore store(box.dir(), lang);
+    ASSERT_TRUE(store.openStore());
+    EXPECT_EQ(box.read("tbGenerator.xml"), generators[generators.size() - 2]);
 }
 
 TEST_F(StoreTest, StoreErrorsAreShownWithTheirTexts) {
