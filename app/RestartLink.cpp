@@ -62,7 +62,8 @@ void armRestart(const std::string& programDir, int researchId) {
     waitRunningEvents(1000);
     qint64 pid = 0;
     const QString dir = QString::fromStdString(programDir);
-    if (QProcess::startDetached(dir + QStringLiteral("Kestrov"), {}, dir, &pid)) {
+    if (QProcess::startDetached(QString::fromStdString(companionProgramPath("Kestrov")), {}, dir,
+                                &pid)) {
         startedHelper = pid;
         startedHelperGrace = QDeadlineTimer(10000);
     }

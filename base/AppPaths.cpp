@@ -1,6 +1,7 @@
 #include "base/AppPaths.h"
 
 #include "base/Error.h"
+#include "base/ProgramFolderRule.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +26,9 @@ std::string withSlash(std::string dir) {
     return dir;
 }
 
-std::string errnoText() { return std::strerror(errno); }
+std::string errnoText() {
+    return std::strerror(errno);
+}
 
 void writeAll(int fd, const std::string& bytes, const std::string& path) {
     const char* p = bytes.data();
@@ -44,10 +47,7 @@ void writeAll(int fd, const std::string& bytes, const std::string& path) {
 
 } // namespace
 
-std::string programDir() {
-    const QByteArray env = qgetenv("VARNEL_PROGRAM_DIR");
-    if (!env.isEmpty())
-        return withSlash(env.toStdString());
+std::string programsDir() {
     if (QCoreApplication::instance())
         return withSlash(QCoreApplication::applicationDirPath().toStdString());
     std::error_code ec;
@@ -57,7 +57,41 @@ std::string programDir() {
     return withSlash(std::filesystem::current_path().string());
 }
 
-std::string programFile(const std::string& relative) { return programDir() + relative; }
+std::string programDir() {
+    return chooseProgramFolder(programsDir()).folder;
+}
+
+std::string companionProgramPath(const std::string& name) {
+    const std::string programs = programsDir();
+    return companionProgram(chooseProgramFolder(programs), programs, name);
+}
+
+std::string prepareProgramFolder() {
+    const ProgramFolderChoice choice = chooseProgramFolder(programsDir());
+    if (!choice.installed || fileExists(choice.folder + "config.ini"))
+        return {};
+    namespace fs = std::filesystem;
+    if (!dirExists(choice.deliveredDir))
+        throw Error("The delivered files are not in " + choice.deliveredDir + ": the folder " +
+                    choice.folder + " cannot be made");
+    std::error_code ec;
+    fs::create_directories(choice.folder, ec);
+    if (!ec)
+        fs::copy(choice.deliveredDir, choice.folder,
+                 fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
+    if (ec)
+        throw Error("The folder " + choice.folder + " cannot be made from " + choice.deliveredDir +
+                    ": " + ec.message());
+    // Installed files are read-only; the user's copies are the user's to change.
+    for (auto it = fs::recursive_directory_iterator(choice.folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ec);
+    return choice.folder;
+}
+
+std::string programFile(const std::string& relative) {
+    return programDir() + relative;
+}
 
 bool fileExists(const std::string& path) {
     struct stat st {};

@@ -3,10 +3,21 @@
 
 namespace varnel {
 
-// The program folder: the folder of the running program file, always with a
-// trailing "/". VARNEL_PROGRAM_DIR overrides it (tests and tools point a process
-// at another folder this way); nothing else reads that variable.
+// The program folder, always with a trailing "/": VARNEL_PROGRAM_DIR (a
+// portable folder of an older version, or a test's sandbox); else the folder
+// of the running program file when it holds a writable config.ini (the
+// portable layout); else, installed, the user's own folder
+// $XDG_DATA_HOME/varnel (~/.local/share/varnel). See ProgramFolderRule.h.
 std::string programDir();
+// The folder of the running program file, with a trailing "/".
+std::string programsDir();
+// Where the companion program `name` (Kestrov, Mernix) is started from.
+std::string companionProgramPath(const std::string& name);
+// Installed, at start: makes the user's folder from the delivered files when
+// it has no config.ini yet (a file already there is never replaced). Returns
+// the folder made, empty when nothing was to be made; throws varnel::Error
+// naming the folder when it cannot be made.
+std::string prepareProgramFolder();
 
 // Joins the program folder and a relative name.
 std::string programFile(const std::string& relative);

@@ -13,5 +13,6 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     libcurl4-openssl-dev libsqlite3-dev libpugixml-dev libsodium-dev \
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev \
     wget2 jq time \
+    desktop-file-utils appstream dpkg-dev file \
     libssl-dev zlib1g-dev libbrotli-dev \
     ca-certificates openssl xvfb xauth >/dev/null

@@ -1,5 +1,6 @@
 #include "programs/kestrov/KestrovWindow.h"
 
+#include "base/ProgramFolderRule.h"
 #include "base/Texts.h"
 
 #include <QApplication>
@@ -24,17 +25,20 @@
 #include <optional>
 
 QString helperProgramDir() {
-    QString dir = qEnvironmentVariable("VARNEL_PROGRAM_DIR");
-    if (dir.isEmpty())
-        dir = QCoreApplication::applicationDirPath();
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir;
+    return QString::fromStdString(
+        varnel::chooseProgramFolder(QCoreApplication::applicationDirPath().toStdString()).folder);
+}
+
+QString mainProgramPath() {
+    const std::string programs = QCoreApplication::applicationDirPath().toStdString();
+    return QString::fromStdString(
+        varnel::companionProgram(varnel::chooseProgramFolder(programs), programs, "Mernix"));
 }
 
 QString presenceName(const QString& identity, const QString& programDir) {
     const QByteArray key = programDir.toUtf8() + '\n' + identity.toUtf8();
-    const QByteArray hex = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32);
+    const QByteArray hex =
+        QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32);
     return QStringLiteral("varnel-") + QString::fromLatin1(hex);
 }
 
@@ -102,8 +106,11 @@ QString KestrovWindow::text(varnel::TextKey key, const char* def) const {
 KestrovWindow::KestrovWindow(QString programDir) : programDir_(std::move(programDir)) {
     setWindowTitle(text(varnel::texts::restarter::kTitle, kDefaultTitle));
     setWindowFlag(Qt::WindowStaysOnTopHint);
+    // The window and the tray show the program's icon; the picture inside
+    // says what the helper does.
+    const QIcon programIcon(QStringLiteral(":/varnel/icon-48.png"));
+    setWindowIcon(programIcon);
     const QIcon icon = style()->standardIcon(QStyle::SP_BrowserReload);
-    setWindowIcon(icon);
 
     auto* image = new QLabel(this);
     image->setPixmap(icon.pixmap(48, 48));
@@ -131,7 +138,7 @@ KestrovWindow::KestrovWindow(QString programDir) : programDir_(std::move(program
     connect(hideTimer_, &QTimer::timeout, this, &KestrovWindow::hideToTray);
 
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        tray_ = new QSystemTrayIcon(icon, this);
+        tray_ = new QSystemTrayIcon(programIcon, this);
         tray_->setToolTip(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
         connect(tray_, &QSystemTrayIcon::activated, this, &KestrovWindow::trayActivated);
     }
@@ -210,7 +217,7 @@ void KestrovWindow::restartMainProgram() {
     // A marker without a research id would only start a main program with
     // nothing to resume; it is dropped so that no restart loop can begin.
     if (isNumber && id > 0)
-        QProcess::startDetached(programDir_ + QStringLiteral("Mernix"), {QString::number(id)}, programDir_);
+        QProcess::startDetached(mainProgramPath(), {QString::number(id)}, programDir_);
     QFile::remove(marker);
 }
 

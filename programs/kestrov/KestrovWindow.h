@@ -63,9 +63,12 @@ private:
     bool finished_ = false;
 };
 
-// The program folder: VARNEL_PROGRAM_DIR, else the folder of this program
-// file; always with a trailing "/".
+// The program folder, chosen as the main program chooses it
+// (base/ProgramFolderRule.h); always with a trailing "/".
 QString helperProgramDir();
+// The main program to start again: in the program folder when it is there,
+// else beside this program (installed).
+QString mainProgramPath();
 
 // "varnel-" + the first 32 hex digits of SHA-256 of programDir + "\n" + identity:
 // the name a program listens on while its window with this identity exists.

@@ -71,6 +71,13 @@ int main(int argc, char** argv) {
         prompt = std::make_unique<NonInteractivePrompt>();
     else
         prompt = std::make_unique<WidgetPrompt>();
+    // Installed, each user's folder is made from the delivered files at first start.
+    try {
+        prepareProgramFolder();
+    } catch (const std::exception& e) {
+        prompt->error(QApplication::applicationName().toStdString(), e.what());
+        return 1;
+    }
     const std::string dir = programDir();
     const std::string firstArgument = argc > 1 ? argv[1] : "";
 

@@ -17,24 +17,28 @@ namespace varnel::test {
 namespace {
 
 // Runs f with the research object of a facade over the folder's tables.
-template <typename F> auto withResearch(const Sandbox& box, F f) {
+template <typename F> auto withResearch(const std::string& folder, F f) {
     RecordingPrompt prompt;
-    Language lang(box.dir(), prompt);
-    TableStore tables(box.dir(), lang);
+    Language lang(folder, prompt);
+    TableStore tables(folder, lang);
     if (!tables.openStore())
-        throw std::runtime_error("cannot open the table store of " + box.dir());
-    Facade facade(box.dir(), prompt, &tables);
+        throw std::runtime_error("cannot open the table store of " + folder);
+    Facade facade(folder, prompt, &tables);
     return f(*facade.research());
 }
 
 } // namespace
 
 bool storeResearch(const Sandbox& box, const Research& research) {
-    return withResearch(box, [&](ResearchRun& r) { return r.insertResearch(research); });
+    return storeResearch(box.dir(), research);
+}
+
+bool storeResearch(const std::string& folder, const Research& research) {
+    return withResearch(folder, [&](ResearchRun& r) { return r.insertResearch(research); });
 }
 
 std::unique_ptr<Research> readResearch(const Sandbox& box, int id) {
-    return withResearch(box, [&](ResearchRun& r) { return r.getResearch(id); });
+    return withResearch(box.dir(), [&](ResearchRun& r) { return r.getResearch(id); });
 }
 
 int storedStep(const Sandbox& box, int id) {
@@ -44,6 +48,11 @@ int storedStep(const Sandbox& box, int id) {
 
 int storeSiteListResearch(const Sandbox& box, const std::string& sites, const std::string& name,
                           const std::function<void(Research&)>& adjust) {
+    return storeSiteListResearch(box.dir(), sites, name, adjust);
+}
+
+int storeSiteListResearch(const std::string& folder, const std::string& sites,
+                          const std::string& name, const std::function<void(Research&)>& adjust) {
     Research r;
     r.setIdResearch(100);
     r.setResearchType(Research::SiteList);
@@ -56,14 +65,19 @@ int storeSiteListResearch(const Sandbox& box, const std::string& sites, const st
     r.setCreationDate(QDateTime::currentDateTime());
     if (adjust)
         adjust(r);
-    if (!storeResearch(box, r))
+    if (!storeResearch(folder, r))
         throw std::runtime_error("cannot store the research " + name);
     return r.idResearch();
 }
 
 std::vector<std::filesystem::path> researchDataFiles(const Sandbox& box, const std::string& name) {
+    return researchDataFiles(box.dir(), name);
+}
+
+std::vector<std::filesystem::path> researchDataFiles(const std::string& programFolder,
+                                                     const std::string& name) {
     std::vector<std::filesystem::path> files;
-    const std::filesystem::path folder = box.path("export/" + name);
+    const std::filesystem::path folder = programFolder + "export/" + name;
     if (std::filesystem::exists(folder))
         for (const auto& e : std::filesystem::directory_iterator(folder))
             if (e.path().extension() == ".csv")

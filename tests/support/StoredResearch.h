@@ -16,6 +16,8 @@ class Sandbox;
 
 // Stores the research under its own id; false when it could not be stored.
 bool storeResearch(const Sandbox& box, const Research& research);
+// The same in another program folder (with a trailing "/"), as below.
+bool storeResearch(const std::string& folder, const Research& research);
 // The research as stored; nullptr when there is none.
 std::unique_ptr<Research> readResearch(const Sandbox& box, int id);
 // The stored research_step of the research; -1 when there is none.
@@ -29,8 +31,13 @@ int storedStep(const Sandbox& box, int id);
 // throws when it cannot be stored.
 int storeSiteListResearch(const Sandbox& box, const std::string& sites, const std::string& name,
                           const std::function<void(Research&)>& adjust = {});
+int storeSiteListResearch(const std::string& folder, const std::string& sites,
+                          const std::string& name,
+                          const std::function<void(Research&)>& adjust = {});
 
 // The research data files (.csv) in the sandbox's export/<name>, sorted by name.
 std::vector<std::filesystem::path> researchDataFiles(const Sandbox& box, const std::string& name);
+std::vector<std::filesystem::path> researchDataFiles(const std::string& programFolder,
+                                                     const std::string& name);
 
 } // namespace varnel::test
