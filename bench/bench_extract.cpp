@@ -32,6 +32,8 @@ struct ProgramFolder {
     fs::path dir;
     NonInteractivePrompt prompt;
     std::unique_ptr<Language> lang;
+    // Read once, as a capture run reads them into its rules.
+    ExtractorSettings settings;
 
     ProgramFolder() {
         dir = fs::temp_directory_path() / ("varnel-bench-" + std::to_string(::getpid()));
@@ -45,6 +47,7 @@ struct ProgramFolder {
             fs::copy_file(delivered / name, dir / "config" / name,
                           fs::copy_options::overwrite_existing);
         lang = std::make_unique<Language>(dir.string() + "/", prompt);
+        settings = ExtractorSettings::read(*lang);
     }
     ~ProgramFolder() {
         std::error_code ec;
@@ -109,6 +112,7 @@ void BM_ExtractCorpus(benchmark::State& state) {
         emails = links = 0;
         for (const Page& p : corpus()) {
             PageExtractor extractor(*folder().lang);
+            extractor.setSettings(&folder().settings);
             extractor.setEmailOptions(emailOptions(state));
             extractor.setPageText(p.text);
             auto page = extractor.extract(p.url, true, true, true, true, true);
@@ -138,6 +142,7 @@ void BM_ExtractEmailPages(benchmark::State& state) {
     for (auto _ : state)
         for (const std::string& p : pages) {
             PageExtractor extractor(*folder().lang);
+            extractor.setSettings(&folder().settings);
             extractor.setEmailOptions(emailOptions(state));
             extractor.setPageText(p);
             benchmark::DoNotOptimize(extractor.extract("https://shop.example.org/contact.html",
@@ -186,6 +191,7 @@ void BM_ExtractLinkHeavyPage(benchmark::State& state) {
     size_t links = 0, emails = 0;
     for (auto _ : state) {
         PageExtractor extractor(*folder().lang);
+        extractor.setSettings(&folder().settings);
         extractor.setEmailOptions(emailOptions(state));
         extractor.setPageText(page);
         auto got =
@@ -253,6 +259,7 @@ void BM_ExtractHostile(benchmark::State& state) {
     state.SetLabel(names[state.range(0)]);
     for (auto _ : state) {
         PageExtractor extractor(*folder().lang);
+        extractor.setSettings(&folder().settings);
         extractor.setEmailOptions({.revealHidden = true, .dropFalse = true});
         extractor.setPageText(page);
         benchmark::DoNotOptimize(

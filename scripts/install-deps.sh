@@ -10,7 +10,7 @@ $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
     build-essential cmake ninja-build ccache pkg-config \
     qt6-base-dev libqt6opengl6-dev libgl-dev \
-    libcurl4-openssl-dev libsqlite3-dev libpugixml-dev libsodium-dev \
+    libcurl4-openssl-dev libsqlite3-dev libpugixml-dev libsodium-dev libphonenumber-dev \
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev \
     wget2 jq time \
     desktop-file-utils appstream dpkg-dev file \

@@ -14,8 +14,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 namespace varnel {
 
@@ -106,11 +108,6 @@ inline bool delimiterEndsAt(std::string_view s, size_t i, size_t lo, bool wide) 
 
 // The characters a phone number is written with; "+" starts the
 // international ones ("+55 11 5555-1234").
-inline bool isPhoneChar(char c) {
-    return (c >= '0' && c <= '9') || c == '(' || c == ')' || c == '/' || c == '-' || c == '.' ||
-           c == ':' || c == ' ' || c == '+';
-}
-
 // The text of a string list after its Text was assigned: lines joined by
 // CR LF, with a CR LF after the last one; an empty text stays empty.
 std::string listText(std::string_view text) {
@@ -451,14 +448,6 @@ bool PageExtractor::checkEmail(std::string& e) {
     return e.size() >= 5;
 }
 
-std::string PageExtractor::cleanPhone(std::string_view run) {
-    std::string s = trim(run);
-    std::erase_if(s, [](char c) { return c == ':' || c == ' '; });
-    if (s.size() < 6)
-        return std::string();
-    return s;
-}
-
 // ---------------------------------------------------------------------------
 // The extractor
 
@@ -559,7 +548,7 @@ std::unique_ptr<PageData> PageExtractor::extract(const std::string& url, bool wa
         if (wantMeta)
             extractMetaTags();
         if (wantPhones) {
-            extractPhones();
+            extractPhones(url);
             record->setPhones(listOf(phonesText_));
             record->setFaxes(listOf(faxesText_));
         }
@@ -834,29 +823,38 @@ std::string labelFolder(Language& lang) {
     return languageFolder(resolveTextPath(lang.getConfig("Text_Path"), lang.programDir()));
 }
 
-std::shared_ptr<const ExtractorSettings::PhoneLabels> phoneLabelsOf(const std::string& phonesText,
-                                                                    const std::string& faxText) {
-    auto out = std::make_shared<ExtractorSettings::PhoneLabels>();
-    out->labels = splitLines(asciiUpper(phonesText));
-    std::vector<std::string> faxWords;
-    for (std::string& line : splitLines(asciiUpper(faxText))) {
-        std::string word = trim(line);
-        if (!word.empty())
-            faxWords.push_back(std::move(word));
-        out->labels.push_back(std::move(line));
-    }
-    for (const std::string& label : out->labels)
-        out->fax.push_back(std::any_of(faxWords.begin(), faxWords.end(), [&](const std::string& w) {
-            return label.find(w) != npos;
-        }));
-    return out;
+std::shared_ptr<const PhoneLabels> phoneLabelsOf(const std::string& phonesText,
+                                                 const std::string& faxText) {
+    return std::make_shared<const PhoneLabels>(PhoneLabels::fromLists(phonesText, faxText));
+}
+
+// Phone_Region: two letters, else "US". Read without writing a missing key
+// back: a config.ini of an older version simply lacks it.
+std::string phoneRegionSetting(Language& lang) {
+    std::string region =
+        asciiUpper(trim(lang.config().ini().readString("SYS CONFIG", "Phone_Region", "US")));
+    if (region.size() != 2 || !std::isalpha(static_cast<unsigned char>(region[0])) ||
+        !std::isalpha(static_cast<unsigned char>(region[1])))
+        region = "US";
+    return region;
 }
 
 // Throws when a list cannot be read.
-std::shared_ptr<const ExtractorSettings::PhoneLabels> readPhoneLabels(Language& lang) {
+std::shared_ptr<const PhoneLabels> readPhoneLabels(Language& lang) {
     const std::string folder = labelFolder(lang);
-    return phoneLabelsOf(*readFileCached(folder + "phones.txt"),
-                         *readFileCached(folder + "fax.txt"));
+    const auto phones = readFileCached(folder + "phones.txt");
+    const auto fax = readFileCached(folder + "fax.txt");
+    // Made again only when a list changed (the cache gives the same bytes).
+    static std::mutex m;
+    static std::shared_ptr<const std::string> lastPhones, lastFax;
+    static std::shared_ptr<const PhoneLabels> last;
+    std::lock_guard lock(m);
+    if (phones != lastPhones || fax != lastFax) {
+        last = phoneLabelsOf(*phones, *fax);
+        lastPhones = phones;
+        lastFax = fax;
+    }
+    return last;
 }
 
 std::shared_ptr<const std::string> readOrNull(const std::string& path) {
@@ -871,6 +869,8 @@ ExtractorSettings ExtractorSettings::read(Language& lang) {
     ExtractorSettings s;
     ignoreFailure("repeated e-mails are kept",
                   [&] { s.dropRepeatedEmails = trim(lang.getConfig("Repeated_emails")) == "0"; });
+    ignoreFailure("national numbers are read as the delivered region's",
+                  [&] { s.phoneRegion = phoneRegionSetting(lang); });
     try {
         const std::string folder = labelFolder(lang);
         s.phonesFile = folder + "phones.txt";
@@ -892,50 +892,28 @@ bool ExtractorSettings::listsChanged() const {
     return readOrNull(phonesFile) != phonesRead || readOrNull(faxFile) != faxRead;
 }
 
-void PageExtractor::extractPhones() {
+void PageExtractor::extractPhones(const std::string& url) {
     // A missing list is an error that fails the whole page.
-    std::shared_ptr<const ExtractorSettings::PhoneLabels> read;
-    if (!settings_)
+    std::shared_ptr<const PhoneLabels> read;
+    std::string region;
+    if (!settings_) {
         read = readPhoneLabels(lang_);
-    else if (!settings_->phoneLabels)
+        region = phoneRegionSetting(lang_);
+    } else if (!settings_->phoneLabels) {
         throw Error(settings_->phoneLabelsError);
-    const ExtractorSettings::PhoneLabels& lists = read ? *read : *settings_->phoneLabels;
-    const std::vector<std::string>& labels = lists.labels;
-
-    const std::string_view t(page_);
-    const std::vector<std::vector<size_t>> hits = findFoldedLabels(t, labels);
-    bool stopped = false;
-    for (size_t k = 0; k < labels.size() && !stopped; ++k) {
-        const std::string& label = labels[k];
-        const bool faxLabel = lists.fax[k] != 0;
-        size_t from = 0;
-        for (size_t p : hits[k]) {
-            if (p < from)
-                continue; // deleted with the text before the last occurrence
-            if (isCancelled()) {
-                stopped = true;
-                break;
-            }
-            from = p + 3;
-            const size_t windowEnd = std::min(p + kPhoneWindow, t.size());
-            const size_t runStart = std::min(p + label.size(), windowEnd);
-            size_t i = runStart;
-            while (i < windowEnd && isPhoneChar(t[i]))
-                ++i;
-            const std::string number = cleanPhone(t.substr(runStart, i - runStart));
-            if (number.empty())
-                continue;
-            std::string& target = faxLabel ? faxesText_ : phonesText_;
-            target += label;
-            target += ": ";
-            target += number;
-            target += " / ";
-        }
+    } else {
+        region = settings_->phoneRegion;
     }
-    for (std::string* text : {&phonesText_, &faxesText_}) {
-        *text = trim(*text);
-        if (!text->empty())
-            text->pop_back();
+    const PhoneLabels& labels = read ? *read : *settings_->phoneLabels;
+    for (const FoundNumber& n : PhoneScanner(labels, region).scan(page_, url)) {
+        if (isCancelled())
+            break;
+        std::string& target = n.fax ? faxesText_ : phonesText_;
+        if (!target.empty())
+            target += " / ";
+        target += n.label;
+        target += ": ";
+        target += n.number;
     }
 }
 

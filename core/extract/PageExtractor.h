@@ -2,6 +2,7 @@
 #include "core/engines/SearchEngine.h"
 #include "core/extract/CaseFoldedList.h"
 #include "core/extract/PageData.h"
+#include "core/extract/PhoneScan.h"
 
 #include <atomic>
 #include <memory>
@@ -30,15 +31,12 @@ struct EmailScanOptions {
 // run reads them once into its rules and gives them to every extractor.
 struct ExtractorSettings {
     bool dropRepeatedEmails = false; // Repeated_emails is "0"
-    struct PhoneLabels {
-        // The lines of phones.txt, then those of fax.txt, upper-cased.
-        std::vector<std::string> labels;
-        // Per label: it holds a word of fax.txt (its numbers are faxes).
-        std::vector<char> fax;
-    };
     // Null when a list could not be read: a page that wants phones then
     // fails, with phoneLabelsError as the reason.
     std::shared_ptr<const PhoneLabels> phoneLabels;
+    // Phone_Region: the region of a page's national numbers when neither its
+    // address nor its language tells (two letters; "US" when unset).
+    std::string phoneRegion = "US";
     std::string phoneLabelsError;
     // The lists as read (null when missing), to tell when they change.
     std::string phonesFile, faxFile;
@@ -73,7 +71,6 @@ public:
     static constexpr size_t kMaxEmailCandidate = 256;
     // Attribute values are read from windows of this many characters.
     static constexpr size_t kLinkWindow = 500;
-    static constexpr size_t kPhoneWindow = 100;
 
     // Without setSettings, lang supplies the settings Repeated_emails and
     // Text_Path (the folder of phones.txt and fax.txt), read afresh for each
@@ -127,8 +124,6 @@ public:
     // a control character, a blank (Unicode spaces included) or the
     // replacement character U+FFFD (left by bytes that were not text) is refused.
     static bool checkEmail(std::string& candidate);
-    // The number of a collected run of phone characters; empty under 6 characters.
-    static std::string cleanPhone(std::string_view run);
     // Scheme, host and "/" in lower case; empty when the address has no
     // "http://" or "https://".
     static std::string rootOfAddress(std::string_view address);
@@ -150,7 +145,7 @@ private:
     void extractResultLinks(const SearchEngine* engine);
     void extractTitle();
     void extractMetaTags();
-    void extractPhones();
+    void extractPhones(const std::string& url);
     void addEmail(std::string email, bool dropRepeats);
 
     Language& lang_;

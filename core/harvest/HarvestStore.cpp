@@ -1,5 +1,7 @@
 #include "core/harvest/HarvestStore.h"
 
+#include "core/extract/PhoneScan.h"
+
 #include "base/AppPaths.h"
 #include "base/Charset.h"
 #include "base/Error.h"
@@ -30,6 +32,7 @@ constexpr std::array<const char*, 7> kLineFields = {
 constexpr std::array<std::string_view, 7> kJsonKeys = {"url",      "email", "title", "description",
                                                        "keywords", "phone", "fax"};
 constexpr int kColumnWidth = 200;
+constexpr size_t kPhoneColumn = 5, kFaxColumn = 6;
 
 // The loaders and writers let the window run now and then: that is how a click
 // on the progress window's Stop reaches the stop flag.
@@ -528,6 +531,24 @@ std::string HarvestStore::jsonLine(const LineValues& values, const ExportColumns
         line += kJsonKeys[c];
         line += "\":";
         appendJsonString(line, values[c]);
+    }
+    // The phone and fax numbers in E.164 form beside them, when they read as
+    // numbers (an import passes these arrays over).
+    for (size_t c : {kPhoneColumn, kFaxColumn}) {
+        if (!selected[c])
+            continue;
+        const std::vector<std::string> numbers = e164Numbers(values[c], values[0], "US");
+        if (numbers.empty())
+            continue;
+        line += ",\"";
+        line += kJsonKeys[c];
+        line += "_e164\":[";
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            if (i)
+                line += ',';
+            appendJsonString(line, numbers[i]);
+        }
+        line += ']';
     }
     line += '}';
     return line;

@@ -148,17 +148,6 @@ TEST(CheckEmail, CleansThenJudges) {
     }
 }
 
-TEST(CleanPhone, KeepsSixOrMoreCharacters) {
-    const std::vector<Case> cases = {
-        {": (11) 5555-1234 ", "(11)5555-1234"},
-        {": 12 34", ""},
-        {"  12:34:56 ", "123456"},
-        {"", ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(PageExtractor::cleanPhone(c.in), c.out) << c.in;
-}
-
 TEST(SiteRootAndLinks, ExternalTest) {
     EXPECT_EQ(PageExtractor::rootOfAddress("HTTP://WWW.Example.com/a"), "http://www.example.com/");
     EXPECT_EQ(PageExtractor::rootOfAddress("example.com/a"), "");

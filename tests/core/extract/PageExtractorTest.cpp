@@ -276,21 +276,22 @@ TEST_F(PageExtractorTest, TitleAndMeta) {
     }
 }
 
+// The extractor's side of the phone scan (PhoneScanTest has its rules): the
+// numbers of each kind on one line, "label: number" each, " / " between.
 TEST_F(PageExtractorTest, Phones) {
     struct Case {
         std::string page;
         Strings phones, faxes;
     };
     const std::vector<Case> cases = {
-        {"Phone: (11) 5555-1234", {"PHONE: (11)5555-1234 "}, {}},
+        {"Phone: (212) 555-1234", {"Phone: (212) 555-1234"}, {}},
         {"phone: 12 34", {}, {}},
-        {"Fax: 5555-9999", {}, {"FAX: 5555-9999 "}},
-        {"Phone: 555-1234 and Tel: 555-9876", {"PHONE: 555-1234 / TEL:: 555-9876 "}, {}},
-        {"Phone:" + std::string(100, ' ') + "555-1234", {}, {}}, // outside the 100-character window
-        {"Phone 555-12ab34", {"PHONE: 555-12 "}, {}}, // the run ends at the first other character
-        // international numbers keep their "+" (regression: they were not captured)
-        {"Phone: +1 555 201 3000", {"PHONE: +15552013000 "}, {}},
-        {"Fax: +55 11 5555-9999<br>", {}, {"FAX: +55115555-9999 "}},
+        {"Fax: +1 212 555 9999", {}, {"Fax: +1 212 555 9999"}},
+        // One ": " after a label that ends in a colon (it used to read "TEL:: ").
+        {"Phone: 212 555 1234 and Tel: +44 20 7946 0958",
+         {"Phone: 212 555 1234 / Tel: +44 20 7946 0958"},
+         {}},
+        {"Phone 555-12ab34", {}, {}}, // a run too short to be a number
         {"Phone: +", {}, {}},
     };
     for (const Case& c : cases) {
@@ -304,15 +305,15 @@ TEST_F(PageExtractorTest, Phones) {
 TEST_F(PageExtractorTest, FaxLabelIsALabelHoldingAFaxWord) {
     sandbox.write("config/phones.txt", "Phone/Fax\r\n");
     sandbox.write("config/fax.txt", "  fax \r\n\r\n");
-    auto page = extract("Phone/Fax: 555-1234", {.phones = true});
+    auto page = extract("Phone/Fax: 212-555-1234", {.phones = true});
     ASSERT_NE(page, nullptr);
     EXPECT_THAT(page->phones(), IsEmpty());
-    EXPECT_THAT(page->faxes(), ElementsAre("PHONE/FAX: 555-1234 "));
+    EXPECT_THAT(page->faxes(), ElementsAre("Phone/Fax: 212-555-1234"));
 }
 
 TEST_F(PageExtractorTest, MissingLabelFileFailsOnlyWhenPhonesAreWanted) {
     sandbox.remove("config/fax.txt");
-    EXPECT_EQ(extract("Phone: 555-1234 joe@example.com", all()), nullptr);
+    EXPECT_EQ(extract("Phone: 212 555 1234 joe@example.com", all()), nullptr);
     auto page = extract("Phone: 555-1234 joe@example.com", {.emails = true});
     ASSERT_NE(page, nullptr);
     EXPECT_THAT(page->emails(), ElementsAre("joe@example.com"));

@@ -7,6 +7,7 @@
 #include "core/harvest/ExportColumns.h"
 #include "support/TmpfsMount.h"
 
+#include <QJsonArray>
 #include <gmock/gmock.h>
 
 #include <cstring>
@@ -321,6 +322,29 @@ TEST_F(ExportFilesTest, JsonLinesKeepEveryValueAndLoadBack) {
         EXPECT_EQ(rowAt(int(i)), (Row{"http://site/" + std::to_string(i), v, v, v, v, v, v}))
             << cases[i].name;
     }
+}
+
+// The numbers in E.164 form beside the phone and fax values, read as numbers
+// of the row's site's country; an import passes them over.
+TEST_F(ExportFilesTest, JsonLinesGiveTheNumbersInE164FormBesideTheirValues) {
+    add({"https://www.shop.de/kontakt", "a@shop.de", "", "", "",
+         "Telefon: 030 12345678 / Mobil: +49 151 23456789", "Telefax: 030 12345679"});
+    add({"https://www.shop.com/", "b@shop.com", "", "", "", "Phone: call us", ""});
+    ASSERT_TRUE(data->exportJsonLines(table(), out() + "n.jsonl", 0, allColumns(), progress));
+    const std::vector<std::string> lines = jsonLinesOf(out() + "n.jsonl");
+    ASSERT_EQ(lines.size(), 2u);
+    const QJsonObject first = test::parsedObject(lines[0]);
+    EXPECT_EQ(first.value("phone_e164").toArray(), QJsonArray({"+493012345678", "+4915123456789"}));
+    EXPECT_EQ(first.value("fax_e164").toArray(), QJsonArray({"+493012345679"}));
+    const QJsonObject second = test::parsedObject(lines[1]);
+    EXPECT_FALSE(second.contains("phone_e164")); // no number in it
+    EXPECT_FALSE(second.contains("fax_e164"));
+
+    data->loadJsonLinesFiles(nullptr, {out() + "n.jsonl"}, progress);
+    ASSERT_EQ(table().recordCount(), 2);
+    EXPECT_EQ(rowAt(0),
+              (Row{"https://www.shop.de/kontakt", "a@shop.de", "", "", "",
+                   "Telefon: 030 12345678 / Mobil: +49 151 23456789", "Telefax: 030 12345679"}));
 }
 
 TEST_F(ExportFilesTest, PacketHoldsEveryRowAndFieldWhateverTheFilter) {

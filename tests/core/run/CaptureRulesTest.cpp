@@ -67,8 +67,7 @@ TEST_F(CaptureRulesTest, SettingsAreReadOnceAndAChangeIsSeen) {
     const auto before = extract(*first, page);
     ASSERT_TRUE(before);
     EXPECT_EQ(before->emails(), std::vector<std::string>{"a@x.test"});
-    ASSERT_EQ(before->phones().size(), 1u);
-    EXPECT_NE(before->phones()[0].find("5551234567"), std::string::npos) << before->phones()[0];
+    EXPECT_EQ(before->phones(), std::vector<std::string>{"TEL: 555 123 4567"});
 
     // The rules stand as read while the file changes under them.
     setting("Repeated_emails", "1");
