@@ -1,6 +1,7 @@
 #include "core/extract/PhoneScan.h"
 
 #include "base/StrUtil.h"
+#include "core/extract/HiddenEmailForms.h"
 #include "core/extract/TextSearch.h"
 
 #include <phonenumbers/phonenumberutil.h>
@@ -237,16 +238,7 @@ std::string percentDecoded(std::string_view s) {
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '%' && i + 2 < s.size()) {
-            const auto hex = [](char c) -> int {
-                if (c >= '0' && c <= '9')
-                    return c - '0';
-                if (c >= 'a' && c <= 'f')
-                    return c - 'a' + 10;
-                if (c >= 'A' && c <= 'F')
-                    return c - 'A' + 10;
-                return -1;
-            };
-            const int hi = hex(s[i + 1]), lo = hex(s[i + 2]);
+            const int hi = emailforms::hexValue(s[i + 1]), lo = emailforms::hexValue(s[i + 2]);
             if (hi >= 0 && lo >= 0) {
                 out += static_cast<char>(hi * 16 + lo);
                 i += 2;
