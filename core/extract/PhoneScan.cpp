@@ -63,7 +63,8 @@ uint32_t namedEntity(std::string_view name) {
 
 // How far after its label a number may begin (characters of visible text).
 constexpr size_t kNumberWithin = 40;
-// Distinct candidates checked by the library on one page.
+// Distinct candidates checked by the library on one page; once they are
+// spent, the rest of the page's labels are not read.
 constexpr size_t kMaxChecks = 200;
 
 bool isBlank(char c) {
@@ -189,7 +190,10 @@ std::string checkNumber(const std::string& run, const std::string& region) {
 // kDigitGap bytes apart: blanks, dashes, entities, a tag) to just after it;
 // stretches that meet are joined.
 std::vector<std::pair<size_t, size_t>> numberStretches(std::string_view page) {
-    constexpr size_t kDigitGap = 8, kLabelReach = 600, kAfter = 16;
+    // A stretch grows to about kLongest bytes before a new one begins, so
+    // that a page of thousands of numbers is read in pieces the scan can
+    // stop after.
+    constexpr size_t kDigitGap = 8, kLabelReach = 600, kAfter = 16, kLongest = 64 * 1024;
     std::vector<std::pair<size_t, size_t>> out;
     const size_t n = page.size();
     size_t runStart = 0, runLast = 0, digits = 0;
@@ -197,7 +201,8 @@ std::vector<std::pair<size_t, size_t>> numberStretches(std::string_view page) {
         if (digits >= 6) {
             const size_t from = runStart > kLabelReach ? runStart - kLabelReach : 0;
             const size_t to = std::min(n, runLast + kAfter);
-            if (!out.empty() && from <= out.back().second)
+            if (!out.empty() && from <= out.back().second &&
+                out.back().second - out.back().first < kLongest)
                 out.back().second = to;
             else
                 out.emplace_back(from, to);
@@ -460,14 +465,17 @@ std::vector<FoundNumber> PhoneScanner::scan(std::string_view page, std::string_v
     std::unordered_set<std::string> seen; // "p+49..." / "f+49..."
     // A page repeats its numbers (a list of branches, a footer on every item).
     std::unordered_map<std::string, std::string> checked;
+    bool checksSpent = false; // the rest of the page's labels are not read
     // The library takes some microseconds a check: a page of thousands of
     // numbers (a directory listing) has its first kMaxChecks checked.
     static const std::string none;
     const auto possible = [&](const std::string& run) -> const std::string& {
         auto it = checked.find(run);
         if (it == checked.end()) {
-            if (checked.size() >= kMaxChecks)
+            if (checked.size() >= kMaxChecks) {
+                checksSpent = true;
                 return none;
+            }
             if (!regionKnown) {
                 region = regionOf(url, page, region_);
                 regionKnown = true;
@@ -487,6 +495,8 @@ std::vector<FoundNumber> PhoneScanner::scan(std::string_view page, std::string_v
     for (const auto& [segFrom, segTo] : labels_.labels.empty()
                                             ? std::vector<std::pair<size_t, size_t>>{}
                                             : numberStretches(page)) {
+        if (checksSpent)
+            break;
         const std::string text = visibleText(page.substr(segFrom, segTo - segFrom));
         std::vector<uint32_t> at;
         const std::string folded = fold(text, &at);

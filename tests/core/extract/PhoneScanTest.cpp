@@ -231,6 +231,32 @@ TEST(PhoneScanTest, AStoredValueGivesItsNumbersInE164Form) {
         EXPECT_EQ(e164Numbers(c.stored, c.url, "US"), c.e164) << c.stored;
 }
 
+// A long page of numbers is read in pieces: every number of a page of some
+// hundred kilobytes is found, across the pieces' seams; a directory page of
+// thousands of numbers has its first 200 distinct ones checked, then the
+// scan stops.
+TEST(PhoneScanTest, ALongPageIsReadInPiecesAndAListOfThousandsIsCut) {
+    PhoneScanner scanner(deliveredLabels(), "US");
+    const auto page = [](int numbers, int fillerPerNumber) {
+        std::string html;
+        for (int i = 0; i < numbers; ++i) {
+            html += "<li>Branch " + std::to_string(i) + std::string(size_t(fillerPerNumber), ' ') +
+                    "<span>Phone: (415) 555-" + std::to_string(1000 + i) + "</span></li>\n";
+        }
+        return html;
+    };
+    const std::string spread = page(150, 1500); // about 230 KB
+    ASSERT_GT(spread.size(), 200000u);
+    std::set<std::string> found;
+    for (const FoundNumber& n : scanner.scan(spread, "http://shop.example.com/"))
+        found.insert(n.e164);
+    EXPECT_EQ(found.size(), 150u);
+    EXPECT_TRUE(found.count("+14155551000") && found.count("+14155551149"));
+
+    const auto many = scanner.scan(page(3000, 0), "http://shop.example.com/");
+    EXPECT_EQ(many.size(), 200u);
+}
+
 TEST(PhoneScanTest, FaxLabelsAndTheListsAsTheUserEditsThem) {
     const PhoneLabels labels = PhoneLabels::fromLists(
         "Phone:\r\n\r\nPhone/Fax\r\n  Tel. \r\nTÉL\r\n", "Fax\r\nTélécopie\r\n");
