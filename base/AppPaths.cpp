@@ -20,12 +20,6 @@ namespace varnel {
 
 namespace {
 
-std::string withSlash(std::string dir) {
-    if (dir.empty() || dir.back() != '/')
-        dir.push_back('/');
-    return dir;
-}
-
 std::string errnoText() {
     return std::strerror(errno);
 }
@@ -49,12 +43,12 @@ void writeAll(int fd, const std::string& bytes, const std::string& path) {
 
 std::string programsDir() {
     if (QCoreApplication::instance())
-        return withSlash(QCoreApplication::applicationDirPath().toStdString());
+        return withTrailingSlash(QCoreApplication::applicationDirPath().toStdString());
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec)
-        return withSlash(exe.parent_path().string());
-    return withSlash(std::filesystem::current_path().string());
+        return withTrailingSlash(exe.parent_path().string());
+    return withTrailingSlash(std::filesystem::current_path().string());
 }
 
 std::string programDir() {

@@ -828,14 +828,14 @@ std::shared_ptr<const PhoneLabels> phoneLabelsOf(const std::string& phonesText,
     return std::make_shared<const PhoneLabels>(PhoneLabels::fromLists(phonesText, faxText));
 }
 
-// Phone_Region: two letters, else "US". Read without writing a missing key
+// Phone_Region: two letters, else kDefaultPhoneRegion. Read without writing a missing key
 // back: a config.ini of an older version simply lacks it.
 std::string phoneRegionSetting(Language& lang) {
-    std::string region =
-        asciiUpper(trim(lang.config().ini().readString("SYS CONFIG", "Phone_Region", "US")));
+    std::string region = asciiUpper(
+        trim(lang.config().ini().readString("SYS CONFIG", "Phone_Region", kDefaultPhoneRegion)));
     if (region.size() != 2 || !std::isalpha(static_cast<unsigned char>(region[0])) ||
         !std::isalpha(static_cast<unsigned char>(region[1])))
-        region = "US";
+        region = kDefaultPhoneRegion;
     return region;
 }
 

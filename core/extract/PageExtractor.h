@@ -35,8 +35,8 @@ struct ExtractorSettings {
     // fails, with phoneLabelsError as the reason.
     std::shared_ptr<const PhoneLabels> phoneLabels;
     // Phone_Region: the region of a page's national numbers when neither its
-    // address nor its language tells (two letters; "US" when unset).
-    std::string phoneRegion = "US";
+    // address nor its language tells (two letters).
+    std::string phoneRegion = kDefaultPhoneRegion;
     std::string phoneLabelsError;
     // The lists as read (null when missing), to tell when they change.
     std::string phonesFile, faxFile;

@@ -6,6 +6,10 @@
 
 namespace varnel {
 
+// The region of national numbers when neither a page's address, nor its
+// language, nor the Phone_Region setting tells.
+inline constexpr const char* kDefaultPhoneRegion = "US";
+
 // The phone and fax labels of the lists the user edits (phones.txt, then
 // fax.txt), made ready for the scan.
 struct PhoneLabels {

@@ -10,6 +10,8 @@
 #include "core/extract/ProcessingLogSink.h"
 #include "core/extract/TextSearch.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <array>
 #include <unordered_set>
@@ -120,32 +122,42 @@ std::string ResearchFilter::text(TextKey key) {
     return lang_.getText(key);
 }
 
-bool ResearchFilter::logAllowed(int kind, const char* positiveKey, const char* negativeKey,
-                                bool FilterLogFlags::*positive, bool FilterLogFlags::*negative) {
-    const bool positiveKind = kind == ProcessingLogSink::Positive;
-    if (logFlags_)
-        return logFlags_->*(positiveKind ? positive : negative);
-    bool allowed = false;
-    ignoreFailure("an unreadable setting logs nothing", [&] {
-        // Read afresh: the log settings window may have changed it a moment ago.
-        allowed = lang_.config().readFlag("LOG", positiveKind ? positiveKey : negativeKey, true);
-    });
-    return allowed;
+namespace {
+
+// Each flag's key in the LOG section of config.ini.
+constexpr std::pair<bool FilterLogFlags::*, const char*> kLogKeys[] = {
+    {&FilterLogFlags::contentPositive, "CONTENT_POSITIVE"},
+    {&FilterLogFlags::contentNegative, "CONTENT_NEGATIVE"},
+    {&FilterLogFlags::emailPositive, "EMAIL_POSITIVE"},
+    {&FilterLogFlags::emailNegative, "EMAIL_NEGATIVE"},
+    {&FilterLogFlags::urlPositive, "URL_POSITIVE"},
+    {&FilterLogFlags::urlNegative, "URL_NEGATIVE"},
+};
+
+// The flag as config.ini holds it now; a setting that cannot be read logs nothing.
+bool readLogFlag(Language& lang, bool FilterLogFlags::*flag) {
+    bool on = false;
+    for (const auto& [member, key] : kLogKeys)
+        if (member == flag)
+            ignoreFailure("an unreadable setting logs nothing",
+                          [&] { on = lang.config().readFlag("LOG", key, true); });
+    return on;
+}
+
+} // namespace
+
+bool ResearchFilter::logAllowed(int kind, bool FilterLogFlags::*positive,
+                                bool FilterLogFlags::*negative) {
+    const auto flag = kind == ProcessingLogSink::Positive ? positive : negative;
+    // Without flags read once, read afresh: the log settings window may have
+    // changed it a moment ago.
+    return logFlags_ ? logFlags_->*flag : readLogFlag(lang_, flag);
 }
 
 FilterLogFlags FilterLogFlags::read(Language& lang) {
     FilterLogFlags f;
-    const auto flag = [&](const char* key, bool& on) {
-        on = false;
-        ignoreFailure("an unreadable setting logs nothing",
-                      [&] { on = lang.config().readFlag("LOG", key, true); });
-    };
-    flag("CONTENT_POSITIVE", f.contentPositive);
-    flag("CONTENT_NEGATIVE", f.contentNegative);
-    flag("EMAIL_POSITIVE", f.emailPositive);
-    flag("EMAIL_NEGATIVE", f.emailNegative);
-    flag("URL_POSITIVE", f.urlPositive);
-    flag("URL_NEGATIVE", f.urlNegative);
+    for (const auto& [member, key] : kLogKeys)
+        f.*member = readLogFlag(lang, member);
     return f;
 }
 
@@ -234,8 +246,7 @@ std::string ResearchFilter::filterContent(std::string_view content) {
     if (!judged)
         return verdict;
     if (!verdict.empty() &&
-        logAllowed(kind, "CONTENT_POSITIVE", "CONTENT_NEGATIVE", &FilterLogFlags::contentPositive,
-                   &FilterLogFlags::contentNegative))
+        logAllowed(kind, &FilterLogFlags::contentPositive, &FilterLogFlags::contentNegative))
         log(kind, verdict, text(texts::capture::kPageContentTest),
             text(texts::capture::kContentFilter));
     return verdict;
@@ -287,8 +298,7 @@ bool ResearchFilter::filterEmail(const std::string& email) {
         return accepted && passed;
     ignoreFailure("a verdict that cannot be logged still stands", [&] {
         if (!verdict.empty() &&
-            logAllowed(kind, "EMAIL_POSITIVE", "EMAIL_NEGATIVE", &FilterLogFlags::emailPositive,
-                       &FilterLogFlags::emailNegative) &&
+            logAllowed(kind, &FilterLogFlags::emailPositive, &FilterLogFlags::emailNegative) &&
             logged_.addEmailIfNew(e))
             log(kind, verdict, e, text(texts::capture::kEmailFilter));
     });
@@ -356,8 +366,7 @@ bool ResearchFilter::filterUrl(const std::string& url) {
         urlRefusal_ = flattenText(verdict);
     ignoreFailure("a verdict that cannot be logged still stands", [&] {
         if (!verdict.empty() &&
-            logAllowed(kind, "URL_POSITIVE", "URL_NEGATIVE", &FilterLogFlags::urlPositive,
-                       &FilterLogFlags::urlNegative) &&
+            logAllowed(kind, &FilterLogFlags::urlPositive, &FilterLogFlags::urlNegative) &&
             logged_.addUrlIfNew(url))
             log(kind, flattenText(verdict), flattenText(url), text(texts::capture::kUrlFilter));
     });

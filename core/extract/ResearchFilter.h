@@ -99,9 +99,8 @@ private:
     };
 
     std::string text(TextKey key);
-    // The verdict's LOG setting; each argument names the positive one first.
-    bool logAllowed(int kind, const char* positiveKey, const char* negativeKey,
-                    bool FilterLogFlags::*positive, bool FilterLogFlags::*negative);
+    // The verdict's LOG setting, the positive or the negative one by kind.
+    bool logAllowed(int kind, bool FilterLogFlags::*positive, bool FilterLogFlags::*negative);
     void log(int kind, const std::string& message, const std::string& detail,
              const std::string& caption);
 

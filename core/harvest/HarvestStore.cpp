@@ -537,7 +537,8 @@ std::string HarvestStore::jsonLine(const LineValues& values, const ExportColumns
     for (size_t c : {kPhoneColumn, kFaxColumn}) {
         if (!selected[c])
             continue;
-        const std::vector<std::string> numbers = e164Numbers(values[c], values[0], "US");
+        const std::vector<std::string> numbers =
+            e164Numbers(values[c], values[0], kDefaultPhoneRegion);
         if (numbers.empty())
             continue;
         line += ",\"";

@@ -48,15 +48,10 @@ std::shared_ptr<const CaptureRules> captureRulesOf(const Research& r, SearchEngi
                 lang.getText(c::kExtractingData), lang.getText(c::kFilteringData),
                 lang.getText(c::kStoringData),    lang.getText(c::kFinished),
                 lang.getText(c::kPageFetched)};
-    const auto flag = [&](const char* key) {
-        bool on = false;
-        ignoreFailure("an unreadable setting logs nothing",
-                      [&] { on = lang.config().readFlag("LOG", key, true); });
-        return on;
-    };
-    v->logPageFetched = flag("URL_POSITIVE");
-    v->logUrlRefused = flag("URL_NEGATIVE");
-    v->logAccessErrors = flag("SITE_ACCESS_ERROR");
+    v->logAccessErrors = false;
+    ignoreFailure("an unreadable setting logs nothing", [&] {
+        v->logAccessErrors = lang.config().readFlag("LOG", "SITE_ACCESS_ERROR", true);
+    });
     v->filterLog = FilterLogFlags::read(lang);
     v->extractor = ExtractorSettings::read(lang);
     // Read last: a setting written back by the reads above is in it.

@@ -41,9 +41,9 @@ struct CaptureRules {
             finished, pageFetched;
     };
     StepTexts texts;
-    bool logPageFetched = true;  // LOG URL_POSITIVE
-    bool logUrlRefused = true;   // LOG URL_NEGATIVE
     bool logAccessErrors = true; // LOG SITE_ACCESS_ERROR
+    // The filters' LOG settings; a fetched page is logged as urlPositive
+    // says, a page refused by robots.txt as urlNegative.
     FilterLogFlags filterLog;
     ExtractorSettings extractor;
     // config.ini as read for these rules (see settingsChanged).

@@ -268,7 +268,7 @@ CaptureThread::EntryEnd CaptureThread::processEntry(const FrontierEntry& entry) 
         if (!allowed)
             return EntryEnd::Interrupted; // stopped before the site's rules were known
         if (!*allowed) {
-            if (view.logUrlRefused)
+            if (view.filterLog.urlNegative)
                 log(2, ctx_.lang.getText(texts::capture::kRefusedByRobots), address,
                     ctx_.lang.getText(texts::capture::kRobotsTxt));
             return EntryEnd::Done;
@@ -305,7 +305,7 @@ CaptureThread::EntryEnd CaptureThread::processEntry(const FrontierEntry& entry) 
     if (!result.ok && ctx_.flags.userStop)
         return EntryEnd::Interrupted; // the stop cut the fetch short
 
-    if (result.ok && view.logPageFetched)
+    if (result.ok && view.filterLog.urlPositive)
         log(0, view.texts.pageFetched, address, "");
     // A page past Max_Size is harvested from what was read; the log says so.
     if (result.cut && view.logAccessErrors)
